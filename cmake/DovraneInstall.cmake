@@ -2,7 +2,8 @@
 #   bin/                          the player and its update waiter, side by side
 #   lib/dovrane-review/           the streaming companion and the image library's module, where the
 #                                 player looks beside bin/
-#   share/applications/           the desktop entry (the player, its link scheme and .qjl playlists)
+#   share/applications/           the desktop entry (the player, its link scheme, .qjl playlists and the
+#                                 media types the readers declare; written at build time by packaging/)
 #   share/mime/packages/          the .qjl playlist type
 #   share/icons/hicolor/NxN/apps/ the icon in each size
 #   share/man/man1/               the man pages (from docs/generators)
@@ -14,7 +15,7 @@ include(GNUInstallDirs)
 install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS dovrane-stream RUNTIME DESTINATION lib/dovrane-review)
 install(TARGETS dovrane_images LIBRARY DESTINATION lib/dovrane-review)
-install(FILES ${PROJECT_SOURCE_DIR}/maintenance/dovranereview.desktop DESTINATION share/applications)
+install(FILES ${DOVRANE_DESKTOP_ENTRY} DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/dovranereview-mime.xml DESTINATION share/mime/packages
         RENAME dovranereview.xml)
 

@@ -7,15 +7,15 @@
 // of the wrong kind that a handler reads unchecked ends in the dispatcher's
 // refusal).
 //
-// Commands that reach past the player (files at a given path, the network,
-// other programs, the window, the sound device) are left out; their members
+// Commands whose entries say they reach past the player (files at a given
+// path, the network, other programs, the window, the sound device, the close)
+// are left out; their members
 // are read by the shared readers that automation_line_fuzz covers, by
 // parsers with targets of their own, or, for "note-attach" and "send-log",
 // by their readers alone here.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,19 +32,8 @@
 
 namespace {
 
-const std::set<std::string_view> kLeftOut = {
-    // files read or written at a path the request names, or loads started
-    "open", "load", "load-playlist", "playlist-add", "drop", "play-version", "save-playlist", "export", "export-recipe",
-    "export-notes", "export-notes-file", "screenshot", "dump-thumbnails", "note-attach", "build-matrix", "set-proxy",
-    "precache-playlist", "cache-clip-frames", "set-track-b", "pin-track-b",
-    // the network and other programs
-    "send-log", "session-create", "session-join", "session-leave", "session-pass-baton", "session-set-sync",
-    "online-review", "stream-enable", "tracker-connect", "tracker-sites", "tracker-projects", "tracker-playlists",
-    "tracker-load-playlist", "tracker-download-media", "tracker-publish", "tracker-cancel", "distrib-open",
-    "distrib-send", "distrib-confirm", "edit", "earlier-notes", "chat-send",
-    // the window, the sound device and the close
-    "new-window", "close-window", "windows", "set-window-size", "set-fullscreen", "set-presentation", "reset-layout",
-    "set-ui-scale", "set-theme", "voice-test", "dictation", "dictation-inject", "quit"};
+// What their entries say of the commands this run leaves out.
+constexpr CommandReach kLeftOut = kReachesFiles | kReachesNetwork | kReachesWindow;
 
 void Check(bool condition) {
     if (!condition) std::abort();
@@ -117,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string command(bytes.substr(0, end));
     nlohmann::json request = nlohmann::json::parse(bytes.substr(end + 1), nullptr, false);
     if (!request.is_object() || ReadLeftOutCommand(command, request)) return 0;
-    if (kLeftOut.count(command) != 0 || player.loop.commands.entries.count(command) == 0) return 0;
+    const auto entry = player.loop.commands.entries.find(command);
+    if (entry == player.loop.commands.entries.end() || (entry->second.reaches & kLeftOut) != 0) return 0;
     request["cmd"] = command;
     CountingSink sink;
     HandleAutomationLine(player.loop.commands, request.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),

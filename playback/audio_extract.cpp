@@ -157,7 +157,7 @@ bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks) {
     FFmpegDecoder decoder;
     if (!decoder.Open(path, 1, 1.0f, false)) return false;
     bool made = false;
-    if (!decoder.r3dOpen && !decoder.brawOpen && decoder.HasAudio()) {
+    if (decoder.HasAudio()) {
         const double duration =
             decoder.frameRate > 0.0 ? static_cast<double>(decoder.frameCount) / decoder.frameRate : 0.0;
         made = ExtractClipAudio(decoder, {nullptr, &peaks, AudioExtractFrameLimit(duration, false)});

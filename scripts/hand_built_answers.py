@@ -12,10 +12,11 @@ These forms are caught, however they are laid out:
   - a JSON member written as {"status", ...} whose value names "ok" or "error";
   - a member set as ["status"] = ..., .at("status") = ... or
     .emplace("status", ...) to a value naming "ok" or "error";
-  - a string literal holding "status":"ok" or "status":"error", alone or as
-    a piece of a concatenation, that is not a reference example (the answer
-    that follows an entry's example request after a comma) or reference
-    text (a literal that goes on from the literal before it).
+  - a string literal holding "status":"ok" or "status":"error", alone, as
+    a piece of a concatenation or spread over literals that follow each
+    other (which the compiler joins into one), that is not a reference
+    example (the answer that follows an entry's example request after a
+    comma).
 A value names "ok" or "error" when it holds either literal, or a constant of
 the product initialised to one of them. A "status" member of a record that
 is not an answer (a row's review status, the export window's status line)
@@ -188,6 +189,16 @@ def status_member_value(toks, k):
     return None
 
 
+def joined_literals(toks, k):
+    """The text of the literal toks[k] and of those that follow it with nothing
+    between: the compiler joins them into one string."""
+    pieces = []
+    while token_at(toks, k)[0] == "lit":
+        pieces.append(toks[k][1])
+        k += 1
+    return "".join(pieces)
+
+
 MEMBER_FORMS = {"{": '{"status", ...} member', "[": '["status"] = ...', "(": '.emplace/.at("status") ...'}
 
 
@@ -203,8 +214,9 @@ def findings(text, constants=frozenset(), toks=None):
             start = status_member_value(toks, k)
             if start is not None and value_names_outcome(toks, start, constants):
                 yield offset, MEMBER_FORMS[toks[k - 1][1]]
-        elif ANSWER_TEXT.search(value) and token_at(toks, k - 1)[0] != "lit" and not is_reference_example(toks, k):
-            yield offset, "answer text in a literal"
+        elif token_at(toks, k - 1)[0] != "lit" and ANSWER_TEXT.search(joined_literals(toks, k)):
+            if not is_reference_example(toks, k):
+                yield offset, "answer text in a literal"
 
 
 def check(path, text, toks, constants):

@@ -35,7 +35,7 @@ rm -rf "$out/_CPack_Packages"
 package="$out/dovrane-review_$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")_amd64.deb"
 echo "package: $package"
 
-desktop-file-validate "$root/maintenance/dovranereview.desktop"
+desktop-file-validate "$tree/packaging/dovranereview.desktop"
 # Any warning fails the package, pedantic ones included.
 lintian --pedantic --fail-on error,warning,pedantic "$package"
 echo "lintian --pedantic: no error, no warning"

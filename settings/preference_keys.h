@@ -90,6 +90,14 @@ using PreferenceField =
                  int32_t LivePreferences::*, AtomicPreference<int32_t> LivePreferences::*, float LivePreferences::*,
                  AtomicPreference<float> LivePreferences::*, std::string LivePreferences::*>;
 
+// How the list of what an apply of the window's copy changed names a change
+// of a preference the window shows.
+enum class ChangeNamed : uint8_t {
+    ByKey,         // by its key
+    ByItsOwnStep,  // by the apply's own step for it: under its key or its group's name, or not at all
+    Unnamed,       // not at all: it takes force as it is copied
+};
+
 using SettingsReader = void (*)(const nlohmann::json& settings);
 using SettingsWriter = void (*)(nlohmann::json& settings);
 
@@ -114,6 +122,8 @@ struct PreferenceKey {
     void (*after_read)() = nullptr;
     // Where the Preferences window shows it; no page for a key it never shows.
     PreferencePlace place{};
+    // How an apply of the window's copy names its change, for a key it shows.
+    ChangeNamed change_named = ChangeNamed::ByKey;
 };
 
 // Every catalogued key in load order: what each run reads and writes.

@@ -70,7 +70,8 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
          {"The compression cache on disk: where it is, its size, its rules and its entries. Answered from a thread "
           "of its own, so a long scan does not hold the player.",
           R"j({"cmd":"cache-info"})j",
-          R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"}},
+          R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"},
+         kAnswersLater},
         Changing(
             {"cache-purge",
              PostTo(runner_of),
@@ -87,7 +88,8 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
               "scope", "total_bytes"},
              {"Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
               R"j({"cmd":"cache-purge","scope":"stale"})j",
-              R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"}},
+              R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"},
+             kAnswersLater},
             "deletes files of the compression cache"),
     };
 }

@@ -4,6 +4,7 @@
 
 #include "app/automation/command_list.h"
 #include "app/automation/dispatch/command_entry.h"
+#include "automation/ipc_answers.h"
 
 namespace {
 
@@ -171,8 +172,9 @@ std::string AutomationReferenceMarkdown() {
         "a test fails when the two differ. -->\n\n"
         "The player listens on 127.0.0.1, port 5556 or the one given with `--ipc-port`. A script sends one JSON "
         "object per line with a `\"cmd\"` member and gets one answer line for each: `\"status\"` is `\"ok\"` or "
-        "`\"error\"` with a `\"reason\"`. A command the player does not know answers "
-        "`{\"cmd\":\"...\",\"reason\":\"unknown command: ...\",\"status\":\"error\"}`; one without a member it "
+        "`\"error\"` with a `\"reason\"`. A command the player does not know answers `" +
+        IpcUnknownCommandAnswer("...") +
+        "`; one without a member it "
         "requires answers that a required field is missing and does nothing. Events arrive on the same "
         "connection as lines with an `\"event\"` member. A connection sends its first command within 30 s and "
         "finishes each line within 30 s of its first byte, or it is closed; when all 64 places are taken, the "

@@ -185,7 +185,8 @@ std::vector<CommandEntry> CompareSettingsCommands() {
                      {"value"},
                      {"Keeps track B's file when track A moves to another row, or lets it go; pinning an empty "
                       "track B is refused.",
-                      R"({"cmd":"pin-track-b","value":true})", R"({"cmd":"pin-track-b","status":"ok","value":true})"}};
+                      R"({"cmd":"pin-track-b","value":true})", R"({"cmd":"pin-track-b","status":"ok","value":true})"},
+                     kReachesFiles};
     pin.missing_answer = "value must be true or false";
     return {
         {"toggle-ab",
@@ -253,7 +254,8 @@ std::vector<CommandEntry> CompareSettingsCommands() {
          {},
          {"Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
           "with the path and a reason (\"file not found\", \"a web address is not a media file\" and others).",
-          R"({"cmd":"set-track-b","path":"/shots/sh010_v002.mov"})", R"({"status":"ok","cmd":"set-track-b"})"}},
+          R"({"cmd":"set-track-b","path":"/shots/sh010_v002.mov"})", R"({"status":"ok","cmd":"set-track-b"})"},
+         kReachesFiles},
         std::move(pin),
         {"clear-track-b",
          OnLoop(IpcClearTrackB),

@@ -212,7 +212,8 @@ std::vector<CommandEntry> ExportEngineCommands() {
               "(grade, burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file "
               "has them.",
               R"j({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})j",
-              R"j({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})j"}},
+              R"j({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})j"},
+             kReachesFiles},
             "writes frames or a movie to disk"),
         {"export-status",
          ExportStatusCommand,
@@ -254,7 +255,8 @@ std::vector<CommandEntry> ExportEngineCommands() {
                   "follows "
                   "each run.",
                   R"j({"cmd":"export-recipe","action":"list"})j",
-                  R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+                  R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"},
+                 kReachesFiles},
                 "queues a recipe's exports, which write files"),
             {"action?"}, ActionOfRecipeRequest),
         {"export-presets",

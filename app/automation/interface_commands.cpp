@@ -158,7 +158,8 @@ std::vector<CommandEntry> InterfaceCommands() {
               "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
               "first ones are made.",
               R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
-              R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
+              R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"},
+             kReachesFiles},
             "writes a PNG file"),
         TakingOnlyDeclared(
             {"set-theme",
@@ -172,7 +173,8 @@ std::vector<CommandEntry> InterfaceCommands() {
              {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its "
               "settings name. A member other than \"value\" is refused. A save that fails answers an error with the "
               "reason and the mode in force.",
-              R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+              R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"},
+             kReachesWindow},
             ": " + OfferedThemeListLower()),
         {"get-guides",
          IpcGuides,

@@ -269,7 +269,8 @@ std::vector<CommandEntry> LoadingCommands() {
         {"Replaces the rows with a playlist document (.qjl) or an edit list, CSV or OpenTimelineIO file; a file that "
          "cannot be read leaves the playlist as it was.",
          R"({"cmd":"load-playlist","path":"/reviews/today.qjl"})",
-         R"({"cmd":"load-playlist","path":"/reviews/today.qjl","status":"ok"})"}};
+         R"({"cmd":"load-playlist","path":"/reviews/today.qjl","status":"ok"})"},
+        kReachesFiles};
     load_playlist.missing_answer = kMissingPath;
     load_playlist.refusal_layout = AnswerLayout::StatusFirst;
     return {
@@ -279,13 +280,15 @@ std::vector<CommandEntry> LoadingCommands() {
          {"path", "playlist_idx"},
          {"Opens a media file: its row when the playlist has one, else a new row, and shows it.",
           R"({"cmd":"open","path":"/shots/sh010.mov"})",
-          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
+          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
+         kReachesFiles},
         {"load",
          Open,
          {path("text, required", "as with \"open\"")},
          {"path", "playlist_idx"},
          {"The same as \"open\".", R"({"cmd":"load","path":"/shots/sh010.mov"})",
-          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
+          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
+         kReachesFiles},
         std::move(load_playlist),
         {"playlist-add",
          PlaylistAdd,
@@ -293,7 +296,8 @@ std::vector<CommandEntry> LoadingCommands() {
           ObjectMember("x_tracking").Doc("object, optional", "pipeline tracking data kept with the row")},
          {"index?"},
          {"Adds a row for a media file; its probe runs in the background.",
-          R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})", R"({"cmd":"playlist-add","index":1,"status":"ok"})"}},
+          R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})", R"({"cmd":"playlist-add","index":1,"status":"ok"})"},
+         kReachesFiles},
         {"playlist-play",
          PlaylistPlay,
          {row},
@@ -333,6 +337,7 @@ std::vector<CommandEntry> LoadingCommands() {
          {"Drops files on the window as the desktop does: on a named place as last drawn, on a point, or under "
           "the pointer; \"target\" tells what the drop does. Media it cannot read are listed in \"refused\".",
           R"j({"cmd":"drop","paths":["/shots/sh020.mov"],"x":640,"y":300})j",
-          R"j({"cmd":"drop","status":"ok","target":"default","x":640.0,"y":300.0})j"}},
+          R"j({"cmd":"drop","status":"ok","target":"default","x":640.0,"y":300.0})j"},
+         kReachesFiles},
     };
 }

@@ -289,7 +289,8 @@ std::vector<CommandEntry> MemoryCommands() {
         {"clip_id", "frame_count", "ram_current_bytes", "ram_max_bytes"},
         {"How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
          R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
-         R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"}};
+         R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"},
+        kReachesFiles};
     clip_frames.missing_answer = "clip_id (a clip's path) is required";
     return {
         {"set-ram-limit-gb",
@@ -376,7 +377,8 @@ std::vector<CommandEntry> MemoryCommands() {
          {"value"},
          {"Switches the caching of the whole playlist in RAM; without \"value\" it flips.",
           R"j({"cmd":"precache-playlist","value":true})j",
-          R"j({"cmd":"precache-playlist","status":"ok","value":true})j"}},
+          R"j({"cmd":"precache-playlist","status":"ok","value":true})j"},
+         kReachesFiles},
         {"full-quality",
          IpcFullQuality,
          {FlagMember("value").Doc("true or false; optional", "forced")},

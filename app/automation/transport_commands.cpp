@@ -197,7 +197,8 @@ std::vector<CommandEntry> TransportCommands() {
                               {},
                               {},
                               {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
-                               R"({"status":"ok","cmd":"quit"})"}},
+                               R"({"status":"ok","cmd":"quit"})"},
+                              kReachesWindow},
                  "closes the player"),
     };
 }

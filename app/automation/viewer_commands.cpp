@@ -316,6 +316,7 @@ std::vector<CommandEntry> ViewerCommands() {
          {WholeMember("proxy_idx", 0, kLargestProxyTier).Required().Doc("integer, required; 0 to 4", "the tier")},
          {"proxy_idx"},
          {"Chooses the proxy tier of the shot on screen.", R"({"cmd":"set-proxy","proxy_idx":2})",
-          R"({"cmd":"set-proxy","proxy_idx":2,"status":"ok"})"}},
+          R"({"cmd":"set-proxy","proxy_idx":2,"status":"ok"})"},
+         kReachesFiles},
     };
 }

@@ -356,7 +356,8 @@ std::vector<CommandEntry> WindowCommands() {
              {"Resizes the main window (a maximized one is restored first) and keeps it on its screen; refused in full "
               "screen. The answer waits up to half a second for the window manager.",
               R"j({"cmd":"set-window-size","width":1280,"height":720})j",
-              R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"}}),
+              R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"},
+             kReachesWindow}),
         {"set-ui-scale",
          IpcSetUiScale,
          {IntegerMember("percent")
@@ -366,7 +367,8 @@ std::vector<CommandEntry> WindowCommands() {
          {"Scales the interface and saves the choice; without \"percent\" only answers the scale. A save that "
           "fails answers an error with the reason, \"saved\" false and the scale in force.",
           R"j({"cmd":"set-ui-scale","percent":125})j",
-          R"j({"cmd":"set-ui-scale","font_scale_percent":100,"percent":125,"previous_percent":100,"restart_for_fonts":true,"saved":true,"status":"ok","ui_scale":1.25})j"}},
+          R"j({"cmd":"set-ui-scale","font_scale_percent":100,"percent":125,"previous_percent":100,"restart_for_fonts":true,"saved":true,"status":"ok","ui_scale":1.25})j"},
+         kReachesWindow},
         {"set-ui-level",
          IpcSetUiLevel,
          {TextMember("value").RefusedBy(UiLevelRefusal).Doc("\"essential\" or \"complete\"; optional", "the level")},
@@ -386,7 +388,8 @@ std::vector<CommandEntry> WindowCommands() {
          {"number", "rect", "title", "view"},
          {"Opens a copy of a view in a window of its own, as a view's menu does; at most four copies of a view.",
           R"j({"cmd":"new-window","view":"inspector"})j",
-          R"j({"cmd":"new-window","number":1,"rect":{"h":390.0,"w":320.0,"x":900.0,"y":130.0},"status":"ok","title":"Inspector & Tools (Copy 1)","view":"inspector"})j"}},
+          R"j({"cmd":"new-window","number":1,"rect":{"h":390.0,"w":320.0,"x":900.0,"y":130.0},"status":"ok","title":"Inspector & Tools (Copy 1)","view":"inspector"})j"},
+         kReachesWindow | kAnswersFromTheWindow},
         {"close-window",
          OnLoop(CloseWindowOfLoop),
          {TextMember("title").Doc("text", "the copy's title as \"windows\" lists it"),
@@ -394,7 +397,8 @@ std::vector<CommandEntry> WindowCommands() {
          {"closed"},
          {"Closes one copy of a view by its title, or all of them.",
           R"j({"cmd":"close-window","title":"Inspector & Tools (Copy 1)"})j",
-          R"j({"closed":1,"cmd":"close-window","status":"ok"})j"}},
+          R"j({"closed":1,"cmd":"close-window","status":"ok"})j"},
+         kReachesWindow},
         {"windows",
          OnLoop(WindowsOfLoop),
          {},
@@ -402,12 +406,14 @@ std::vector<CommandEntry> WindowCommands() {
          {"The main window, its screen's work area, every view with its place on screen and its copies, the open "
           "pop-ups and what the pointer is over.",
           R"j({"cmd":"windows"})j",
-          R"j({"cmd":"windows","copies":[],"dpi_scale":1.0,"frame":211,"hovered":{"id":0,"window":""},"max_copies_per_view":4,"monitor":{"h":720,"w":1280,"x":0,"y":0},"popups":[],"status":"ok","views":[{"copies":0,"duplicable":true,"on_screen":true,"rect":{"h":692.0,"w":256.0,"x":0.0,"y":28.0},"title":"Media & Session","view":"media-session"},...],"window":{"h":720,"w":1280,"x":0,"y":0}})j"}},
+          R"j({"cmd":"windows","copies":[],"dpi_scale":1.0,"frame":211,"hovered":{"id":0,"window":""},"max_copies_per_view":4,"monitor":{"h":720,"w":1280,"x":0,"y":0},"popups":[],"status":"ok","views":[{"copies":0,"duplicable":true,"on_screen":true,"rect":{"h":692.0,"w":256.0,"x":0.0,"y":28.0},"title":"Media & Session","view":"media-session"},...],"window":{"h":720,"w":1280,"x":0,"y":0}})j"},
+         kReachesWindow | kAnswersFromTheWindow},
         {"reset-layout",
          OnLoop(ResetLayoutOfLoop),
          {},
          {},
          {"Puts the panels back where a new installation has them and closes the views' copies.",
-          R"j({"cmd":"reset-layout"})j", R"j({"cmd":"reset-layout","status":"ok"})j"}},
+          R"j({"cmd":"reset-layout"})j", R"j({"cmd":"reset-layout","status":"ok"})j"},
+         kReachesWindow | kAnswersFromTheWindow},
     };
 }

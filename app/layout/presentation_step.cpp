@@ -121,13 +121,14 @@ std::vector<CommandEntry> PresentationCommands() {
          {"value"},
          {"Enters or leaves the presentation mode on the next frame: the panels go away until the pointer nears "
           "the bottom of the window.",
-          R"j({"cmd":"set-presentation","value":true})j",
-          R"j({"cmd":"set-presentation","status":"ok","value":true})j"}},
+          R"j({"cmd":"set-presentation","value":true})j", R"j({"cmd":"set-presentation","status":"ok","value":true})j"},
+         kReachesWindow},
         {"set-fullscreen",
          IpcSetFullscreen,
          {FlagMember("value").Required().Doc("true or false, required", "full screen")},
          {"value"},
          {"Enters or leaves full screen on the next frame, as View > Fullscreen does.",
-          R"j({"cmd":"set-fullscreen","value":true})j", R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"}},
+          R"j({"cmd":"set-fullscreen","value":true})j", R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"},
+         kReachesWindow},
     };
 }

@@ -106,7 +106,8 @@ std::vector<CommandEntry> OnlineReviewCommands() {
               "\"send-code\", \"verify\" and \"sign-out\" only against a relay named by the environment. A step that "
               "does not fit the review's state is answered \"not accepted: not at this step\".",
               R"j({"cmd":"online-review","action":"open","name":"Dailies"})j",
-              R"j({"action":"open","cmd":"online-review","status":"ok"})j"}},
+              R"j({"action":"open","cmd":"online-review","status":"ok"})j"},
+             kReachesNetwork},
             "starts or ends the online review for its guests, or sends a sign-in code",
             {"action=start", "action=end", "action=send-code"})),
     };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "app/preference_values/frame_caches_reset.h"
 #include "foundation/debug_log.h"
@@ -26,24 +28,20 @@
 
 namespace {
 
-// The shown preferences whose change is told by their own name in the
-// list of what a change touched (the caches' are told as one, below).
-// clang-format off
-#define DOVRANE_PLAIN_PREFERENCES(X)                                                                                   \
-    X(startup_behavior)                                                                                                \
-    X(open_in_running_player)                                                                                          \
-    X(check_for_updates) X(ruffle_exporter_path) X(resume_playback_by_default) X(start_playback_on_open)               \
-        X(realtime_playback) X(vsync_enabled) X(present_through_dwm) X(default_start_number) X(timecode_drop_frame)    \
-            X(preload_b_versions) X(show_hover_indicators) X(auto_hide_panels) X(double_click_fullscreen)              \
-                X(bilinear_filtering) X(info_bar_enabled) X(info_bar_on_top) X(ab_label_show_clip_name)                \
-                    X(default_space_scene_linear) X(default_space_display) X(show_watermark) X(watermark_type)         \
-                        X(watermark_source) X(watermark_show_name) X(watermark_show_email) X(watermark_show_ip)        \
-                            X(watermark_show_time) X(watermark_image_path) X(watermark_pos_mode)                       \
-                                X(watermark_fixed_pos) X(watermark_scale) X(watermark_opacity) X(notify_chat_messages) \
-                                    X(notify_hand_raises) X(notify_presence) X(notify_driver_changes)                  \
-                                        X(notify_reactions) X(preload_all_to_ram) X(hardware_decode_enabled)           \
-                                            X(video_lookahead_frames) X(gpu_prores_decode)
-// clang-format on
+// Names, by its key, each changed preference that its declaration says is
+// named so (the others are named by the steps below, or not at all).
+void NoteChangesByKey(const PreferenceValues& before, const PreferenceValues& after,
+                      std::vector<const char*>& changed) {
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        if (row.change_named != ChangeNamed::ByKey) continue;
+        std::visit(
+            [&](auto setting) {
+                if constexpr (!std::is_same_v<decltype(setting), std::monostate>)
+                    if (SettingValue(after, setting) != SettingValue(before, setting)) changed.push_back(row.key);
+            },
+            row.place.setting);
+    }
+}
 
 constexpr size_t kWatermarkTextBytes = 127;
 
@@ -163,12 +161,7 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
         CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
-// clang-format off
-#define DOVRANE_NOTE_CHANGE(field) \
-    if (after.field != before.field) changed.push_back(#field);
-    // clang-format on
-    DOVRANE_PLAIN_PREFERENCES(DOVRANE_NOTE_CHANGE)
-#undef DOVRANE_NOTE_CHANGE
+    NoteChangesByKey(before, after, changed);
     static_cast<ShownPreferences&>(live) = after;
     KeepAppliedInsideBounds(live);
     if (after.dpi_scale != before.dpi_scale) {

@@ -200,7 +200,8 @@ std::vector<CommandEntry> SessionToolCommands() {
                   {TextMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
                   {},
                   {"Sends a chat message to the review session.",
-                   R"j({"cmd":"chat-send","text":"softer key, please"})j", R"j({"cmd":"chat-send","status":"ok"})j"}},
+                   R"j({"cmd":"chat-send","text":"softer key, please"})j", R"j({"cmd":"chat-send","status":"ok"})j"},
+                  kReachesNetwork},
                  "sends a chat message to the review session"),
         {"chat-log",
          OnLoop(IpcChatLog),
@@ -223,7 +224,8 @@ std::vector<CommandEntry> SessionToolCommands() {
          {NumberMember("max_age_ms").Doc("number; default 2000, held to 0 to 3600000", "how old a pointer may be")},
          {"lasers", "max_age_ms", "session_id"},
          {"The laser pointers the session's seats showed lately.", R"j({"cmd":"laser-status"})j",
-          R"j({"cmd":"laser-status","lasers":[],"max_age_ms":2000,"session_id":"","status":"ok"})j"}},
+          R"j({"cmd":"laser-status","lasers":[],"max_age_ms":2000,"session_id":"","status":"ok"})j"},
+         kAnswersFromTheWindow},
         {"stream-status",
          OnLoop(IpcStreamStatus),
          {},
@@ -244,7 +246,8 @@ std::vector<CommandEntry> SessionToolCommands() {
              {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
               "may start it. Answers as \"stream-status\".",
               R"j({"cmd":"stream-enable","on":true})j",
-              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}},
+              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"},
+             kReachesNetwork},
             "streams the picture to the online review's guests", {"on"})),
     };
 }

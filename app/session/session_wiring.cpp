@@ -387,7 +387,8 @@ std::vector<CommandEntry> SessionCommands() {
              {"Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
               "cannot start answers its reason in \"reason\" and \"message\".",
               R"j({"cmd":"session-create","reach":"this_computer","password":"dailies"})j",
-              R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
+              R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"},
+             kReachesNetwork},
             "hosts a review session that others can join"),
         {"session-join",
          SessionJoinCommand,
@@ -408,13 +409,15 @@ std::vector<CommandEntry> SessionCommands() {
          {"Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
           "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
           R"j({"cmd":"session-join","address":"wss://10.0.0.5:9000/SESS-...?fp=...","password":"dailies"})j",
-          R"j({"cmd":"session-join","is_host":false,"session_id":"SESS-...","status":"ok","url":"wss://10.0.0.5:9000/SESS-...?fp=..."})j"}},
+          R"j({"cmd":"session-join","is_host":false,"session_id":"SESS-...","status":"ok","url":"wss://10.0.0.5:9000/SESS-...?fp=..."})j"},
+         kReachesNetwork},
         Changing({"session-leave",
                   SessionLeaveCommand,
                   {},
                   {},
                   {"Leaves the review session, hosted or joined.", R"j({"cmd":"session-leave"})j",
-                   R"j({"status":"ok","cmd":"session-leave"})j"}},
+                   R"j({"status":"ok","cmd":"session-leave"})j"},
+                  kReachesNetwork},
                  "leaves the review session, which ends it for everyone when this seat hosts"),
         {"voice-test",
          VoiceTestCommand,
@@ -423,7 +426,8 @@ std::vector<CommandEntry> SessionCommands() {
          {"Plays a test tone on the voice chat's output device and answers the seconds and the sound backend; "
           "without a running device it answers why.",
           R"j({"cmd":"voice-test","seconds":1})j",
-          R"j({"cmd":"voice-test","message":"the voice playback device is not running","reason":"the voice playback device is not running","status":"error"})j"}},
+          R"j({"cmd":"voice-test","message":"the voice playback device is not running","reason":"the voice playback device is not running","status":"error"})j"},
+         kReachesWindow},
         {"session-status",
          SessionStatusCommand,
          {},
@@ -484,7 +488,8 @@ std::vector<CommandEntry> SessionCommands() {
              {"Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
               "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
               R"j({"cmd":"session-pass-baton","participant_id":"p2"})j",
-              R"j({"cmd":"session-pass-baton","status":"ok"})j"}},
+              R"j({"cmd":"session-pass-baton","status":"ok"})j"},
+             kReachesNetwork},
             "hands control of the review session to another participant"),
         {"session-set-sync",
          SessionSetSyncCommand,
@@ -492,7 +497,8 @@ std::vector<CommandEntry> SessionCommands() {
          {"locked"},
          {"Follows the session's driver, or plays on one's own; unlocked, the rows get their own grades back.",
           R"j({"cmd":"session-set-sync","locked":false})j",
-          R"j({"status":"ok","cmd":"session-set-sync","locked":false})j"}},
+          R"j({"status":"ok","cmd":"session-set-sync","locked":false})j"},
+         kReachesNetwork},
     };
     // Their refusals say the reason in "message" too; a join's in "message"
     // alone, as its status answer does.

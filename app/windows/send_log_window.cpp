@@ -213,7 +213,8 @@ std::vector<CommandEntry> SendLogCommands() {
          {"send_log"},
          {"Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
           R"j({"cmd":"send-log","open":true})j",
-          R"j({"cmd":"send-log","send_log":{"anonymous":true,"files":[...],"reason":"manual","send_enabled":true,"state":"idle","window_open":true,...},"status":"ok"})j"}},
+          R"j({"cmd":"send-log","send_log":{"anonymous":true,"files":[...],"reason":"manual","send_enabled":true,"state":"idle","window_open":true,...},"status":"ok"})j"},
+         kReachesNetwork},
     };
 }
 

@@ -10,8 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/camera_raw_backends.h"
 #include "media/readers/camera_raw_backend.h"
 #include "platform/camera_raw_sdk.h"
+
+// ARRI clips: an MXF the back end refuses (neither ARRIRAW nor ARRICORE) is an
+// ordinary movie; an opened one keeps its sound in its container, and its
+// frames, one file each, tell their rate as they decode.
+inline constexpr CameraRawOpening kArriOpening{.kind = CameraRawKind::Arri,
+                                               .name = "ARRI",
+                                               .refused_goes_to_ffmpeg = true,
+                                               .sound_from_container = true,
+                                               .rate_read_per_frame = true,
+                                               .source_size_from_output = true};
 
 struct ArriSdkContext {
     ArriSdk* sdk = nullptr;  // null: no adapter next to the program

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/camera_raw_backends.h"
 #include "media/readers/camera_raw_backend.h"
 #include "platform/camera_raw_sdk.h"
 
@@ -18,6 +19,9 @@ inline constexpr uint32_t kBrawScaleQuarter = 0x71727472;
 inline constexpr uint32_t kBrawScaleEighth = 0x65697468;
 
 uint32_t BrawResolutionScale(float proxyScale);
+
+// Blackmagic RAW clips decode on the processor; a refused one is no movie for FFmpeg.
+inline constexpr CameraRawOpening kBrawOpening{.kind = CameraRawKind::BlackmagicRaw, .name = "BRAW"};
 
 class BRawDecoderBackend : public CameraRawClipFacts<uint32_t, uint64_t> {
 public:

@@ -3,14 +3,29 @@
 #include <array>
 #include <mutex>
 
+#include "media/decode/arri_backend.h"
+#include "media/decode/braw_backend.h"
+#include "media/decode/r3d_backend.h"
+
 namespace {
 
 constexpr std::size_t IndexOf(CameraRawKind kind) { return static_cast<std::size_t>(kind); }
 
 struct Makers {
     std::mutex mutex;
-    std::array<CameraRawBackendMaker, IndexOf(CameraRawKind::Arri) + 1> byKind;  // None's slot stays empty
+    std::array<CameraRawBackendMaker, kCameraRawKindCount> byKind;  // None's slot stays empty
 };
+
+// Each back end's opening, declared beside it; adding a back end adds its line here.
+constexpr CameraRawOpening kOpenings[] = {kR3dOpening, kBrawOpening, kArriOpening};
+
+static_assert(
+    [] {
+        for (const CameraRawOpening& opening : kOpenings)
+            if (opening.kind == CameraRawKind::None || IndexOf(opening.kind) >= kCameraRawKindCount) return false;
+        return true;
+    }(),
+    "an opening names a kind past kCameraRawKindCount");
 
 Makers& InstalledMakers() {
     static Makers makers;
@@ -34,4 +49,12 @@ std::unique_ptr<CameraRawBackend> MakeCameraRawBackend(CameraRawKind kind) {
         maker = makers.byKind[IndexOf(kind)];
     }
     return maker ? maker() : nullptr;
+}
+
+std::span<const CameraRawOpening> CameraRawOpenings() { return kOpenings; }
+
+const CameraRawOpening* CameraRawOpeningOf(CameraRawKind kind) {
+    for (const CameraRawOpening& opening : CameraRawOpenings())
+        if (opening.kind == kind) return &opening;
+    return nullptr;
 }

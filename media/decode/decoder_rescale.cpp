@@ -8,7 +8,7 @@ extern "C" {
 
 bool FFmpegDecoder::SetOutputScale(float scale) {
     FFmpegDecoder& decoder = *this;
-    const bool camera_raw = decoder.r3dOpen || decoder.brawOpen || decoder.arriOpen;
+    const bool camera_raw = decoder.CameraRawClipOpen();
     // The card and the direct packet paths size their pictures at open.
     const bool fixed_size_path = decoder.gpuSlot.active || decoder.scaledJpegAllowed || decoder.proResArming.armed;
     if (camera_raw || fixed_size_path || decoder.videoCodec == nullptr || decoder.frame == nullptr || !(scale > 0.0f)) {

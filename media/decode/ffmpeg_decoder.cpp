@@ -15,6 +15,7 @@ extern "C" {
 #include "foundation/frame_memory_state.h"
 #include "platform/test_hooks.h"
 #include "foundation/thread_names.h"
+#include "media/decode/camera_raw_backends.h"
 #include "media/decode/codec_free_worker.h"
 
 namespace {
@@ -37,23 +38,17 @@ FFmpegDecoder::FFmpegDecoder()
 FFmpegDecoder::~FFmpegDecoder() {
     Close();
     av_packet_free(&heldPacket);
-    for (CameraRawBackend* backend : {arri.get(), braw.get(), r3d.get()}) {
+    for (const std::unique_ptr<CameraRawBackend>& backend : cameraRawBackends)
         if (backend) backend->Release();
-    }
 }
 
 void FFmpegDecoder::Close() {
     if (gpuSlot.active || gpuSlot.slot) gpuSlot.ReleaseForClose();
 
-    if (r3d) r3d->Release();
-    r3dOpen = false;
-    r3dLastFrame = -1;
-    if (braw) braw->Release();
-    brawOpen = false;
-    brawLastFrame = -1;
-    if (arri) arri->Release();
-    arriOpen = false;
-    arriLastFrame = -1;
+    for (const std::unique_ptr<CameraRawBackend>& backend : cameraRawBackends)
+        if (backend) backend->Release();
+    cameraRawOpen = CameraRawKind::None;
+    cameraRawLastFrame = -1;
 
     avformat_close_input(&formatContext);
 
@@ -125,7 +120,7 @@ bool FFmpegDecoder::Reopen() {
 }
 
 bool FFmpegDecoder::HasAudio() const {
-    if (r3dOpen || brawOpen) return false;
+    if (CameraRawClipOpen() && !CameraRawOpeningOf(cameraRawOpen)->sound_from_container) return false;
     return audioStream != -1;
 }
 

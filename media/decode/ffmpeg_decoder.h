@@ -13,6 +13,7 @@
 // the average.
 //
 // Messages go to standard output, one line each, beginning "[FFmpegDecoder] ".
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "media/decode/gpu_decode_slot.h"
 #include "media/decode/jpeg_row_decoder.h"
 #include "media/decode/picture_batch.h"
+#include "media/kinds/media_kind.h"
 #include "media/readers/camera_raw_backend.h"
 
 struct AVCodecContext;
@@ -174,15 +176,13 @@ public:
     AudioSink audioSink;
 
     // ---- Camera-raw back ends -----------------------------------------------------------
-    bool r3dOpen = false;
-    std::unique_ptr<CameraRawBackend> r3d;
-    int32_t r3dLastFrame = -1;
-    bool brawOpen = false;
-    std::unique_ptr<CameraRawBackend> braw;
-    bool arriOpen = false;
-    std::unique_ptr<CameraRawBackend> arri;
-    int32_t arriLastFrame = -1;
-    int32_t brawLastFrame = -1;
+    // The back end of each kind, made when a clip of its kind first opens and
+    // kept for the clips after it.
+    std::array<std::unique_ptr<CameraRawBackend>, kCameraRawKindCount> cameraRawBackends;
+    // The kind whose back end reads the open clip; None when FFmpeg reads it.
+    CameraRawKind cameraRawOpen = CameraRawKind::None;
+    int32_t cameraRawLastFrame = -1;
+    bool CameraRawClipOpen() const { return cameraRawOpen != CameraRawKind::None; }
     // Camera-raw decodes serve playback; only the film threads set it.
     bool cameraRawPlaybackDecode = false;
 
@@ -273,7 +273,7 @@ private:
     bool OpenCameraRaw(bool& handled);
     bool OpenFFmpeg();
     void OpenAudioDecoder();
-    void OpenArriSound();
+    void OpenContainerSound();
     // Whether an MJPEG clip decodes straight at the output size by libjpeg's DCT
     // scaling; answers the scale numerator (8, 4, 2, or 0 when none fits).
     int32_t ChooseScaledJpegDecode();

@@ -129,54 +129,34 @@ bool FFmpegDecoder::Open(const std::string& clipPath, int32_t threads, float sca
 
 bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
     handled = false;
-    const auto adopt = [this](CameraRawBackend& backend) {
-        outWidth = backend.OutputWidth();
-        outHeight = backend.OutputHeight();
-        frameCount = backend.FrameCount();
-        frameRate = backend.FrameRate();
-        frameCountSource = kCountFromCameraRaw;
-        metadata = backend.ClipInformation();
-        intraOnly = true;
-    };
-    const CameraRawKind kind = CameraRawKindOfPath(path);
-    if (kind == CameraRawKind::Red) {
+    const CameraRawOpening* opening = CameraRawOpeningOf(CameraRawKindOfPath(path));
+    if (opening == nullptr) return false;
+    std::unique_ptr<CameraRawBackend>& backend = cameraRawBackends[static_cast<std::size_t>(opening->kind)];
+    if (!backend) backend = MakeCameraRawBackend(opening->kind);
+    if (!backend || !backend->Open(path, proxyScale, opening->hardware_decode && useHardwareDecode)) {
+        if (opening->refused_goes_to_ffmpeg) return false;
         handled = true;
-        if (!r3d) r3d = MakeCameraRawBackend(CameraRawKind::Red);
-        if (!r3d || !r3d->Open(path, proxyScale, useHardwareDecode)) {
-            Log("Error: Could not open R3D file: " + path);
-            return false;
-        }
-        r3dOpen = true;
-        adopt(*r3d);
-        return true;
+        Log("Error: Could not open " + std::string(opening->name) + " file: " + path);
+        return false;
     }
-    if (kind == CameraRawKind::BlackmagicRaw) {
-        handled = true;
-        if (!braw) braw = MakeCameraRawBackend(CameraRawKind::BlackmagicRaw);
-        if (!braw || !braw->Open(path, proxyScale, false)) {
-            Log("Error: Could not open BRAW file: " + path);
-            return false;
-        }
-        brawOpen = true;
-        adopt(*braw);
-        return true;
-    }
-    if (kind == CameraRawKind::Arri) {
-        if (!arri) arri = MakeCameraRawBackend(CameraRawKind::Arri);
-        // A file the ARRI back end refuses is an ordinary MXF: FFmpeg reads it.
-        if (!arri || !arri->Open(path, proxyScale, false)) return false;
-        handled = true;
-        arriOpen = true;
-        adopt(*arri);
+    handled = true;
+    cameraRawOpen = opening->kind;
+    outWidth = backend->OutputWidth();
+    outHeight = backend->OutputHeight();
+    frameCount = backend->FrameCount();
+    frameRate = backend->FrameRate();
+    frameCountSource = kCountFromCameraRaw;
+    metadata = backend->ClipInformation();
+    intraOnly = true;
+    if (opening->source_size_from_output) {
         sourceWidth = proxyScale > 0.0f ? static_cast<int32_t>(outWidth / proxyScale + 0.5f) : outWidth;
         sourceHeight = proxyScale > 0.0f ? static_cast<int32_t>(outHeight / proxyScale + 0.5f) : outHeight;
-        OpenArriSound();
-        return true;
     }
-    return false;
+    if (opening->sound_from_container) OpenContainerSound();
+    return true;
 }
 
-void FFmpegDecoder::OpenArriSound() {
+void FFmpegDecoder::OpenContainerSound() {
     AVFormatContext* context = nullptr;
     std::string error;
     if (!OpenMediaContainer(path, &context, error)) return;

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "foundation/frame_memory_state.h"
+#include "media/decode/camera_raw_backends.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/unreferenced_skip.h"
 
@@ -44,11 +45,10 @@ int32_t FFmpegDecoder::FrameNumberOfPacket(const AVPacket* source) const {
 
 bool FFmpegDecoder::DecodeCameraRawFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                                          int32_t& frameNumber) {
-    CameraRawBackend* backend = r3dOpen ? r3d.get() : brawOpen ? braw.get() : arri.get();
-    int32_t& lastFrame = r3dOpen ? r3dLastFrame : brawOpen ? brawLastFrame : arriLastFrame;
-    int32_t index = lastFrame == -1 ? 0 : lastFrame + 1;
+    CameraRawBackend* backend = cameraRawBackends[static_cast<std::size_t>(cameraRawOpen)].get();
+    int32_t index = cameraRawLastFrame == -1 ? 0 : cameraRawLastFrame + 1;
     if (holdingFrame) {  // a seek asked for its frame again
-        index = lastFrame;
+        index = cameraRawLastFrame;
         holdingFrame = false;
     }
     if (index < 0 || index >= frameCount) {
@@ -60,8 +60,8 @@ bool FFmpegDecoder::DecodeCameraRawFrame(std::vector<uint8_t>& out, int32_t& wid
         lastReadStatus = kReadFailed;
         return false;
     }
-    if (arriOpen) frameRate = backend->FrameRate();
-    lastFrame = index;
+    if (CameraRawOpeningOf(cameraRawOpen)->rate_read_per_frame) frameRate = backend->FrameRate();
+    cameraRawLastFrame = index;
     frameNumber = index;
     ++framesDecoded;
     return true;
@@ -162,7 +162,7 @@ bool FFmpegDecoder::DirectPathApplies(const AVPacket* source) const {
 bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber) {
     lastReadStatus = kReadOk;
     lastError = 0;
-    if (r3dOpen || brawOpen || arriOpen) return DecodeCameraRawFrame(out, width, height, frameNumber);
+    if (CameraRawClipOpen()) return DecodeCameraRawFrame(out, width, height, frameNumber);
     if (!formatContext || !videoCodec || !frame || !packet) {
         lastReadStatus = kReadFailed;
         return false;
@@ -284,7 +284,7 @@ bool FFmpegDecoder::ReadFrameByNumber(int32_t target, std::vector<uint8_t>& out,
         frameAfterLastRead = -1;
         return false;
     }
-    const bool cameraRaw = r3dOpen || brawOpen || arriOpen;
+    const bool cameraRaw = CameraRawClipOpen();
     if (cameraRaw && target >= frameCount) {  // its seek would hold the last frame instead
         lastReadStatus = kReadEndOfClip;
         frameAfterLastRead = -1;

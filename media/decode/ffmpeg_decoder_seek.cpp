@@ -335,8 +335,7 @@ bool FFmpegDecoder::SeekCameraRaw(int32_t target) {
     }
     // The back ends read any frame directly: a frame outside the clip is the nearest one, held under its own number.
     const int32_t frameIndex = static_cast<int32_t>(std::clamp<int64_t>(target, 0, frameCount - 1));
-    int32_t& lastFrame = r3dOpen ? r3dLastFrame : brawOpen ? brawLastFrame : arriLastFrame;
-    lastFrame = frameIndex;
+    cameraRawLastFrame = frameIndex;
     holdingFrame = true;
     heldFrameNumber = frameIndex;
     seekLanding = frameIndex < target ? kSeekLandedAtEnd : kSeekLandedOnTarget;
@@ -360,7 +359,7 @@ bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, null
 // key frame (or a clip without an index) is sought that way at once.
 bool FFmpegDecoder::SeekToShownFrame(int32_t target, const std::function<bool()>& stop) {
     constexpr int64_t kMostHeldBack = 16;
-    const int32_t key = r3dOpen || brawOpen || arriOpen ? -1 : KeyframeAtOrBefore(target);
+    const int32_t key = CameraRawClipOpen() ? -1 : KeyframeAtOrBefore(target);
     if (key < 0 || target - key >= kSafetyLimitFrames - kMostHeldBack) return SeekToFrame(target, stop, false);
     BeginUnreferencedSkip(target);
     if (skipUnreferencedBefore_ < 0) return SeekToFrame(target, stop, false);
@@ -384,7 +383,7 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
                                int64_t* packetsSent) {
     frameAfterLastRead = -1;
     seekLanding = kSeekLandedNowhere;
-    if (r3dOpen || brawOpen || arriOpen) return SeekCameraRaw(target);
+    if (CameraRawClipOpen()) return SeekCameraRaw(target);
     lastReadStatus = kReadOk;
     lastError = 0;
     pendingSeekFrame = -1;

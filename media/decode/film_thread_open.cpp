@@ -113,7 +113,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     recent_.Clear();
     average_decode_ms_ = 0.0;
     failure_ = DecodeFailureRun();
-    const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
+    const bool camera_raw = decoder_->CameraRawClipOpen();
     if (policy_.publishes_clip_identity) track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
     // Camera-raw clips fill like intra-only ones, one decode at a time across
     // the process; B's clip fills while the compare view shows it.

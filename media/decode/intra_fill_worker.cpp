@@ -154,7 +154,7 @@ void FillWorker::Run() {
     }
     // Camera-raw frames decode on their own like intra-only ones, but one such
     // decode is heavy enough that such a clip gets no extra workers.
-    camera_raw_ = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
+    camera_raw_ = decoder_.CameraRawClipOpen();
     if (!decoder_.intraOnly && !camera_raw_) {
         if (index_ == 0) LongGopFill();
         return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/decode/r3d_gpu_context.h"
+#include "media/decode/camera_raw_backends.h"
 #include "media/readers/camera_raw_backend.h"
 #include "platform/camera_raw_sdk.h"
 
@@ -21,6 +22,9 @@ inline constexpr uint32_t kR3dModeHalfPremium = 0x44485250;
 inline constexpr uint32_t kR3dModeQuarterGood = 0x44515247;
 inline constexpr uint32_t kR3dModeEighthGood = 0x44455247;
 inline constexpr uint32_t kR3dModeSixteenthGood = 0x44535247;
+
+// RED clips open with the decoder's hardware-decode choice (the OpenCL debayer).
+inline constexpr CameraRawOpening kR3dOpening{.kind = CameraRawKind::Red, .name = "R3D", .hardware_decode = true};
 
 // What one process knows of the R3D SDK, shared by all R3D decoders.
 struct RedSdkSharedState {

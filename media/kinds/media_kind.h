@@ -78,13 +78,18 @@ inline constexpr MediaRoles kMenuOpenMedia = 1u << 19;
 // The camera-raw back end a movie decoder hands the file to before it reads
 // the file itself; None for a file the movie decoder reads alone.
 enum class CameraRawKind : int32_t { None, Red, BlackmagicRaw, Arri };
+// The kinds, None included: one past the last (a kind added after it moves it).
+inline constexpr std::size_t kCameraRawKindCount = static_cast<std::size_t>(CameraRawKind::Arri) + 1;
 
-// One extension of a kind (lower case, without its dot), its roles and the
-// camera-raw back end that is offered its files first.
+// One extension of a kind (lower case, without its dot), its roles, the
+// camera-raw back end that is offered its files first, and the MIME type
+// under which the desktop's file managers offer the player for its files
+// (empty: they do not).
 struct KindExtension {
     std::string_view name;
     MediaRoles roles = 0;
     CameraRawKind camera_raw = CameraRawKind::None;
+    std::string_view desktop_type{};
 };
 
 inline constexpr std::size_t kMaxKindExtensions = 6;

@@ -61,6 +61,17 @@ std::string DialogPatternsWithRole(MediaRoles roles) {
     return patterns;
 }
 
+std::string DesktopMimeTypes() {
+    std::string types;
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions) {
+            if (extension.desktop_type.empty()) continue;
+            const std::string listed = std::string(extension.desktop_type) + ";";
+            if ((";" + types).find(";" + listed) == std::string::npos) types += listed;
+        }
+    return types;
+}
+
 bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles) {
     return roles != 0 && (RolesOfExtension(lower_extension) & roles) == roles;
 }

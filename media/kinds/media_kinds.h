@@ -21,6 +21,10 @@ bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles);
 // A file dialog filter's patterns for every extension with `roles`, in the
 // list's order: "*.png *.jpg".
 std::string DialogPatternsWithRole(MediaRoles roles);
+// The MIME types the extensions were declared with for the desktop, each
+// once, in the list's order, each followed by ";" as a desktop entry's
+// MimeType line lists them.
+std::string DesktopMimeTypes();
 // True when the text holds "." followed by an extension with `roles`, in any
 // letter case, anywhere in it.
 bool NameMentionsExtensionWithRole(std::string_view name, MediaRoles roles);

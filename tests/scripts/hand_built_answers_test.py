@@ -39,6 +39,11 @@ class AnswerShapes(unittest.TestCase):
             ('return "{\\"reason\\":\\"" + std::to_string(n) + " bytes\\",\\"status\\":\\"error\\"}";',
              "answer text in a literal"),
             ('Send(client, R"({"cmd":"x","status":"ok"})");', "answer text in a literal"),
+            # literals that follow each other, which the compiler joins into one
+            ('return "{\\"cmd\\":\\"x\\"," "\\"status\\":\\"ok\\"}";', "answer text in a literal"),
+            ('return "{\\"cmd\\":\\"x\\",\\"status\\":" "\\"error\\"}";', "answer text in a literal"),
+            ('out = "Unknown commands answer " "`{\\"cmd\\":\\"...\\",\\"status\\":\\"error\\"}`.";',
+             "answer text in a literal"),
         ]
         for code, what in cases:
             with self.subTest(code=code):
@@ -56,6 +61,7 @@ class AnswerShapes(unittest.TestCase):
             # an example answer written from the entry's name, after its example request
             '{"Switches.", R"({"cmd":")" + name + R"("})", R"({"cmd":")" + name + R"(","status":"ok"})"},',
             '{"Answers.", R"j({"cmd":"status"})j", R"j({"status":"ok","cmd":"status"})j"},',
+            '{"Answers.", R"({"cmd":"x"})", R"({"cmd":"x",)" R"("status":"ok"})"},',
             'if (answer.at("status") == "ok") Done();',
             'std::string word = Read(); out.emplace("status", word);',
             'const std::string kLabel = "ready"; json row = {{"status", kLabel}};',

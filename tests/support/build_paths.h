@@ -11,11 +11,12 @@ extern const char* const kPlayerPath;  // the player, DovraneReview
 // The player's test build, which takes the test hooks from its environment
 // (tests/support/environment_test_hooks.h); beside the player.
 extern const char* const kPlayerWithTestHooksPath;
-extern const char* const kWaiterPath;       // the update waiter
-extern const char* const kStreamPath;       // the streaming companion
-extern const char* const kBc6hLibraryPath;  // the shared BC6H library
-extern const char* const kSourceDir;        // the checkout
-extern const char* const kTestSampleDir;    // samples made once per build
+extern const char* const kWaiterPath;        // the update waiter
+extern const char* const kStreamPath;        // the streaming companion
+extern const char* const kBc6hLibraryPath;   // the shared BC6H library
+extern const char* const kSourceDir;         // the checkout
+extern const char* const kDesktopEntryPath;  // the desktop entry as built, which the install copies
+extern const char* const kTestSampleDir;     // samples made once per build
 extern const char* const kScriptedPeersScript;
 extern const char* const kFakeKitsuScript;
 extern const char* const kFakeGoogleScript;

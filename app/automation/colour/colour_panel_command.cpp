@@ -241,7 +241,8 @@ std::vector<CommandEntry> ColourPanelCommands() {
              {"Works the Color panel as a person does: which track it grades, before/after, the level pickers, Auto "
               "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
               R"j({"cmd":"color-panel","before_after":true})j",
-              R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"}},
+              R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"},
+             kAnswersFromTheWindow},
             "saves the grade as a preset file", {"preset_save"}),
     };
 }

@@ -115,6 +115,21 @@ struct CommandDoc {
 using RefusalMembers =
     std::function<nlohmann::json(const nlohmann::json& request, const std::string& member, PlayerLoop& loop)>;
 
+// What a command reaches beyond the player's own state, told by bits: the
+// runs that drive every command without a window or without the world around
+// the player leave out those that reach it.
+using CommandReach = uint32_t;
+// Reads or writes files at a path the request names, or starts loads.
+inline constexpr CommandReach kReachesFiles = 1u << 0;
+// Talks to the network or to other programs.
+inline constexpr CommandReach kReachesNetwork = 1u << 1;
+// Works on the window or the windows, the sound device, or closes the player.
+inline constexpr CommandReach kReachesWindow = 1u << 2;
+// Its answer is read from the window or the interface's frame.
+inline constexpr CommandReach kAnswersFromTheWindow = 1u << 3;
+// Answered later, from a thread of its own.
+inline constexpr CommandReach kAnswersLater = 1u << 4;
+
 struct CommandEntry {
     std::string name{};
     CommandHandler handler{};
@@ -125,6 +140,9 @@ struct CommandEntry {
 
     std::vector<std::string> answer{};
     CommandDoc doc{};
+    // What the command reaches beyond the player's own state (the bits above),
+    // given after its doc.
+    CommandReach reaches = 0;
     // The layout of the refusals the dispatcher gives for the entry, as the
     // command has always refused.
     AnswerLayout refusal_layout = AnswerLayout::Sorted;

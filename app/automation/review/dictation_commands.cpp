@@ -100,7 +100,8 @@ std::vector<CommandEntry> DictationCommands() {
              {"Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
               "drafts.",
               R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
-              R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"}},
+              R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"},
+             kReachesWindow},
             "downloads or deletes the speech model's files", {"download", "delete_partial"}),
         {"dictation-inject",
          IpcDictation,
@@ -112,6 +113,7 @@ std::vector<CommandEntry> DictationCommands() {
          {"Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "
           "and ready.",
           R"j({"cmd":"dictation-inject","wav":"/tmp/note.wav"})j",
-          R"j({"cmd":"dictation-inject","reason":"dictation is off (Preferences, General)","status":"error"})j"}},
+          R"j({"cmd":"dictation-inject","reason":"dictation is off (Preferences, General)","status":"error"})j"},
+         kReachesWindow},
     };
 }

@@ -71,7 +71,8 @@ std::vector<CommandEntry> EarlierNotesCommands() {
         {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
          "the error that kept them.",
          R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
-         R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"}};
+         R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"},
+        kReachesNetwork};
     earlier_notes.on_refusal = EndTheRefusedAnswersWait;
     return {std::move(earlier_notes)};
 }

@@ -116,7 +116,8 @@ std::vector<CommandEntry> NotePictureCommands() {
           "playlist\", \"path (a string) or paths is required\", \"paths: 1 to 32 strings\" or \"a path is empty "
           "or longer than 4096 bytes\" when it cannot.",
           R"({"cmd":"note-attach","row":0,"path":"/tmp/sh010_30.png"})",
-          R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"}},
+          R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"},
+         kReachesFiles},
         {"note-detach",
          HandleNoteDetachCommand,
          {IntegerMember("row")

@@ -268,7 +268,8 @@ std::vector<CommandEntry> PipelineCommands() {
              {"Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
               "write ...\" when the file cannot be written.",
               R"({"cmd":"save-playlist","path":"/reviews/today.qjl"})",
-              R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"}},
+              R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"},
+             kReachesFiles},
             "writes a playlist file"),
         {"set-review-context",
          IpcSetReviewContext,
@@ -296,7 +297,8 @@ std::vector<CommandEntry> PipelineCommands() {
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0})",
-          R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"}},
+          R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"},
+         kReachesNetwork},
         {"distrib-send",
          IpcDistribRefusal,
          {FlagMember("on").RefusedAs("missing boolean 'on'").Doc("true or false, required", "sending on"),
@@ -310,7 +312,8 @@ std::vector<CommandEntry> PipelineCommands() {
          {"Not in this build, as \"distrib-status\"; a request without a true or false \"on\" is refused for that "
           "first.",
           R"({"cmd":"distrib-send","on":true})",
-          R"({"cmd":"distrib-send","reason":"the secure distribution is not in this build","status":"error"})"}},
+          R"({"cmd":"distrib-send","reason":"the secure distribution is not in this build","status":"error"})"},
+         kReachesNetwork},
         {"distrib-confirm",
          IpcDistribRefusal,
          {TextMember("seat")
@@ -322,7 +325,8 @@ std::vector<CommandEntry> PipelineCommands() {
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-confirm","seat":"s1","code":"4711"})",
-          R"({"cmd":"distrib-confirm","reason":"the secure distribution is not in this build","status":"error"})"}},
+          R"({"cmd":"distrib-confirm","reason":"the secure distribution is not in this build","status":"error"})"},
+         kReachesNetwork},
         {"distrib-status",
          IpcDistribRefusal,
          {},
@@ -361,7 +365,8 @@ std::vector<CommandEntry> PipelineCommands() {
               "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
               "event, and \"requested\" is true.",
               R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
-              R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"}},
+              R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"},
+             kReachesFiles},
             "version_id is needed"),
     };
 }

@@ -122,7 +122,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
           "\"password\", \"token\" and others) is refused: secrets come from the credential store or "
           "DOVRANE_TRACKER_<ID>_SECRET.",
           R"j({"cmd":"tracker-sites"})j",
-          R"j({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})j"}},
+          R"j({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})j"},
+         kReachesNetwork},
         {"tracker-connect",
          TrackerCommand,
          {TextMember("site")
@@ -132,7 +133,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"Connects to a tracker site in the background; a \"tracker-connected\" event tells how it went. Answers "
           "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
           R"j({"cmd":"tracker-connect","site":"studio"})j",
-          R"j({"cmd":"tracker-connect","queued":true,"status":"ok"})j"}},
+          R"j({"cmd":"tracker-connect","queued":true,"status":"ok"})j"},
+         kReachesNetwork},
         Changing({"tracker-disconnect",
                   TrackerCommand,
                   {TextMember("site").Doc("text of at most 256 bytes; default the connected site", "the site"),
@@ -147,7 +149,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"queued"},
          {"Asks the connected site for its projects; they arrive in a \"tracker-projects\" event. Answers "
           "\"not_connected: connect first (tracker-connect)\" when no site is connected.",
-          R"j({"cmd":"tracker-projects"})j", R"j({"cmd":"tracker-projects","queued":true,"status":"ok"})j"}},
+          R"j({"cmd":"tracker-projects"})j", R"j({"cmd":"tracker-projects","queued":true,"status":"ok"})j"},
+         kReachesNetwork},
         {"tracker-playlists",
          TrackerCommand,
          {TextMember("project_id")
@@ -156,7 +159,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"queued"},
          {"Asks the connected site for a project's playlists; they arrive in a \"tracker-playlists\" event.",
           R"j({"cmd":"tracker-playlists","project_id":"122"})j",
-          R"j({"cmd":"tracker-playlists","queued":true,"status":"ok"})j"}},
+          R"j({"cmd":"tracker-playlists","queued":true,"status":"ok"})j"},
+         kReachesNetwork},
         {"tracker-load-playlist",
          TrackerCommand,
          {TextMember("playlist_id")
@@ -166,7 +170,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"queued"},
          {"Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
           R"j({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})j",
-          R"j({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})j"}},
+          R"j({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})j"},
+         kReachesNetwork},
         Changing(
             {"tracker-publish",
              TrackerCommand,
@@ -181,7 +186,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
               "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the "
               "reviewer's name (File > Tracker...)\", a row that is not in the playlist).",
               R"j({"cmd":"tracker-publish","items":[0,2]})j",
-              R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"}},
+              R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"},
+             kReachesNetwork},
             "publishes notes to the production tracker"),
         Changing(
             {"tracker-download-media",
@@ -197,14 +203,16 @@ std::vector<CommandEntry> TrackerExportCommands() {
              {"Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
               "\"later\" it needs a connected site.",
               R"j({"cmd":"tracker-download-media","index":1})j",
-              R"j({"cmd":"tracker-download-media","queued":true,"status":"ok"})j"}},
+              R"j({"cmd":"tracker-download-media","queued":true,"status":"ok"})j"},
+             kReachesNetwork},
             "downloads a tracker's preview to disk"),
         {"tracker-cancel",
          TrackerCommand,
          {},
          {},
          {"Cancels the tracker requests in progress.", R"j({"cmd":"tracker-cancel"})j",
-          R"j({"cmd":"tracker-cancel","status":"ok"})j"}},
+          R"j({"cmd":"tracker-cancel","status":"ok"})j"},
+         kReachesNetwork},
         Changing(
             {"export-notes",
              ExportNotesCommand,
@@ -214,7 +222,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
               "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
               "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
               R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
-              R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}},
+              R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"},
+             kReachesFiles},
             "writes the notes and their frames to disk"),
         Changing(
             {"export-notes-file",
@@ -233,7 +242,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
               "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
               "cannot.",
               R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
-              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}},
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"},
+             kReachesFiles},
             "writes the notes as a PDF, CSV or HTML file"),
         Changing(
             {"screenshot",
@@ -256,7 +266,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
               "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or "
               "not at all, and only a regular file (or a new name) is written.",
               R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
-              R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}},
+              R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"},
+             kReachesFiles},
             "writes a PNG file"),
     };
 }

@@ -133,6 +133,7 @@ std::vector<CommandEntry> VersionMatrixCommands() {
          {"Adds a sequence's shots and their versions to the Version Board, as a pipeline tool sends them; a "
           "version whose file cannot be a row is listed in \"skipped\" with the reason.",
           R"j({"cmd":"build-matrix","sequence":"SQ010","shots":[{"name":"sh010","departments":{"comp":[{"name":"v001","path":"/shots/sh010_v001.mov","version_id":"v1"}]}}]})j",
-          R"j({"status":"ok","cmd":"build-matrix"})j"}},
+          R"j({"status":"ok","cmd":"build-matrix"})j"},
+         kReachesFiles},
     };
 }

@@ -307,6 +307,7 @@ std::vector<CommandEntry> StatusCommands() {
          // Its members are the snapshot's own (status_snapshot.cpp), named there once.
          {"playback", "..."},
          {"The player's state as one object (for instance \"playback\" > \"currentFrame\").", R"j({"cmd":"status"})j",
-          R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"}},
+          R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"},
+         kAnswersFromTheWindow},
     };
 }

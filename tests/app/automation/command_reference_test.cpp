@@ -142,13 +142,13 @@ TEST(AutomationReference, EachRefusalHoldsTheDeclaredMembers) {
     EXPECT_GT(refusals, 0);
 }
 
-// The commands whose handlers reach the window or the interface's frame, and
-// those answered later from a thread of their own: the end-to-end run of the
-// reference (tests/app/end_to_end/command_entries_end_to_end_test.cpp) sends
-// their examples to a player with its window.
-const std::set<std::string> kAnsweredOnlyWithTheWindow = {
-    "new-window", "windows", "reset-layout", "status", "color-panel", "laser-status", "cache-info", "cache-purge",
-};
+// The commands whose answers are read from the window or the interface's
+// frame, and those answered later from a thread of their own: the end-to-end
+// run of the reference (tests/app/end_to_end/command_entries_end_to_end_test.cpp)
+// sends their examples to a player with its window.
+bool AnsweredOnlyWithTheWindow(const CommandEntry& entry) {
+    return (entry.reaches & (kAnswersFromTheWindow | kAnswersLater)) != 0;
+}
 
 // The examples sent to the player without a window: each ok answer holds
 // exactly the members the entry declares (those that need a clip on screen
@@ -160,7 +160,7 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     RegisterAutomationCommands(loop);
     DispatchState dispatch;
     for (const CommandEntry& entry : AutomationCommandEntries()) {
-        if (kAnsweredOnlyWithTheWindow.count(entry.name) != 0) continue;
+        if (AnsweredOnlyWithTheWindow(entry)) continue;
         testsupport::RecordingSink sink;
         HandleAutomationLine(loop.commands, entry.doc.example, sink, 0, state, services, loop, dispatch);
         ASSERT_EQ(sink.lines.size(), 1u) << entry.name;

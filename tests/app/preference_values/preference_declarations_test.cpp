@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -203,6 +204,53 @@ TEST_F(PreferenceDeclarationsTest, EveryPreferenceTheWindowShows) {
             row.place.setting);
     }
     EXPECT_GT(walked, 0);
+}
+
+// The names an apply gives the change of each shown preference, changed
+// alone: its key as its declaration says, none for one declared unnamed, and
+// for those its own step names, the names they have always been told by.
+TEST_F(PreferenceDeclarationsTest, EachChangeIsNamedAsDeclared) {
+    const std::map<std::string, std::vector<std::string>> named_by_their_steps = {
+        {"dictated_notes", {"dictated_notes"}},
+        {"slow_decode_tier", {"slow_decode_tier"}},
+        {"dpi_scale", {"dpi_scale"}},
+        {"ab_label_mode", {}},
+        {"enable_chat_notifications", {"enable_chat_notifications"}},
+        {"kvor_gpu_decode", {"kvor_gpu_decode"}},
+        {"gpu_yuv_upload", {"gpu_yuv_upload"}},
+        {"gpu_video_decode", {"gpu_video_decode"}},
+        {"ram_limit_gb", {"ram_limit_gb"}},
+        {"vram_ring_manual_gb", {"vram_ring_manual_gb"}},
+        {"disk_cache_enabled", {"disk_cache"}},
+        {"disk_cache_keep_across_sessions", {"disk_cache"}},
+        {"disk_cache_max_gb", {"disk_cache"}},
+        {"cache_bit_depth", {"cache_depth"}},
+        {"cache_float", {"cache_depth"}},
+        {"cache_8bit_save_ram", {"cache_depth"}},
+        {"kvbx_bc6h_vram", {"cache_depth"}},
+        {"load_alpha", {"cache_depth"}},
+    };
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        SCOPED_TRACE(row.key);
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    const PreferenceValues before = CapturePreferenceValues();
+                    PreferenceValues after = before;
+                    SettingIn(after, member) = OtherValue(row.limits, SettingValue(before, member));
+                    const std::vector<const char*> told = ApplyPreferenceValues(before, after, {});
+                    ApplyPreferenceValues(CapturePreferenceValues(), before, {});
+                    std::vector<std::string> expected;
+                    if (row.change_named == ChangeNamed::ByKey) expected = {row.key};
+                    if (row.change_named == ChangeNamed::ByItsOwnStep) {
+                        ASSERT_TRUE(named_by_their_steps.contains(row.key)) << "named by a step of the apply's own";
+                        expected = named_by_their_steps.at(row.key);
+                    }
+                    EXPECT_EQ(std::vector<std::string>(told.begin(), told.end()), expected);
+                }
+            },
+            row.place.setting);
+    }
 }
 
 TEST_F(PreferenceDeclarationsTest, EveryStoredPreferenceTheWindowDoesNotShow) {

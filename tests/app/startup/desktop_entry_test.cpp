@@ -14,7 +14,7 @@
 namespace {
 
 std::map<std::string, std::string> DesktopEntryKeys() {
-    std::ifstream file(std::string(testsupport::kSourceDir) + "/maintenance/dovranereview.desktop");
+    std::ifstream file(testsupport::kDesktopEntryPath);
     std::map<std::string, std::string> keys;
     for (std::string line; std::getline(file, line);) {
         const std::size_t equals = line.find('=');

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -183,11 +184,27 @@ TEST_F(CameraRawRouting, PathsGoToTheirBackEndsByExtension) {
     for (const Case& c : cases) EXPECT_EQ(CameraRawKindOfPath(c.path), c.kind) << c.path;
 }
 
+// Every back end a media kind sends its files to has the opening the decoder
+// walks, and no opening waits for a kind no file is sent to.
+TEST_F(CameraRawRouting, EachDeclaredBackEndHasItsOpening) {
+    std::set<CameraRawKind> declared;
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions)
+            if (extension.camera_raw != CameraRawKind::None) declared.insert(extension.camera_raw);
+    std::set<CameraRawKind> opened;
+    for (const CameraRawOpening& opening : CameraRawOpenings()) {
+        EXPECT_TRUE(opened.insert(opening.kind).second) << "two openings of one kind";
+        EXPECT_EQ(CameraRawOpeningOf(opening.kind), &opening);
+    }
+    EXPECT_EQ(opened, declared);
+    EXPECT_EQ(CameraRawOpeningOf(CameraRawKind::None), nullptr);
+}
+
 TEST_F(CameraRawRouting, ARedClipDecodesThroughItsBackEndAndSeeksExactly) {
     SetCameraRawBackendMaker(CameraRawKind::Red, [] { return std::make_unique<FakeCameraRaw>(true); });
     FFmpegDecoder decoder;
     ASSERT_TRUE(decoder.Open("/nowhere/A001.R3D", 0, 1.0f, false));
-    EXPECT_TRUE(decoder.r3dOpen);
+    EXPECT_EQ(decoder.cameraRawOpen, CameraRawKind::Red);
     EXPECT_EQ(decoder.frameCount, 10);
     EXPECT_EQ(decoder.frameCountSource, kCountFromCameraRaw);
     EXPECT_EQ(decoder.metadata.at("camera"), "fake");
@@ -245,7 +262,7 @@ TEST_F(CameraRawRouting, AnMxfTheArriBackEndRefusesOpensThroughFFmpegQuietly) {
     bool opened = false;
     const std::string output = Captured([&] { opened = decoder.Open(renamed, 0, 1.0f, false); });
     EXPECT_TRUE(opened);
-    EXPECT_FALSE(decoder.arriOpen);
+    EXPECT_EQ(decoder.cameraRawOpen, CameraRawKind::None);
     EXPECT_EQ(decoder.frameCount, 60);
     EXPECT_EQ(output.find("Error"), std::string::npos);
 }
@@ -256,7 +273,7 @@ TEST_F(CameraRawRouting, AnArriClipKeepsTheFileOpenForItsSound) {
     std::filesystem::copy_file(PathOf(Clip::WithSound), clip, std::filesystem::copy_options::overwrite_existing);
     FFmpegDecoder decoder;
     ASSERT_TRUE(decoder.Open(clip, 0, 0.5f, false));
-    EXPECT_TRUE(decoder.arriOpen);
+    EXPECT_EQ(decoder.cameraRawOpen, CameraRawKind::Arri);
     EXPECT_EQ(decoder.sourceWidth, 16);  // the back end's 8 at half scale
     EXPECT_TRUE(decoder.HasAudio());
     EXPECT_NE(decoder.audioCodec, nullptr);
