@@ -227,6 +227,7 @@ std::string DeclaredNames(const CommandEntry& entry) {
 }
 
 std::string UndeclaredRefusal(const CommandEntry& entry, const std::string& member) {
+    if (!entry.undeclared_refusal.empty()) return entry.undeclared_refusal;
     return "unknown member \"" + member + "\": " + entry.name + " takes " + DeclaredNames(entry) +
            entry.undeclared_hint;
 }
@@ -369,6 +370,12 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
 CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint) {
     entry.only_declared = true;
     entry.undeclared_hint = std::move(hint);
+    return entry;
+}
+
+CommandEntry TakingOnlyDeclaredAs(CommandEntry entry, std::string refusal) {
+    entry.only_declared = true;
+    entry.undeclared_refusal = std::move(refusal);
     return entry;
 }
 

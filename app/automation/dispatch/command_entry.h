@@ -144,6 +144,9 @@ struct CommandEntry {
     // done), and what that refusal says after the members the entry takes.
     bool only_declared = false;
     std::string undeclared_hint{};
+    // The whole refusal of such a member, where the command has always said
+    // it in words of its own; empty: the words above.
+    std::string undeclared_refusal{};
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
@@ -161,6 +164,10 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
 // The entry that refuses any member it does not declare beside "cmd", in
 // the words `unknown member "x": <name> takes <its members>` and `hint`.
 CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint = {});
+
+// The entry that refuses any member it does not declare beside "cmd" in the
+// words `refusal`, whichever member it is.
+CommandEntry TakingOnlyDeclaredAs(CommandEntry entry, std::string refusal);
 
 // The entry that changes what `what` says, for every request or, with
 // `when_given`, for those that give one of its conditions ("member" given a

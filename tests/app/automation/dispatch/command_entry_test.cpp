@@ -232,6 +232,12 @@ TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
     EXPECT_EQ(handled_, 0) << "a refused request reached the handler";
     EXPECT_EQ(AnswerTo(R"({"cmd":"strict","n":1,"t":"a","b":false})"), R"({"cmd":"strict","status":"ok"})");
+    // One that has always refused any other member in its own words keeps them.
+    RegisterCommand(table_, TakingOnlyDeclaredAs(
+                                {"reads-only", EchoCheckedMembers, {TrackMember("track"), Int32Member("f").Default(7)}},
+                                "reads-only takes no field"));
+    EXPECT_EQ(AnswerTo(R"({"cmd":"reads-only","f":1,"g":2})"),
+              R"({"cmd":"reads-only","reason":"reads-only takes no field","status":"error"})");
     // Another entry still passes over a member it does not declare.
     EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":1,"extra":2})"), R"({"cmd":"kinds","f":7,"n":1,"status":"ok","track":0})");
 }
