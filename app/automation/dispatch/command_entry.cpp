@@ -396,6 +396,13 @@ std::optional<int64_t> CommandArgs::Whole(const std::string& name) const {
     return found->get<int64_t>();
 }
 
+std::optional<int64_t> CommandArgs::Clamped(const std::string& name, int64_t lo, int64_t hi) const {
+    const auto found = values_.find(name);
+    if (found == values_.end() || !found->is_number_integer()) return std::nullopt;
+    if (found->is_number_unsigned() && (hi < 0 || found->get<uint64_t>() > static_cast<uint64_t>(hi))) return hi;
+    return std::clamp(found->get<int64_t>(), lo, hi);
+}
+
 std::optional<double> CommandArgs::Number(const std::string& name) const {
     const auto found = values_.find(name);
     if (found == values_.end() || !found->is_number()) return std::nullopt;

@@ -183,6 +183,9 @@ class CommandArgs {
 public:
     bool Has(const std::string& name) const { return values_.contains(name); }
     std::optional<int64_t> Whole(const std::string& name) const;
+    // An integer member held to lo..hi, one past 64 bits either way included
+    // (never wrapped into the range); none when absent or not an integer.
+    std::optional<int64_t> Clamped(const std::string& name, int64_t lo, int64_t hi) const;
     std::optional<double> Number(const std::string& name) const;
     std::optional<bool> Flag(const std::string& name) const;
     std::optional<std::string> Text(const std::string& name) const;

@@ -4,6 +4,8 @@
 // scripts read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,30 @@ TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
               R"({"cmd":"reads-only","reason":"reads-only takes no field","status":"error"})");
     // Another entry still passes over a member it does not declare.
     EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":1,"extra":2})"), R"({"cmd":"kinds","f":7,"n":1,"status":"ok","track":0})");
+}
+
+// An integer held to a range takes the nearer end for a number past it, one
+// past 64 bits included, where a plain read would wrap it to the other end.
+TEST(CommandArgsClamped, HoldsAnIntegerToItsRangeWithoutWrapping) {
+    CommandArgs args;
+    const struct {
+        json value;
+        std::optional<int64_t> held;
+    } cases[] = {
+        {json(-5), 16},
+        {json(10), 16},
+        {json(2000), 2000},
+        {json(99999999999), 4096},
+        {json(uint64_t{1} << 63), 4096},
+        {json(~uint64_t{0}), 4096},
+        {json(1.5), std::nullopt},
+        {json("tall"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        args.Set("side", c.value);
+        EXPECT_EQ(args.Clamped("side", 16, 4096), c.held) << c.value;
+    }
+    EXPECT_EQ(args.Clamped("absent", 16, 4096), std::nullopt);
 }
 
 TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {
