@@ -421,6 +421,16 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
     return found->get<std::string>();
 }
 
+const json* CommandArgs::Object(const std::string& name) const {
+    const auto found = values_.find(name);
+    return found != values_.end() && found->is_object() ? &*found : nullptr;
+}
+
+const json* CommandArgs::Array(const std::string& name) const {
+    const auto found = values_.find(name);
+    return found != values_.end() && found->is_array() ? &*found : nullptr;
+}
+
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal,
                                 AnswerLayout* layout, std::string* member) {
     refusal.clear();

@@ -189,6 +189,10 @@ public:
     std::optional<double> Number(const std::string& name) const;
     std::optional<bool> Flag(const std::string& name) const;
     std::optional<std::string> Text(const std::string& name) const;
+    // An Object or Array member as given, for a handler that reads its parts;
+    // null when absent. It lives as long as these values.
+    const nlohmann::json* Object(const std::string& name) const;
+    const nlohmann::json* Array(const std::string& name) const;
     void Set(const std::string& name, nlohmann::json value) { values_[name] = std::move(value); }
 
 private:
