@@ -286,6 +286,13 @@ TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) 
         {R"({"cmd":"send-log","open":1})", "open must be true or false"},
         {R"({"cmd":"send-log","note":42})", "note: a string"},
         {R"({"cmd":"edit","x":1})", "edit reads only: it takes no field"},
+        {R"({"cmd":"dictation","model_mirror":5})", "\"model_mirror\" must be a string of 256 bytes at most"},
+        {R"({"cmd":"dictation","draft":[]})", "\"draft\" must be an object"},
+        {R"({"cmd":"dictation-inject","samples":{}})", "\"samples\" must be an array"},
+        {R"({"cmd":"export","preset":5})", "preset: a string"},
+        {R"({"cmd":"export","playlist":1})", "playlist must be true or false"},
+        {R"({"cmd":"export-recipe","action":"run","name":7})", "name: a string"},
+        {R"({"cmd":"export-recipe","action":"run","file":3})", "file: a string"},
     });
     MainLoopState state;
     PlayerServices services;
@@ -301,6 +308,15 @@ TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) 
               R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
     EXPECT_EQ(answer(R"({"cmd":"screenshot","frame":2})"),
               R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})");
+    EXPECT_EQ(answer(R"({"cmd":"export-recipe","action":"run","recipe":[]})"),
+              R"({"action":"run","cmd":"export-recipe","reason":"recipe must be an object","status":"error"})");
+    for (const char* clips : {R"({"cmd":"export-recipe","action":"run","name":"D","clips":[1.5]})",
+                              R"({"cmd":"export-recipe","action":"run","name":"D","clips":[0,-1]})",
+                              R"({"cmd":"export-recipe","action":"run","name":"D","clips":"all"})"})
+        EXPECT_EQ(
+            answer(clips),
+            R"j({"action":"run","cmd":"export-recipe","reason":"clips: an array of playlist indices (0-based)","status":"error"})j")
+            << clips;
     EXPECT_EQ(answer(R"({"cmd":"online-review","action":"open","name":5})"),
               R"({"action":"open","cmd":"online-review","message":"name: a string","status":"error"})");
     const WrongType stream_cases[] = {
