@@ -293,6 +293,9 @@ TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) 
         {R"({"cmd":"export","playlist":1})", "playlist must be true or false"},
         {R"({"cmd":"export-recipe","action":"run","name":7})", "name: a string"},
         {R"({"cmd":"export-recipe","action":"run","file":3})", "file: a string"},
+        {R"({"cmd":"cache-info","entry":7})", "'entry' must be a string"},
+        {R"({"cmd":"cache-purge","scope":"older-than","before":1700000000.5})",
+         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
     });
     MainLoopState state;
     PlayerServices services;
