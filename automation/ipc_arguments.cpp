@@ -41,11 +41,6 @@ bool JsonHasValue(const json& request, std::string_view name) {
     return value != nullptr && !value->is_null();
 }
 
-bool JsonFlagIsTrue(const json& request, std::string_view name) {
-    const json* value = FindMember(request, name);
-    return value != nullptr && value->is_boolean() && value->get<bool>();
-}
-
 int64_t JsonIntOr(const json& request, std::string_view name) {
     const json* value = FindMember(request, name);
     if (value == nullptr) return -1;

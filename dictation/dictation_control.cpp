@@ -109,13 +109,6 @@ json ModelsJson() {
               {"resumed_from", fetch.resumed_from}}}};
 }
 
-std::string BooleanRefusal(const json& request) {
-    for (const char* key : {"enabled", "listen", "download", "delete_partial", "studio_prompt"})
-        if (request.contains(key) && !request[key].is_boolean())
-            return std::string("\"") + key + "\" must be true or false";
-    return "";
-}
-
 std::string RunDraftRequest(const json& draft, const DictationCommandHooks& hooks) {
     const auto text_of = [&](const char* key) {
         return draft.contains(key) && draft[key].is_string() ? draft[key].get<std::string>() : std::string();
@@ -140,22 +133,20 @@ std::string RunDraftRequest(const json& draft, const DictationCommandHooks& hook
     return RunDictationAction({kind, shot, id, text, text_of("new_text")});
 }
 
-json InjectCommand(const json& request) {
+json InjectCommand(const DictationRequest& request) {
     const auto refuse = [](const std::string& reason) { return DictationErrorReply("dictation-inject", reason); };
     if (!DictationEnabled()) return refuse("dictation is off (Preferences, General)");
     const auto service = CurrentDictationService();
     if (!service || service->GetState() != DictationThread::kServiceReady) return refuse("the dictation is not ready");
-    if (request.contains("wav") == request.contains("samples")) return refuse("give either \"wav\" or \"samples\"");
+    if (request.wav.has_value() == (request.samples != nullptr)) return refuse("give either \"wav\" or \"samples\"");
     const uint64_t source = NextSource();
     SetInjectionError("");
-    if (request.contains("wav")) {
-        if (!request["wav"].is_string()) return refuse("\"wav\" must be a path");
-        const std::string path = request["wav"].get<std::string>();
-        if (std::string refusal = CheckInjectPath(path); !refusal.empty()) return refuse(refusal);
-        if (std::string refusal = StartWavInjection(service, source, path); !refusal.empty()) return refuse(refusal);
+    if (request.wav) {
+        if (std::string refusal = CheckInjectPath(*request.wav); !refusal.empty()) return refuse(refusal);
+        if (std::string refusal = StartWavInjection(service, source, *request.wav); !refusal.empty())
+            return refuse(refusal);
     } else {
-        const json& samples = request["samples"];
-        if (!samples.is_array()) return refuse("\"samples\" must be an array");
+        const json& samples = *request.samples;
         if (samples.size() > 4800000) return refuse("more than 5 minutes of samples (4,800,000 at 16 kHz)");
         for (const json& value : samples)
             if (!value.is_number()) return refuse("a sample is not a number");
@@ -389,46 +380,41 @@ json DictationStatusJson(bool enabled) {
     return CommandOkObject("dictation", answer);
 }
 
-json DictationCommand(const std::string& name, const json& request, const DictationCommandHooks& hooks) {
+json DictationCommand(const std::string& name, const DictationRequest& request, const DictationCommandHooks& hooks) {
     if (name == "dictation-inject") return InjectCommand(request);
     const auto refuse = [&](const std::string& reason) { return DictationErrorReply(name, reason); };
-    if (std::string refusal = BooleanRefusal(request); !refusal.empty()) return refuse(refusal);
-    if (request.contains("model_mirror") &&
-        (!request["model_mirror"].is_string() || request["model_mirror"].get_ref<const std::string&>().size() > 256))
+    if (request.model_mirror && request.model_mirror->size() > 256)
         return refuse("\"model_mirror\" must be a string of 256 bytes at most");
-    if (request.contains("draft") && !request["draft"].is_object()) return refuse("\"draft\" must be an object");
-    if (request.contains("model_mirror") || request.contains("studio_prompt")) {
-        if (request.contains("model_mirror"))
-            Preferences().dictated_notes.model_mirror = request["model_mirror"].get<std::string>();
-        if (request.contains("studio_prompt")) StudioPromptOn() = request["studio_prompt"].get<bool>();
+    if (request.model_mirror || request.studio_prompt) {
+        if (request.model_mirror) Preferences().dictated_notes.model_mirror = *request.model_mirror;
+        if (request.studio_prompt) StudioPromptOn() = *request.studio_prompt;
         if (hooks.save_settings) hooks.save_settings();
         if (DictationEnabled()) StartDictation();
     }
     int32_t language = DictationLanguage();
-    if (request.contains("language")) {
-        const json& given = request["language"];
-        const std::string text = given.is_string() ? given.get<std::string>() : "";
+    if (request.language) {
+        const std::string& text = *request.language;
         if (text != "auto" && text != "fr" && text != "en" && text != "es" && text != "de")
             return refuse("\"language\" is one of auto, en, fr, es, de");
         language = DictationLanguageFromText(text);
     }
-    if (request.contains("enabled") || request.contains("language")) {
-        const bool enabled = request.contains("enabled") ? request["enabled"].get<bool>() : DictationEnabled();
+    if (request.enabled || request.language) {
+        const bool enabled = request.enabled.value_or(DictationEnabled());
         if (hooks.apply_switch_and_language) hooks.apply_switch_and_language(enabled, language);
     }
-    if (request.contains("download")) {
-        if (request["download"].get<bool>()) {
+    if (request.download) {
+        if (*request.download) {
             if (!DictationEnabled()) return refuse("dictation is off (Preferences, General)");
             if (std::string error = StartDictationModelFetch(); !error.empty()) return refuse(error);
         } else {
             ModelDownload::TheModelFetcher().Cancel();
         }
     }
-    if (request.value("delete_partial", false)) RunDictationAction({kActionDeletePartial, "", "", "", ""});
-    if (request.contains("draft"))
-        if (std::string error = RunDraftRequest(request["draft"], hooks); !error.empty()) return refuse(error);
-    if (request.contains("listen")) {
-        if (request["listen"].get<bool>()) {
+    if (request.delete_partial.value_or(false)) RunDictationAction({kActionDeletePartial, "", "", "", ""});
+    if (request.draft)
+        if (std::string error = RunDraftRequest(*request.draft, hooks); !error.empty()) return refuse(error);
+    if (request.listen) {
+        if (*request.listen) {
             if (!DictationEnabled()) return refuse("dictation is off (Preferences, General)");
             if (std::string error = StartDictationMic(); !error.empty()) return refuse(error);
         } else {

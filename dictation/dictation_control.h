@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -65,7 +66,23 @@ struct DictationCommandHooks {
 
 nlohmann::json DictationStatusJson(bool enabled);
 nlohmann::json DictationErrorReply(const std::string& name, const std::string& reason);
-nlohmann::json DictationCommand(const std::string& name, const nlohmann::json& request,
+// The members of a "dictation" or "dictation-inject" request, each of the
+// kind it was checked to be; an absent one is unset (null for the draft and
+// the samples, which stay where the request's checked members hold them).
+struct DictationRequest {
+    std::optional<bool> enabled;
+    std::optional<bool> listen;
+    std::optional<bool> download;
+    std::optional<bool> delete_partial;
+    std::optional<bool> studio_prompt;
+    std::optional<std::string> language;
+    std::optional<std::string> model_mirror;
+    const nlohmann::json* draft = nullptr;  // an object
+    std::optional<std::string> wav;
+    const nlohmann::json* samples = nullptr;  // an array
+};
+
+nlohmann::json DictationCommand(const std::string& name, const DictationRequest& request,
                                 const DictationCommandHooks& hooks);
 
 // The close: cancels a model download, stops dictation and waits up to

@@ -5,6 +5,7 @@
 // checked apart from the player.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,21 @@ struct RecipeRunRequest {
 // Finds a recipe's JSON value by a name or a path; false when it cannot.
 using RecipeValueSource = std::function<bool(const std::string& key, nlohmann::json& value)>;
 
+// The members of a run as the request gave them, each of the kind it was
+// checked to be; an absent one is unset.
+struct RecipeRunMembers {
+    std::optional<std::string> name;         // a saved recipe
+    std::optional<std::string> file;         // a recipe file
+    const nlohmann::json* recipe = nullptr;  // the recipe itself, an object
+    std::optional<std::vector<int32_t>> clips;
+    std::string recipient;
+    std::string session;
+    std::string studio;
+};
+
 // True when the request is complete; otherwise false with one message in
-// `error`. Exactly one of "name", "file" and "recipe" must be given; "clips"
-// must be a list of integers of 0 or more; "recipient", "session" and
-// "studio" are copied when they are texts.
-bool ReadRecipeRunRequest(const nlohmann::json& request, const std::vector<ExportPreset>& presets,
+// `error`. Exactly one of "name", "file" and "recipe" must be given.
+bool ReadRecipeRunRequest(const RecipeRunMembers& request, const std::vector<ExportPreset>& presets,
                           const RecipeValueSource& find_saved, const RecipeValueSource& read_file,
                           RecipeRunRequest& run, std::string& error);
 

@@ -69,7 +69,8 @@ struct Player {
 };
 
 // The readers of left-out commands that have readers of their own; they
-// refuse in words or take the member as absent, and never throw.
+// refuse in words or take the member as absent, and never throw. "send-log"
+// is read as its entry checks it, then as its handler takes it.
 bool ReadLeftOutCommand(const std::string& command, const nlohmann::json& request) {
     if (command == "note-attach") {
         int32_t row = -1;
@@ -78,8 +79,12 @@ bool ReadLeftOutCommand(const std::string& command, const nlohmann::json& reques
         return true;
     }
     if (command == "send-log") {
-        const SendLogArgs args = ParseSendLogArgs(request);
-        Check(args.include_crash >= -1 && args.include_crash <= 1);
+        CommandArgs checked;
+        std::string refusal;
+        if (CheckCommandMembers(SendLogCommands().front(), request, checked, refusal) == MemberCheck::Fine) {
+            const SendLogArgs args = SendLogArgsOf(checked);
+            Check(args.include_crash >= -1 && args.include_crash <= 1);
+        }
         return true;
     }
     return false;

@@ -30,7 +30,6 @@ void ReadEveryWay(const nlohmann::json& request, std::string_view name) {
     double real = 0.0;
     int32_t row = 0;
     JsonHasValue(request, name);
-    JsonFlagIsTrue(request, name);
     JsonIntOr(request, name);
     JsonStringField(request, name);
     if (ReadOptionalBool(request, name, present, flag, error)) Check(error.empty());

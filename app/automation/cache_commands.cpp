@@ -2,13 +2,11 @@
 
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "foundation/json_text.h"
-#include "media/cache/compression_cache.h"
 
 CacheCommandRunner::CacheCommandRunner(StoreReader store)
     : store_(std::move(store)),
@@ -25,18 +23,16 @@ void CacheCommandRunner::Stop() {
     worker_.Join();
 }
 
-bool CacheCommandRunner::Post(const std::string& command, std::string request_text, Sender send) {
-    return worker_.Queue([this, command, request_text = std::move(request_text), send = std::move(send)] {
-        Answer(command, request_text, send);
-    });
+bool CacheCommandRunner::Post(const std::string& command, CacheCommandMembers request, Sender send) {
+    return worker_.Queue(
+        [this, command, request = std::move(request), send = std::move(send)] { Answer(command, request, send); });
 }
 
-void CacheCommandRunner::Answer(const std::string& command, const std::string& request_text, const Sender& send) {
+void CacheCommandRunner::Answer(const std::string& command, const CacheCommandMembers& request, const Sender& send) {
     std::string answer;
     try {
         CompressionCache& store = store_();
-        answer =
-            command == "cache-info" ? CacheInfoCommand(store, request_text) : CachePurgeCommand(store, request_text);
+        answer = command == "cache-info" ? CacheInfoCommand(store, request) : CachePurgeCommand(store, request);
     } catch (const std::exception& error) {
         answer = CommandRefusal(command, std::string("the compression cache failed: ") + error.what());
     }
@@ -47,13 +43,24 @@ namespace {
 
 using RunnerOf = std::function<CacheCommandRunner&(PlayerLoop&)>;
 
+// The request's checked members; "before" is a date text or Unix seconds.
+CacheCommandMembers CacheMembersOf(const CommandArgs& args) {
+    CacheCommandMembers members;
+    members.entry = args.Text("entry");
+    members.path = args.Text("path");
+    members.scope = args.Text("scope");
+    members.before_date = args.Text("before");
+    members.before_seconds =
+        args.Clamped("before", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    return members;
+}
+
 // Queues the request on the runner; the runner's thread sends the answer.
 CommandHandler PostTo(const RunnerOf& runner_of) {
     return [runner_of](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-        const std::string text = JsonText(request.Json());
         const std::string command = request.Command();
         const CacheCommandRunner::Sender send = request.AnswerLater();
-        if (runner_of(loop).Post(command, text, send)) return std::string();
+        if (runner_of(loop).Post(command, CacheMembersOf(request.Args()), send)) return std::string();
         send(CommandRefusal(
             command, "busy: " + std::to_string(kCacheCommandsWaiting) + " compression cache commands already wait"));
         return std::string();

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "app/automation/dispatch/command_entry.h"
+#include "media/cache/compression_cache.h"
 #include "platform/worker_pool.h"
-
-class CompressionCache;
 
 inline constexpr std::size_t kCacheCommandsWaiting = 16;
 
@@ -31,14 +30,14 @@ public:
 
     // Queues the command; false when kCacheCommandsWaiting already wait or
     // the thread cannot start (the caller answers at once then).
-    bool Post(const std::string& command, std::string request_text, Sender send);
+    bool Post(const std::string& command, CacheCommandMembers request, Sender send);
 
     // Ends the thread after the command it runs (queued ones are dropped);
     // later posts are refused. Called before the automation server stops.
     void Stop();
 
 private:
-    void Answer(const std::string& command, const std::string& request_text, const Sender& send);
+    void Answer(const std::string& command, const CacheCommandMembers& request, const Sender& send);
 
     StoreReader store_;
     WorkerPool worker_;  // last: its thread ends before the store reader goes

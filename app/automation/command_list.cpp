@@ -33,6 +33,8 @@
 #include "app/layout/presentation_step.h"
 #include "app/online/online_review_wiring.h"
 #include "app/paint/viewer_paint_canvas.h"
+#include "app/review_export/review_report_commands.h"
+#include "app/review_export/screenshot_command.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_wiring.h"
 #include "app/windows/send_log_window.h"
@@ -49,7 +51,8 @@ constexpr EntryList kEntryLists[] = {
     InterfaceCommands,    StepsCommands,         ContactSheetCommands,    DictationCommands,    PresentationCommands,
     SystemInfoCommands,   SendLogCommands,       WindowCommands,          StatusCommands,       EditCommands,
     ColourPanelCommands,  PaintCommands,         DebugMouseCommands,      CompareCommands,      CacheCommands,
-    ExportEngineCommands, TrackerExportCommands, SessionCommands,         SessionToolCommands,  OnlineReviewCommands,
+    ExportEngineCommands, TrackerExportCommands, ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
+    SessionToolCommands,  OnlineReviewCommands,
 };
 
 }  // namespace

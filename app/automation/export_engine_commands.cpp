@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,12 +37,13 @@ std::string Refusal(const std::vector<std::string>& reasons, const std::string& 
 
 }  // namespace
 
-std::string HandleExportEngineCommand(const json& request, const PlaylistManager* playlist, int32_t current_row) {
+std::string HandleExportEngineCommand(const json& request, const CommandArgs& args, const PlaylistManager* playlist,
+                                      int32_t current_row) {
     ExportJob job;
     std::vector<std::string> reasons;
-    if (const auto preset = request.find("preset"); preset != request.end() && preset->is_string()) {
-        const std::string name = preset->get<std::string>();
-        if (!FindExportPreset(name, LoadUserExportPresets(), job)) reasons.push_back("unknown preset '" + name + "'");
+    if (const std::optional<std::string> preset = args.Text("preset")) {
+        if (!FindExportPreset(*preset, LoadUserExportPresets(), job))
+            reasons.push_back("unknown preset '" + *preset + "'");
     }
     ExportJobFromJson(request, job, reasons);
     ReadExportIdentityKeys(request, job);
@@ -49,7 +51,7 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
     // land wherever the player happened to be started.
     if (!job.output.empty() && !IsFullOutputPath(job.output))
         reasons.push_back("'output' needs a full path, starting with /: " + job.output + " is relative");
-    const bool whole_playlist = JsonFlagIsTrue(request, "playlist");
+    const bool whole_playlist = args.Flag("playlist").value_or(false);
     if (!reasons.empty()) return Refusal(reasons, "");
     std::string error;
     std::vector<ExportJob> jobs;
@@ -85,10 +87,26 @@ json RecipeList() {
     return recipes;
 }
 
+// The run's members as the entry checked them; "clips" holds row numbers.
+RecipeRunMembers RecipeRunMembersOf(const CommandArgs& args) {
+    RecipeRunMembers members;
+    members.name = args.Text("name");
+    members.file = args.Text("file");
+    members.recipe = args.Object("recipe");
+    if (const json* clips = args.Array("clips")) {
+        members.clips.emplace();
+        for (const json& row : *clips) members.clips->push_back(static_cast<int32_t>(row.get<int64_t>()));
+    }
+    members.recipient = args.Text("recipient").value_or("");
+    members.session = args.Text("session").value_or("");
+    members.studio = args.Text("studio").value_or("");
+    return members;
+}
+
 }  // namespace
 
-std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* playlist, int32_t current_row) {
-    const std::string action = JsonStringField(request, "action");
+std::string HandleExportRecipeIpc(const CommandArgs& args, const PlaylistManager* playlist, int32_t current_row) {
+    const std::string action = args.Text("action").value_or("");
     constexpr const char* kRecipeCommand = "export-recipe";
     const json named = {{"action", action}};
     if (action == "list")
@@ -99,7 +117,8 @@ std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* pl
     std::string error;
     int32_t jobs = 0;
     const auto read_file = [](const std::string& path, json& value) { return ReadJsonFile(path, value); };
-    bool ok = ReadRecipeRunRequest(request, LoadUserExportPresets(), FindSavedRecipe, read_file, run, error);
+    bool ok =
+        ReadRecipeRunRequest(RecipeRunMembersOf(args), LoadUserExportPresets(), FindSavedRecipe, read_file, run, error);
     if (ok && !run.clips_given) {
         const uint64_t count = playlist ? playlist->size() : 0;
         for (uint64_t row = 0; row < count; ++row) run.clips.push_back(static_cast<int32_t>(row));
@@ -130,7 +149,7 @@ namespace {
 
 std::string ExportCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     SetExportEventSink(AutomationEventSender(services.ipc));
-    return HandleExportEngineCommand(request.Json(), services.playlist, CurrentRowIndex());
+    return HandleExportEngineCommand(request.Json(), request.Args(), services.playlist, CurrentRowIndex());
 }
 
 std::string ExportStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
@@ -144,7 +163,7 @@ std::string ExportCancelCommand(IpcRequest&, MainLoopState&, PlayerServices&, Pl
 
 std::string ExportRecipeCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     SetExportEventSink(AutomationEventSender(services.ipc));
-    return HandleExportRecipeIpc(request.Json(), services.playlist, CurrentRowIndex());
+    return HandleExportRecipeIpc(request.Args(), services.playlist, CurrentRowIndex());
 }
 
 std::string ExportPresetsCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {

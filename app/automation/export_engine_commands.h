@@ -7,6 +7,7 @@
 // the event "export-done".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,12 +15,15 @@
 
 class PlaylistManager;
 
-// The answer of "export", given the playlist and the row on screen.
-std::string HandleExportEngineCommand(const nlohmann::json& request, const PlaylistManager* playlist,
-                                      int32_t current_row);
-// The answer of "export-recipe": "list" the saved recipes, or "run" one on
-// rows of the playlist, which queues its tasks.
-std::string HandleExportRecipeIpc(const nlohmann::json& request, const PlaylistManager* playlist, int32_t current_row);
+// The answer of "export", given the playlist and the row on screen. The
+// request is read as the export dialog's job file reads its members (the
+// grade, burn-ins, watermark and the rest, which the job file declares); the
+// preset and the whole-playlist switch are the entry's checked members.
+std::string HandleExportEngineCommand(const nlohmann::json& request, const CommandArgs& args,
+                                      const PlaylistManager* playlist, int32_t current_row);
+// The answer of "export-recipe" to its checked members: "list" the saved
+// recipes, or "run" one on rows of the playlist, which queues its tasks.
+std::string HandleExportRecipeIpc(const CommandArgs& args, const PlaylistManager* playlist, int32_t current_row);
 std::string ExportStatusAnswer();
 std::string ExportPresetsAnswer();
 

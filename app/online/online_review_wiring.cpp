@@ -41,29 +41,29 @@ bool OnlineReviewActionAllowed(const std::string& action, bool custom_relay) {
 
 namespace {
 
-std::string ReviewNameOf(const json& request) {
-    const std::string name = Member(request, "name");
+std::string ReviewNameOf(const CommandArgs& args) {
+    const std::string name = args.Text("name").value_or("");
     return name.empty() ? "Online review" : name;
 }
 
 std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    const json& r = request.Json();
-    const std::string action = Member(r, "action");
+    const CommandArgs& args = request.Args();
+    const std::string action = args.Text("action").value_or("");
     OnlineReview& client = OnlineReviewHost();
     if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl)) return Answer(action, false);
     bool accepted = false;
-    if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
+    if (action == "send-code") accepted = client.SendCode(args.Text("email").value_or(""));
     else if (action == "verify")
-        accepted = client.Verify(Member(r, "code"));
+        accepted = client.Verify(args.Text("code").value_or(""));
     else if (action == "sign-out")
         accepted = client.SignOut();
     else if (action == "open") {
-        OpenOnlineReviewWindow(ReviewNameOf(r));
+        OpenOnlineReviewWindow(ReviewNameOf(args));
         accepted = true;
     } else if (action == "start") {
         // What the window's Start does: refused while a local session is open.
-        OpenOnlineReviewWindow(ReviewNameOf(r));
-        accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(r));
+        OpenOnlineReviewWindow(ReviewNameOf(args));
+        accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(args));
     } else if (action == "end" && client.End()) {
         LeaveSyncSession(loop.session);
         accepted = true;

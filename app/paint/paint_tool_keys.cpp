@@ -147,9 +147,7 @@ ToolChoice ToolOfName(const std::string& name) {
 std::string SetToolAnswer(const std::string& tool_text) { return StatusFirstOk("set-tool", {{"tool", tool_text}}); }
 
 std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardCommandState& keys) {
-    const json& body = request.Json();
-    auto tool = body.find("tool");
-    const std::string text = tool != body.end() && tool->is_string() ? tool->get<std::string>() : std::string();
+    const std::string text = request.Args().Text("tool").value_or("");
     const ToolChoice choice = ToolOfName(text);
     state.paint_tool = choice.tool;
     keys.selection_mode = choice.select;

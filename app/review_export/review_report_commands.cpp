@@ -1,10 +1,13 @@
 #include "app/review_export/review_report_commands.h"
 
 #include <mutex>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"
 #include "colour/ocio_twins.h"
@@ -81,6 +84,18 @@ std::string ExportNotesRefusal(const std::string& reason) {
 
 std::string ErrorAnswer(const char* command, const std::string& reason) { return CommandRefusal(command, reason); }
 
+constexpr const char* kFormatRefusal = R"('format' must be "pdf", "csv" or "html")";
+constexpr const char* kPathRefusal = "'path' must be an absolute path ending in .pdf, .csv or .html";
+constexpr const char* kTrackRefusal = "'track' must be 0 or 1";
+
+std::string ExportNotesCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+    return HandleExportNotesCommand(request.Args(), services.playlist);
+}
+
+std::string ExportNotesFileCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+    return HandleExportNotesFileCommand(request.Args(), services.playlist);
+}
+
 }  // namespace
 
 ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
@@ -125,31 +140,25 @@ void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, boo
         PushToast("A review export is already running: try again when it has finished.", kBad);
 }
 
-std::string HandleExportNotesCommand(const json& request, PlaylistManager* playlist) {
-    if (!request.contains("output_dir")) return ExportNotesRefusal("missing 'output_dir' field");
+std::string HandleExportNotesCommand(const CommandArgs& args, PlaylistManager* playlist) {
     if (playlist == nullptr || playlist->empty()) return ExportNotesRefusal("playlist is empty");
-    const std::string folder = request.at("output_dir").get<std::string>();
+    const std::string folder = args.Text("output_dir").value_or("");
     if (!folder.empty() && ReviewDirExportRunning())
         return ErrorAnswer("export-notes", "a review export is already running");
     ExportReviewNotes(*playlist, folder, true);
     return CommandOk("export-notes", {{"output_dir", folder}, {"files", {"export.json", "export.html"}}});
 }
 
-std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
-    const auto format_member = request.find("format");
+// The format and the path are checked here, in that order, so that a
+// request wrong in both is refused for its format; "track" is only checked.
+std::string HandleExportNotesFileCommand(const CommandArgs& args, PlaylistManager* playlist) {
     NotesFileFormat format = NotesFileFormat::Pdf;
-    if (format_member == request.end() || !format_member->is_string() ||
-        !NotesFileFormatFromName(format_member->get<std::string>(), format))
-        return ErrorAnswer("export-notes-file", R"('format' must be "pdf", "csv" or "html")");
-    const auto path_member = request.find("path");
-    const std::string path =
-        path_member != request.end() && path_member->is_string() ? path_member->get<std::string>() : "";
-    if (!IsAbsoluteNotesFilePath(path))
-        return ErrorAnswer("export-notes-file", "'path' must be an absolute path ending in .pdf, .csv or .html");
-    const auto track = request.find("track");
-    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 &&
-        track->get<int64_t>() != 1)
-        return ErrorAnswer("export-notes-file", "'track' must be 0 or 1");
+    if (!NotesFileFormatFromName(args.Text("format").value_or(""), format))
+        return ErrorAnswer("export-notes-file", kFormatRefusal);
+    const std::string path = args.Text("path").value_or("");
+    if (!IsAbsoluteNotesFilePath(path)) return ErrorAnswer("export-notes-file", kPathRefusal);
+    if (const std::optional<int64_t> track = args.Whole("track"); track && *track != 0 && *track != 1)
+        return ErrorAnswer("export-notes-file", kTrackRefusal);
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
     if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
         return ErrorAnswer("export-notes-file", "a notes file export is already running");
@@ -204,4 +213,46 @@ void PumpReviewReports(const std::function<void(const std::string& line)>& send_
 void JoinReviewReportExports() {
     JoinReviewDirExport();
     JoinNotesFileExport();
+}
+
+std::vector<CommandEntry> ReviewReportCommands() {
+    return {
+        // A missing folder has always been refused with "status" and "cmd" first.
+        WithMissingAnswer(
+            Changing(
+                {"export-notes",
+                 ExportNotesCommand,
+                 {TextMember("output_dir")
+                      .Required()
+                      .Doc("text, required", "the folder; an empty text asks for one in a dialog")},
+                 {"files", "output_dir"},
+                 {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder "
+                  "in the background, with no message on screen when it succeeds. Answers \"missing 'output_dir' "
+                  "field\", \"playlist is empty\" or \"a review export is already running\" when it cannot.",
+                  R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
+                  R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}}
+                 kReachesFiles},
+                "writes the notes and their frames to disk"),
+            "missing 'output_dir' field", AnswerLayout::StatusFirst),
+        Changing(
+            {"export-notes-file",
+             ExportNotesFileCommand,
+             {TextMember("format")
+                  .RefusedAs(kFormatRefusal)
+                  .Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
+              TextMember("path")
+                  .RefusedAs(kPathRefusal)
+                  .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
+              IntegerMember("track")
+                  .RefusedAs(kTrackRefusal)
+                  .Doc("integer, 0 or 1, optional", "checked only; another whole number is refused")},
+             {"format", "path"},
+             {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
+              "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
+              "cannot.",
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}}
+             kReachesFiles},
+            "writes the notes as a PDF, CSV or HTML file"),
+    };
 }

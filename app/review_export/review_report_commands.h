@@ -5,20 +5,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "app/automation/dispatch/command_entry.h"
 #include "review/reports/notes_files.h"
 
 class PlaylistManager;
 struct ReviewDirJob;
 
-// The answer of "export-notes": its checks, then the folder export started
-// (an empty "output_dir" asks for the folder first).
-std::string HandleExportNotesCommand(const nlohmann::json& request, PlaylistManager* playlist);
+// The answer of "export-notes" to its checked members: the folder export
+// started (an empty "output_dir" asks for the folder first).
+std::string HandleExportNotesCommand(const CommandArgs& args, PlaylistManager* playlist);
 
-// The answer of "export-notes-file".
-std::string HandleExportNotesFileCommand(const nlohmann::json& request, PlaylistManager* playlist);
+// The answer of "export-notes-file" to its checked members.
+std::string HandleExportNotesFileCommand(const CommandArgs& args, PlaylistManager* playlist);
+
+// The "export-notes" and "export-notes-file" commands.
+std::vector<CommandEntry> ReviewReportCommands();
 
 // The playlist's rows as they are now, with how to number, colour, size and
 // draw their frames; the folder is left empty.

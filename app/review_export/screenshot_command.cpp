@@ -20,6 +20,13 @@
 #include "foundation/command_answer.h"
 #include "foundation/paths.h"
 #include "platform/files.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
+#include "playback/playlist_access.h"
+#include "viewer/viewer_cube_lut.h"
+#include "viewer/viewer_draw_state.h"
 
 // The PNG writer's code lives in this one file, kept private to it.
 #define STB_IMAGE_WRITE_STATIC
@@ -157,16 +164,15 @@ void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v)
     }
 }
 
-std::string HandleScreenshotCommand(const nlohmann::json& request, const ScreenshotSource& source) {
-    if (!request.contains("output")) return ScreenshotRequestRefusal("missing 'output' field");
-    if (request.value("track", 0) != 0) return ScreenshotRequestRefusal("track B is not yet supported");
+std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSource& source) {
+    if (args.Whole("track").value_or(0) != 0) return ScreenshotRequestRefusal("track B is not yet supported");
     const uint64_t rows = source.playlist ? source.playlist->size() : 0;
     if (source.current_row < 0 || static_cast<uint64_t>(source.current_row) >= rows)
         return ScreenshotRequestRefusal("no active playlist item");
 
-    const std::string output = request.at("output").get<std::string>();
-    const int64_t frame = request.contains("frame") ? request.at("frame").get<int64_t>() : source.playhead;
-    const bool annotations = request.value("annotations", false);
+    const std::string output = args.Text("output").value_or("");
+    const int64_t frame = args.Whole("frame").value_or(source.playhead);
+    const bool annotations = args.Flag("annotations").value_or(false);
     const PlaylistItem row = source.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
 
     ScreenshotPicture picture;
@@ -188,4 +194,68 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
     nlohmann::json answer{{"output", output}, {"frame", frame}, {"width", picture.width}, {"height", picture.height}};
     if (annotations) answer["annotations"] = composited;
     return CommandOk("screenshot", answer);
+}
+
+namespace {
+
+ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServices& services) {
+    ScreenshotSource source;
+    source.playlist = services.playlist;
+    source.current_row = CurrentRowIndex();
+    source.playhead = state.current_frame;
+    if (services.playlist && source.current_row >= 0) {
+        const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
+        source.flip_h = row.flip_h;
+        source.flip_v = row.flip_v;
+        // The row on screen as the viewer shows it; another row with its own grade.
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        const bool on_screen = source.current_row == CurrentRowOnScreen();
+        source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
+        source.colour.grade = on_screen ? viewer.grade_a : row.grading;
+        if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
+        source.colour.view_lut = ShownViewLut();
+        source.colour.flatten_alpha = false;
+    }
+    return source;
+}
+
+std::string ScreenshotCommand(IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
+    return HandleScreenshotCommand(request.Args(), ScreenshotSourceOf(state, services));
+}
+
+}  // namespace
+
+std::vector<CommandEntry> ScreenshotCommands() {
+    return {
+        // A missing file name has always been refused with "status" and "cmd" first.
+        WithMissingAnswer(
+            Changing(
+                {"screenshot",
+                 ScreenshotCommand,
+                 {TextMember("output").Required().Doc("text, required", "the PNG file to write"),
+                  IntegerMember("frame").TypedByLibrary().Doc(
+                      "integer; default the playhead",
+                      "the frame counted from 0; one outside the clip has no picture to write and "
+                      "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
+                      "cannot be read is"),
+                  FlagMember("annotations")
+                      .Doc("true or false; default false",
+                           "draws the frame's drawings on the picture; the answer then counts "
+                           "them in \"annotations\""),
+                  Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
+                 {"frame", "height", "output", "width"},
+                 {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and "
+                  "mirrored as "
+                  "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet "
+                  "supported\", "
+                  "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "
+                  "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears "
+                  "whole or "
+                  "not at all, and only a regular file (or a new name) is written.",
+                  R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
+                  R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}}
+                 kReachesFiles},
+                "writes a PNG file"),
+            "missing 'output' field", AnswerLayout::StatusFirst),
+    };
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "app/automation/dispatch/command_entry.h"
 #include "colour/thumbnail_colour.h"
 
 class PlaylistManager;
@@ -46,6 +45,8 @@ bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame
 // Mirrors the picture in place.
 void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v);
 
-// Runs the command and returns its answer line. A member of the wrong JSON
-// type throws the JSON library's type error, which the dispatcher answers.
-std::string HandleScreenshotCommand(const nlohmann::json& request, const ScreenshotSource& source);
+// Runs the command on its checked members and returns its answer line.
+std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSource& source);
+
+// The "screenshot" command.
+std::vector<CommandEntry> ScreenshotCommands();

@@ -147,8 +147,15 @@ std::string IpcStreamStatus(IpcRequest&, PlayerLoop& loop) {
     return CommandOk("stream-status", record);
 }
 
+// The stream's sides are held to 16..4096, a number past either end taken as that end.
+int32_t StreamSide(const CommandArgs& args, const char* side, int32_t fallback) {
+    return static_cast<int32_t>(args.Clamped(side, 16, 4096).value_or(fallback));
+}
+
 std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
-    return StreamEnableReply(loop.session, request.Json());
+    const CommandArgs& args = request.Args();
+    return StreamEnableReply(loop.session, *args.Flag("on"), StreamSide(args, "width", 1920),
+                             StreamSide(args, "height", 1080));
 }
 
 // "stream-status" and "stream-enable" answer the same record of the stream.

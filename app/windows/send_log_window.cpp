@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/reading/automation_pointer.h"
@@ -141,17 +143,13 @@ std::string HandleSendLogIpc(const SendLogArgs& args) {
 
 }  // namespace
 
-SendLogArgs ParseSendLogArgs(const nlohmann::json& request) {
+SendLogArgs SendLogArgsOf(const CommandArgs& checked) {
     SendLogArgs args;
-    if (!request.is_object()) return args;
-    const auto open = request.find("open");
-    args.open = open != request.end() && open->is_boolean() && open->get<bool>();
-    const auto include = request.find("include_crash");
-    if (include != request.end() && include->is_boolean()) args.include_crash = include->get<bool>() ? 1 : 0;
-    const auto note = request.find("note");
-    if (note != request.end() && note->is_string()) {
+    args.open = checked.Flag("open").value_or(false);
+    if (const std::optional<bool> include = checked.Flag("include_crash")) args.include_crash = *include ? 1 : 0;
+    if (std::optional<std::string> note = checked.Text("note")) {
         args.note_given = true;
-        args.note = note->get<std::string>();
+        args.note = std::move(*note);
     }
     return args;
 }
@@ -198,7 +196,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
 namespace {
 
 std::string IpcSendLog(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return HandleSendLogIpc(ParseSendLogArgs(request.Json()));
+    return HandleSendLogIpc(SendLogArgsOf(request.Args()));
 }
 
 }  // namespace

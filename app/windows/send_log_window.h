@@ -5,21 +5,20 @@
 // "send-log" automation command, which may prepare it but never send: a
 // press of Send that automation injected is refused and counted.
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "app/automation/dispatch/command_entry.h"
 #include "maintenance/send_log_report.h"
 
-// The arguments of "send-log"; a member of the wrong type counts as absent.
+// The arguments of "send-log", from the members its entry checked.
 struct SendLogArgs {
     bool open = false;           // open the window for a manual report
     int32_t include_crash = -1;  // -1 not given, else 0 or 1
     bool note_given = false;
     std::string note;
 };
-SendLogArgs ParseSendLogArgs(const nlohmann::json& request);
+SendLogArgs SendLogArgsOf(const CommandArgs& checked);
 
 void OpenSendLogWindow(SendLogReason reason);
 // Opens the profile folder, where "player_debug.log" lies, in the file manager.

@@ -180,9 +180,19 @@ void SetCompressionCacheShared(bool shared);
 // The player's one store, built and opened at its first call (thread-safe).
 CompressionCache& CompressionCacheStore();
 
-// The automation commands: request text in, one answer line out.
-std::string CacheInfoCommand(CompressionCache& store, const std::string& request_text);
-std::string CachePurgeCommand(CompressionCache& store, const std::string& request_text);
+// The members of a "cache-info" or "cache-purge" request, each of the kind
+// it was checked to be; an absent one is unset.
+struct CacheCommandMembers {
+    std::optional<std::string> entry;
+    std::optional<std::string> path;
+    std::optional<std::string> scope;
+    std::optional<std::string> before_date;  // "before" given as a UTC date text
+    std::optional<int64_t> before_seconds;   // "before" given as Unix seconds, held to 64 bits
+};
+
+// The automation commands: the request's members in, one answer line out.
+std::string CacheInfoCommand(CompressionCache& store, const CacheCommandMembers& request);
+std::string CachePurgeCommand(CompressionCache& store, const CacheCommandMembers& request);
 
 // "YYYY-MM-DD[( |T)HH:MM[:SS]][Z]" (UTC) to 100-ns ticks since 1970.
 bool ParseUtcDateTime(const std::string& text, int64_t& ticks);

@@ -1,5 +1,5 @@
 // The store's status and its two automation commands, "cache-info" and
-// "cache-purge": request text in, one compact answer line out.
+// "cache-purge": the request's checked members in, one compact answer line out.
 #include "media/cache/compression_cache.h"
 
 #include <limits>
@@ -13,10 +13,6 @@ using nlohmann::json;
 
 constexpr int64_t kTicksPerSecondOfCommands = 10000000;
 constexpr const char* kBeforeRefusal = "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds";
-
-json ParseCommandRequest(const std::string& text) { return json::parse(text, nullptr, false); }
-
-std::string CommandNotJsonAnswer(const char* command) { return CommandRefusal(command, "the request is not JSON"); }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
     if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -38,46 +34,35 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
 }
 
 // Unix seconds as ticks; false when the product leaves the 64-bit range.
-bool TicksFromSeconds(const json& value, int64_t& ticks) {
+bool TicksFromSeconds(int64_t seconds, int64_t& ticks) {
     constexpr int64_t kLargest = std::numeric_limits<int64_t>::max() / kTicksPerSecondOfCommands;
     constexpr int64_t kSmallest = std::numeric_limits<int64_t>::min() / kTicksPerSecondOfCommands;
-    if (value.is_number_unsigned()) {
-        const uint64_t seconds = value.get<uint64_t>();
-        if (seconds > static_cast<uint64_t>(kLargest)) return false;
-        ticks = static_cast<int64_t>(seconds) * kTicksPerSecondOfCommands;
-        return true;
-    }
-    const int64_t seconds = value.get<int64_t>();
     if (seconds > kLargest || seconds < kSmallest) return false;
     ticks = seconds * kTicksPerSecondOfCommands;
     return true;
 }
 
 // The purge request of the answer's checks; empty reason when it may run.
-std::string ReadPurgeRequest(const json& request, const std::string& scope, PurgeRequest& purge) {
+std::string ReadPurgeRequest(const CacheCommandMembers& request, const std::string& scope, PurgeRequest& purge) {
     if (scope == "all") {
         purge.scope = PurgeScope::kAll;
     } else if (scope == "stale") {
         purge.scope = PurgeScope::kStale;
     } else if (scope == "sequence") {
         purge.scope = PurgeScope::kSequence;
-        const auto entry = request.find("entry");
-        const auto path = request.find("path");
-        if (entry != request.end() && entry->is_string()) purge.entry = entry->get<std::string>();
-        else if (path != request.end() && path->is_string())
-            purge.path = path->get<std::string>();
+        if (request.entry) purge.entry = *request.entry;
+        else if (request.path)
+            purge.path = *request.path;
         else
             return "scope 'sequence' needs a string 'entry' or 'path'";
     } else if (scope == "older-than") {
         purge.scope = PurgeScope::kOlderThan;
-        const auto before = request.find("before");
-        if (before == request.end()) return "scope 'older-than' needs 'before' (a UTC date or unix seconds)";
-        if (before->is_string()) {
-            if (!ParseUtcDateTime(before->get<std::string>(), purge.before)) return kBeforeRefusal;
-        } else if (before->is_number_integer()) {
-            if (!TicksFromSeconds(*before, purge.before)) return kBeforeRefusal;
+        if (request.before_date) {
+            if (!ParseUtcDateTime(*request.before_date, purge.before)) return kBeforeRefusal;
+        } else if (request.before_seconds) {
+            if (!TicksFromSeconds(*request.before_seconds, purge.before)) return kBeforeRefusal;
         } else {
-            return kBeforeRefusal;
+            return "scope 'older-than' needs 'before' (a UTC date or unix seconds)";
         }
     } else {
         return "unknown scope '" + scope + "' (all, sequence, stale, older-than)";
@@ -98,13 +83,11 @@ json KeptList(const std::vector<KeptEntry>& kept) {
     return list;
 }
 
-std::string CacheInfoAnswer(CompressionCache& store, const json& request) {
+}  // namespace
+
+std::string CacheInfoCommand(CompressionCache& store, const CacheCommandMembers& request) {
     constexpr const char* kCommand = "cache-info";
-    std::string filter;
-    if (request.is_object() && request.contains("entry")) {
-        if (!request.at("entry").is_string()) return CommandRefusal(kCommand, "'entry' must be a string");
-        filter = request.at("entry").get<std::string>();
-    }
+    const std::string filter = request.entry.value_or("");
     const json status = json::parse(store.StatusJson(filter));
     const bool enabled = status.value("enabled", false);
     if (!filter.empty() && enabled && (!status.contains("entries") || status.at("entries").empty()))
@@ -112,11 +95,10 @@ std::string CacheInfoAnswer(CompressionCache& store, const json& request) {
     return CommandOk(kCommand, status);
 }
 
-std::string CachePurgeAnswer(CompressionCache& store, const json& request) {
+std::string CachePurgeCommand(CompressionCache& store, const CacheCommandMembers& request) {
     constexpr const char* kCommand = "cache-purge";
-    if (!request.is_object() || !request.contains("scope") || !request.at("scope").is_string())
-        return CommandRefusal(kCommand, "missing string 'scope' (all, sequence, stale, older-than)");
-    const std::string scope = request.at("scope").get<std::string>();
+    if (!request.scope) return CommandRefusal(kCommand, "missing string 'scope' (all, sequence, stale, older-than)");
+    const std::string& scope = *request.scope;
     const json scoped = {{"scope", scope}};
     PurgeRequest purge;
     if (std::string reason = ReadPurgeRequest(request, scope, purge); !reason.empty())
@@ -134,8 +116,6 @@ std::string CachePurgeAnswer(CompressionCache& store, const json& request) {
     members["entry_count"] = store.LockedEntryCount();
     return CommandOk(kCommand, members);
 }
-
-}  // namespace
 
 std::string CompressionCache::StatusJson(const std::string& filter) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -164,18 +144,6 @@ std::string CompressionCache::StatusJson(const std::string& filter) {
         if (filter.empty() || id == filter) listed.push_back(EntrySummaryJson(entry, open_entries_.count(id) > 0));
     status["entries"] = std::move(listed);
     return JsonText(status);
-}
-
-std::string CacheInfoCommand(CompressionCache& store, const std::string& request_text) {
-    const json request = ParseCommandRequest(request_text);
-    if (request.is_discarded()) return CommandNotJsonAnswer("cache-info");
-    return CacheInfoAnswer(store, request);
-}
-
-std::string CachePurgeCommand(CompressionCache& store, const std::string& request_text) {
-    const json request = ParseCommandRequest(request_text);
-    if (request.is_discarded()) return CommandNotJsonAnswer("cache-purge");
-    return CachePurgeAnswer(store, request);
 }
 
 bool ParseUtcDateTime(const std::string& text, int64_t& ticks) {

@@ -19,8 +19,6 @@ TEST(IpcArguments, PlainReadersTakeOnlyTheirOwnType) {
     EXPECT_FALSE(JsonHasValue(request, "nil"));
     EXPECT_FALSE(JsonHasValue(request, "absent"));
     EXPECT_FALSE(JsonHasValue(json::array(), "n"));
-    EXPECT_TRUE(JsonFlagIsTrue(request, "yes"));
-    EXPECT_FALSE(JsonFlagIsTrue(request, "n"));
     EXPECT_EQ(JsonIntOr(request, "n"), 7);
     EXPECT_EQ(JsonIntOr(request, "big"), -1);
     EXPECT_EQ(JsonIntOr(request, "f"), -1);

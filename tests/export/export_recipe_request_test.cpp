@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -30,53 +34,72 @@ struct Outcome {
     RecipeRunRequest run;
 };
 
-Outcome Read(const json& request) {
+Outcome Read(const RecipeRunMembers& request) {
     Outcome out;
     out.ok = ReadRecipeRunRequest(request, {}, FindSaved, ReadFile, out.run, out.error);
     return out;
 }
 
+RecipeRunMembers Named(std::string name) {
+    RecipeRunMembers members;
+    members.name = std::move(name);
+    return members;
+}
+
+RecipeRunMembers InFile(std::string path) {
+    RecipeRunMembers members;
+    members.file = std::move(path);
+    return members;
+}
+
 TEST(RecipeRunRequest, RefusalsNameTheFirstFault) {
     const std::string once =
         "give the recipe once: \"name\" (a saved recipe), \"file\" (a recipe file) or \"recipe\" (the object)";
-    const std::string clips = "clips: an array of playlist indices (0-based)";
+    RecipeRunMembers twice = Named("Dailies");
+    twice.file = "/r/dailies.json";
+    const json inline_recipe = kRecipe;
+    RecipeRunMembers named_and_inline = Named("Dailies");
+    named_and_inline.recipe = &inline_recipe;
     struct Case {
-        json request;
+        RecipeRunMembers request;
         std::string error;
     };
     const Case cases[] = {
-        {json::object(), once},
-        {{{"name", "Dailies"}, {"file", "/r/dailies.json"}}, once},
-        {{{"name", 7}}, "no saved recipe named '?'"},
-        {{{"name", "Weeklies"}}, "no saved recipe named 'Weeklies'"},
-        {{{"file", "/r/missing.json"}}, "cannot read the recipe file"},
-        {{{"file", 3}}, "cannot read the recipe file"},
-        {{{"recipe", json::array()}}, "a recipe is a JSON object"},
-        {{{"name", "Dailies"}, {"clips", {1.5}}}, clips},
-        {{{"name", "Dailies"}, {"clips", {0, -1}}}, clips},
-        {{{"name", "Dailies"}, {"clips", "all"}}, clips},
+        {RecipeRunMembers{}, once},
+        {twice, once},
+        {named_and_inline, once},
+        {Named("Weeklies"), "no saved recipe named 'Weeklies'"},
+        {InFile("/r/missing.json"), "cannot read the recipe file"},
     };
     for (const Case& c : cases) {
         const Outcome out = Read(c.request);
-        EXPECT_FALSE(out.ok) << c.request.dump();
-        EXPECT_EQ(out.error, c.error) << c.request.dump();
+        EXPECT_FALSE(out.ok) << c.error;
+        EXPECT_EQ(out.error, c.error);
     }
 }
 
 TEST(RecipeRunRequest, ReadsTheRecipeTheRowsAndTheTextIdentity) {
-    const Outcome listed = Read({{"file", "/r/dailies.json"}, {"clips", {2, 0}}, {"recipient", "Ana"}, {"studio", 9}});
+    RecipeRunMembers from_file = InFile("/r/dailies.json");
+    from_file.clips = std::vector<int32_t>{2, 0};
+    from_file.recipient = "Ana";
+    const Outcome listed = Read(from_file);
     ASSERT_TRUE(listed.ok) << listed.error;
     EXPECT_EQ(listed.run.recipe.name, "Dailies");
     EXPECT_EQ(listed.run.clips, (std::vector<int32_t>{2, 0}));
     EXPECT_TRUE(listed.run.clips_given);
     EXPECT_EQ(listed.run.identity.recipient, "Ana");
-    EXPECT_EQ(listed.run.identity.studio, "");  // not a text: ignored, not refused
+    EXPECT_EQ(listed.run.identity.studio, "");
 
-    const Outcome every = Read({{"recipe", kRecipe}});
+    const json inline_recipe = kRecipe;
+    RecipeRunMembers given;
+    given.recipe = &inline_recipe;
+    const Outcome every = Read(given);
     ASSERT_TRUE(every.ok) << every.error;
     EXPECT_FALSE(every.run.clips_given);  // the caller takes every row
 
-    const Outcome none = Read({{"name", "Dailies"}, {"clips", json::array()}});
+    RecipeRunMembers no_rows = Named("Dailies");
+    no_rows.clips = std::vector<int32_t>{};
+    const Outcome none = Read(no_rows);
     ASSERT_TRUE(none.ok);
     EXPECT_TRUE(none.run.clips_given);
     EXPECT_TRUE(none.run.clips.empty());  // the queue refuses an empty row list itself

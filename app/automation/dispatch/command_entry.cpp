@@ -227,6 +227,7 @@ std::string DeclaredNames(const CommandEntry& entry) {
 }
 
 std::string UndeclaredRefusal(const CommandEntry& entry, const std::string& member) {
+    if (!entry.undeclared_refusal.empty()) return entry.undeclared_refusal;
     return "unknown member \"" + member + "\": " + entry.name + " takes " + DeclaredNames(entry) +
            entry.undeclared_hint;
 }
@@ -372,6 +373,12 @@ CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint) {
     return entry;
 }
 
+CommandEntry TakingOnlyDeclaredAs(CommandEntry entry, std::string refusal) {
+    entry.only_declared = true;
+    entry.undeclared_refusal = std::move(refusal);
+    return entry;
+}
+
 CommandEntry Changing(CommandEntry entry, std::string what, std::vector<std::string> when_given) {
     entry.changes = ConsoleAskFirst{std::move(what), std::move(when_given)};
     return entry;
@@ -387,6 +394,13 @@ std::optional<int64_t> CommandArgs::Whole(const std::string& name) const {
     const auto found = values_.find(name);
     if (found == values_.end() || !found->is_number()) return std::nullopt;
     return found->get<int64_t>();
+}
+
+std::optional<int64_t> CommandArgs::Clamped(const std::string& name, int64_t lo, int64_t hi) const {
+    const auto found = values_.find(name);
+    if (found == values_.end() || !found->is_number_integer()) return std::nullopt;
+    if (found->is_number_unsigned() && (hi < 0 || found->get<uint64_t>() > static_cast<uint64_t>(hi))) return hi;
+    return std::clamp(found->get<int64_t>(), lo, hi);
 }
 
 std::optional<double> CommandArgs::Number(const std::string& name) const {
@@ -410,6 +424,16 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
 const json* CommandArgs::Value(const std::string& name) const {
     const auto found = values_.find(name);
     return found == values_.end() ? nullptr : &*found;
+}
+
+const json* CommandArgs::Object(const std::string& name) const {
+    const json* found = Value(name);
+    return found != nullptr && found->is_object() ? found : nullptr;
+}
+
+const json* CommandArgs::Array(const std::string& name) const {
+    const json* found = Value(name);
+    return found != nullptr && found->is_array() ? found : nullptr;
 }
 
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal,

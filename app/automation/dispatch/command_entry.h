@@ -162,6 +162,9 @@ struct CommandEntry {
     // done), and what that refusal says after the members the entry takes.
     bool only_declared = false;
     std::string undeclared_hint{};
+    // The whole refusal of such a member, where the command has always said
+    // it in words of its own; empty: the words above.
+    std::string undeclared_refusal{};
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
@@ -180,6 +183,10 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
 // the words `unknown member "x": <name> takes <its members>` and `hint`.
 CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint = {});
 
+// The entry that refuses any member it does not declare beside "cmd" in the
+// words `refusal`, whichever member it is.
+CommandEntry TakingOnlyDeclaredAs(CommandEntry entry, std::string refusal);
+
 // The entry that changes what `what` says, for every request or, with
 // `when_given`, for those that give one of its conditions ("member" given a
 // value other than false or null, "member=text" given that text).
@@ -194,12 +201,19 @@ class CommandArgs {
 public:
     bool Has(const std::string& name) const { return values_.contains(name); }
     std::optional<int64_t> Whole(const std::string& name) const;
+    // An integer member held to lo..hi, one past 64 bits either way included
+    // (never wrapped into the range); none when absent or not an integer.
+    std::optional<int64_t> Clamped(const std::string& name, int64_t lo, int64_t hi) const;
     std::optional<double> Number(const std::string& name) const;
     std::optional<bool> Flag(const std::string& name) const;
     std::optional<std::string> Text(const std::string& name) const;
     // The checked value as the dispatcher keeps it (an Integer, an Array, an
     // Object or a OneOf keeps its JSON form); none when absent.
     const nlohmann::json* Value(const std::string& name) const;
+    // An Object or Array member as given, for a handler that reads its parts;
+    // null when absent. It lives as long as these values.
+    const nlohmann::json* Object(const std::string& name) const;
+    const nlohmann::json* Array(const std::string& name) const;
     void Set(const std::string& name, nlohmann::json value) { values_[name] = std::move(value); }
 
 private:

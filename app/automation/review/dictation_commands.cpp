@@ -36,8 +36,23 @@ DictationCommandHooks CommandHooksFor(const MainLoopState& state) {
 
 namespace {
 
+DictationRequest DictationRequestOf(const CommandArgs& args) {
+    DictationRequest request;
+    request.enabled = args.Flag("enabled");
+    request.listen = args.Flag("listen");
+    request.download = args.Flag("download");
+    request.delete_partial = args.Flag("delete_partial");
+    request.studio_prompt = args.Flag("studio_prompt");
+    request.language = args.Text("language");
+    request.model_mirror = args.Text("model_mirror");
+    request.draft = args.Object("draft");
+    request.wav = args.Text("wav");
+    request.samples = args.Array("samples");
+    return request;
+}
+
 std::string IpcDictation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return DictationCommand(request.Command(), request.Json(), CommandHooksFor(state)).dump();
+    return DictationCommand(request.Command(), DictationRequestOf(request.Args()), CommandHooksFor(state)).dump();
 }
 
 }  // namespace

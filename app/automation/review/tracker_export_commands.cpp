@@ -7,16 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/review_export/review_report_commands.h"
-#include "app/review_export/screenshot_command.h"
-#include "app/picture_colour/ocio_view_pump.h"
-#include "colour/ocio_twins.h"
-#include "viewer/viewer_cube_lut.h"
-#include "viewer/viewer_draw_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "playback/playlist_access.h"
 #include "foundation/profile_folder.h"
-#include "playlist/playlist_manager.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 
@@ -49,27 +40,6 @@ std::string Lowered(std::string_view text) {
     return lowered;
 }
 
-ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServices& services) {
-    ScreenshotSource source;
-    source.playlist = services.playlist;
-    source.current_row = CurrentRowIndex();
-    source.playhead = state.current_frame;
-    if (services.playlist && source.current_row >= 0) {
-        const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
-        source.flip_h = row.flip_h;
-        source.flip_v = row.flip_v;
-        // The row on screen as the viewer shows it; another row with its own grade.
-        const ViewerDrawState& viewer = MainViewerDrawState();
-        const bool on_screen = source.current_row == CurrentRowOnScreen();
-        source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
-        source.colour.grade = on_screen ? viewer.grade_a : row.grading;
-        if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
-        source.colour.view_lut = ShownViewLut();
-        source.colour.flatten_alpha = false;
-    }
-    return source;
-}
-
 }  // namespace
 
 bool RequestCarriesSecret(const nlohmann::json& request) {
@@ -89,24 +59,10 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
     return Tracker().HandleCommand(std::string(command), request);
 }
 
-std::string HandleExportCommand(std::string_view command, const nlohmann::json& request, PlaylistManager* playlist) {
-    if (command == "export-notes") return HandleExportNotesCommand(request, playlist);
-    if (command == "export-notes-file") return HandleExportNotesFileCommand(request, playlist);
-    return CommandRefusal(command, kNotAvailableInThisBuild);
-}
-
 namespace {
 
 std::string TrackerCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     return HandleTrackerCommand(request.Command(), request.Json());
-}
-
-std::string ExportNotesCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    return HandleExportCommand(request.Command(), request.Json(), services.playlist);
-}
-
-std::string ScreenshotCommand(IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
-    return HandleScreenshotCommand(request.Json(), ScreenshotSourceOf(state, services));
 }
 
 }  // namespace
@@ -213,61 +169,5 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"Cancels the tracker requests in progress.", R"j({"cmd":"tracker-cancel"})j",
           R"j({"cmd":"tracker-cancel","status":"ok"})j"},
          kReachesNetwork},
-        Changing(
-            {"export-notes",
-             ExportNotesCommand,
-             {TextMember("output_dir").Doc("text, required", "the folder; an empty text asks for one in a dialog")},
-             {"files", "output_dir"},
-             {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
-              "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
-              "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
-              R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
-              R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"},
-             kReachesFiles},
-            "writes the notes and their frames to disk"),
-        Changing(
-            {"export-notes-file",
-             ExportNotesCommand,
-             {TextMember("format")
-                  .RefusedAs("'format' must be \"pdf\", \"csv\" or \"html\"")
-                  .Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
-              TextMember("path")
-                  .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
-                  .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
-              IntegerMember("track")
-                  .RefusedAs("'track' must be 0 or 1")
-                  .Doc("integer, 0 or 1, optional", "checked only; another whole number is refused")},
-             {"format", "path"},
-             {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
-              "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
-              "cannot.",
-              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
-              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"},
-             kReachesFiles},
-            "writes the notes as a PDF, CSV or HTML file"),
-        Changing(
-            {"screenshot",
-             ScreenshotCommand,
-             {TextMember("output").Doc("text, required", "the PNG file to write"),
-              IntegerMember("frame").TypedByLibrary().Doc(
-                  "integer; default the playhead",
-                  "the frame counted from 0; one outside the clip has no picture to write and "
-                  "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
-                  "cannot be read is"),
-              FlagMember("annotations")
-                  .Doc("true or false; default false",
-                       "draws the frame's drawings on the picture; the answer then counts "
-                       "them in \"annotations\""),
-              Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
-             {"frame", "height", "output", "width"},
-             {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
-              "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
-              "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "
-              "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or "
-              "not at all, and only a regular file (or a new name) is written.",
-              R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
-              R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"},
-             kReachesFiles},
-            "writes a PNG file"),
     };
 }

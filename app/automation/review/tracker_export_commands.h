@@ -1,9 +1,9 @@
 #pragma once
-// The automation commands that talk to a production tracker, export notes,
-// and take a still picture of a frame.
+// The automation commands that talk to a production tracker.
 //
-// The notes exports are in review_report_commands.h; the movie and sequence
-// exports have their own commands (export_engine_commands.h).
+// The notes exports and "screenshot" are declared beside their handlers
+// (app/review_export/); the movie and sequence exports have their own
+// commands (export_engine_commands.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +11,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/automation/dispatch/command_entry.h"
-
-class PlaylistManager;
-
-// The reason every tracker and export command gives while its subsystem is
-// missing from the build.
-inline constexpr const char* kNotAvailableInThisBuild = "not available in this build";
 
 // The reason a tracker request is refused for carrying a secret.
 inline constexpr const char* kNoSecretThroughIpc =
@@ -31,8 +25,5 @@ bool RequestCarriesSecret(const nlohmann::json& request);
 // then the unknown-command refusal, then the build's refusal.
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
 
-// The answers of "export-notes" and "export-notes-file".
-std::string HandleExportCommand(std::string_view command, const nlohmann::json& request, PlaylistManager* playlist);
-
-// The tracker, notes export and "screenshot" commands.
+// The tracker commands.
 std::vector<CommandEntry> TrackerExportCommands();

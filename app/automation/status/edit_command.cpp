@@ -33,12 +33,8 @@ json BandJson() {
             {"line", band.left_text}};
 }
 
-// The answer of "edit" to `body`: the summary and the shots, or the refusal of any field.
-std::string EditAnswerLine(const json& body, int32_t shown_frame) {
-    if (body.is_object()) {
-        for (const auto& [key, value] : body.items())
-            if (key != "cmd") return CommandRefusal("edit", "edit reads only: it takes no field");
-    }
+// The answer of "edit": the summary and the shots.
+std::string EditAnswerLine(int32_t shown_frame) {
     json answer = EditSummaryJson(shown_frame);
     const EditTimeline& model = CurrentEditTimeline();
     json shots = json::array();
@@ -57,7 +53,7 @@ std::string EditAnswerLine(const json& body, int32_t shown_frame) {
 }
 
 std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return EditAnswerLine(request.Json(), state.shown_frame_a);
+    return EditAnswerLine(state.shown_frame_a);
 }
 
 }  // namespace
@@ -84,15 +80,18 @@ json EditSummaryJson(int32_t shown_frame) {
 
 std::vector<CommandEntry> EditCommands() {
     return {
-        {"edit",
-         EditAnswer,
-         {},
-         {"band", "builds", "fps", "frame", "other_rate_shots", "segment_builds", "shot", "shot_list", "shots",
-          "shots_listed", "timecode", "total", "total_timecode"},
-         {"The edit the playlist makes: shots, length and rate, the playhead's place in it as a frame and a "
-          "timecode, each shot's row and span, and the edit band as last drawn. It takes no member.",
-          R"j({"cmd":"edit"})j",
-          R"j({"band":null,"builds":1,"cmd":"edit","fps":24.0,"frame":15,"other_rate_shots":0,"segment_builds":0,"shot":0,"shot_list":[{"edit_length":96,"first":0,"fps":24.0,"length":96,"row":0,"start":0}],"shots":1,"shots_listed":1,"status":"ok","timecode":"00:00:00:15","total":96,"total_timecode":"00:00:04:00"})j"},
-         kReachesNetwork},
+        // Any member is refused: the command reads only.
+        TakingOnlyDeclaredAs(
+            {"edit",
+             EditAnswer,
+             {},
+             {"band", "builds", "fps", "frame", "other_rate_shots", "segment_builds", "shot", "shot_list", "shots",
+              "shots_listed", "timecode", "total", "total_timecode"},
+             {"The edit the playlist makes: shots, length and rate, the playhead's place in it as a frame and a "
+              "timecode, each shot's row and span, and the edit band as last drawn. It takes no member.",
+              R"j({"cmd":"edit"})j",
+              R"j({"band":null,"builds":1,"cmd":"edit","fps":24.0,"frame":15,"other_rate_shots":0,"segment_builds":0,"shot":0,"shot_list":[{"edit_length":96,"first":0,"fps":24.0,"length":96,"row":0,"start":0}],"shots":1,"shots_listed":1,"status":"ok","timecode":"00:00:00:15","total":96,"total_timecode":"00:00:04:00"})j"},
+              kReachesNetwork},
+            "edit reads only: it takes no field"),
     };
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -52,28 +51,6 @@ void ConfigureOnce(StreamCompanion& companion) {
                       ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
                         "guests"
                       : "[Stream] companion found: " + program);
-}
-
-// Reads a width or height: the default when absent, clamped to 16..4096;
-// false for anything that is not an integer.
-bool ReadSide(const json& request, const char* key, int32_t fallback, int32_t& value, std::string& reason) {
-    const auto it = request.find(key);
-    if (it == request.end()) {
-        value = fallback;
-        return true;
-    }
-    if (!it->is_number_integer()) {
-        reason = std::string("'") + key + "' must be an integer (16 to 4096)";
-        return false;
-    }
-    const bool negative = it->is_number_unsigned() ? false : it->get<int64_t>() < 0;
-    if (negative) value = 16;
-    else {
-        const uint64_t wide =
-            it->is_number_unsigned() ? it->get<uint64_t>() : static_cast<uint64_t>(it->get<int64_t>());
-        value = static_cast<int32_t>(std::clamp<uint64_t>(wide, 16, 4096));
-    }
-    return true;
 }
 
 StreamStatusRecord RecordOf(const SessionState& session) {
@@ -186,17 +163,11 @@ json StreamMenuJson(const SessionState& session) {
     return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", GuestPictureBanner(session)}};
 }
 
-std::string StreamEnableReply(const SessionState& session, const json& request) {
-    const auto on = request.find("on");
-    int32_t width = 1920, height = 1080;
+std::string StreamEnableReply(const SessionState& session, bool on, int32_t width, int32_t height) {
     std::string reason;
-    if (on == request.end() || !on->is_boolean()) {
-        reason = "missing boolean 'on'";
-    } else if (on->get<bool>() && !LocalSeatMayStream(session)) {
-        reason = StreamRefusalReason(session);
-    } else if (ReadSide(request, "width", 1920, width, reason) && ReadSide(request, "height", 1080, height, reason)) {
-        SetRemoteGuestStream(on->get<bool>(), width, height);
-    }
+    if (on && !LocalSeatMayStream(session)) reason = StreamRefusalReason(session);
+    else
+        SetRemoteGuestStream(on, width, height);
     json record = json::object();
     StreamStatusJson(session, record);
     if (!reason.empty()) return CommandRefusal("stream-enable", reason, record);

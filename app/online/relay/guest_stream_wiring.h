@@ -24,8 +24,9 @@ void StreamStatusJson(const SessionState& session, nlohmann::json& reply);
 // The stream item's state word and its one-line text.
 StreamStateText StreamMenuTexts(const SessionState& session);
 nlohmann::json StreamMenuJson(const SessionState& session);
-// "stream-enable": the answer line (status, reason, full status) after the change.
-std::string StreamEnableReply(const SessionState& session, const nlohmann::json& request);
+// "stream-enable": the answer line (status, reason, full status) after the
+// change; `width` and `height` are the stream's, already held to 16..4096.
+std::string StreamEnableReply(const SessionState& session, bool on, int32_t width, int32_t height);
 
 // Each tick head: the guest stream stops when this seat may no longer
 // stream to guests, then the stream companion ticks.

@@ -139,14 +139,14 @@ TEST_F(CacheCommands, ABusyRunnerRefusesPastItsBoundAndNothingOnceStopped) {
     const auto count = [&](const std::string&) {
         if (++answers == kCacheCommandsWaiting + 1) all_answered.set_value();
     };
-    ASSERT_TRUE(runner.Post("cache-info", "{}", count));
+    ASSERT_TRUE(runner.Post("cache-info", {}, count));
     at_store.get_future().wait();
-    for (std::size_t i = 0; i < kCacheCommandsWaiting; ++i) ASSERT_TRUE(runner.Post("cache-info", "{}", count)) << i;
-    EXPECT_FALSE(runner.Post("cache-info", "{}", count));
+    for (std::size_t i = 0; i < kCacheCommandsWaiting; ++i) ASSERT_TRUE(runner.Post("cache-info", {}, count)) << i;
+    EXPECT_FALSE(runner.Post("cache-info", {}, count));
     Release();
     all_answered.get_future().wait();
     runner.Stop();
-    EXPECT_FALSE(runner.Post("cache-info", "{}", count));
+    EXPECT_FALSE(runner.Post("cache-info", {}, count));
     EXPECT_EQ(answers.load(), kCacheCommandsWaiting + 1);
 }
 

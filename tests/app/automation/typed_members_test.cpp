@@ -323,4 +323,73 @@ TEST(TypedMembers, ARefusedPipelineAnswerStillEndsItsWait) {
     store.CloseAllEarlierNotes();
 }
 
+// The notes exports', screenshot's, paint's, send-log's, edit's and the
+// stream switch's members are refused by their entries, in the words and
+// layout their handlers used to answer with, and the refusal of the stream
+// switch still carries the stream's record.
+TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) {
+    ExpectRefusals({
+        {R"({"cmd":"export-notes"})", "missing 'output_dir' field"},
+        {R"({"cmd":"export-notes","output_dir":5})", "output_dir: a string"},
+        {R"({"cmd":"export-notes-file","format":3,"path":"/out/n.pdf"})", R"('format' must be "pdf", "csv" or "html")"},
+        {R"({"cmd":"export-notes-file","format":"pdf","path":5})",
+         "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {R"({"cmd":"screenshot"})", "missing 'output' field"},
+        {R"({"cmd":"screenshot","output":7})", "output: a string"},
+        {R"({"cmd":"screenshot","output":"/tmp/a.png","annotations":1})", "annotations must be true or false"},
+        {R"({"cmd":"set-tool","tool":5})", "tool: a string"},
+        {R"({"cmd":"send-log","open":1})", "open must be true or false"},
+        {R"({"cmd":"send-log","note":42})", "note: a string"},
+        {R"({"cmd":"edit","x":1})", "edit reads only: it takes no field"},
+        {R"({"cmd":"dictation","model_mirror":5})", "\"model_mirror\" must be a string of 256 bytes at most"},
+        {R"({"cmd":"dictation","draft":[]})", "\"draft\" must be an object"},
+        {R"({"cmd":"dictation-inject","samples":{}})", "\"samples\" must be an array"},
+        {R"({"cmd":"export","preset":5})", "preset: a string"},
+        {R"({"cmd":"export","playlist":1})", "playlist must be true or false"},
+        {R"({"cmd":"export-recipe","action":"run","name":7})", "name: a string"},
+        {R"({"cmd":"export-recipe","action":"run","file":3})", "file: a string"},
+        {R"({"cmd":"cache-info","entry":7})", "'entry' must be a string"},
+        {R"({"cmd":"cache-purge","scope":"older-than","before":1700000000.5})",
+         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
+    });
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    const auto answer = [&](const char* line) {
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, line, sink, 0, state, services, loop, dispatch);
+        return sink.lines.size() == 1 ? sink.lines.front() : std::string();
+    };
+    EXPECT_EQ(answer(R"({"cmd":"export-notes"})"),
+              R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
+    EXPECT_EQ(answer(R"({"cmd":"screenshot","frame":2})"),
+              R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})");
+    EXPECT_EQ(answer(R"({"cmd":"export-recipe","action":"run","recipe":[]})"),
+              R"({"action":"run","cmd":"export-recipe","reason":"recipe must be an object","status":"error"})");
+    for (const char* clips : {R"({"cmd":"export-recipe","action":"run","name":"D","clips":[1.5]})",
+                              R"({"cmd":"export-recipe","action":"run","name":"D","clips":[0,-1]})",
+                              R"({"cmd":"export-recipe","action":"run","name":"D","clips":"all"})"})
+        EXPECT_EQ(
+            answer(clips),
+            R"j({"action":"run","cmd":"export-recipe","reason":"clips: an array of playlist indices (0-based)","status":"error"})j")
+            << clips;
+    EXPECT_EQ(answer(R"({"cmd":"online-review","action":"open","name":5})"),
+              R"({"action":"open","cmd":"online-review","message":"name: a string","status":"error"})");
+    const WrongType stream_cases[] = {
+        {R"({"cmd":"stream-enable","on":"yes"})", "missing boolean 'on'"},
+        {R"({"cmd":"stream-enable"})", "missing boolean 'on'"},
+        {R"({"cmd":"stream-enable","on":false,"width":1.5})", "'width' must be an integer (16 to 4096)"},
+        {R"({"cmd":"stream-enable","on":false,"height":"tall"})", "'height' must be an integer (16 to 4096)"},
+    };
+    for (const WrongType& c : stream_cases) {
+        const nlohmann::json refused = nlohmann::json::parse(answer(c.line));
+        const char* const line = c.line;
+        EXPECT_EQ(refused["status"], "error") << line;
+        EXPECT_EQ(refused["reason"], c.reason) << line;
+        EXPECT_TRUE(refused.contains("companion_state")) << "the full status follows: " << line;
+    }
+}
+
 }  // namespace

@@ -80,24 +80,13 @@ TEST(OnlineReviewHostJoin, TheHostTokenTravelsOnlyEncryptedOrWithinThisComputer)
               "minutes.");
 }
 
-TEST(GuestStreamSwitch, StreamEnableChecksItsValuesAndTheSeat) {
+TEST(GuestStreamSwitch, StreamEnableChecksTheSeat) {
     SessionState outside;
-    struct Case {
-        nlohmann::json request;
-        const char* reason;
-    };
-    for (const Case& c :
-         {Case{{{"on", "yes"}}, "missing boolean 'on'"}, Case{nlohmann::json::object(), "missing boolean 'on'"},
-          Case{{{"on", true}}, "not hosting or piloting a review session"},
-          Case{{{"on", false}, {"width", 1.5}}, "'width' must be an integer (16 to 4096)"},
-          Case{{{"on", false}, {"height", "tall"}}, "'height' must be an integer (16 to 4096)"}}) {
-        const nlohmann::json reply = nlohmann::json::parse(StreamEnableReply(outside, c.request));
-        EXPECT_EQ(reply["status"], "error") << c.request;
-        EXPECT_EQ(reply["reason"], c.reason) << c.request;
-        EXPECT_TRUE(reply.contains("companion_state")) << "the full status follows";
-    }
-    const nlohmann::json off =
-        nlohmann::json::parse(StreamEnableReply(outside, {{"on", false}, {"width", -5}, {"height", 1u << 31}}));
+    const nlohmann::json reply = nlohmann::json::parse(StreamEnableReply(outside, true, 1920, 1080));
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_EQ(reply["reason"], "not hosting or piloting a review session");
+    EXPECT_TRUE(reply.contains("companion_state")) << "the full status follows";
+    const nlohmann::json off = nlohmann::json::parse(StreamEnableReply(outside, false, 16, 4096));
     EXPECT_EQ(off["status"], "ok") << "switching off is never refused";
     EXPECT_FALSE(LocalSeatMayStream(outside));
 }

@@ -13,6 +13,7 @@
 
 #include "app/automation/command_reference.h"
 #include "playlist/playlist_manager.h"
+#include "tests/app/automation/entry_answer.h"
 #include "tests/support/skip_kind.h"
 #include "tests/support/run_program.h"
 #include "tests/support/small_filesystem.h"
@@ -27,6 +28,12 @@ namespace {
 [[maybe_unused]] const bool kScreenshotFullDiskMounts = testsupport::MakesSmallFilesystems("ScreenshotCommandTest");
 
 using nlohmann::json;
+
+// The command's answer to a request its entry checks first.
+std::string Screenshot(const json& request, const ScreenshotSource& source) {
+    return testsupport::EntryAnswer(ScreenshotCommands(), "screenshot", request,
+                                    [&](const CommandArgs& args) { return HandleScreenshotCommand(args, source); });
+}
 
 const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
 constexpr int kWidth = 160;
@@ -110,7 +117,7 @@ TEST_F(ScreenshotCommandTest, WritesFFmpegsOwnFrameOfAMovie) {
     for (int frame : {0, 13, kMovieFrames - 1}) {
         SCOPED_TRACE(frame);
         const std::string output = Output("frame_" + std::to_string(frame) + ".png");
-        const json answer = json::parse(HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source));
+        const json answer = json::parse(Screenshot({{"output", output}, {"frame", frame}}, source));
         EXPECT_EQ(answer, (json{{"status", "ok"},
                                 {"cmd", "screenshot"},
                                 {"output", output},
@@ -133,12 +140,12 @@ TEST_F(ScreenshotCommandTest, WritesFFmpegsOwnFrameOfAMovie) {
 TEST_F(ScreenshotCommandTest, DefaultsToThePlayheadAndReportsAnnotationsOnlyWhenAsked) {
     const ScreenshotSource source = SourceFor(movie_, true, 5);
     const std::string output = Output("playhead.png");
-    json answer = json::parse(HandleScreenshotCommand({{"output", output}}, source));
+    json answer = json::parse(Screenshot({{"output", output}}, source));
     EXPECT_EQ(answer.at("frame"), 5);
     EXPECT_FALSE(answer.contains("annotations"));
     EXPECT_LT(MeanColourDifference(ReadPng(output), FFmpegFrame(5)), 3.0);
 
-    answer = json::parse(HandleScreenshotCommand({{"output", output}, {"annotations", true}}, source));
+    answer = json::parse(Screenshot({{"output", output}, {"annotations", true}}, source));
     EXPECT_EQ(answer.at("annotations"), 0);
 }
 
@@ -147,7 +154,7 @@ TEST_F(ScreenshotCommandTest, AFrameOutsideTheClipIsRefusedAndWritesNothing) {
     for (int64_t frame : {int64_t{kMovieFrames}, int64_t{kMovieFrames + 500}, int64_t{-1}, int64_t{1} << 40}) {
         SCOPED_TRACE(frame);
         const std::string output = Output("outside.png");
-        const std::string answer = HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source);
+        const std::string answer = Screenshot({{"output", output}, {"frame", frame}}, source);
         EXPECT_EQ(
             json::parse(answer),
             (json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"}, {"frame", frame}}));
@@ -175,12 +182,12 @@ TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
     const ScreenshotSource source = SourceFor((folder / "shot.0001.png").string(), false, 0);
 
     const std::string output = Output("seq.png");
-    const json answer = json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 1}}, source));
+    const json answer = json::parse(Screenshot({{"output", output}, {"frame", 1}}, source));
     EXPECT_EQ(answer.at("status"), "ok");
     const Image expected = ReadPng((folder / "shot.0002.png").string());
     EXPECT_EQ(ReadPng(output).rgba, expected.rgba);
 
-    EXPECT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 3}}, source)).at("reason"),
+    EXPECT_EQ(json::parse(Screenshot({{"output", output}, {"frame", 3}}, source)).at("reason"),
               "failed to decode frame");
 }
 
@@ -206,9 +213,9 @@ TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
                                            count, "--chnames", c.channels, "-d", "half", "-o", picture}),
                   0);
         const std::string output = Output(std::string(c.name) + ".png");
-        ASSERT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 0}}, SourceFor(picture, false, 0)))
-                      .at("status"),
-                  "ok");
+        ASSERT_EQ(
+            json::parse(Screenshot({{"output", output}, {"frame", 0}}, SourceFor(picture, false, 0))).at("status"),
+            "ok");
         const Image written = ReadPng(output);
         ASSERT_EQ(written.rgba.size(), 8u * 8u * 4u);
         EXPECT_EQ(std::vector<uint8_t>(written.rgba.begin(), written.rgba.begin() + 4), c.pixel);
@@ -217,18 +224,18 @@ TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
 
 TEST_F(ScreenshotCommandTest, RefusalsComeInTheirOrder) {
     ScreenshotSource empty;  // no playlist, no row
-    EXPECT_EQ(HandleScreenshotCommand(json::object(), empty),
+    EXPECT_EQ(Screenshot(json::object(), empty),
               R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})");
-    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}, {"track", 1}}, empty),
+    EXPECT_EQ(Screenshot({{"output", Output("x.png")}, {"track", 1}}, empty),
               R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})");
-    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}}, empty),
+    EXPECT_EQ(Screenshot({{"output", Output("x.png")}}, empty),
               R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})");
     ScreenshotSource past_end = SourceFor(movie_, true, 0);
     past_end.current_row = 1;
-    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}}, past_end),
+    EXPECT_EQ(Screenshot({{"output", Output("x.png")}}, past_end),
               R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})");
-    // A member of the wrong type throws for the dispatcher to answer.
-    EXPECT_THROW(HandleScreenshotCommand({{"output", 7}}, SourceFor(movie_, true, 0)), json::type_error);
+    // A member of the wrong type is refused before anything is read.
+    EXPECT_EQ(json::parse(Screenshot({{"output", 7}}, SourceFor(movie_, true, 0))).at("reason"), "output: a string");
 }
 
 // A write that did not put the whole picture on disk answers with the reason
@@ -250,7 +257,7 @@ TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReportedWithItsReason) {
         {"/dev/full", "the output is not a regular file"},
     };
     for (const Case& c : cases) {
-        const json answer = json::parse(HandleScreenshotCommand({{"output", c.output}}, source));
+        const json answer = json::parse(Screenshot({{"output", c.output}}, source));
         EXPECT_EQ(answer["status"], "error") << c.output;
         EXPECT_EQ(answer["reason"], "failed to write PNG file") << c.output;
         EXPECT_EQ(answer["output"], c.output);

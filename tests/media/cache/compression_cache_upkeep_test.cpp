@@ -1,4 +1,9 @@
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,53 +191,70 @@ TEST(CompressionCachePurge, AFolderSwappedForALinkIsNotFollowed) {
     EXPECT_EQ(ReadWholeFile(client / "f.kvbx"), "client data");
 }
 
+// A request's members as the entry hands them over.
+CacheCommandMembers EntryRequest(std::string id) {
+    CacheCommandMembers members;
+    members.entry = std::move(id);
+    return members;
+}
+
+CacheCommandMembers Scoped(std::string scope) {
+    CacheCommandMembers members;
+    members.scope = std::move(scope);
+    return members;
+}
+
+CacheCommandMembers OlderThan(std::optional<std::string> date, std::optional<int64_t> seconds) {
+    CacheCommandMembers members = Scoped("older-than");
+    members.before_date = std::move(date);
+    members.before_seconds = seconds;
+    return members;
+}
+
 TEST(CompressionCacheCommands, AnswersAndRefusals) {
     StoreUnderTest cache;
     CompressionCache& store = *cache.store;
-    const json off = json::parse(CacheInfoCommand(store, R"({"cmd":"cache-info","entry":"0000000000000001"})"));
+    const json off = json::parse(CacheInfoCommand(store, EntryRequest("0000000000000001")));
     EXPECT_EQ(off["status"], "ok");
     EXPECT_EQ(off["enabled"], false);
     ASSERT_TRUE(cache.Open());
     WriteEntry(cache.root, Entry("0000000000000001", 1, 10));
     WriteEntry(cache.root, Entry("0000000000000002", 1, 20));
     ASSERT_TRUE(cache.Open());
-    const json one = json::parse(CacheInfoCommand(store, R"({"cmd":"cache-info","entry":"0000000000000002"})"));
+    const json one = json::parse(CacheInfoCommand(store, EntryRequest("0000000000000002")));
     EXPECT_EQ(one["entries"].size(), 1u);
     EXPECT_EQ(one["entry_count"], 2);
     EXPECT_EQ(one["total_bytes"], 30);
     EXPECT_EQ(one["entries"][0]["state"], "complete");
+    const std::string before = "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds";
+    CacheCommandMembers empty_entry = Scoped("sequence");
+    empty_entry.entry = "";
     struct Case {
-        std::string request;
+        bool info;
+        CacheCommandMembers request;
         std::string reason;
     };
     const std::vector<Case> refusals = {
-        {"not json", "the request is not JSON"},
-        {R"({"cmd":"cache-info","entry":7})", "'entry' must be a string"},
-        {R"({"cmd":"cache-info","entry":"00000000000000ff"})", "unknown entry 00000000000000ff"},
-        {R"({"cmd":"cache-purge"})", "missing string 'scope' (all, sequence, stale, older-than)"},
-        {R"({"cmd":"cache-purge","scope":"All"})", "unknown scope 'All' (all, sequence, stale, older-than)"},
-        {R"({"cmd":"cache-purge","scope":"sequence"})", "scope 'sequence' needs a string 'entry' or 'path'"},
-        {R"({"cmd":"cache-purge","scope":"sequence","entry":""})", "a sequence purge needs an entry or a path"},
-        {R"({"cmd":"cache-purge","scope":"older-than"})",
-         "scope 'older-than' needs 'before' (a UTC date or unix seconds)"},
-        {R"({"cmd":"cache-purge","scope":"older-than","before":1700000000.5})",
-         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
-        {R"({"cmd":"cache-purge","scope":"older-than","before":9223372036854775807})",
-         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
-        {R"({"cmd":"cache-purge","scope":"older-than","before":-9223372036854775807})",
-         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
-        {R"({"cmd":"cache-purge","scope":"older-than","before":"2023-02-29"})",
-         "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
+        {true, EntryRequest("00000000000000ff"), "unknown entry 00000000000000ff"},
+        {false, CacheCommandMembers{}, "missing string 'scope' (all, sequence, stale, older-than)"},
+        {false, Scoped("All"), "unknown scope 'All' (all, sequence, stale, older-than)"},
+        {false, Scoped("sequence"), "scope 'sequence' needs a string 'entry' or 'path'"},
+        {false, empty_entry, "a sequence purge needs an entry or a path"},
+        {false, Scoped("older-than"), "scope 'older-than' needs 'before' (a UTC date or unix seconds)"},
+        {false, OlderThan({}, std::numeric_limits<int64_t>::max()), before},
+        {false, OlderThan({}, -std::numeric_limits<int64_t>::max()), before},
+        {false, OlderThan("2023-02-29", {}), before},
     };
     for (const Case& item : refusals) {
-        const bool info = item.request.find("cache-info") != std::string::npos;
         const json answer =
-            json::parse(info ? CacheInfoCommand(store, item.request) : CachePurgeCommand(store, item.request));
-        EXPECT_EQ(answer["status"], "error") << item.request;
-        EXPECT_EQ(answer["reason"], item.reason) << item.request;
+            json::parse(item.info ? CacheInfoCommand(store, item.request) : CachePurgeCommand(store, item.request));
+        EXPECT_EQ(answer["status"], "error") << item.reason;
+        EXPECT_EQ(answer["reason"], item.reason);
     }
-    const json purged = json::parse(
-        CachePurgeCommand(store, R"({"cmd":"cache-purge","scope":"sequence","entry":"0000000000000001","path":"/x"})"));
+    CacheCommandMembers both = EntryRequest("0000000000000001");
+    both.scope = "sequence";
+    both.path = "/x";
+    const json purged = json::parse(CachePurgeCommand(store, both));
     EXPECT_EQ(purged["status"], "ok");
     EXPECT_EQ(purged["removed"], json::parse(R"([{"bytes":10,"id":"0000000000000001","reason":"purge-sequence"}])"));
     EXPECT_EQ(purged["removed_frames"], 1);

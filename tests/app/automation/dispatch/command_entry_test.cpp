@@ -4,6 +4,8 @@
 // scripts read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,8 +257,38 @@ TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
     EXPECT_EQ(handled_, 0) << "a refused request reached the handler";
     EXPECT_EQ(AnswerTo(R"({"cmd":"strict","n":1,"t":"a","b":false})"), R"({"cmd":"strict","status":"ok"})");
+    // One that has always refused any other member in its own words keeps them.
+    RegisterCommand(table_, TakingOnlyDeclaredAs(
+                                {"reads-only", EchoCheckedMembers, {TrackMember("track"), Int32Member("f").Default(7)}},
+                                "reads-only takes no field"));
+    EXPECT_EQ(AnswerTo(R"({"cmd":"reads-only","f":1,"g":2})"),
+              R"({"cmd":"reads-only","reason":"reads-only takes no field","status":"error"})");
     // Another entry still passes over a member it does not declare.
     EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":1,"extra":2})"), R"({"cmd":"kinds","f":7,"n":1,"status":"ok","track":0})");
+}
+
+// An integer held to a range takes the nearer end for a number past it, one
+// past 64 bits included, where a plain read would wrap it to the other end.
+TEST(CommandArgsClamped, HoldsAnIntegerToItsRangeWithoutWrapping) {
+    CommandArgs args;
+    const struct {
+        json value;
+        std::optional<int64_t> held;
+    } cases[] = {
+        {json(-5), 16},
+        {json(10), 16},
+        {json(2000), 2000},
+        {json(99999999999), 4096},
+        {json(uint64_t{1} << 63), 4096},
+        {json(~uint64_t{0}), 4096},
+        {json(1.5), std::nullopt},
+        {json("tall"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        args.Set("side", c.value);
+        EXPECT_EQ(args.Clamped("side", 16, 4096), c.held) << c.value;
+    }
+    EXPECT_EQ(args.Clamped("absent", 16, 4096), std::nullopt);
 }
 
 TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {

@@ -6,11 +6,22 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/review_export/review_report_commands.h"
+#include "app/review_export/screenshot_command.h"
 #include "playlist/playlist_manager.h"
+#include "tests/app/automation/entry_answer.h"
 
 namespace {
 
 using nlohmann::json;
+
+// A notes export's answer to a request its entry checks first.
+std::string NotesExport(const std::string& command, const json& request, PlaylistManager* playlist) {
+    return testsupport::EntryAnswer(ReviewReportCommands(), command, request, [&](const CommandArgs& args) {
+        return command == "export-notes" ? HandleExportNotesCommand(args, playlist)
+                                         : HandleExportNotesFileCommand(args, playlist);
+    });
+}
 
 json Refusal(const std::string& command, const std::string& reason) {
     return {{"status", "error"}, {"cmd", command}, {"reason", reason}};
@@ -45,9 +56,9 @@ TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
 
 TEST(ExportCommands, NotesExportChecksComeFirst) {
     PlaylistManager playlist;
-    EXPECT_EQ(HandleExportCommand("export-notes", json::object(), &playlist),
+    EXPECT_EQ(NotesExport("export-notes", json::object(), &playlist),
               R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
-    EXPECT_EQ(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist),
+    EXPECT_EQ(NotesExport("export-notes", {{"output_dir", "/tmp/x"}}, &playlist),
               R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})");
 }
 
@@ -70,7 +81,7 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
          &one,
          "'path' must be an absolute path ending in .pdf, .csv or .html"},
         {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 2}}, &one, "'track' must be 0 or 1"},
-        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", "B"}}, &empty, "playlist is empty"},
+        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 1}}, &empty, "playlist is empty"},
         {{{"format", "csv"}, {"path", "C:notes.csv"}},
          &one,
          "'path' must be an absolute path ending in .pdf, .csv or .html"},
@@ -80,7 +91,7 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.dump());
-        EXPECT_EQ(json::parse(HandleExportCommand("export-notes-file", c.request, c.playlist)),
+        EXPECT_EQ(json::parse(NotesExport("export-notes-file", c.request, c.playlist)),
                   Refusal("export-notes-file", c.reason));
     }
 }
@@ -88,6 +99,8 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
 TEST(TrackerExportRegistration, RegistersEveryCommand) {
     CommandTable table;
     RegisterCommands(table, TrackerExportCommands());
+    RegisterCommands(table, ReviewReportCommands());
+    RegisterCommands(table, ScreenshotCommands());
     for (const char* command :
          {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
           "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
