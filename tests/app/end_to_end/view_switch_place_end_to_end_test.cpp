@@ -57,7 +57,7 @@ TEST(ViewSwitchPlaceEndToEnd, TheSwitchKeepsItsPlaceThroughACompareAndTheLabelsK
         "view_switch_place_white.mp4", "color=c=white:s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
             PlayerProcess& player = look.player;
             AskOk(player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-            AskOk(player, {{"cmd", "zoom"}, {"value", 3}});
+            AskOk(player, {{"cmd", "zoom"}, {"value", 6}});
             json before;
             ASSERT_TRUE(WaitFor(
                 [&] {

@@ -89,7 +89,7 @@ TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEver
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
         // The picture covers the viewer, up to its top where the bars float.
-        AskOk(player, {{"cmd", "zoom"}, {"value", 3}});
+        AskOk(player, {{"cmd", "zoom"}, {"value", 6}});
         const double scale = Status(player).value("/window/ui_scale"_json_pointer, 1.0);
         for (const Bar& bar : {Bar{"toolbar", "essential", ToolbarRect, 12.0},
                                Bar{"steps strip", "complete", StepsStripRect, 0.0}}) {
@@ -113,6 +113,44 @@ TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEver
                 ASSERT_EQ(bar.rect(player), rect) << "the bar moved between the grabs";
                 const int corners = static_cast<int>(std::ceil(bar.rounding * scale));
                 EXPECT_EQ(Differences(stripes, negative, *window, rect, corners), "") << rect;
+            }
+        }
+    });
+}
+
+// The toolbar's "A|B" is letters, not lines: off and on, they read on their
+// button at body-text contrast.
+TEST(ViewerBarsOpaqueEndToEnd, TheCompareButtonsLettersReadOffAndOnInEveryTheme) {
+    testsupport::AtEachScreenSize("viewer_bars_stripes.mp4", kStripes, {}, [](testsupport::ScreenSizeLook& look) {
+        PlayerProcess& player = look.player;
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+        for (const bool on : {false, true}) {
+            AskOk(player, {{"cmd", "set-ab-mode"}, {"value", on}});
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(std::string(on ? "on " : "off ") + theme + " " + look.size);
+                AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                json button;
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        testsupport::WaitForDrawnFrames(player, 2);
+                        const json status = Status(player);
+                        button = status.value("/ui_level_ui/essential/toolbar/compare"_json_pointer, json());
+                        return IsRect(button) && status.value("/playback/ab_mode"_json_pointer, !on) == on;
+                    },
+                    30s))
+                    << button;
+                testsupport::Rgb8Picture screen;
+                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+                testsupport::KeepScreenGrab(look.work, std::string("compare_button_") + (on ? "on_" : "off_") +
+                                                           theme + "_" + look.size);
+                const int x0 = static_cast<int>(button[0].get<double>()) + 3;
+                const int y0 = static_cast<int>(button[1].get<double>()) + 3;
+                const testsupport::Box inside{window->x + x0, window->y + y0,
+                                              static_cast<int>(button[2].get<double>()) - 3 - x0,
+                                              static_cast<int>(button[3].get<double>()) - 3 - y0};
+                EXPECT_GE(testsupport::WordsContrast(screen, inside), 4.5) << button;
             }
         }
     });
