@@ -91,8 +91,8 @@ TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEver
         // The picture covers the viewer, up to its top where the bars float.
         AskOk(player, {{"cmd", "zoom"}, {"value", 6}});
         const double scale = Status(player).value("/window/ui_scale"_json_pointer, 1.0);
-        for (const Bar& bar : {Bar{"toolbar", "essential", ToolbarRect, 12.0},
-                               Bar{"steps strip", "complete", StepsStripRect, 0.0}}) {
+        for (const Bar& bar :
+             {Bar{"toolbar", "essential", ToolbarRect, 12.0}, Bar{"steps strip", "complete", StepsStripRect, 0.0}}) {
             AskOk(player, {{"cmd", "set-ui-level"}, {"value", bar.level}});
             AskOk(player, {{"cmd", "view"}, {"layout", bar.rect == StepsStripRect ? "steps" : "picture"}});
             for (const char* theme : {"dark", "light", "neon"}) {
@@ -108,8 +108,8 @@ TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEver
                 testsupport::Rgb8Picture stripes, negative;
                 ASSERT_TRUE(GrabFrame(look, 0, stripes));
                 ASSERT_TRUE(GrabFrame(look, 12, negative));
-                testsupport::KeepScreenGrab(
-                    look.work, std::string("viewer_bar_") + bar.level + "_" + theme + "_" + look.size);
+                testsupport::KeepScreenGrab(look.work,
+                                            std::string("viewer_bar_") + bar.level + "_" + theme + "_" + look.size);
                 ASSERT_EQ(bar.rect(player), rect) << "the bar moved between the grabs";
                 const int corners = static_cast<int>(std::ceil(bar.rounding * scale));
                 EXPECT_EQ(Differences(stripes, negative, *window, rect, corners), "") << rect;
@@ -143,8 +143,8 @@ TEST(ViewerBarsOpaqueEndToEnd, TheCompareButtonsLettersReadOffAndOnInEveryTheme)
                     << button;
                 testsupport::Rgb8Picture screen;
                 ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-                testsupport::KeepScreenGrab(look.work, std::string("compare_button_") + (on ? "on_" : "off_") +
-                                                           theme + "_" + look.size);
+                testsupport::KeepScreenGrab(
+                    look.work, std::string("compare_button_") + (on ? "on_" : "off_") + theme + "_" + look.size);
                 const int x0 = static_cast<int>(button[0].get<double>()) + 3;
                 const int y0 = static_cast<int>(button[1].get<double>()) + 3;
                 const testsupport::Box inside{window->x + x0, window->y + y0,
