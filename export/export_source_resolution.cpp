@@ -13,6 +13,7 @@
 #include "foundation/interface_helpers.h"
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "model/decision_status.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
 #include "platform/folders.h"
@@ -40,12 +41,6 @@ std::map<int32_t, std::vector<Stroke>> DrawingsByShownFrame(
     return shown;
 }
 
-const char* DecisionWord(int32_t status) {
-    if (status == kStatusApproved) return "Approved";
-    if (status == kStatusNotApproved) return "Not Approved";
-    return "Pending";
-}
-
 std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // The row's facts that an export of its media takes.
@@ -54,7 +49,7 @@ void TakeRow(const PlaylistItem& row, ExportJob& job) {
     BurnInValues& values = job.burn_in_values;
     if (values.clip.empty()) values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
     if (values.version.empty()) values.version = row.version_label;
-    values.status = DecisionWord(row.status);
+    values.status = DecisionStatusLabel(row.status);
     values.notes = FirstLineOf(row.notes);
     if (job.annotations) job.drawings = DrawingsByShownFrame(row.annotations);
 }

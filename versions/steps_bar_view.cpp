@@ -138,7 +138,8 @@ StepsBarOutput DrawStepsBar(const StepsBarModel& model, const StepsBarPlace& pla
     const ScreenRect& r = place.rect;
     ImGui::SetNextWindowPos(ImVec2(r.x0, r.y0));
     ImGui::SetNextWindowSize(ImVec2(std::max(r.x1 - r.x0, 1.0f), std::max(r.y1 - r.y0, 1.0f)));
-    ImGui::SetNextWindowBgAlpha(0.75f);
+    // Opaque: the step names stand over the picture's top corner.
+    ImGui::SetNextWindowBgAlpha(1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);

@@ -147,8 +147,9 @@ void PlaceViewSwitch(const ScreenRect& badge, const ViewSwitchSurroundings& surr
     input.view_text_height = view_size.y;
     input.label_width = label_size.x;
     input.label_height = label_size.y;
-    // Toasts are drawn over the chip in their own layer: they move nothing.
-    input.obstacles = {surroundings.heads_up_display, badge, surroundings.label_a, surroundings.label_b};
+    // Toasts are drawn over the chip in their own layer and the A/B labels
+    // keep clear of it: neither moves it.
+    input.obstacles = {surroundings.heads_up_display, badge};
     const ViewChipPlacement placement = PlaceViewChip(input);
     if (!placement.fits) {
         CloseViewSwitchMenu();

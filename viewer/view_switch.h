@@ -69,8 +69,6 @@ void DrawViewChip(ImDrawList* draw_list, const ImVec2& min, const ImVec2& max, c
 struct ViewSwitchSurroundings {
     ScreenRect viewer;  // inner rectangle of the viewer window
     ScreenRect heads_up_display;
-    ScreenRect label_a;  // the A and B picture labels where shown
-    ScreenRect label_b;
     bool full_screen = false;
     int64_t floating_bar_overlap_frame = -2;  // when another floating bar had to overlap the chip's place
 };

@@ -64,13 +64,13 @@ float AbLabelOpacity(const MainLoopState& state, bool held);
 void StampAbLabelInteraction(double now);
 
 // Draws both labels over the picture at (x, y) of size w x h while comparing,
-// each below any of `keep_clear` it would meet (the info line, drawn later
-// on its own card, would hide it).
+// each below any of `keep_clear` it would meet (the info line and the view
+// switch, drawn later on their own cards, would hide it).
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h,
                          const std::vector<ScreenRect>& keep_clear);
 
 // The label's rectangle as drawn in the last frames; empty when it is not up
-// (the view switch keeps clear of it).
+// (the info line keeps clear of it).
 ScreenRect AbLabelDrawnRect(int32_t track);
 
 // "ab_labels" of the report's "viewport": each label drawn in the last frames

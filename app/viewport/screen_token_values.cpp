@@ -11,22 +11,13 @@
 #include "foundation/interface_helpers.h"
 #include "foundation/paths.h"
 #include "media/decode/track_b_alignment.h"
+#include "model/decision_status.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/drop_frame_choice.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
-
-namespace {
-
-const char* DecisionWord(int32_t status) {
-    if (status == kStatusApproved) return "Approved";
-    if (status == kStatusNotApproved) return "Not Approved";
-    return "";
-}
-
-}  // namespace
 
 BurnInValues BurnInValuesOnScreen(const MainLoopState& state, const ClipFacts& facts,
                                   const PlaybackClockStepState& clock, int32_t width, int32_t height) {
@@ -36,7 +27,7 @@ BurnInValues BurnInValuesOnScreen(const MainLoopState& state, const ClipFacts& f
         const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
         values.clip = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
         values.version = item.version_label;
-        values.status = DecisionWord(item.status);
+        values.status = DecisionStatusLabel(item.status);
         values.notes = item.notes;
         values.path = item.path;
     }

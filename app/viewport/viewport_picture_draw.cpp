@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/colour_panel/scopes_capture.h"
 #include "app/loop/state/viewer_hit_step.h"
@@ -22,6 +23,7 @@
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/view_switch.h"
 
 namespace {
 
@@ -171,7 +173,11 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
+    std::vector<ScreenRect> labels_keep_clear = {InfoLineBox()};
+    // The view switch is placed later in the frame: where it sat last frame.
+    if (const ViewSwitchPublished& chip = PublishedViewSwitch(); chip.reserved_frame >= ImGui::GetFrameCount() - 2)
+        labels_keep_clear.push_back(chip.reserved);
     DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height,
-                        {InfoLineBox()});
+                        labels_keep_clear);
     PublishPointerSample(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

@@ -8,7 +8,6 @@
 #include <imgui.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/compare/ab_labels.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/picture_row_drop.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
@@ -81,8 +80,6 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& 
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
     around.heads_up_display = info_line;
-    around.label_a = AbLabelDrawnRect(0);
-    around.label_b = AbLabelDrawnRect(1);
     around.full_screen = WindowFullScreen().on;
     around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);

@@ -183,6 +183,31 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
     CommitFrameDrawings(context.track, context.frame, false);
 }
 
+// The editor's field: its top-left corner and width.
+struct TextFieldPlace {
+    ImVec2 at;
+    float width = 0.0f;
+};
+
+// The field keeps inside the picture and the viewer (one reaching past the
+// viewer's edge would scroll its window, moving the picture): it grows with
+// the text and slides back from the anchor once it would pass their right
+// edge, so the text's start stays in sight, as the committed text is moved
+// back from the edge. A picture smaller than the field leaves it the viewer.
+TextFieldPlace PlaceTextField(const PixelPoint& anchor, float wanted_width, float height, float least_width,
+                              const PictureMapping& picture) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    float left = std::max(at.x, picture.x), right = std::min(at.x + size.x, picture.x + picture.w);
+    float top = std::max(at.y, picture.y), bottom = std::min(at.y + size.y, picture.y + picture.h);
+    if (right - left < least_width) left = at.x, right = at.x + size.x;
+    if (bottom - top < height) top = at.y, bottom = at.y + size.y;
+    TextFieldPlace place;
+    place.width = std::max(std::min(wanted_width, right - left), least_width);
+    place.at = ImVec2(std::max(std::min(anchor.x, right - place.width), left),
+                      std::max(std::min(anchor.y, bottom - height), top));
+    return place;
+}
+
 // The text box editor in place: an input field at the box's anchor whose text
 // is the drawing's text.
 void DrawTextEditor(const PaintCanvasContext& context) {
@@ -215,12 +240,10 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const float wanted_width =
         std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
     const float height = ImGui::GetFontSize() * 3.2f;
-    // The field stays inside the viewer: one reaching past its edge would
-    // scroll the viewer's window to show it, moving the picture.
-    const ImVec2 limit(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
-                       ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
-    const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
-    ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
+    const TextFieldPlace field =
+        PlaceTextField(anchor, wanted_width, height, ImGui::GetFontSize() * 4.0f, context.mapping);
+    const float width = field.width;
+    ImGui::SetCursorScreenPos(field.at);
     ReplayTypedAhead(gesture.typed);
     const VisualField look = BeginVisualField("##text_drawing", gesture.text_buffer);
     const bool entered = ImGui::InputTextMultiline(

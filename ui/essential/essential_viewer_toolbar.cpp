@@ -25,10 +25,11 @@ namespace {
 
 constexpr int kToolbarBackgroundSlot = 324;
 
-// The title strip is laid opaque over the viewer's background, so its words
-// stand on one known colour whatever the picture shows; each word's ink is
-// then its theme colour brought to a body-text contrast on that colour (4.5,
-// aimed a little over: a small glyph's strokes never take the ink in full).
+// The title strip and the toolbar are laid opaque over the viewer's
+// background, so their words and glyphs stand on one known colour whatever
+// the picture shows; each word's ink is then its theme colour brought to a
+// body-text contrast on that colour (4.5, aimed a little over: a small
+// glyph's strokes never take the ink in full).
 constexpr float kContextTextContrast = 5.0f;
 
 uint32_t ContextLineFill() {
@@ -436,7 +437,7 @@ EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& mod
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, VPx(12, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(VPx(4, s), VPx(4, s)));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ContextLineFill());
     if (ImGui::Begin("##EssentialViewerToolbar", nullptr,
                      kOverlayFlags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         // A click never lifts it over a window that lies over the viewer.

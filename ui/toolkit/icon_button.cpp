@@ -245,8 +245,12 @@ void DrawIconButtonGlyph(GlyphPen& pen, int kind, ImVec2 c, float u, uint32_t co
             }
             break;
         case kIconGlyphCompare: {
+            // Letters are thinner than the line glyphs: a faded ink leaves
+            // them unread, so they take body-text contrast on what they stand on.
+            const uint32_t ink =
+                context.fill != 0 ? InkWithContrastOn(context.fill, WithPackedAlpha(colour, 255), 4.5f) : colour;
             const ImVec2 size = ImGui::CalcTextSize("A|B");
-            pen.Text(nullptr, ImGui::GetFontSize(), ImVec2(c.x - size.x / 2.0f, c.y - size.y / 2.0f), colour, "A|B");
+            pen.Text(nullptr, ImGui::GetFontSize(), ImVec2(c.x - size.x / 2.0f, c.y - size.y / 2.0f), ink, "A|B");
             break;
         }
         case kIconGlyphZoom:
@@ -334,6 +338,7 @@ bool DrawIconButton(const char* id, int kind, ImVec2 size, bool active, bool has
     }
 
     uint32_t glyph = 0;
+    uint32_t fill = 0;
     if (background != 0) {
         pen.RectFilled(min, max, background, rounding);
         glyph = C(active ? kGivenGlyphActive : hovered ? kGivenGlyphHovered : kGivenGlyphIdle);
@@ -342,11 +347,14 @@ bool DrawIconButton(const char* id, int kind, ImVec2 size, bool active, bool has
         pen.RectFilled(min, max, colours.background, rounding);
         if (colours.overlay != 0) pen.RectFilled(min, max, colours.overlay, rounding);
         glyph = colours.glyph;
+        const uint32_t window = WithPackedAlpha(ImGui::GetColorU32(ImGuiCol_WindowBg), 255);
+        fill = PackedColourOver(colours.background, window);
+        if (colours.overlay != 0) fill = PackedColourOver(colours.overlay, fill);
     }
     out.glyph_colour = glyph;
     out.unit = 0.42f * std::min(button.x, button.y);
     if (has_menu) DrawIconMenuTriangle(pen, max, active, hovered, k);
-    const IconGlyphContext context{active, hovered, background == 0, max.y - min.y, scale};
+    const IconGlyphContext context{active, hovered, background == 0, max.y - min.y, scale, fill};
     DrawIconButtonGlyph(pen, kind, centre, out.unit, glyph, context);
     return clicked;
 }

@@ -87,6 +87,7 @@ struct IconGlyphContext {
     bool themed_background = true;  // false: the caller gave the background
     float item_height = 0.0f;       // the item rectangle's height (the "W")
     float scale = 1.0f;
+    uint32_t fill = 0;  // the opaque colour the glyph stands on; 0 when unknown
 };
 
 // One glyph of DrawIconButton around `centre` with unit `unit`.

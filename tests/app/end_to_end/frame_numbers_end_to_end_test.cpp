@@ -59,7 +59,7 @@ protected:
     // The info bar and the export's burn-in print the same slots.
     static json Slots() {
         return {{"top_left", "SHOT {frame}"}, {"top_center", ""},    {"top_right", "{timecode}"},
-                {"bottom_left", ""},          {"bottom_center", ""}, {"bottom_right", ""}};
+                {"bottom_left", "{status}"},  {"bottom_center", ""}, {"bottom_right", ""}};
     }
 
     std::unique_ptr<PlayerProcess> Start() {
@@ -141,6 +141,9 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
         << status.dump() << player->Log();
     EXPECT_EQ(status["playback"]["displayFrame"], 1032);
     EXPECT_NE(status["viewport"]["info_bar"]["texts"].dump().find("00:00:43:00"), std::string::npos)
+        << status["viewport"]["info_bar"].dump();
+    // A row without a decision reads as the burn-in writes it.
+    EXPECT_NE(status["viewport"]["info_bar"]["texts"].dump().find("Pending"), std::string::npos)
         << status["viewport"]["info_bar"].dump();
 
     // The burn-in of the exported frame and its file name carry the same number.

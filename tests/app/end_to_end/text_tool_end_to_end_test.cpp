@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -316,4 +317,57 @@ TEST(TextToolEndToEnd, ALongTextByTheRightEdgeShowsEveryWordOnScreenAndInTheScre
         ASSERT_TRUE(testsupport::ReadPpm(dir / "shot.ppm", picture));
         halves_agree(picture, {0, 0}, {picture.width, picture.height}, "in the screenshot");
     });
+}
+
+namespace {
+
+// Pixels of the box (display coordinates) that differ between two grabs.
+int ChangedPixels(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b, int x0, int y0, int x1,
+                  int y1) {
+    int changed = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, a.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, a.width); ++x)
+            if (testsupport::ScreenPixelAt(a, x, y) != testsupport::ScreenPixelAt(b, x, y)) ++changed;
+    return changed;
+}
+
+}  // namespace
+
+// Typing a text longer than the room left by the picture's right edge: the
+// field grows back over the picture rather than past its edge (into the
+// margin beside it, or cut by the viewer's), and the text's first word stays
+// in sight while the last ones are typed. At 1280x720 and 1920x1080.
+TEST(TextToolEndToEnd, TypingByTheRightEdgeKeepsTheFieldOnThePictureWithItsStartInSight) {
+    testsupport::AtEachScreenSize(
+        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool", "tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
+            const auto anchor = place.At(0.93, 0.3), edge = place.At(1.0, 0.3), middle = place.At(0.4, 0.3);
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+            testsupport::Rgb8Picture before, typing;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, before));
+            const std::string text = "Right edge of the matte";
+            ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", text}));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) ==
+                           static_cast<int>(text.size());
+                },
+                20s))
+                << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, typing));
+            testsupport::KeepScreenGrab(look.work, "text_field_by_the_edge_" + look.size);
+            const int rows = static_cast<int>(place.rect[3] * 0.2);
+            EXPECT_EQ(ChangedPixels(before, typing, edge[0] + 2, anchor[1] - 4, edge[0] + 40, anchor[1] + rows), 0)
+                << "the field passes the picture's right edge";
+            const testsupport::Box field_rows{middle[0], anchor[1] - 8, edge[0] - middle[0], rows};
+            const std::string read = testsupport::ReadScreenText(look.work, field_rows);
+            EXPECT_NE(read.find("Right"), std::string::npos) << "the field shows \"" << read << "\"";
+            ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
+        });
 }
