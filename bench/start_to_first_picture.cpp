@@ -157,8 +157,7 @@ public:
         stop_ = false;
         for (int i = 0; i < count_; ++i)
             threads_.emplace_back([this] {
-                while (!stop_.load(std::memory_order_relaxed)) {
-                }
+                while (!stop_.load(std::memory_order_relaxed)) {}
             });
     }
     void Stop() {
