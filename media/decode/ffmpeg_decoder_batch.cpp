@@ -38,9 +38,10 @@ void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
     const bool suits = manyThreads && hwSurfaceFormat == -1 && !gpuSlot.active && BatchesPictures(parameters);
     const int32_t count = BatchPictures(parameters);
     if (!suits || count < 2) return;
-    // Large pictures fill a batch before the processors: their slices share the rest.
+    // Large pictures fill the memory before the processors: their slices share
+    // the rest, and never more threads than processors.
     const auto processors = static_cast<int32_t>(UsableHardwareThreads());
-    pictureBatch.Open(parameters, count, (processors + count - 1) / count);
+    pictureBatch.Open(parameters, count, std::max(processors / count, 1));
 }
 
 void FFmpegDecoder::ClosePictureBatch() {
