@@ -1,34 +1,34 @@
 // The player's start to the first picture of a movie given on its command
-// line, beside a plain player (ffplay) showing the same clip, and beside
-// ffmpeg decoding its first frame (no window, no OpenGL) as before.
+// line, beside ffmpeg decoding the same first frame (no window, no OpenGL),
+// at rest and under a load the bench makes itself.
 //
-// Both players are timed the same way: from the start of the process to the
-// first read from the X server that shows the clip's picture. The clip
-// carries a large magenta block over its middle, so the picture counts as
-// shown once enough magenta pixels lie in a band across the screen at a third
-// of its height, where the player's viewport and ffplay's window both show
-// the block and no thumbnail of the clip lies. The band alone is read, every
-// 5 ms: reading the whole screen that often slows the X server the players
-// draw through. The player is also timed by its own account, the first
-// "status" that shows the viewport with a frame of the clip in the cache.
+// The player is timed from the start of the process to the first read from
+// the X server that shows the clip's picture. The clip carries a large
+// magenta block over its middle, so the picture counts as shown once enough
+// magenta pixels lie in a band across the screen at a third of its height,
+// where the player's viewport shows the block and no thumbnail of the clip
+// lies. The band alone is read, every 5 ms: reading the whole screen that
+// often slows the X server the player draws through. The player is also
+// timed by its own account, the first "status" that shows the viewport with
+// a frame of the clip in the cache.
 //
-// Each round runs the player on a clip it has never shown, which it opens
-// at the clip's first frame as ffplay does (the figure the goal is about),
-// then ffplay, then the player reopening the clip at a remembered frame,
-// which it reaches by decoding from the key frame (a second row: ffplay has
-// no such frame), then ffmpeg, so load swings fall on all of them. The first
-// round compiles the shaders and is left out of the medians.
+// Each round runs the player on a clip it has never shown, which it opens at
+// the clip's first frame (the figure the goal is about), then ffmpeg, then
+// the player reopening the clip at a remembered frame, which it reaches by
+// decoding from the key frame (a second row). With DOVRANE_BENCH_START_BUSY
+// set to a count of threads, each round then runs the first showing and
+// ffmpeg again while that many threads spin on the bench's processors, so
+// the load's cost is measured side by side with the rest. The first round
+// compiles the shaders and is left out of the medians.
 // Each run also tells whether the player had loaded the image library, which
-// a movie has no use for. Goal: within 2x ffplay with a warm shader cache.
+// a movie has no use for. Goal: under the bench's load, the first showing
+// within 2x its figure at rest (ffmpeg's own slip printed beside it).
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
 // names the build before a change, whose runs then alternate with this one's
 // on the same profile, each row's runs going first in turn.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +60,7 @@ constexpr double kGoalRatio = 2.0;
 constexpr int kRememberedFrame = 40;
 // The band read, as shares of the screen's height, and the magenta pixels in
 // it that make the picture shown (the player's viewport holds over 10,000 at
-// 1280x720, ffplay's window twice that).
+// 1280x720).
 constexpr double kBandTop = 0.30, kBandBottom = 0.40;
 constexpr long kShownBlockPixels = 4000;
 constexpr int kSampleStep = 2;
@@ -146,42 +146,31 @@ double FfmpegFirstFrameMs(const fs::path& clip) {
     return status == 0 ? Ms(Clock::now() - start) : -1.0;
 }
 
-// ffplay in a borderless window over the whole screen, as the player's window is.
-pid_t StartFfplay(Display* display, const fs::path& clip) {
-    const std::string width = std::to_string(DisplayWidth(display, DefaultScreen(display)));
-    const std::string height = std::to_string(DisplayHeight(display, DefaultScreen(display)));
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child != 0) return child;
-    const int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execlp("ffplay", "ffplay", "-loglevel", "quiet", "-nostats", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
-           width.c_str(), "-y", height.c_str(), clip.c_str(), nullptr);
-    _exit(127);
-}
+// Threads spinning on the bench's processors while they are asked to, the
+// bench's own load.
+class BusyLoad {
+public:
+    explicit BusyLoad(int threads) : count_(threads) {}
+    ~BusyLoad() { Stop(); }
+    int Threads() const { return count_; }
+    void Start() {
+        stop_ = false;
+        for (int i = 0; i < count_; ++i)
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {}
+            });
+    }
+    void Stop() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
 
-// Ends a child: SIGTERM, and SIGKILL when it is still there after 5 s.
-void EndChild(pid_t child) {
-    kill(child, SIGTERM);
-    const bool ended = benchplayer::WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) == child; },
-                                              std::chrono::seconds(5), kPoll);
-    if (ended) return;
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
-
-double FfplayFirstPictureMs(Display* display, const fs::path& clip) {
-    AwaitScreenClear(display);
-    const auto start = Clock::now();
-    ScreenWatch watch(display, start);
-    const pid_t ffplay = StartFfplay(display, clip);
-    if (ffplay < 0) return -1.0;
-    const double shown = watch.Wait();
-    EndChild(ffplay);
-    return shown;
-}
+private:
+    int count_ = 0;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 bool PlayerMapsImageLibrary(pid_t player) {
     std::ifstream maps("/proc/" + std::to_string(player) + "/maps");
@@ -251,47 +240,69 @@ double Ratio(double figure, double reference) { return figure > 0.0 && reference
 
 const char* Met(double ratio) { return ratio > 0.0 && ratio <= kGoalRatio ? "met" : "not met"; }
 
-// One build's warm runs of one opening.
+// How the player meets the clip in a round, and under which load.
+enum class Row { FirstShowing, Resume, FirstShowingLoaded };
+
+// One build's warm runs of one row.
 struct RowFigures {
     std::vector<double> screen_ms, status_ms;
-    int image_library_runs = 0;
+    int image_library_runs = 0, runs = 0;
 
     void Add(const PlayerRun& run, bool warm) {
+        ++runs;
         if (run.image_library_loaded) ++image_library_runs;
         if (!warm || run.screen_ms < 0.0) return;
         screen_ms.push_back(run.screen_ms);
         status_ms.push_back(run.status_ms);
     }
-    void Report(const std::string& name, double ffplay, double ffmpeg, bool goal) const {
-        const double screen = Median(screen_ms), ratio = Ratio(screen, ffplay);
-        std::printf("%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status); against ffplay %.2fx",
-                    name.c_str(), screen_ms.size(), screen, Median(status_ms), ratio);
-        if (goal) std::printf(" (goal <= %.1fx): %s", kGoalRatio, Met(ratio));
-        std::printf("; against ffmpeg decoding the first frame %.2fx; image library loaded in %d of %d runs\n",
-                    Ratio(screen, ffmpeg), image_library_runs, kRuns);
+    double Screen() const { return Median(screen_ms); }
+    void Report(const std::string& name, double ffmpeg) const {
+        std::printf(
+            "%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status), %.2fx ffmpeg decoding the first "
+            "frame; image library loaded in %d of %d runs\n",
+            name.c_str(), screen_ms.size(), Screen(), Median(status_ms), Ratio(Screen(), ffmpeg), image_library_runs,
+            runs);
     }
+};
+
+// ffmpeg's warm runs, at rest and under the bench's load.
+struct ReferenceFigures {
+    std::vector<double> rest_ms, loaded_ms;
+    double Rest() const { return Median(rest_ms); }
+    double Loaded() const { return Median(loaded_ms); }
 };
 
 struct BuildFigures {
     const char* name;
     fs::path build;  // empty: the build beside the bench
-    RowFigures first_showing, resume;
+    RowFigures first_showing, resume, loaded;
 
-    PlayerRun Run(Display* display, const fs::path& home, const fs::path& clip, Opening opening, int round) {
+    void Run(Display* display, const fs::path& home, const fs::path& clip, Row row, int round) {
+        const Opening opening = row == Row::Resume ? Opening::Resume : Opening::FirstShowing;
         const PlayerRun run = StartToFirstPicture(display, home, clip, build, opening);
-        const bool first = opening == Opening::FirstShowing;
+        const char* titles[] = {"first showing", "resuming", "first showing under load"};
         std::printf("run %d: %s, %s: %.0f ms on screen, %.0f ms by status (image library %s)\n", round, name,
-                    first ? "first showing" : "resuming", run.screen_ms, run.status_ms,
+                    titles[static_cast<int>(row)], run.screen_ms, run.status_ms,
                     run.image_library_loaded ? "loaded" : "not loaded");
-        (first ? first_showing : resume).Add(run, round > 0);
-        return run;
+        RowFigures* rows[] = {&first_showing, &resume, &loaded};
+        rows[static_cast<int>(row)]->Add(run, round > 0);
     }
-    void Report(double ffplay, double ffmpeg) const {
-        first_showing.Report(std::string(name) + ", first showing (frame 0)", ffplay, ffmpeg, true);
-        resume.Report(std::string(name) + ", resuming at frame " + std::to_string(kRememberedFrame), ffplay, ffmpeg,
-                      false);
+    void Report(const ReferenceFigures& ffmpeg, int busy) const {
+        first_showing.Report(std::string(name) + ", first showing (frame 0)", ffmpeg.Rest());
+        resume.Report(std::string(name) + ", resuming at frame " + std::to_string(kRememberedFrame), ffmpeg.Rest());
+        if (busy <= 0) return;
+        loaded.Report(std::string(name) + ", first showing with " + std::to_string(busy) + " busy threads",
+                      ffmpeg.Loaded());
+        const double slip = Ratio(loaded.Screen(), first_showing.Screen());
+        std::printf("%s: the load slows the first showing %.2fx (goal <= %.1fx: %s), ffmpeg's first frame %.2fx\n",
+                    name, slip, kGoalRatio, Met(slip), Ratio(ffmpeg.Loaded(), ffmpeg.Rest()));
     }
 };
+
+int BusyThreads() {
+    const char* busy = std::getenv("DOVRANE_BENCH_START_BUSY");
+    return busy != nullptr ? std::max(0, std::atoi(busy)) : 0;
+}
 
 }  // namespace
 
@@ -316,31 +327,40 @@ int main() {
     fs::create_directories(home);
     const char* before_build = std::getenv("DOVRANE_BENCH_BEFORE");
     const fs::path before = before_build != nullptr ? fs::path(before_build) : fs::path();
-    std::printf("load before: %s\n", benchmedia::LoadAverages().c_str());
-    BuildFigures this_build{"player", {}, {}, {}}, build_before{"build before", before, {}, {}};
-    std::vector<double> ffplay_ms, ffmpeg_ms;
+    BusyLoad load(BusyThreads());
+    std::printf("load before: %s; %d busy threads for the loaded rows\n", benchmedia::LoadAverages().c_str(),
+                load.Threads());
+    BuildFigures this_build{"player", {}, {}, {}, {}}, build_before{"build before", before, {}, {}, {}};
+    ReferenceFigures ffmpeg;
     for (int run = 0; run < kRuns; ++run) {
         // One profile for every run: the first round compiles the shaders, the rest find them cached.
         // With a build before, the two take turns at going first, so neither always finds the other's traces.
-        const auto run_builds = [&](Opening opening) {
+        const auto run_builds = [&](Row row) {
             const bool before_first = !before.empty() && run % 2 == 1;
-            if (before_first) build_before.Run(display, home, clip, opening, run);
-            this_build.Run(display, home, clip, opening, run);
-            if (!before.empty() && !before_first) build_before.Run(display, home, clip, opening, run);
+            if (before_first) build_before.Run(display, home, clip, row, run);
+            this_build.Run(display, home, clip, row, run);
+            if (!before.empty() && !before_first) build_before.Run(display, home, clip, row, run);
         };
-        run_builds(Opening::FirstShowing);
-        const double ffplay = FfplayFirstPictureMs(display, clip);
-        run_builds(Opening::Resume);
-        const double ffmpeg = FfmpegFirstFrameMs(clip);
-        std::printf("run %d: ffplay %.0f ms, ffmpeg %.0f ms\n", run, ffplay, ffmpeg);
-        if (run == 0 || ffplay < 0.0) continue;
-        ffplay_ms.push_back(ffplay);
-        ffmpeg_ms.push_back(ffmpeg);
+        run_builds(Row::FirstShowing);
+        const double rest = FfmpegFirstFrameMs(clip);
+        run_builds(Row::Resume);
+        double loaded = -1.0;
+        if (load.Threads() > 0) {
+            load.Start();
+            run_builds(Row::FirstShowingLoaded);
+            loaded = FfmpegFirstFrameMs(clip);
+            load.Stop();
+            std::printf("run %d: load %s at its end\n", run, benchmedia::LoadAverages().c_str());
+        }
+        std::printf("run %d: ffmpeg %.0f ms, under load %.0f ms\n", run, rest, loaded);
+        if (run == 0) continue;
+        ffmpeg.rest_ms.push_back(rest);
+        if (loaded > 0.0) ffmpeg.loaded_ms.push_back(loaded);
     }
-    const double ffplay = Median(ffplay_ms), ffmpeg = Median(ffmpeg_ms);
-    std::printf("warm runs: ffplay %.0f ms, ffmpeg %.0f ms (medians of %zu)\n", ffplay, ffmpeg, ffplay_ms.size());
-    this_build.Report(ffplay, ffmpeg);
-    if (!before.empty()) build_before.Report(ffplay, ffmpeg);
+    std::printf("warm runs: ffmpeg decoding the first frame %.0f ms, under load %.0f ms (medians of %zu)\n",
+                ffmpeg.Rest(), ffmpeg.Loaded(), ffmpeg.rest_ms.size());
+    this_build.Report(ffmpeg, load.Threads());
+    if (!before.empty()) build_before.Report(ffmpeg, load.Threads());
     std::printf("load after: %s\n", benchmedia::LoadAverages().c_str());
     XCloseDisplay(display);
     std::error_code code;

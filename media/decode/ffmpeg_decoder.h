@@ -251,8 +251,7 @@ public:
 
     // ---- Pictures decoded several at once (Motion JPEG, ProRes; film threads) ----------
     PictureBatch pictureBatch;
-    std::vector<AVPacket*> batchPackets;  // the packets of the next batch, allocated with it
-    int batchReadResult = 0;              // a read's failure met while gathering, for the loop's next read
+    int batchReadResult = 0;  // a read's failure met while filling the batch, for the loop's next read
 
     // ---- Audio and streams --------------------------------------------------------------
     SwrContext* resampler = nullptr;
@@ -290,13 +289,9 @@ private:
     // Opens the picture batch for a software Motion-JPEG or ProRes clip of the film threads.
     void OpenPictureBatch(const AVCodecParameters& parameters);
     void ClosePictureBatch();
-    // Gathers the next packets up to the batch's capacity, the video packet in
-    // `packet` first when `firstInPacket` (feeding the sound packets met), and
-    // starts their decode.
-    void StartPictureBatch(bool firstInPacket);
-    // Collects the batch under way (started first from `packet` when none
-    // is) and starts the next; false when memory ran out.
-    bool DecodePictureBatch(bool firstInPacket);
+    // Reads packets into the batch's free contexts, feeding the sound
+    // packets met on the way, so that they decode while a picture converts.
+    void FillPictureBatch();
     int32_t NumberOfFrame(const AVFrame* decoded, int64_t lastPacketDts) const;
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);

@@ -38,55 +38,29 @@ void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
     const bool suits = manyThreads && hwSurfaceFormat == -1 && !gpuSlot.active && BatchesPictures(parameters);
     const int32_t count = BatchPictures(parameters);
     if (!suits || count < 2) return;
-    // Large pictures fill a batch before the processors: their slices share the rest.
+    // Large pictures fill the memory before the processors: their slices share
+    // the rest, and never more threads than processors.
     const auto processors = static_cast<int32_t>(UsableHardwareThreads());
-    if (!pictureBatch.Open(parameters, count, (processors + count - 1) / count)) return;
-    for (int32_t i = 0; i < count; ++i) {
-        AVPacket* made = av_packet_alloc();
-        if (made == nullptr) {
-            ClosePictureBatch();
-            return;
-        }
-        batchPackets.push_back(made);
-    }
+    pictureBatch.Open(parameters, count, std::max(processors / count, 1));
 }
 
 void FFmpegDecoder::ClosePictureBatch() {
     pictureBatch.Close();
-    for (AVPacket*& held : batchPackets) av_packet_free(&held);
-    batchPackets.clear();
     batchReadResult = 0;
 }
 
-void FFmpegDecoder::StartPictureBatch(bool firstInPacket) {
-    const auto capacity = static_cast<std::size_t>(pictureBatch.Capacity());
-    std::vector<AVPacket*> gathered;
-    gathered.reserve(capacity);
-    if (firstInPacket) {
-        av_packet_move_ref(batchPackets[0], packet);
-        gathered.push_back(batchPackets[0]);
-    }
-    while (gathered.size() < capacity && batchReadResult == 0) {
+void FFmpegDecoder::FillPictureBatch() {
+    while (pictureBatch.HasRoom() && batchReadResult == 0) {
         const int read = av_read_frame(formatContext, packet);
         if (read < 0) {
             batchReadResult = read;  // the loop's next read meets it as it would have
-            break;
+            return;
         }
         if (packet->stream_index == videoStream) {
-            av_packet_move_ref(batchPackets[gathered.size()], packet);
-            gathered.push_back(batchPackets[gathered.size()]);
+            pictureBatch.Feed(packet);
             continue;
         }
         if (packet->stream_index == audioStream && audioCodec && resampler) FeedAudioPacket(packet);
         av_packet_unref(packet);
     }
-    if (!gathered.empty()) pictureBatch.Start(gathered);
-}
-
-bool FFmpegDecoder::DecodePictureBatch(bool firstInPacket) {
-    if (!pictureBatch.Started()) StartPictureBatch(firstInPacket);
-    if (!pictureBatch.Collect()) return false;
-    // The next batch decodes while the caller converts and takes these.
-    StartPictureBatch(false);
-    return true;
 }

@@ -182,10 +182,13 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
         }
         if (received == AVERROR(ENOMEM)) return FailForMemory();
         if (received == 0) return ArrivedFrame(out, width, height, frameNumber);
-        if (!pictureBatch.HasPicture() && pictureBatch.Started() && !DecodePictureBatch(false)) {
-            return FailForMemory();
+        if (pictureBatch.Busy()) {
+            const PictureBatch::Taken taken = pictureBatch.TakePicture(frame, lastPacketDts_);
+            if (taken == PictureBatch::Taken::kOutOfMemory) return FailForMemory();
+            FillPictureBatch();  // the context just freed decodes while this picture converts
+            if (taken == PictureBatch::Taken::kPicture) return ArrivedFrame(out, width, height, frameNumber);
+            continue;
         }
-        if (pictureBatch.TakePicture(frame, lastPacketDts_)) return ArrivedFrame(out, width, height, frameNumber);
         if (received == AVERROR_EOF) {
             lastReadStatus = kReadEndOfClip;
             return false;
@@ -215,8 +218,9 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                 }
             }
             if (pictureBatch.IsOpen()) {
-                if (DecodePictureBatch(true)) continue;
-                return FailForMemory();
+                pictureBatch.Feed(packet);
+                FillPictureBatch();
+                continue;
             }
             ChooseSkipFor(packet);
             const int sent = avcodec_send_packet(videoCodec, packet);

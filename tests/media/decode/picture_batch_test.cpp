@@ -113,9 +113,10 @@ TEST(PictureBatch, ABatchStaysWithinItsMemoryAndTheProcessors) {
         int32_t processors;
         int32_t pictures;
     };
-    // 1080p and 4K 4:2:2 at 10 bits, 8K, one processor, and an unknown size.
-    for (const Case& c : {Case{1920 * 1080 * 4, 15, 4}, Case{3840 * 2160 * 4, 15, 3}, Case{7680 * 4320 * 4, 15, 0},
-                          Case{1920 * 1080 * 4, 1, 1}, Case{0, 15, 0}}) {
+    // 1080p (on 15 and 8 processors) and 4K 4:2:2 at 10 bits, 8K, one
+    // processor, and an unknown size.
+    for (const Case& c : {Case{1920 * 1080 * 4, 15, 12}, Case{1920 * 1080 * 4, 8, 8}, Case{3840 * 2160 * 4, 15, 3},
+                          Case{7680 * 4320 * 4, 15, 0}, Case{1920 * 1080 * 4, 1, 1}, Case{0, 15, 0}}) {
         EXPECT_EQ(PicturesPerBatch(c.pictureBytes, c.processors), c.pictures)
             << c.pictureBytes << " bytes on " << c.processors << " processors";
     }
