@@ -57,6 +57,11 @@ struct SkinnedRowLayout {
     float pill_x = 0.0f;     // from the row's left
     float pill_y = 0.0f;     // from the row's top
     float pitch = 0.0f;      // row height + row gap
+    // Beside a thumbnail the texts would have less than their least width:
+    // the number and the thumbnail stand in a band at the top, the texts
+    // below them across the row.
+    bool texts_below = false;
+    float number_bottom = 0.0f;  // from the row's top: where the number's column ends
 };
 
 // What the skinned geometry is measured from.
@@ -70,6 +75,7 @@ struct PlaylistRowGeometryInput {
     float line3_height = 0.0f;
     float pill_width = 0.0f;     // the full pill, as wide for every decision
     float compact_width = 0.0f;  // the caption badge with its chevron room
+    float least_text_width = 0.0f;  // narrower beside the thumbnail, the texts go below it; 0 never
 };
 
 SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input);

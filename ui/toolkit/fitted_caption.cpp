@@ -429,6 +429,8 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
     return lines;
 }
 
+float NameLinePitch(float font_size) { return font_size + std::max(std::round(0.2f * font_size), 2.0f); }
+
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
                       std::size_t distinct_start) {
     ImFont* face = font != nullptr ? font : ImGui::GetFont();

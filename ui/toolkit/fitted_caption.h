@@ -65,6 +65,11 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
                                       const std::function<float(std::string_view)>& width,
                                       std::size_t distinct_start = 0);
 
+// How far a name's second line stands below its first at `font_size`: a
+// line's height and a little more, so that a "_" ending the first line
+// (drawn at the foot of its line) never reads as a mark over the second.
+float NameLinePitch(float font_size);
+
 // For each of `names` (shown together: a playlist's rows, a review's cards),
 // the byte of the first word where the names stop sharing their start: the
 // words before it (the sequence all of them belong to) are what a cut drops
