@@ -35,6 +35,14 @@ FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, f
 FittedCaption FitPartsWith(std::string_view text, std::string_view separator, float max_width,
                            const std::function<float(std::string_view)>& width);
 
+// A value (a date, a size, figures) within `max_width`: whole when it fits,
+// else cut with "…" where no number is cut in its middle
+// ("2026:12:31 22:18:…", never "2026:12:31 22:18:5"); the mark alone when
+// not even a first number fits ("" when that does not fit either). `width`
+// measures a text.
+FittedCaption FitValueWith(std::string_view text, float max_width,
+                           const std::function<float(std::string_view)>& width);
+
 // A name (a clip, a shot, a metadata key) within `max_width`, cut by its
 // words (split at "_", ".", "-", " " and "/"): first the start it shares with
 // the names beside it (`distinct_start`, from DistinctNameStarts), then what
