@@ -73,8 +73,8 @@ struct PlaylistRowGeometryInput {
     float line1_height = 0.0f;         // round(13s), round(12s), round(11s)
     float line2_height = 0.0f;
     float line3_height = 0.0f;
-    float pill_width = 0.0f;     // the full pill, as wide for every decision
-    float compact_width = 0.0f;  // the caption badge with its chevron room
+    float pill_width = 0.0f;        // the full pill, as wide for every decision
+    float compact_width = 0.0f;     // the caption badge with its chevron room
     float least_text_width = 0.0f;  // narrower beside the thumbnail, the texts go below it; 0 never
 };
 

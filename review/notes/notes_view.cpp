@@ -195,12 +195,12 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
     if (lines == 2) draw->AddText(title_font, size, ImVec2(at.x, title_y + pitch), ink, title.second.c_str());
     draw->PopClipRect();
     out.shown_titles.push_back(lines == 2 ? title.first + "\n" + title.second : title.first);
-    const float widest = std::max(TextWidthWith(title_font, size, title.first), TextWidthWith(title_font, size, title.second));
+    const float widest =
+        std::max(TextWidthWith(title_font, size, title.first), TextWidthWith(title_font, size, title.second));
     const ImRect title_box(at.x, title_y, std::min(at.x + widest, clip_x), title_end);
     // A card scrolled out of the list, whole or in part, reports no title box.
-    out.title_rects.push_back(ImGui::GetCurrentWindow()->ClipRect.Contains(title_box)
-                                  ? RectOf(title_box.Min, title_box.Max)
-                                  : ItemRect{});
+    out.title_rects.push_back(
+        ImGui::GetCurrentWindow()->ClipRect.Contains(title_box) ? RectOf(title_box.Min, title_box.Max) : ItemRect{});
     const float summary_y = title_end + Px(3, s);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
     DrawFittedCaption(draw, ImGui::GetFont(), size,

@@ -110,12 +110,12 @@ void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, con
 // A value column's title: its track word ("VALUE", "A", "B") whole, then the
 // clip's name cut by the names' rule, keeping what tells it from the other
 // column's clip.
-std::string FittedHead(const std::string& title, const std::string& clip_name, std::size_t distinct_start,
-                       float room) {
+std::string FittedHead(const std::string& title, const std::string& clip_name, std::size_t distinct_start, float room) {
     const auto width = [](std::string_view text) {
         return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     };
-    if (clip_name.empty() || width(title) <= room || title.size() < clip_name.size()) return FitCaption(nullptr, ImGui::GetFontSize(), title, room).shown;
+    if (clip_name.empty() || width(title) <= room || title.size() < clip_name.size())
+        return FitCaption(nullptr, ImGui::GetFontSize(), title, room).shown;
     const std::string lead = title.substr(0, title.size() - clip_name.size());
     const FittedCaption name = FitNameWith(clip_name, room - width(lead), width, distinct_start);
     if (name.shown.empty()) return FitCaption(nullptr, ImGui::GetFontSize(), lead, room).shown;

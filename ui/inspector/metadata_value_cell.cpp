@@ -49,7 +49,8 @@ void DrawPlainValue(const MetadataCellContext& context, const std::string& value
     // A read-only field keeps the text selectable; its buffer is never written.
     std::vector<char> buffer(value.begin(), value.end());
     buffer.push_back('\0');
-    ImGui::InputText(id, buffer.data(), buffer.size(), ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_AutoSelectAll);
+    ImGui::InputText(id, buffer.data(), buffer.size(),
+                     ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_AutoSelectAll);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
     if (cut_shown)

@@ -49,7 +49,7 @@ struct DockSizes {
     float right_column = 0.0f;
     float session_bar = 0.0f;
     float timeline = 0.0f;
-    float least = 32.0f;  // the least size of either child of a split the user moves
+    float least = 32.0f;      // the least size of either child of a split the user moves
     float side_least = 0.0f;  // the side column's least width, when more than `least`
 };
 

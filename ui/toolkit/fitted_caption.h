@@ -40,8 +40,7 @@ FittedCaption FitPartsWith(std::string_view text, std::string_view separator, fl
 // ("2026:12:31 22:18:…", never "2026:12:31 22:18:5"); the mark alone when
 // not even a first number fits ("" when that does not fit either). `width`
 // measures a text.
-FittedCaption FitValueWith(std::string_view text, float max_width,
-                           const std::function<float(std::string_view)>& width);
+FittedCaption FitValueWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width);
 
 // A name (a clip, a shot, a metadata key) within `max_width`, cut by its
 // words (split at "_", ".", "-", " " and "/"): first the start it shares with

@@ -28,8 +28,8 @@ fs::path WritePlate(const fs::path& folder) {
     const fs::path bare = folder / "bare.exr", plate = folder / "sq010_sh010_plate_v001.exr";
     testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x180:d=1", "-frames:v",
                              "1", "-c:v", "exr", bare.string()});
-    testsupport::RunProgram({"oiiotool", bare.string(), "--attrib", "DateTime", "2026:12:31 22:18:56", "-o",
-                             plate.string()});
+    testsupport::RunProgram(
+        {"oiiotool", bare.string(), "--attrib", "DateTime", "2026:12:31 22:18:56", "-o", plate.string()});
     return plate;
 }
 

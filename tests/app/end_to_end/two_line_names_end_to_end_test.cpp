@@ -268,7 +268,67 @@ int BlankRowsBetweenLines(const testsupport::Rgb8Picture& screen, int x0, int to
     return best;
 }
 
-// The panel dragged as narrow as it goes (180 px):
+// The rows in view, read from the screen: each keeps its shot and version,
+// draws what it says it drew, and a name on two lines keeps a blank row
+// between them; no two read alike.
+void ExpectRowsInViewApart(testsupport::ScreenSizeLook& look, const testsupport::Box& window, const std::string& shot) {
+    const json view = Status(look.player)["playlist_ui"]["views"][0];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+    testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + shot);
+    const double list_top = view["search"][3].get<double>(), list_bottom = view["footer"]["box"][1].get<double>();
+    std::map<std::string, std::string> drawn_rows;
+    for (const json& row : view["rows"]) {
+        const json& title = row["title"];
+        if (!title.is_array() || title[1].get<double>() < list_top || title[3].get<double>() > list_bottom) continue;
+        const std::string name = row["lines"][0].get<std::string>(), drawn = row.value("title_shown", "");
+        SCOPED_TRACE(name);
+        ExpectShotAndVersion(name, drawn);
+        drawn_rows[name] = drawn;
+        const int x0 = window.x + static_cast<int>(title[0].get<double>()) - 1;
+        const int x1 = window.x + static_cast<int>(std::ceil(title[2].get<double>())) + 1;
+        const int top = window.y + static_cast<int>(title[1].get<double>());
+        const int bottom = window.y + static_cast<int>(std::ceil(title[3].get<double>()));
+        const int ink = InkWidth(screen, x0, top, x1, bottom);
+        EXPECT_GE(ink, 0.8 * (title[2].get<double>() - title[0].get<double>())) << drawn;
+        EXPECT_LE(ink, x1 - x0) << drawn;
+        if (drawn.find('\n') != std::string::npos)
+            EXPECT_GE(BlankRowsBetweenLines(screen, x0, top, x1, bottom), 1) << drawn;
+    }
+    EXPECT_GE(drawn_rows.size(), 2u) << view["rows"].dump();
+    ExpectTellsApart(drawn_rows);
+}
+
+// The same for the Review Notes cards (their titles; the cards out of view report no title box).
+void ExpectCardsApart(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
+                      const std::vector<std::string>& dailies, const std::string& shot) {
+    const json cards = Status(look.player)["review_notes_ui"]["cards"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+    testsupport::KeepScreenGrab(look.work, "narrowest_cards_" + shot);
+    ASSERT_EQ(cards.size(), dailies.size());
+    std::map<std::string, std::string> drawn_cards;
+    int judged = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const std::string drawn = cards[i].value("title_shown", "");
+        SCOPED_TRACE(dailies[i]);
+        ExpectShotAndVersion(dailies[i], drawn);
+        drawn_cards[dailies[i]] = drawn;
+        const json& title = cards[i]["title_rect"];
+        if (!title.is_array() || drawn.find('\n') == std::string::npos) continue;
+        EXPECT_GE(BlankRowsBetweenLines(screen, window.x + static_cast<int>(title[0].get<double>()),
+                                        window.y + static_cast<int>(title[1].get<double>()),
+                                        window.x + static_cast<int>(std::ceil(title[2].get<double>())),
+                                        window.y + static_cast<int>(std::ceil(title[3].get<double>()))),
+                  1)
+            << drawn;
+        ++judged;
+    }
+    EXPECT_GE(judged, 1) << cards.dump();
+    ExpectTellsApart(drawn_cards);
+}
+
+// The panel dragged as narrow as it goes (180 px), in the three themes:
 // every row in view and every Review Notes card still names its shot,
 // department and version, so no two of them read alike; rows draw what they
 // say they drew, and a name's two lines keep a blank row between them.
@@ -285,81 +345,41 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmen
             ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
             testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
             json rows;
-            double column_width = 0.0;
             ASSERT_TRUE(WaitFor(
                 [&] {
                     const json status = Status(look.player);
                     rows = status["playlist_ui"]["views"][0]["rows"];
                     const json column = DockNode(status, 2).value("rect", json());
-                    if (!column.is_array()) return false;
-                    column_width = column[2].get<double>() - column[0].get<double>();
-                    return rows.size() == dailies.size() && rows[1].value("playing", false) &&
-                           !rows[1].value("title_shown", "").empty() && column_width <= 200.0;
+                    return column.is_array() && column[2].get<double>() - column[0].get<double>() <= 200.0 &&
+                           rows.size() == dailies.size() && rows[1].value("playing", false) &&
+                           !rows[1].value("title_shown", "").empty();
                 },
                 30s))
                 << rows.dump() << DockNode(Status(look.player), 2).dump();
-            ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
-            const json view = Status(look.player)["playlist_ui"]["views"][0];
-            testsupport::Rgb8Picture screen;
-            ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-            testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + look.size);
-            const double list_top = view["search"][3].get<double>(),
-                         list_bottom = view["footer"]["box"][1].get<double>();
-            std::map<std::string, std::string> drawn_rows;
-            for (const json& row : view["rows"]) {
-                const json& title = row["title"];
-                if (!title.is_array() || title[1].get<double>() < list_top || title[3].get<double>() > list_bottom)
-                    continue;
-                const std::string name = row["lines"][0].get<std::string>(), drawn = row.value("title_shown", "");
-                SCOPED_TRACE(name + " in a column of " + std::to_string(column_width));
-                ExpectShotAndVersion(name, drawn);
-                drawn_rows[name] = drawn;
-                // The ink fills the box the row reports: the name it says is the one on screen.
-                const int x0 = window->x + static_cast<int>(title[0].get<double>()) - 1;
-                const int x1 = window->x + static_cast<int>(std::ceil(title[2].get<double>())) + 1;
-                const int top = window->y + static_cast<int>(title[1].get<double>());
-                const int bottom = window->y + static_cast<int>(std::ceil(title[3].get<double>()));
-                const int ink = InkWidth(screen, x0, top, x1, bottom);
-                EXPECT_GE(ink, 0.8 * (title[2].get<double>() - title[0].get<double>())) << drawn;
-                EXPECT_LE(ink, x1 - x0) << drawn;
-                if (drawn.find('\n') != std::string::npos)
-                    EXPECT_GE(BlankRowsBetweenLines(screen, x0, top, x1, bottom), 1) << drawn;
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                ASSERT_NO_FATAL_FAILURE(ExpectRowsInViewApart(look, *window, look.size + "_" + theme));
             }
-            EXPECT_GE(drawn_rows.size(), 2u) << view["rows"].dump();
-            ExpectTellsApart(drawn_rows);
-
-            json cards;
+            json notes;
             ASSERT_TRUE(WaitFor(
                 [&] {
-                    const json notes = Status(look.player)["review_notes_ui"];
-                    cards = notes.value("cards", json());
+                    notes = Status(look.player)["review_notes_ui"];
+                    const json cards = notes.value("cards", json());
                     if (notes.value("shown", false) && cards.is_array() && cards.size() == dailies.size()) return true;
                     ClickMiddleOf(*window, notes.value("tab", json()));
                     return false;
                 },
-                30s));
+                30s))
+                << notes.dump();
             testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
-            ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
-            cards = Status(look.player)["review_notes_ui"]["cards"];
-            ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-            testsupport::KeepScreenGrab(look.work, "narrowest_cards_" + look.size);
-            std::map<std::string, std::string> drawn_cards;
-            for (size_t i = 0; i < cards.size(); ++i) {
-                const std::string drawn = cards[i].value("title_shown", "");
-                SCOPED_TRACE(dailies[i]);
-                ExpectShotAndVersion(dailies[i], drawn);
-                drawn_cards[dailies[i]] = drawn;
-                // Cards scrolled out of the list report no title box.
-                const json& title = cards[i]["title_rect"];
-                if (!title.is_array() || drawn.find('\n') == std::string::npos) continue;
-                const int top = window->y + static_cast<int>(title[1].get<double>());
-                EXPECT_GE(BlankRowsBetweenLines(screen, window->x + static_cast<int>(title[0].get<double>()), top,
-                                                window->x + static_cast<int>(std::ceil(title[2].get<double>())),
-                                                window->y + static_cast<int>(std::ceil(title[3].get<double>()))),
-                          1)
-                    << drawn;
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                ASSERT_NO_FATAL_FAILURE(ExpectCardsApart(look, *window, dailies, look.size + "_" + theme));
             }
-            ExpectTellsApart(drawn_cards);
         });
 }
 

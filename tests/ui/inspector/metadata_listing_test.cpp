@@ -107,13 +107,28 @@ TEST(FitKeysApart, KeysThatWouldReadAlikeKeepTheirEnds) {
     const Case cases[] = {
         {{"screenWindowCenter", "screenWindowWidth", "compression", "DateTime"},
          13.0f,
-         {"screen\xE2\x80\xA6" "Center", "screen\xE2\x80\xA6" "Width", "compression", "DateTime"}},
+         {"screen\xE2\x80\xA6"
+          "Center",
+          "screen\xE2\x80\xA6"
+          "Width",
+          "compression", "DateTime"}},
         {{"screenWindowCenter", "screenWindowWidth", "compression", "DateTime"},
          10.0f,
-         {"\xE2\x80\xA6" "Center", "\xE2\x80\xA6" "Width", "compressi\xE2\x80\xA6", "DateTime"}},
-        {{"screenWindowCenter", "screenWindowWidth"}, 5.0f, {"\xE2\x80\xA6" "nter", "\xE2\x80\xA6" "idth"}},
+         {"\xE2\x80\xA6"
+          "Center",
+          "\xE2\x80\xA6"
+          "Width",
+          "compressi\xE2\x80\xA6", "DateTime"}},
+        {{"screenWindowCenter", "screenWindowWidth"},
+         5.0f,
+         {"\xE2\x80\xA6"
+          "nter",
+          "\xE2\x80\xA6"
+          "idth"}},
         // An end cut that already tells them apart stays.
-        {{"screenWindowCenter", "screenWindowWidth"}, 14.0f, {"screenWindowC\xE2\x80\xA6", "screenWindowW\xE2\x80\xA6"}},
+        {{"screenWindowCenter", "screenWindowWidth"},
+         14.0f,
+         {"screenWindowC\xE2\x80\xA6", "screenWindowW\xE2\x80\xA6"}},
         {{"screenWindowCenter"}, 8.0f, {"screenW\xE2\x80\xA6"}},
     };
     for (const Case& c : cases) {
