@@ -18,7 +18,6 @@ int32_t ClampFrame(int64_t frame, int32_t count) {
 // version where, beside the picture, it kept only its version.
 void PlaceTextsBelowThumbnail(const PlaylistRowGeometryInput& input, SkinnedRowLayout& g) {
     const float a = input.list_width;
-    g.texts_below = true;
     g.pill_inline = false;
     g.text_x = g.pad;
     g.text_width = std::max(a - 2.0f * g.pad, 0.0f);

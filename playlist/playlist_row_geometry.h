@@ -57,11 +57,9 @@ struct SkinnedRowLayout {
     float pill_x = 0.0f;     // from the row's left
     float pill_y = 0.0f;     // from the row's top
     float pitch = 0.0f;      // row height + row gap
-    // Beside a thumbnail the texts would have less than their least width:
-    // the number and the thumbnail stand in a band at the top, the texts
-    // below them across the row.
-    bool texts_below = false;
-    float number_bottom = 0.0f;  // from the row's top: where the number's column ends
+    // From the row's top, where the number's column ends: the row's height,
+    // or where the texts, too narrow beside the thumbnail, go below it.
+    float number_bottom = 0.0f;
 };
 
 // What the skinned geometry is measured from.

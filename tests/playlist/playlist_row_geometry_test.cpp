@@ -136,10 +136,11 @@ TEST(PlaylistRowGeometryTest, TextsGoBelowTheThumbnailRatherThanNarrowerThanThei
         const SkinnedRowLayout g = PlaylistRowGeometry(input);
         SCOPED_TRACE(width);
         EXPECT_GE(g.text_width, std::min(96.0f, width - 2.0f * g.pad));
-        EXPECT_EQ(g.texts_below, width < 226.0f);
         const float thumb_left = g.pad + g.number_width + g.gap;
         const float thumb_bottom = g.thumb_top + g.thumb_height;
-        if (g.texts_below) {
+        const bool texts_below = g.text_x < thumb_left + g.thumb_width;
+        EXPECT_EQ(texts_below, width < 226.0f);
+        if (texts_below) {
             EXPECT_GE(g.text_top, thumb_bottom + g.line_gap);
             EXPECT_LE(g.number_bottom, g.text_top);
             EXPECT_GE(g.pill_y, g.text_top + g.text_block_height);
