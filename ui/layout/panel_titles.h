@@ -1,7 +1,9 @@
 #pragma once
-// Shorter visible labels for panels whose window names are too long for a tab
-// or a title. The window name stays the identity: the interface library shows
-// only the text before "###" and identifies the window by the whole name.
+// Panels' titles: shorter visible labels for panels whose window names are
+// too long for a tab or a title (the window name stays the identity: the
+// interface library shows only the text before "###" and identifies the
+// window by the whole name), and a title the panel draws itself, fitted to
+// the room its title-bar buttons leave.
 #include <cstdint>
 #include <string>
 
