@@ -26,8 +26,9 @@ struct EditBandTexts {
 };
 
 // What the counter says of the row before its frame: the label, then the
-// version and the file name, each part followed by " · "; empty when all
-// three are empty.
+// version and the file name, each part followed by " · "; the label and the
+// version are left out when the file's name holds them as whole words;
+// empty when all three are empty.
 std::string EditCounterPrefix(const std::string& label, const std::string& version, const std::string& file);
 
 // The timecode written for a position that is not in the edit.

@@ -13,6 +13,28 @@ int32_t ClampFrame(int64_t frame, int32_t count) {
     return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(frame, int64_t{count} - 1)));
 }
 
+// The number and the thumbnail in a band at the top; below it the texts,
+// then the pill, across the row's whole width: a name keeps its shot and
+// version where, beside the picture, it kept only its version.
+void PlaceTextsBelowThumbnail(const PlaylistRowGeometryInput& input, SkinnedRowLayout& g) {
+    const float a = input.list_width;
+    g.pill_inline = false;
+    g.text_x = g.pad;
+    g.text_width = std::max(a - 2.0f * g.pad, 0.0f);
+    g.facts_width = g.text_width;
+    g.full_pill = input.pill_width <= g.text_width;
+    g.pill_width = std::min(g.full_pill ? input.pill_width : input.compact_width, g.text_width);
+    g.pill_height = g.full_pill ? RoundScaled(26.0f, input.scale) : RoundScaled(15.0f, input.scale);
+    g.thumb_top = g.pad;
+    g.number_bottom = g.pad + g.thumb_height;
+    g.text_top = g.number_bottom + g.line_gap;
+    g.pill_x = a - g.pad - g.pill_width;
+    g.pill_y = g.text_top + g.text_block_height + g.line_gap;
+    g.row_height = std::round(g.pill_y + g.pill_height + g.pad);
+    g.rest = 0.0f;
+    g.pitch = g.row_height + g.row_gap;
+}
+
 }  // namespace
 
 float RoundScaled(float value, float scale) { return std::round(value * UsableRowScale(scale)); }
@@ -55,6 +77,10 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
     g.thumb_width = std::round(g.thumb_height * 16.0f / 9.0f);
     g.text_x = g.number_width + g.pad + g.gap + g.thumb_width + g.gap;
     g.text_block_height = input.line1_height + input.line2_height + input.line3_height + 2.0f * g.line_gap;
+    if (a - g.text_x - g.pad < input.least_text_width) {
+        PlaceTextsBelowThumbnail(input, g);
+        return g;
+    }
     g.rest = a - g.text_x - g.pad - g.gap - input.pill_width;
     const float full_pill_height = RoundScaled(26.0f, s);
     const float h = g.text_block_height;
@@ -100,6 +126,7 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
         }
     }
     g.pitch = g.row_height + g.row_gap;
+    g.number_bottom = g.row_height;
     return g;
 }
 

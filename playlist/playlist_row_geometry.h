@@ -57,6 +57,9 @@ struct SkinnedRowLayout {
     float pill_x = 0.0f;     // from the row's left
     float pill_y = 0.0f;     // from the row's top
     float pitch = 0.0f;      // row height + row gap
+    // From the row's top, where the number's column ends: the row's height,
+    // or where the texts, too narrow beside the thumbnail, go below it.
+    float number_bottom = 0.0f;
 };
 
 // What the skinned geometry is measured from.
@@ -68,8 +71,9 @@ struct PlaylistRowGeometryInput {
     float line1_height = 0.0f;         // round(13s), round(12s), round(11s)
     float line2_height = 0.0f;
     float line3_height = 0.0f;
-    float pill_width = 0.0f;     // the full pill, as wide for every decision
-    float compact_width = 0.0f;  // the caption badge with its chevron room
+    float pill_width = 0.0f;        // the full pill, as wide for every decision
+    float compact_width = 0.0f;     // the caption badge with its chevron room
+    float least_text_width = 0.0f;  // narrower beside the thumbnail, the texts go below it; 0 never
 };
 
 SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input);

@@ -92,6 +92,7 @@ json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
     for (const MetadataRowRects& row : AllMetadataRowRects(out, Live().search.listing))
         rows.push_back({{"key", row.key},
+                        {"key_shown", out.shown_keys.count(row.key) > 0 ? json(out.shown_keys.at(row.key)) : json()},
                         {"group", kMetadataGroupNames[row.group]},
                         {"row", ItemRectJson(row.row)},
                         {"star", ItemRectJson(row.star)},
@@ -119,6 +120,7 @@ json ViewJson(const std::string& window, const MetadataPanelOutput& out) {
             {"shown", out.shown},
             {"rows_drawn", out.rows_drawn},
             {"titles", {{"a", out.head_a_title}, {"b", out.head_b_title}}},
+            {"titles_shown", {{"a", out.head_a_shown}, {"b", out.head_b_shown}}},
             {"empty", MetadataEmptyText(out.empty_kind)},
             {"rects",
              {{"search", ItemRectJson(out.search)},

@@ -137,6 +137,7 @@ json DensitySnapshot(float ui_scale) {
         {"timeline_body_top", nullptr},
         {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
+    AddPanelTitleSnapshot(density, ImGui::GetFrameCount());
     return density;
 }
 

@@ -141,6 +141,9 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     sizes.session_bar = session_strip;
     sizes.timeline = timeline_height;
     sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
+    // Narrower, the playlist's rows and the notes cards cannot name a shot
+    // beside its version, and the panel's buttons and tabs lose their words.
+    sizes.side_least = std::round(180.0f * (s > 0.0f ? s : 1.0f));
     // Sliding panels come over the picture: the tree gives their room away.
     const bool media = !sliding && left.reveal > 0.0f, inspector = !sliding && ColourPanel().inspector_shown;
     const bool timeline = timeline_reveal > 0.0f;

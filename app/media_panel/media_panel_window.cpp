@@ -41,6 +41,7 @@
 #include "playback/player_context.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/layout/panel_menu.h"
+#include "ui/layout/panel_titles.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -364,8 +365,11 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
         const bool enlarged = PreparePanelWindow(PanelKind::MediaSession);
         const bool padded = EssentialPanelPadding();
+        PushLibraryTitleHidden();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
+        PopLibraryTitleHidden();
         if (padded) ImGui::PopStyleVar();
+        DrawTitleBesideButtons(kPanelMenuSlot);
         // Sliding over the viewer, the panel goes above it.
         if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());

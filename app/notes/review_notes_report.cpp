@@ -267,6 +267,7 @@ json ReviewNotesStateReport(const PlaylistRowMenuRecord& row_menu) {
                          {"paint_overs", paint_overs},
                          {"card", RectAt(state.card_rects, i)},
                          {"header", RectAt(state.header_rects, i)},
+                         {"title_rect", RectAt(state.title_rects, i)},
                          {"editor", RectAt(state.editor_rects, i)},
                          {"visible_editor", RectAt(state.visible_editor_rects, i)},
                          {"pill", RectAt(state.pill_rects, i)},

@@ -59,7 +59,7 @@ int32_t OpenPanelCopyOf(float ui_scale, PanelKind kind) {
 bool RunPanelMenu(float ui_scale, PanelKind kind) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr) return false;
-    const PanelRect box = CurrentTitleButtonBox(3);
+    const PanelRect box = CurrentTitleButtonBox(kPanelMenuSlot);
     PanelMenuChipFacts facts;
     facts.window_name = PanelKindInfoFor(kind).window_name;
     facts.left = box.x;

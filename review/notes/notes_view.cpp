@@ -184,16 +184,23 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
         card.title, clip_x - at.x, [&](std::string_view text) { return TextWidthWith(title_font, size, text); },
         card.title_distinct_start);
     const int lines = title.second.empty() ? 1 : 2;
-    const float title_y = at.y + std::round((Px(45, s) - (size * (lines + 1) + Px(3, s))) * 0.5f);
-    const float title_end = title_y + size * lines;
+    const float pitch = NameLinePitch(size);
+    const float title_y = at.y + std::round((Px(45, s) - (pitch * (lines - 1) + 2 * size + Px(3, s))) * 0.5f);
+    const float title_end = title_y + pitch * (lines - 1) + size;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const uint32_t ink = ThemeColorU32(card.current ? kAccentSlot : kTitleSlot);
     // Cut across only: the vowel signs of Devanagari and its kin rise above the line.
     draw->PushClipRect(ImVec2(at.x, title_y - size * 0.5f), ImVec2(clip_x, title_end + size * 0.25f), true);
     draw->AddText(title_font, size, ImVec2(at.x, title_y), ink, title.first.c_str());
-    if (lines == 2) draw->AddText(title_font, size, ImVec2(at.x, title_y + size), ink, title.second.c_str());
+    if (lines == 2) draw->AddText(title_font, size, ImVec2(at.x, title_y + pitch), ink, title.second.c_str());
     draw->PopClipRect();
     out.shown_titles.push_back(lines == 2 ? title.first + "\n" + title.second : title.first);
+    const float widest =
+        std::max(TextWidthWith(title_font, size, title.first), TextWidthWith(title_font, size, title.second));
+    const ImRect title_box(at.x, title_y, std::min(at.x + widest, clip_x), title_end);
+    // A card scrolled out of the list, whole or in part, reports no title box.
+    out.title_rects.push_back(
+        ImGui::GetCurrentWindow()->ClipRect.Contains(title_box) ? RectOf(title_box.Min, title_box.Max) : ItemRect{});
     const float summary_y = title_end + Px(3, s);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
     DrawFittedCaption(draw, ImGui::GetFont(), size,
@@ -235,8 +242,6 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     out.header_rects.push_back(LastItemRect());
 
     const float number_width = std::max(ImGui::CalcTextSize(card.number.c_str()).x, ImGui::CalcTextSize("00").x);
-    draw->AddText(ImVec2(inner.x, inner.y + (header - ImGui::GetFontSize()) * 0.5f),
-                  ThemeColorU32(card.current ? kAccentSlot : kMutedSlot), card.number.c_str());
     const ImVec2 picture(inner.x + number_width + gap, inner.y);
     ImVec2 pill_size = CaptionBadgeSize(0, s);
     const bool compact_pill = inner.x + inner_width - pill_size.x - gap - (picture.x + Px(80, s) + gap) < Px(48, s);
@@ -250,7 +255,13 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     const float beside = pill.x - gap - picture.x - gap;
     const float picture_width = std::clamp(beside - Px(kCardTitleRoom, s), Px(48, s), Px(80, s));
     const bool picture_shown = !CardTitleCutIn(card, view, beside - picture_width);
-    float text_x = picture.x;
+    // Narrower yet, the number goes too: the card of the shot on screen
+    // keeps its accent, and the title its shot and department.
+    const bool number_shown = picture_shown || !CardTitleCutIn(card, view, pill.x - gap - picture.x);
+    if (number_shown)
+        draw->AddText(ImVec2(inner.x, inner.y + (header - ImGui::GetFontSize()) * 0.5f),
+                      ThemeColorU32(card.current ? kAccentSlot : kMutedSlot), card.number.c_str());
+    float text_x = number_shown ? picture.x : inner.x;
     if (picture_shown) {
         out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_width, header, s));
         text_x = picture.x + picture_width + gap;

@@ -116,6 +116,7 @@ struct NotesViewState {
     // Per card, in drawing order.
     std::vector<ItemRect> card_rects;
     std::vector<ItemRect> header_rects;
+    std::vector<ItemRect> title_rects;  // around the title's lines; not drawn for a card out of view
     std::vector<ItemRect> editor_rects;
     std::vector<ItemRect> visible_editor_rects;
     std::vector<ItemRect> pill_rects;

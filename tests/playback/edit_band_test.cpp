@@ -216,13 +216,17 @@ TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
     EXPECT_EQ(empty.CounterText(0, -1, row).right, "00:00:00:00");
 }
 
-TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
+TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileSayingEachOnce) {
     struct Case {
         const char *label, *version, *file, *want;
     };
     const Case cases[] = {
-        {"sh010", "v003", "sh010_v003.mov", "sh010 · v003 sh010_v003.mov · "},
+        {"sh010", "v003", "sh020_v002.mov", "sh010 · v003 sh020_v002.mov · "},
         {"sh010", "v003", "", "sh010 · v003 · "},
+        // A file named after its shot and version says each once.
+        {"sh010", "v001", "sq010_sh010_comp_v001", "sq010_sh010_comp_v001 · "},
+        {"", "v001", "sq010_sh010_comp_V001.mov", "sq010_sh010_comp_V001.mov · "},
+        {"sh010", "v001", "sq010_sh0100_comp_v0012", "sh010 · v001 sq010_sh0100_comp_v0012 · "},
         {"sh010", "", "a.mov", "sh010 · a.mov · "},
         {"", "v003", "a.mov", "v003 a.mov · "},
         {"sh010", "", "", "sh010 · "},

@@ -123,6 +123,38 @@ TEST(PlaylistRowGeometryTest, ThePillNeverCoversTheThumbnail) {
         }
 }
 
+// Beside the thumbnail a narrow panel left the name a column of 28 to 48 px
+// ("…v001"): below its least width the texts go under the number and the
+// thumbnail, across the row, and the row still holds everything clear of
+// everything else. A panel wide enough keeps them beside it.
+TEST(PlaylistRowGeometryTest, TextsGoBelowTheThumbnailRatherThanNarrowerThanTheirLeastWidth) {
+    for (const float width : {82.0f, 150.0f, 170.0f, 226.0f, 600.0f}) {
+        PlaylistRowGeometryInput input = SkinnedInput(width);
+        input.classic_thumb_width = PlaylistRowLayoutFor(width, 1.0f, 13.0f).thumb_width;
+        input.compact_width = 112.0f;
+        input.least_text_width = 96.0f;
+        const SkinnedRowLayout g = PlaylistRowGeometry(input);
+        SCOPED_TRACE(width);
+        EXPECT_GE(g.text_width, std::min(96.0f, width - 2.0f * g.pad));
+        const float thumb_left = g.pad + g.number_width + g.gap;
+        const float thumb_bottom = g.thumb_top + g.thumb_height;
+        const bool texts_below = g.text_x < thumb_left + g.thumb_width;
+        EXPECT_EQ(texts_below, width < 226.0f);
+        if (texts_below) {
+            EXPECT_GE(g.text_top, thumb_bottom + g.line_gap);
+            EXPECT_LE(g.number_bottom, g.text_top);
+            EXPECT_GE(g.pill_y, g.text_top + g.text_block_height);
+        } else {
+            EXPECT_GE(g.text_x, thumb_left + g.thumb_width);
+            EXPECT_FLOAT_EQ(g.number_bottom, g.row_height);
+        }
+        EXPECT_GE(g.pill_x, g.pad);
+        EXPECT_LE(g.pill_x + g.pill_width, width - g.pad + 0.5f);
+        EXPECT_LE(g.pill_y + g.pill_height, g.row_height);
+        EXPECT_FLOAT_EQ(g.pitch, g.row_height + g.row_gap);
+    }
+}
+
 TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
     PlaylistRowGeometryInput input = SkinnedInput(600.0f, 2.0f);
     input.classic_thumb_width = 120.0f;  // half of 120 s

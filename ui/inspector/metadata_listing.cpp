@@ -1,7 +1,10 @@
 #include "ui/inspector/metadata_listing.h"
 
 #include <algorithm>
+#include <map>
+#include <cctype>
 #include <array>
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -258,3 +261,55 @@ int32_t ParseMetadataTrackArg(std::string_view text) {
 }
 
 const char* MetadataTrackModeName(int32_t choice) { return choice == 1 ? "b" : choice == 2 ? "ab" : "a"; }
+
+namespace {
+
+constexpr std::string_view kKeyCutMark = "\xE2\x80\xA6";  // "…"
+
+bool IsKeyBreak(char c) { return c == '_' || c == '.' || c == '-' || c == ':' || c == ' ' || c == '/'; }
+
+// The bytes where a word of `key` begins, after the first.
+std::vector<std::size_t> KeyWordStarts(std::string_view key) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        const auto before = static_cast<unsigned char>(key[i - 1]), here = static_cast<unsigned char>(key[i]);
+        const bool hump = std::isupper(here) && (std::islower(before) || std::isdigit(before));
+        if (hump || (IsKeyBreak(key[i - 1]) && !IsKeyBreak(key[i]))) starts.push_back(i);
+    }
+    return starts;
+}
+
+// The key's first word, "…" and as many of its last words as fit; else
+// "…" and its last words; else "…" and the most of its end that fits.
+std::string KeepFirstWordAndEnd(std::string_view key, float room, const std::function<float(std::string_view)>& width) {
+    const std::vector<std::size_t> starts = KeyWordStarts(key);
+    for (const bool first_word : {true, false}) {
+        const std::string lead = (first_word && !starts.empty() ? std::string(key.substr(0, starts.front())) : "") +
+                                 std::string(kKeyCutMark);
+        for (std::size_t i = first_word ? 1 : 0; i < starts.size(); ++i) {
+            const std::string shown = lead + std::string(key.substr(starts[i]));
+            if (width(shown) <= room) return shown;
+        }
+    }
+    for (std::size_t from = 1; from < key.size(); ++from) {
+        if ((static_cast<unsigned char>(key[from]) & 0xC0) == 0x80) continue;
+        const std::string shown = std::string(kKeyCutMark) + std::string(key.substr(from));
+        if (width(shown) <= room) return shown;
+    }
+    return width(kKeyCutMark) <= room ? std::string(kKeyCutMark) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> FitKeysApart(const std::vector<std::string_view>& keys, float room,
+                                      const std::function<float(std::string_view)>& width) {
+    std::vector<std::string> shown;
+    std::map<std::string, int> readings;
+    for (std::string_view key : keys) {
+        shown.push_back(FitNameWith(key, room, width).shown);
+        ++readings[shown.back()];
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (shown[i] != keys[i] && readings[shown[i]] > 1) shown[i] = KeepFirstWordAndEnd(keys[i], room, width);
+    return shown;
+}

@@ -3,6 +3,7 @@
 // rows, filed in groups (pinned keys first), searched, filtered to the keys
 // that differ, and the pins that put a key first for every clip.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -88,3 +89,12 @@ MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b,
 // "a" 0, "b" 1, "ab" 2 in any letter case, else -1; and back ("a" for others).
 int32_t ParseMetadataTrackArg(std::string_view text);
 const char* MetadataTrackModeName(int32_t choice);
+
+// The keys of metadata rows shown together, each fitted to the key column:
+// cut at its end by the names' rule, unless two keys would then read alike
+// ("screenW…" for both "screenWindowCenter" and "screenWindowWidth"):
+// those keep their first word and their end, cut between their words
+// ("screen…Center", "screen…Width"). Words end at "_", ".", "-", ":", " ",
+// "/" and where a small letter or a digit meets a capital.
+std::vector<std::string> FitKeysApart(const std::vector<std::string_view>& keys, float room,
+                                      const std::function<float(std::string_view)>& width);

@@ -107,10 +107,24 @@ void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, con
     }
 }
 
+// A value column's title: its track word ("VALUE", "A", "B") whole, then the
+// clip's name cut by the names' rule, keeping what tells it from the other
+// column's clip.
+std::string FittedHead(const std::string& title, const std::string& clip_name, std::size_t distinct_start, float room) {
+    const auto width = [](std::string_view text) {
+        return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    };
+    if (clip_name.empty() || width(title) <= room || title.size() < clip_name.size())
+        return FitCaption(nullptr, ImGui::GetFontSize(), title, room).shown;
+    const std::string lead = title.substr(0, title.size() - clip_name.size());
+    const FittedCaption name = FitNameWith(clip_name, room - width(lead), width, distinct_start);
+    if (name.shown.empty()) return FitCaption(nullptr, ImGui::GetFontSize(), lead, room).shown;
+    return lead + name.shown;
+}
+
 void DrawHead(ImDrawList* list, const ItemRect& slot, uint32_t colour, const std::string& text, ItemRect& rect) {
     if (!slot.drawn) return;
-    DrawTextFitWidth(list, ImVec2(slot.min_x, CentredTop(slot, ImGui::GetFontSize())), colour, text.c_str(),
-                     std::max(slot.max_x - slot.min_x, 1.0f));
+    list->AddText(ImVec2(slot.min_x, CentredTop(slot, ImGui::GetFontSize())), colour, text.c_str());
     rect = slot;
 }
 
@@ -119,15 +133,21 @@ void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout,
     ImDrawList* list = ImGui::GetWindowDrawList();
     PushFontScaled(nullptr, 0.85f);
     DrawHead(list, SlotAt(layout, kMetadataKeyHeader, origin), ThemeColorU32(kThemeDimText), "KEY", out.head_key);
+    const bool both = model.ab_on && model.track == 2;
+    const std::vector<std::size_t> starts =
+        both ? DistinctNameStarts({model.a_name, model.b_name}) : std::vector<std::size_t>{0, 0};
+    const auto room = [](const ItemRect& slot) { return std::max(slot.max_x - slot.min_x, 1.0f); };
     if (model.track != 1) {
         out.head_a_title = MetadataValueColumnTitle(0, model.a_name, model.ab_on);
-        DrawHead(list, SlotAt(layout, kMetadataAHeader, origin),
-                 ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText), out.head_a_title, out.head_a);
+        const ItemRect slot = SlotAt(layout, kMetadataAHeader, origin);
+        out.head_a_shown = FittedHead(out.head_a_title, model.a_name, starts[0], room(slot));
+        DrawHead(list, slot, ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText), out.head_a_shown, out.head_a);
     }
     if (model.ab_on && model.track != 0) {
         out.head_b_title = MetadataValueColumnTitle(1, model.b_name, true);
-        DrawHead(list, SlotAt(layout, kMetadataBHeader, origin), ThemeColorU32(kBHeadSlot), out.head_b_title,
-                 out.head_b);
+        const ItemRect slot = SlotAt(layout, kMetadataBHeader, origin);
+        out.head_b_shown = FittedHead(out.head_b_title, model.b_name, starts[1], room(slot));
+        DrawHead(list, slot, ThemeColorU32(kBHeadSlot), out.head_b_shown, out.head_b);
     }
     PopFontScaled();
 }
@@ -175,8 +195,14 @@ MetadataRowRects RowRectsAt(const MetadataCompareRow& row, const RowGeometry& g,
     return rects;
 }
 
-void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, MetadataSearchState& state,
-             const RowGeometry& g, float full_h, MetadataPanelOutput& out) {
+// The key column's room for a key's text: the row's key width less the star and the margins.
+float KeyRoom(const RowGeometry& g) {
+    const float key_w = g.stacked ? g.width : g.key_w;
+    return std::max(key_w - MPx(18, g.s) - 2.0f * MPx(4, g.s), 1.0f);
+}
+
+void DrawRow(const MetadataCompareRow& row, const std::string& shown_key, const MetadataPanelModel& model,
+             MetadataSearchState& state, const RowGeometry& g, float full_h, MetadataPanelOutput& out) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = g.width, key_w = g.stacked ? g.width : g.key_w, row_h = g.row_h, s = g.s;
     MetadataRowRects rects = RowRectsAt(row, g, at, full_h, state.expanded_matrices);
@@ -205,10 +231,8 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     PushFontScaled(nullptr, 0.92f);
     const float text_y = std::round(at.y + (row_h - ImGui::GetFontSize()) / 2.0f);
     const float key_x = at.x + star + MPx(4, s);
-    // Keys of one family share their start ("EXIF:…"): the cut keeps their end.
-    const std::string shown_key =
-        FitName(nullptr, ImGui::GetFontSize(), row.key, std::max(at.x + key_w - key_x - MPx(4, s), 1.0f)).shown;
     list->AddText(ImVec2(key_x, text_y), ThemeColorU32(kThemeSecondaryText), shown_key.c_str());
+    out.shown_keys[row.key] = shown_key;
     if (shown_key != row.key && ImGui::IsMouseHoveringRect(ImVec2(key_x, at.y), ImVec2(at.x + key_w, at.y + row_h)))
         SetTooltipInMainViewport("%s", row.key.c_str());
     PopFontScaled();
@@ -291,9 +315,19 @@ void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanel
     place.tops.push_back(top);
     const auto first_it = std::upper_bound(place.tops.begin(), place.tops.end(), clip_top - origin.y);
     const size_t first = first_it == place.tops.begin() ? 0 : static_cast<size_t>(first_it - place.tops.begin()) - 1;
-    for (size_t i = first; i < group.rows.size() && origin.y + place.tops[i] < clip_bottom; ++i) {
+    std::size_t last = first;
+    while (last < group.rows.size() && origin.y + place.tops[last] < clip_bottom) ++last;
+    // The keys in view are cut so that no two read alike.
+    std::vector<std::string_view> keys;
+    for (std::size_t i = first; i < last; ++i) keys.emplace_back(group.rows[i].key);
+    PushFontScaled(nullptr, 0.92f);
+    const std::vector<std::string> shown_keys = FitKeysApart(keys, KeyRoom(g), [](std::string_view text) {
+        return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    });
+    PopFontScaled();
+    for (size_t i = first; i < last; ++i) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + place.tops[i]));
-        DrawRow(group.rows[i], model, state, g, place.tops[i + 1] - place.tops[i], out);
+        DrawRow(group.rows[i], shown_keys[i - first], model, state, g, place.tops[i + 1] - place.tops[i], out);
     }
     out.placements.push_back(std::move(place));
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));

@@ -82,6 +82,8 @@ struct MetadataPanelOutput {
     int32_t rows_drawn = 0;                                         // the rows in view, the only ones drawn
     MetadataCopyRequest copy;                                       // a copy button was clicked
     std::map<std::string, std::array<ItemRect, 2>> matrix_toggles;  // of the rows drawn, by key
+    std::map<std::string, std::string> shown_keys;                  // of the rows drawn: each key as drawn
+    std::string head_a_shown, head_b_shown;                         // the titles as drawn
 };
 
 // The rectangles of every row of the open groups, drawn or not, in order.

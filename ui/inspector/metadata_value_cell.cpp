@@ -1,5 +1,7 @@
 #include "ui/inspector/metadata_value_cell.h"
 
+#include "ui/toolkit/fitted_caption.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -29,19 +32,30 @@ uint32_t ValueInk(const MetadataCellContext& context, const MetadataCompareRow& 
 void DrawPlainValue(const MetadataCellContext& context, const std::string& value, int32_t side, uint32_t ink,
                     ImVec2 corner, float room) {
     const float free_height = std::max(context.row_height - ImGui::GetFontSize(), 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(CellPx(2, context.scale), std::floor(free_height / 2.0f)));
+    const ImVec2 padding(CellPx(2, context.scale), std::floor(free_height / 2.0f));
+    const char* id = side == 0 ? "##v" : "##vb";
+    // A value too wide is shown cut with "…", never halving a number, until
+    // the field is clicked to select in it: then the field shows it whole.
+    const FittedCaption fitted = FitValueWith(value, room - 2.0f * padding.x, [](std::string_view text) {
+        return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    });
+    const bool cut_shown = fitted.shortened && ImGui::GetActiveID() != ImGui::GetID(id);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, ink);
+    ImGui::PushStyleColor(ImGuiCol_Text, cut_shown ? IM_COL32(0, 0, 0, 0) : ink);
     ImGui::SetCursorScreenPos(corner);
     ImGui::SetNextItemWidth(room);
     // A read-only field keeps the text selectable; its buffer is never written.
     std::vector<char> buffer(value.begin(), value.end());
     buffer.push_back('\0');
-    ImGui::InputText(side == 0 ? "##v" : "##vb", buffer.data(), buffer.size(),
+    ImGui::InputText(id, buffer.data(), buffer.size(),
                      ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_AutoSelectAll);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
+    if (cut_shown)
+        ImGui::GetWindowDrawList()->AddText(ImVec2(corner.x + padding.x, corner.y + padding.y), ink,
+                                            fitted.shown.c_str());
 }
 
 ItemRect DrawMatrixValue(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side, int32_t n,

@@ -177,7 +177,7 @@ void DrawSplitterBand(DockSpaceLive& live, int32_t index, const PanelRect& band)
     if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         split.ratio = SplitRatioAt(live.placement.rects[static_cast<std::size_t>(index)], split.axis,
-                                   split.axis == 0 ? mouse.x : mouse.y, live.sizes.least);
+                                   split.axis == 0 ? mouse.x : mouse.y, SplitLeast(split, live.sizes));
     }
     if (ImGui::IsItemDeactivated()) TreeChanged();
     ImGui::End();

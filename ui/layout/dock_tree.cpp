@@ -49,7 +49,8 @@ float Wanted(const DockSizes& sizes, DockWant want, float extent) {
 // The first child's size along the axis.
 float FirstSize(const DockNode& node, const DockSizes& sizes, float extent) {
     if (node.ratio >= 0.0f) {
-        const float least = extent > 2.0f * sizes.least ? sizes.least : 0.0f;
+        const float wanted_least = SplitLeast(node, sizes);
+        const float least = extent > 2.0f * wanted_least ? wanted_least : 0.0f;
         return std::clamp(std::round(extent * std::min(node.ratio, 1.0f)), least, extent - least);
     }
     const float wanted = std::clamp(Wanted(sizes, node.want, extent), 0.0f, extent);
@@ -163,6 +164,10 @@ std::string Number(float value) {
 }
 
 }  // namespace
+
+float SplitLeast(const DockNode& split, const DockSizes& sizes) {
+    return split.want == DockWant::kSideColumn ? std::max(sizes.least, sizes.side_least) : sizes.least;
+}
 
 DockTree FactoryDockTree() {
     DockTree tree;

@@ -49,8 +49,13 @@ struct DockSizes {
     float right_column = 0.0f;
     float session_bar = 0.0f;
     float timeline = 0.0f;
-    float least = 32.0f;  // the least size of either child of a split the user moves
+    float least = 32.0f;      // the least size of either child of a split the user moves
+    float side_least = 0.0f;  // the side column's least width, when more than `least`
 };
+
+// The least size either child of `split` keeps: `least`, or for the side
+// column's split the side column's own.
+float SplitLeast(const DockNode& split, const DockSizes& sizes);
 
 struct DockPlacement {
     std::vector<PanelRect> rects;  // by node index; empty for a node that is not live

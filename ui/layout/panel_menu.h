@@ -10,6 +10,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The chip's place among a panel's title-row buttons, counted from the right.
+inline constexpr int32_t kPanelMenuSlot = 3;
+
 struct PanelMenuChipFacts {
     const char* window_name = nullptr;           // the panel's window (the current window)
     float left = 0.0f, top = 0.0f, side = 0.0f;  // the chip's square

@@ -148,20 +148,21 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     const uint32_t ink = ThemeColorU32(kThemeText);
     draw_list->AddText(font, title_size, ImVec2(x, y), ink, title.c_str());
     const std::string& second_title = fitted_title.second;
+    const float title_pitch = NameLinePitch(title_size);
     if (!second_title.empty())
-        draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
+        draw_list->AddText(font, title_size, ImVec2(x, y + title_pitch), ink, second_title.c_str());
     out.title_shown = second_title.empty() ? title : title + "\n" + second_title;
     // The badge word stands beside the first line.
     const float title_width = RowTextWidth(font, title_size, title);
-    const float title_lines = model.title_two_lines ? 2.0f : 1.0f;
+    const float title_height = model.title_two_lines ? title_pitch + title_size : title_size;
     const float widest_line = std::max(title_width, RowTextWidth(font, title_size, second_title));
-    out.title = TextRectOf(x, y, x + widest_line, y + title_size * (second_title.empty() ? 1.0f : 2.0f));
+    out.title = TextRectOf(x, y, x + widest_line, y + (second_title.empty() ? title_size : title_pitch + title_size));
     if (out.title_cut) TooltipOver(model.title, out.title.min_x, out.title.min_y, out.title.max_x, out.title.max_y);
 
     if (model.playing && badge_as_dot) {
         const std::string& dot_beside = dot_line > 0.0f ? second_title : title;
         const float left = x + RowTextWidth(font, title_size, dot_beside) + gap * 0.5f;
-        const float top = std::round(y + title_size * dot_line + (title_size - dot_side) / 2.0f);
+        const float top = std::round(y + title_pitch * dot_line + (title_size - dot_side) / 2.0f);
         draw_list->AddCircleFilled(ImVec2(left + dot_side / 2.0f, top + dot_side / 2.0f), dot_side / 2.0f,
                                    ThemeColorU32(kThemeAccent), 12);
         out.badge = TextRectOf(left, top, left + dot_side, top + dot_side);
@@ -176,7 +177,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
         out.badge = TextRectOf(left, top, max.x, max.y);
     }
 
-    const float y2 = y + title_size * title_lines + line_gap;
+    const float y2 = y + title_height + line_gap;
     const std::string second = FitTextToWidth(model.second_line, font, second_size, std::max(width, 0.0f));
     draw_list->AddText(font, second_size, ImVec2(x, y2), ThemeColorU32(kThemeSecondaryText), second.c_str());
     out.second_line = TextRectOf(x, y2, x + RowTextWidth(font, second_size, second), y2 + second_size);

@@ -22,6 +22,7 @@
 #include "playlist/decision_counts.h"
 #include "playlist/playlist_manager.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -330,8 +331,9 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
         const SkinnedRowLayout& g = pass.skinned;
         ImFont* font = pass.model.small_font ? pass.model.small_font : ImGui::GetFont();
         const float number_left = min.x + g.pad;
-        DrawRowNumberBadge(draw_list, ImVec2(number_left, min.y), ImVec2(number_left + g.number_width, max.y), number,
-                           current, pass.s, font);
+        DrawRowNumberBadge(draw_list, ImVec2(number_left, min.y),
+                           ImVec2(number_left + g.number_width, min.y + g.number_bottom), number, current, pass.s,
+                           font);
         const ImVec2 pill_min(std::round(min.x + g.pill_x), std::round(min.y + g.pill_y));
         ImGui::SetCursorScreenPos(pill_min);
         ImGui::InvisibleButton("##status_pill", ImVec2(g.pill_width, g.pill_height));
@@ -511,6 +513,9 @@ const std::vector<std::size_t>& RowTitleStarts(const PlaylistRowsModel& model) {
 
 // The widest of the rows' titles at `size` in `font`, measured again only
 // when the rows, the font or its size change.
+// Room for "sh010_" over "plate_v001" and the playing row's dot, at scale 1.
+constexpr float kLeastNameColumn = 96.0f;
+
 float WidestRowTitle(const PlaylistRowsModel& model, ImFont* font, float size) {
     static std::optional<RowsChangeKey> kept_key;
     static const ImFont* kept_font = nullptr;
@@ -568,13 +573,17 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
         input.line3_height = RoundScaled(11.0f, pass.s);
         input.pill_width = PillWidthForText("Not Approved", font, RoundScaled(12.0f, pass.s), pass.s);
         input.compact_width = RoundScaled(14.0f, pass.s) + CaptionBadgeSize(0, pass.s, font).x;
+        // A column narrower than this beside the thumbnail leaves a day's
+        // names their version alone; names that fit in less keep their picture beside them.
+        const float widest = WidestRowTitle(model, font, input.line1_height);
+        input.least_text_width = std::min(widest, RoundScaled(kLeastNameColumn, pass.s));
         pass.skinned = PlaylistRowGeometry(input);
         // A name too wide for its line gets a second one in every row, so
         // rows of one day, alike but for their department or version, still
         // show the words that tell them apart in a narrow panel.
-        if (WidestRowTitle(model, font, input.line1_height) > pass.skinned.text_width) {
+        if (widest > pass.skinned.text_width) {
             pass.title_two_lines = true;
-            input.line1_height = 2.0f * input.line1_height;
+            input.line1_height += NameLinePitch(input.line1_height);
             pass.skinned = PlaylistRowGeometry(input);
         }
         pass.title_starts = &RowTitleStarts(model);

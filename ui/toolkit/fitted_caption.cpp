@@ -42,6 +42,44 @@ FittedCaption FitPartsWith(std::string_view text, std::string_view separator, fl
 
 namespace {
 
+bool IsDigitAt(std::string_view text, std::size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
+bool IsDecimalMarkAt(std::string_view text, std::size_t at) {
+    return at > 0 && at < text.size() && (text[at] == '.' || text[at] == ',') && IsDigitAt(text, at - 1) &&
+           IsDigitAt(text, at + 1);
+}
+
+// Whether a cut before byte `at` halves a number ("1|25", "1|.25", "1.|25").
+bool CutsANumber(std::string_view text, std::size_t at) {
+    if (at == 0) return false;
+    if (IsDigitAt(text, at) && (IsDigitAt(text, at - 1) || IsDecimalMarkAt(text, at - 1))) return true;
+    return IsDecimalMarkAt(text, at);
+}
+
+}  // namespace
+
+FittedCaption FitValueWith(std::string_view text, float max_width,
+                           const std::function<float(std::string_view)>& width) {
+    FittedCaption fitted{std::string(text), false};
+    if (width(text) <= max_width) return fitted;
+    fitted.shortened = true;
+    const std::string mark = "\xE2\x80\xA6";  // "…"
+    for (std::size_t end = text.size(); end-- > 1;) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 || CutsANumber(text, end)) continue;
+        std::string_view kept = text.substr(0, end);
+        while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+        if (kept.empty()) break;
+        fitted.shown = std::string(kept) + mark;
+        if (width(fitted.shown) <= max_width) return fitted;
+    }
+    fitted.shown = width(mark) <= max_width ? mark : std::string();
+    return fitted;
+}
+
+namespace {
+
 constexpr std::string_view kMiddleMark = "\xE2\x80\xA6";  // "…"
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -428,6 +466,8 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
     lines.second = EllipsesReadWithTheirText(lines.second);
     return lines;
 }
+
+float NameLinePitch(float font_size) { return font_size + std::max(std::round(0.2f * font_size), 2.0f); }
 
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
                       std::size_t distinct_start) {

@@ -35,6 +35,13 @@ FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, f
 FittedCaption FitPartsWith(std::string_view text, std::string_view separator, float max_width,
                            const std::function<float(std::string_view)>& width);
 
+// A value (a date, a size, figures) within `max_width`: whole when it fits,
+// else cut with "…" where no number is cut in its middle
+// ("2026:12:31 22:18:…", never "2026:12:31 22:18:5"); the mark alone when
+// not even a first number fits ("" when that does not fit either). `width`
+// measures a text.
+FittedCaption FitValueWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width);
+
 // A name (a clip, a shot, a metadata key) within `max_width`, cut by its
 // words (split at "_", ".", "-", " " and "/"): first the start it shares with
 // the names beside it (`distinct_start`, from DistinctNameStarts), then what
@@ -64,6 +71,11 @@ struct FittedNameLines {
 FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
                                       const std::function<float(std::string_view)>& width,
                                       std::size_t distinct_start = 0);
+
+// How far a name's second line stands below its first at `font_size`: a
+// line's height and a little more, so that a "_" ending the first line
+// (drawn at the foot of its line) never reads as a mark over the second.
+float NameLinePitch(float font_size);
 
 // For each of `names` (shown together: a playlist's rows, a review's cards),
 // the byte of the first word where the names stop sharing their start: the

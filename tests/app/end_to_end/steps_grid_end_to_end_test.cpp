@@ -210,11 +210,12 @@ TEST_F(StepsGridEndToEnd, TheEditCommandReadsThePlaylistAsOneEdit) {
     EXPECT_EQ(edit["shot_list"][0],
               json({{"row", 0}, {"first", 0}, {"length", 48}, {"start", 0}, {"edit_length", 48}, {"fps", 24.0}}));
     EXPECT_EQ(Status()["edit"].value("frame", -1), 10);
-    // In the edit view the band's counter names the row before its frame.
+    // In the edit view the band's counter names the row before its frame,
+    // its version once: the file's name holds it.
     AskOk(*player_, {{"cmd", "view"}, {"layout", "edit"}});
     ASSERT_TRUE(WaitFor([&] { return (edit = Ask({{"cmd", "edit"}}))["band"].is_object(); }, 20s)) << edit.dump();
     EXPECT_GE(edit.value("segment_builds", 0), 1);
-    EXPECT_EQ(edit["band"].value("line", ""), "v1 sh010_layout_v1 · frame 1011 / edit 00:00:00:10");
+    EXPECT_EQ(edit["band"].value("line", ""), "sh010_layout_v1 · frame 1011 / edit 00:00:00:10");
     const json refused = Ask({{"cmd", "edit"}, {"x", 1}});
     EXPECT_EQ(refused.value("status", ""), "error");
     EXPECT_EQ(refused.value("reason", ""), "edit reads only: it takes no field");

@@ -210,24 +210,139 @@ void NarrowTheMediaPanel(PlayerProcess& player, int width) {
     testsupport::WaitForDrawnFrames(player, 3);
 }
 
-// Shots of one sequence in three departments, as a day's dailies.
-const std::vector<std::string> kDailies = {"sq010_sh010_comp_v001", "sq010_sh010_comp_v002", "sq010_sh020_comp_v001",
-                                           "sq010_sh020_lgt_v001", "sq010_sh030_plate_v002"};
+// A day's dailies: four shots of one sequence in three departments, two versions each.
+std::vector<std::string> Dailies() {
+    std::vector<std::string> names;
+    for (const char* shot : {"sh010", "sh020", "sh030", "sh040"})
+        for (const char* department : {"comp", "plate", "lgt"})
+            for (const char* version : {"v001", "v002"})
+                names.push_back(std::string("sq010_") + shot + "_" + department + "_" + version);
+    return names;
+}
 
-// The panel dragged narrow (212 px, a text column of about 60): every row
-// in view still names its shot and its version, the playing row with its
-// dot too, and draws what it says it drew.
-TEST(TwoLineNamesEndToEnd, InANarrowPanelEveryRowKeepsItsShotAndVersion) {
+// Whether `drawn` keeps the shot and the version of `name` ("sq010_sh020_lgt_v002").
+void ExpectShotAndVersion(const std::string& name, const std::string& drawn) {
+    EXPECT_NE(drawn.find(name.substr(6, 5)), std::string::npos) << "shot gone from \"" << drawn << "\"";
+    EXPECT_NE(drawn.find(name.substr(name.size() - 4)), std::string::npos) << "version gone from \"" << drawn << "\"";
+}
+
+// Names drawn for different shots, departments or versions read differently.
+void ExpectTellsApart(const std::map<std::string, std::string>& drawn_by_name) {
+    std::map<std::string, std::string> name_by_drawn;
+    for (const auto& [name, drawn] : drawn_by_name) {
+        const auto [at, added] = name_by_drawn.emplace(drawn, name);
+        EXPECT_TRUE(added) << name << " and " << at->second << " both read \"" << drawn << "\"";
+    }
+}
+
+// The blank pixel rows between the two lines of a name drawn in `box`: a
+// "_" ending the first line stood on the second line's letters.
+int BlankRowsBetweenLines(const testsupport::Rgb8Picture& screen, int x0, int top, int x1, int bottom) {
+    std::map<Rgb, int> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = x0; x < x1; ++x) ++counts[testsupport::ScreenPixelAt(screen, x, y)];
+    const Rgb ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first;
+    std::vector<int> ink_rows;
+    for (int y = top; y < bottom; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x) {
+            const Rgb c = testsupport::ScreenPixelAt(screen, x, y);
+            ink = std::abs(c[0] - ground[0]) + std::abs(c[1] - ground[1]) + std::abs(c[2] - ground[2]) >= 120;
+        }
+        ink_rows.push_back(ink ? 1 : 0);
+    }
+    // The longest run of blank rows with ink above and below it.
+    int best = 0, run = 0;
+    bool seen_ink = false;
+    for (int ink : ink_rows) {
+        if (ink) {
+            if (seen_ink) best = std::max(best, run);
+            seen_ink = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return best;
+}
+
+// The rows in view, read from the screen: each keeps its shot and version,
+// draws what it says it drew, and a name on two lines keeps a blank row
+// between them; no two read alike.
+void ExpectRowsInViewApart(testsupport::ScreenSizeLook& look, const testsupport::Box& window, const std::string& shot) {
+    const json view = Status(look.player)["playlist_ui"]["views"][0];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+    testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + shot);
+    const double list_top = view["search"][3].get<double>(), list_bottom = view["footer"]["box"][1].get<double>();
+    std::map<std::string, std::string> drawn_rows;
+    for (const json& row : view["rows"]) {
+        const json& title = row["title"];
+        if (!title.is_array() || title[1].get<double>() < list_top || title[3].get<double>() > list_bottom) continue;
+        const std::string name = row["lines"][0].get<std::string>(), drawn = row.value("title_shown", "");
+        SCOPED_TRACE(name);
+        ExpectShotAndVersion(name, drawn);
+        drawn_rows[name] = drawn;
+        const int x0 = window.x + static_cast<int>(title[0].get<double>()) - 1;
+        const int x1 = window.x + static_cast<int>(std::ceil(title[2].get<double>())) + 1;
+        const int top = window.y + static_cast<int>(title[1].get<double>());
+        const int bottom = window.y + static_cast<int>(std::ceil(title[3].get<double>()));
+        const int ink = InkWidth(screen, x0, top, x1, bottom);
+        EXPECT_GE(ink, 0.8 * (title[2].get<double>() - title[0].get<double>())) << drawn;
+        EXPECT_LE(ink, x1 - x0) << drawn;
+        if (drawn.find('\n') != std::string::npos)
+            EXPECT_GE(BlankRowsBetweenLines(screen, x0, top, x1, bottom), 1) << drawn;
+    }
+    EXPECT_GE(drawn_rows.size(), 2u) << view["rows"].dump();
+    ExpectTellsApart(drawn_rows);
+}
+
+// The same for the Review Notes cards (their titles; the cards out of view report no title box).
+void ExpectCardsApart(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
+                      const std::vector<std::string>& dailies, const std::string& shot) {
+    const json cards = Status(look.player)["review_notes_ui"]["cards"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+    testsupport::KeepScreenGrab(look.work, "narrowest_cards_" + shot);
+    ASSERT_EQ(cards.size(), dailies.size());
+    std::map<std::string, std::string> drawn_cards;
+    int judged = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const std::string drawn = cards[i].value("title_shown", "");
+        SCOPED_TRACE(dailies[i]);
+        ExpectShotAndVersion(dailies[i], drawn);
+        drawn_cards[dailies[i]] = drawn;
+        const json& title = cards[i]["title_rect"];
+        if (!title.is_array() || drawn.find('\n') == std::string::npos) continue;
+        EXPECT_GE(BlankRowsBetweenLines(screen, window.x + static_cast<int>(title[0].get<double>()),
+                                        window.y + static_cast<int>(title[1].get<double>()),
+                                        window.x + static_cast<int>(std::ceil(title[2].get<double>())),
+                                        window.y + static_cast<int>(std::ceil(title[3].get<double>()))),
+                  1)
+            << drawn;
+        ++judged;
+    }
+    EXPECT_GE(judged, 1) << cards.dump();
+    ExpectTellsApart(drawn_cards);
+}
+
+// The panel dragged as narrow as it goes (180 px), in the three themes:
+// every row in view and every Review Notes card still names its shot,
+// department and version, so no two of them read alike; rows draw what they
+// say they drew, and a name's two lines keep a blank row between them.
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmentAndVersion) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
-            if (look.width != 1280) return;
-            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, kDailies));
+            const std::vector<std::string> dailies = Dailies();
+            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, dailies));
             AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 1}});
             AskOk(look.player, {{"cmd", "pause"}});
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
-            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 212));
+            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
             testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
             json rows;
             ASSERT_TRUE(WaitFor(
@@ -235,41 +350,91 @@ TEST(TwoLineNamesEndToEnd, InANarrowPanelEveryRowKeepsItsShotAndVersion) {
                     const json status = Status(look.player);
                     rows = status["playlist_ui"]["views"][0]["rows"];
                     const json column = DockNode(status, 2).value("rect", json());
-                    return rows.size() == kDailies.size() && rows[1].value("playing", false) &&
-                           !rows[1].value("title_shown", "").empty() && column.is_array() &&
-                           std::abs(column[2].get<double>() - column[0].get<double>() - 212.0) <= 2.0;
+                    return column.is_array() && column[2].get<double>() - column[0].get<double>() <= 200.0 &&
+                           rows.size() == dailies.size() && rows[1].value("playing", false) &&
+                           !rows[1].value("title_shown", "").empty();
                 },
                 30s))
                 << rows.dump() << DockNode(Status(look.player), 2).dump();
-            testsupport::KeepScreenGrab(look.work, "narrowest_rows_wait");
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                ASSERT_NO_FATAL_FAILURE(ExpectRowsInViewApart(look, *window, look.size + "_" + theme));
+            }
+            json notes;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    notes = Status(look.player)["review_notes_ui"];
+                    const json cards = notes.value("cards", json());
+                    if (notes.value("shown", false) && cards.is_array() && cards.size() == dailies.size()) return true;
+                    ClickMiddleOf(*window, notes.value("tab", json()));
+                    return false;
+                },
+                30s))
+                << notes.dump();
+            testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                ASSERT_NO_FATAL_FAILURE(ExpectCardsApart(look, *window, dailies, look.size + "_" + theme));
+            }
+        });
+}
+
+// Whether a one-pixel column holds ink: a pixel far from the column's top pixel (the bar's ground).
+bool ColumnDiffers(const testsupport::Rgb8Picture& screen, int x, int top, int bottom) {
+    const Rgb ground = testsupport::ScreenPixelAt(screen, x, top);
+    for (int y = top; y < bottom; ++y) {
+        const Rgb c = testsupport::ScreenPixelAt(screen, x, y);
+        if (std::abs(c[0] - ground[0]) + std::abs(c[1] - ground[1]) + std::abs(c[2] - ground[2]) >= 120) return true;
+    }
+    return false;
+}
+
+// The panel's title in the narrowest panel, the pointer over the panel so
+// that its menu button shows: the title stops, cut with "…", short of the
+// button, where it ran on under the button and the pin ("Media & Se" on
+// either side of the "…" button).
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            json chip;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    testsupport::PointerToInWindow(look.player, 40, look.height / 2);
+                    chip = Status(look.player)["density_ui"].value("chip", json());
+                    return chip.is_object() && chip.value("window", "") == "Media & Session";
+                },
+                30s))
+                << Status(look.player)["density_ui"].dump();
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
-            const json view = Status(look.player)["playlist_ui"]["views"][0];
             testsupport::Rgb8Picture screen;
             ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-            testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + look.size);
-            const double list_top = view["search"][3].get<double>(),
-                         list_bottom = view["footer"]["box"][1].get<double>();
-            int judged = 0;
-            for (const json& row : view["rows"]) {
-                const json& title = row["title"];
-                if (!title.is_array() || title[1].get<double>() < list_top || title[3].get<double>() > list_bottom)
-                    continue;
-                const std::string name = row["lines"][0].get<std::string>(), drawn = row.value("title_shown", "");
-                SCOPED_TRACE(name);
-                EXPECT_NE(drawn.find(name.substr(6, 5)), std::string::npos) << "shot gone from \"" << drawn << "\"";
-                EXPECT_NE(drawn.find(name.substr(name.size() - 4)), std::string::npos)
-                    << "version gone from \"" << drawn << "\"";
-                // The ink fills the box the row reports: the name it says is the one on screen.
-                const int x0 = window->x + static_cast<int>(title[0].get<double>()) - 1;
-                const int x1 = window->x + static_cast<int>(std::ceil(title[2].get<double>())) + 1;
-                const int top = window->y + static_cast<int>(title[1].get<double>());
-                const int bottom = window->y + static_cast<int>(std::ceil(title[3].get<double>()));
-                const int ink = InkWidth(screen, x0, top, x1, bottom);
-                EXPECT_GE(ink, 0.8 * (title[2].get<double>() - title[0].get<double>())) << drawn;
-                EXPECT_LE(ink, x1 - x0) << drawn;
-                ++judged;
-            }
-            EXPECT_GE(judged, 2) << view["rows"].dump();
+            testsupport::KeepScreenGrab(look.work, "narrowest_title_" + look.size);
+            const json& rect = chip["rect"];
+            const int chip_left = window->x + static_cast<int>(rect[0].get<double>());
+            const int top = window->y + static_cast<int>(rect[1].get<double>()) + 2;
+            const int bottom = window->y + static_cast<int>(rect[3].get<double>()) - 2;
+            // The ink left of the button, from the panel's left edge.
+            int ink_right = -1;
+            for (int x = window->x + 4; x < chip_left; ++x)
+                if (ColumnDiffers(screen, x, top, bottom)) ink_right = x;
+            EXPECT_LE(ink_right, chip_left - 3) << "the title runs on under the panel's menu button";
+            const json title = Status(look.player)["density_ui"]["titles"].value("Media & Session", json());
+            ASSERT_TRUE(title.is_object()) << Status(look.player)["density_ui"].dump();
+            const std::string shown = title.value("shown", "");
+            const std::size_t mark = shown.find("\xE2\x80\xA6");
+            ASSERT_NE(mark, std::string::npos) << shown;
+            EXPECT_GE(mark, 2u) << shown;
+            EXPECT_EQ(std::string("Media & Session").rfind(shown.substr(0, mark), 0), 0u) << shown;
+            // Its ink is on screen: the title the panel reports is drawn.
+            EXPECT_GE(ink_right, window->x + static_cast<int>(title["rect"][2].get<double>()) - 3) << shown;
         });
 }
 

@@ -87,4 +87,55 @@ TEST(MetadataTexts, TitlesAndTrackNames) {
     EXPECT_STREQ(MetadataTrackModeName(7), "a");
 }
 
+// One unit a character; "…" counts as one.
+float KeyCharacters(std::string_view text) {
+    float n = 0.0f;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) n += 1.0f;
+    return n;
+}
+
+// Keys of one header cut to one width: those an end cut would make read
+// alike ("screenW…" twice) keep their first word and their end instead;
+// the others keep their start, and keys that fit stay whole.
+TEST(FitKeysApart, KeysThatWouldReadAlikeKeepTheirEnds) {
+    struct Case {
+        std::vector<std::string_view> keys;
+        float room;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{"screenWindowCenter", "screenWindowWidth", "compression", "DateTime"},
+         13.0f,
+         {"screen\xE2\x80\xA6"
+          "Center",
+          "screen\xE2\x80\xA6"
+          "Width",
+          "compression", "DateTime"}},
+        {{"screenWindowCenter", "screenWindowWidth", "compression", "DateTime"},
+         10.0f,
+         {"\xE2\x80\xA6"
+          "Center",
+          "\xE2\x80\xA6"
+          "Width",
+          "compressi\xE2\x80\xA6", "DateTime"}},
+        {{"screenWindowCenter", "screenWindowWidth"},
+         5.0f,
+         {"\xE2\x80\xA6"
+          "nter",
+          "\xE2\x80\xA6"
+          "idth"}},
+        // An end cut that already tells them apart stays.
+        {{"screenWindowCenter", "screenWindowWidth"},
+         14.0f,
+         {"screenWindowC\xE2\x80\xA6", "screenWindowW\xE2\x80\xA6"}},
+        {{"screenWindowCenter"}, 8.0f, {"screenW\xE2\x80\xA6"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> shown = FitKeysApart(c.keys, c.room, KeyCharacters);
+        EXPECT_EQ(shown, c.shown) << c.keys.front() << " in " << c.room;
+        for (const std::string& key : shown) EXPECT_LE(KeyCharacters(key), c.room) << key;
+    }
+}
+
 }  // namespace

@@ -67,6 +67,20 @@ TEST(DockTreeTest, AUserShareHoldsItsProportionAndKeepsBothChildrenTheLeastSize)
     EXPECT_EQ(LayOutDockTree(tree, wide, Sizes(), ShownExcept({})).rects[kMediaLeaf].w, 480.0f);
 }
 
+// The side column keeps a least width of its own, wider than other panels':
+// dragged to 120 px its rows could name no shot. Its split alone takes it.
+TEST(DockTreeTest, TheSideColumnKeepsItsOwnLeastWidth) {
+    DockTree tree = FactoryDockTree();
+    DockSizes sizes = Sizes();
+    sizes.side_least = 180.0f;
+    tree.nodes[kRoot].ratio = SplitRatioAt(kArea, 0, 10.0f, SplitLeast(tree.nodes[kRoot], sizes));
+    EXPECT_EQ(LayOutDockTree(tree, kArea, sizes, ShownExcept({})).rects[kMediaLeaf].w, 180.0f);
+    tree.nodes[kRoot].ratio = 0.05f;  // a share kept from a narrower least
+    EXPECT_EQ(LayOutDockTree(tree, kArea, sizes, ShownExcept({})).rects[kMediaLeaf].w, 180.0f);
+    EXPECT_FLOAT_EQ(SplitLeast(tree.nodes[kRightSplit - 1], sizes), 120.0f);
+    EXPECT_FLOAT_EQ(SplitLeast(tree.nodes[kRightSplit], sizes), 120.0f);
+}
+
 TEST(DockTreeTest, APanelFloatsOutOfItsLeafAndDocksAsTheChosenTabOfAnother) {
     DockTree tree = FactoryDockTree();
     EXPECT_FALSE(FloatPanel(tree, "Viewport", {0, 0, 100, 100})) << "the viewer stays docked";

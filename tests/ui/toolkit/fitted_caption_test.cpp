@@ -122,6 +122,31 @@ TEST(FitPartsWith, GivesWayByWholeParts) {
 }
 
 // Names shown together keep from the first word where any of them differ.
+// A value is cut with "…" where no number is halved: "2026:12:31 22:18:5"
+// read as another time, and "1.5" of "1.25" as another figure.
+TEST(FitValueWith, NeverCutsANumberInItsMiddle) {
+    struct Case {
+        const char* value;
+        float width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2026:12:31 22:18:56", 19.0f, "2026:12:31 22:18:56"},
+        {"2026:12:31 22:18:56", 18.0f, "2026:12:31 22:18:\xE2\x80\xA6"},
+        {"2026:12:31 22:18:56", 16.0f, "2026:12:31 22:\xE2\x80\xA6"},
+        {"2026:12:31 22:18:56", 12.0f, "2026:12:31\xE2\x80\xA6"},
+        {"ratio 1.25 of 3", 9.0f, "ratio\xE2\x80\xA6"},
+        {"Linear sRGB", 8.0f, "Linear\xE2\x80\xA6"},
+        {"12345678", 5.0f, "\xE2\x80\xA6"},
+        {"12345678", 0.5f, ""},
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitValueWith(c.value, c.width, Characters);
+        EXPECT_EQ(fitted.shown, c.shown) << c.value << " in " << c.width;
+        EXPECT_EQ(fitted.shortened, fitted.shown != c.value);
+    }
+}
+
 TEST(DistinctNameStarts, StartAtTheFirstWordTheNamesDoNotShare) {
     struct Case {
         std::vector<std::string> names;
