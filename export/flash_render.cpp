@@ -18,6 +18,7 @@
 #include "platform/disk_space.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
+#include "platform/trusted_file.h"
 #include "foundation/working_folder_names.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,14 @@ constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 bool IsProgram(const std::string& path) {
     std::error_code code;
     return !path.empty() && fs::is_regular_file(path, code) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// An exporter beside the program runs as whoever starts the player, so one
+// that another account could have put there or changed is passed over. The
+// configured one, the variable's and PATH's are the user's own choice.
+bool TrustedIfBesideTheProgram(const std::string& candidate, const std::string& program_folder) {
+    if (program_folder.empty() || candidate.rfind(program_folder + "/tools/ruffle/", 0) != 0) return true;
+    return FileSafeFromOtherAccounts(candidate);
 }
 
 bool IsRegularSwf(const std::string& path) {
@@ -278,7 +287,8 @@ std::vector<std::string> FindFlashExporter(const std::string& configured, const 
     const char* path = std::getenv("PATH");
     std::vector<std::string> found;
     for (const std::string& candidate : FlashExporterCandidates(configured, program_folder, path ? path : ""))
-        if (IsProgram(candidate) && std::find(found.begin(), found.end(), candidate) == found.end())
+        if (IsProgram(candidate) && TrustedIfBesideTheProgram(candidate, program_folder) &&
+            std::find(found.begin(), found.end(), candidate) == found.end())
             found.push_back(candidate);
     return found;
 }

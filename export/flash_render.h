@@ -30,8 +30,9 @@ SwfHeaderInfo ReadSwfHeader(const std::string& path);
 // "ruffle-exporter" and "ruffle_exporter".
 std::vector<std::string> FlashExporterCandidates(const std::string& configured, const std::string& program_folder,
                                                  const std::string& path_variable);
-// The candidates that are executable regular files, in search order; the
-// first is the one used.
+// The candidates that are executable regular files, in search order, less
+// one beside the program that another account could have written
+// (platform/trusted_file.h); the first is the one used.
 std::vector<std::string> FindFlashExporter(const std::string& configured, const std::string& program_folder);
 
 // root + "/swf_cache/" + lower-case stem + "_" + 8 hex digits of the path.

@@ -1,7 +1,8 @@
 // The main of a fuzz target's replay program, built with the normal compiler
 // (no libFuzzer): each file of each folder named on the command line, in name
 // order, goes once to the target's entry function, as libFuzzer would hand it
-// over. A crash or an abort of the target fails the program; "--write-seeds
+// over. A crash or an abort of the target fails the program, and so do
+// folders that hold no input at all; "--write-seeds
 // FOLDER" writes the target's seed corpus (fuzz/seeds/) there instead.
 #include <algorithm>
 #include <cstdint>
@@ -79,5 +80,10 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%zu inputs replayed\n", fed);
+    // A target whose kept corpus went missing would otherwise pass on nothing.
+    if (fed == 0) {
+        std::fprintf(stderr, "no input to replay in the folders named\n");
+        return 1;
+    }
     return 0;
 }

@@ -152,6 +152,38 @@ TEST_F(FlashRenderTest, ExporterCandidatesFollowTheSearchOrder) {
               (std::vector<std::string>{"/e", "/s.swf", "/o", "--frames", "all", "--silent"}));
 }
 
+// The exporter beside the program runs as whoever starts the player: one
+// another account could have put there or changed is passed over.
+TEST(FlashExporterBesideTheProgram, OneOthersCouldWriteIsNotUsed) {
+    struct Case {
+        const char* what;
+        fs::perms program;
+        fs::perms folder;
+        bool used;
+    };
+    const Case cases[] = {
+        {"all private", fs::perms(0755), fs::perms(0755), true},
+        {"the exporter group-writable", fs::perms(0775), fs::perms(0755), false},
+        {"its folder world-writable", fs::perms(0755), fs::perms(0777), false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+        const fs::path tools = dir / "bin" / "tools" / "ruffle";
+        fs::create_directories(tools);
+        for (const fs::path& folder : {dir / "bin", dir / "bin" / "tools", tools})
+            fs::permissions(folder, fs::perms(0755));
+        std::ofstream(tools / "exporter") << "#!/bin/sh\n";
+        fs::permissions(tools / "exporter", c.program);
+        fs::permissions(tools, c.folder);
+        const ScopedEnv no_variable("DOVRANE_RUFFLE_EXPORTER", std::nullopt);
+        const ScopedEnv no_path("PATH", std::string());
+        const std::vector<std::string> found = FindFlashExporter("", (dir / "bin").string());
+        EXPECT_EQ(found, c.used ? std::vector<std::string>{(tools / "exporter").string()} : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
 TEST_F(FlashRenderTest, CacheFoldersAreKeyedByTheWholePath) {
     EXPECT_EQ(SwfCacheFolder("/p", "/Show/Intro.SWF"), SwfCacheFolder("/p", "\\show\\intro.swf"));
     EXPECT_NE(SwfCacheFolder("/p", "/a/intro.swf"), SwfCacheFolder("/p", "/b/intro.swf"));

@@ -14,6 +14,7 @@
 #include "export/frame_operations.h"
 #include "foundation/thread_names.h"
 #include "platform/threads.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/thread_name.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
 // A frame's bands run on threads that were there before it: an export of a
 // thousand frames starts no thread for each.
 TEST(ExportRowBands, LaterFramesStartNoThreads) {
-    if (UsableHardwareThreads() == 1) GTEST_SKIP() << "one core: every band runs on the caller";
+    if (UsableHardwareThreads() == 1) SKIP_BY_DESIGN() << "one core: every band runs on the caller";
     constexpr std::size_t kRows = 200;
     const auto frame = [](std::atomic<int32_t>* most_threads) {
         RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1), [most_threads](std::size_t, std::size_t, std::size_t) {

@@ -21,6 +21,7 @@
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -255,7 +256,7 @@ colorspaces:
 // "screenshot" and in an export in the viewer's colours, as on screen:
 // both agree with OpenColorIO's reading of the same LUT over the picture.
 TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfiguration) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::filesystem::path config = dir / "bake.ocio", cube = dir / "warm.cube", plate = dir / "chart.png";
     testsupport::WriteWholeFile(config, kBakeConfig);

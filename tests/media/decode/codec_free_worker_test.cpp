@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "foundation/owned_threads.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/thread_name.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(CodecFreeWorker, ABurstOfFreesRunsOnOneWorkerThatTheCloseJoins) {
     std::vector<AVCodecContext*> decoders;
     for (int32_t i = 0; i < kDecoders; ++i) {
         AVCodecContext* decoder = FrameThreadedDecoder();
-        if (!decoder) GTEST_SKIP() << "no H.264 decoder with frame threads in this FFmpeg";
+        if (!decoder) SKIP_MISSING() << "no H.264 decoder with frame threads in this FFmpeg";
         decoders.push_back(decoder);
     }
     ASSERT_NE(decoders.front()->active_thread_type & FF_THREAD_FRAME, 0);

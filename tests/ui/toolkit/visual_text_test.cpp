@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/text.h"
+#include "tests/support/skip_kind.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/face_lookup.h"
 #include "playlist/playlist_manager.h"
@@ -75,7 +76,7 @@ std::u32string WithoutBlanks(std::u32string text) {
 class VisualTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kFace)) GTEST_SKIP() << "no DejaVu Sans to draw Hebrew and Arabic in";
+        if (!std::filesystem::exists(kFace)) SKIP_MISSING() << "no DejaVu Sans to draw Hebrew and Arabic in";
         ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
         atlas.Clear();
         font_ = atlas.AddFontFromFileTTF(kFace, 16.0f, nullptr, kFaceRanges);
@@ -411,7 +412,7 @@ protected:
     void SetUp() override {
         TypedFieldTest::SetUp();
         if (IsSkipped()) return;
-        if (!FaceCovering(U'क', FaceOutlines::kAny)) GTEST_SKIP() << "no face with Devanagari to shape it in";
+        if (!FaceCovering(U'क', FaceOutlines::kAny)) SKIP_MISSING() << "no face with Devanagari to shape it in";
         ImGuiIO& io = ImGui::GetIO();
         io.MouseDoubleClickTime = 0.0f;  // clicks a frame apart stay single clicks
         for (const ImGuiKey key : {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_Delete, ImGuiKey_Backspace})
