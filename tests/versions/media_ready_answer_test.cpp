@@ -134,9 +134,8 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer player;
     PendingMediaRequests pending;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(
-        AnswerMediaReady(MediaReadyOf("v1", "", "no such file on the farm"), pending, player.Handlers()),
-        json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
+    EXPECT_EQ(AnswerMediaReady(MediaReadyOf("v1", "", "no such file on the farm"), pending, player.Handlers()),
+              json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
     EXPECT_EQ(player.notices, std::vector<std::string>{"sh010 v002 could not be downloaded: no such file on the farm"});
     EXPECT_TRUE(player.recorded_path.empty());
     EXPECT_FALSE(pending.Contains("v1")) << "an error answers the request too";
@@ -144,9 +143,7 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer failing;
     failing.play_works = false;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(
-        AnswerMediaReady(MediaReadyOf("v1", "/got/v002.mov", ""), pending, failing.Handlers())["played"],
-        false);
+    EXPECT_EQ(AnswerMediaReady(MediaReadyOf("v1", "/got/v002.mov", ""), pending, failing.Handlers())["played"], false);
     EXPECT_EQ(failing.playing_set, (std::vector<bool>{true, false}));
 }
 

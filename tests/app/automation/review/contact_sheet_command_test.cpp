@@ -18,14 +18,14 @@ TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     ContactSheetCommand request;
     std::string reason;
     ASSERT_TRUE(Parse({{"card_w", 10},
-                                          {"zoom", 9},
-                                          {"mode", "free"},
-                                          {"press_key", "layout"},
-                                          {"layout_view", true},
-                                          {"layout_clean", false},
-                                          {"reflow", true},
-                                          {"reset", true}},
-                                         request, reason))
+                       {"zoom", 9},
+                       {"mode", "free"},
+                       {"press_key", "layout"},
+                       {"layout_view", true},
+                       {"layout_clean", false},
+                       {"reflow", true},
+                       {"reset", true}},
+                      request, reason))
         << reason;
     EXPECT_EQ(request.card_w, 80.0f);
     EXPECT_EQ(request.zoom, 5.0f);
@@ -53,7 +53,8 @@ TEST(ContactSheetCommand, AValueTheSheetDoesNotTakeRefusesTheRequest) {
           Case{{{"press_key", "x"}, {"type_text", std::string(257, 'a')}}, "press_key must be \"layout\""},
           Case{{{"mode", "Synced"}}, "mode must be \"synced\" or \"free\""},
           Case{{{"type_text", std::string(257, 'a')}}, "type_text must be a string of at most 256 bytes"},
-          Case{{{"type_text", std::string(257, 'a')}, {"mode", "x"}}, "type_text must be a string of at most 256 bytes"},
+          Case{{{"type_text", std::string(257, 'a')}, {"mode", "x"}},
+               "type_text must be a string of at most 256 bytes"},
           Case{{{"trace", true}}, "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
           Case{json::parse(R"({"trace": {"points": 3}})"), "trace.points must be an array of [u, v]"},
           Case{json::parse(R"({"trace": {"points": [[0.5, "x"]]}})"),
@@ -94,8 +95,7 @@ TEST(ContactSheetCommand, TraceRequestsAreClamped) {
     std::string reason;
     json points = json::array();
     for (int i = 0; i < 64; ++i) points.push_back({-1.0, 2.0});
-    ASSERT_TRUE(Parse({{"trace", {{"points", points}, {"max_events", 5e9}}}, {"trace_read", true}},
-                                         request, reason))
+    ASSERT_TRUE(Parse({{"trace", {{"points", points}, {"max_events", 5e9}}}, {"trace_read", true}}, request, reason))
         << reason;
     EXPECT_EQ(request.trace, 1);
     ASSERT_EQ(request.trace_points.size(), 64u);

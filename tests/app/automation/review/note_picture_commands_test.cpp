@@ -34,7 +34,8 @@ TEST(NotePictureCommandArgs, AttachNamesTheFirstProblem) {
     for (const Case& c : cases) {
         int32_t row = -1;
         std::vector<std::string> paths;
-        EXPECT_EQ(ParseRowPathsArgs(NoteMembers("note-attach", c.body), 2, row, paths), c.refusal) << c.body.dump().substr(0, 80);
+        EXPECT_EQ(ParseRowPathsArgs(NoteMembers("note-attach", c.body), 2, row, paths), c.refusal)
+            << c.body.dump().substr(0, 80);
         if (c.refusal.empty()) {
             EXPECT_EQ(row, 1);
             EXPECT_EQ(paths, (std::vector<std::string>{"/a.png", "/b.png"}));
@@ -70,7 +71,8 @@ TEST(NotePictureCommandArgs, DetachFindsThePictureByIndexOrDigest) {
     for (const Case& c : cases) {
         int32_t row_index = -1;
         int32_t index = -1;
-        EXPECT_EQ(ParseNoteDetachArgs(NoteMembers("note-detach", c.body), playlist, row_index, index), c.refusal) << c.body.dump().substr(0, 90);
+        EXPECT_EQ(ParseNoteDetachArgs(NoteMembers("note-detach", c.body), playlist, row_index, index), c.refusal)
+            << c.body.dump().substr(0, 90);
         EXPECT_EQ(index, c.index) << c.body.dump().substr(0, 90);
     }
 }
