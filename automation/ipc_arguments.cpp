@@ -62,18 +62,6 @@ bool ReadFiniteNumber(const json& value, double& number) {
     return std::isfinite(number);
 }
 
-bool ReadOptionalBool(const json& request, std::string_view name, bool& present, bool& value, std::string& error) {
-    const json* member = FindMember(request, name);
-    if (member == nullptr) return true;
-    if (!member->is_boolean()) {
-        error = Named(name, "must be true or false");
-        return false;
-    }
-    present = true;
-    value = member->get<bool>();
-    return true;
-}
-
 bool ReadIntArg(const json& request, std::string_view name, int64_t low, int64_t high, bool required, int64_t& out,
                 std::string& error) {
     const json* member = FindMember(request, name);

@@ -23,11 +23,6 @@ std::string JsonStringField(const nlohmann::json& request, std::string_view name
 // stored whenever the value is a number, finite or not.
 bool ReadFiniteNumber(const nlohmann::json& value, double& number);
 
-// Absent: true, nothing set. A boolean: true with `present` and `value` set.
-// Anything else: false with "<name> must be true or false".
-bool ReadOptionalBool(const nlohmann::json& request, std::string_view name, bool& present, bool& value,
-                      std::string& error);
-
 // An integer member within low..high: stored, true (unsigned values above
 // 2^30 read as 2^30). Otherwise false with "<name> <value> is not in
 // <low>..<high>", "<name> must be an integer" (a fraction, a text...) or, when

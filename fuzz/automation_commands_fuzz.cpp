@@ -73,9 +73,13 @@ struct Player {
 // is read as its entry checks it, then as its handler takes it.
 bool ReadLeftOutCommand(const std::string& command, const nlohmann::json& request) {
     if (command == "note-attach") {
+        static const CommandEntry entry = NotePictureCommands().front();
+        CommandArgs args;
+        std::string refusal;
+        if (CheckCommandMembers(entry, request, args, refusal) != MemberCheck::Fine) return true;
         int32_t row = -1;
         std::vector<std::string> paths;
-        if (ParseRowPathsArgs(request, 4, row, paths).empty()) Check(row >= 0 && row < 4 && !paths.empty());
+        if (ParseRowPathsArgs(args, 4, row, paths).empty()) Check(row >= 0 && row < 4 && !paths.empty());
         return true;
     }
     if (command == "send-log") {

@@ -24,16 +24,12 @@ void Check(bool condition) {
 void ReadEveryWay(const nlohmann::json& request, std::string_view name) {
     std::string text;
     std::string error;
-    bool present = false;
-    bool flag = false;
     int64_t number = 0;
     double real = 0.0;
     int32_t row = 0;
     JsonHasValue(request, name);
     JsonIntOr(request, name);
     JsonStringField(request, name);
-    if (ReadOptionalBool(request, name, present, flag, error)) Check(error.empty());
-    error.clear();
     if (!ReadIntArg(request, name, -1000, 1000, true, number, error)) Check(!error.empty());
     if (ReadTextArg(request, name, text, error) == TextArg::Stored) Check(text.size() <= kTextArgLimitBytes);
     const auto member = request.find(std::string(name));

@@ -1,5 +1,7 @@
 #include "versions/media_ready_answer.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
@@ -9,28 +11,18 @@ namespace {
 
 using nlohmann::json;
 
-std::string TextAt(const json& request, const char* key) {
-    const auto found = request.find(key);
-    return found != request.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 enum class Outcome { NotPending, Expired, SameView, ViewChanged };
 
 }  // namespace
 
-MediaReady ReadMediaReady(const json& request) {
-    MediaReady ready;
-    if (!request.is_object()) return ready;
-    ready.version_id = TextAt(request, "version_id");
-    ready.path = TextAt(request, "path");
-    ready.error = TextAt(request, "error");
+MediaReady MediaReadyOf(std::string version_id, std::string path, std::string error) {
+    MediaReady ready{std::move(version_id), std::move(path), std::move(error)};
     ready.complete = !ready.version_id.empty() && (!ready.path.empty() || !ready.error.empty());
     return ready;
 }
 
-json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const MediaReadyHandlers& handlers) {
+json AnswerMediaReady(const MediaReady& ready, PendingMediaRequests& pending, const MediaReadyHandlers& handlers) {
     constexpr const char* kCommand = "media-ready";
-    const MediaReady ready = ReadMediaReady(request);
     if (!ready.complete) return CommandRefusalObject(kCommand, "version_id, and a path or an error, are needed");
     std::string label;
     if (!handlers.note_version_media(ready, label))

@@ -19,8 +19,8 @@ struct MediaReady {
     bool complete = false;  // an id, and a path or an error
 };
 
-// "version_id", "path" and "error" as texts; a missing or non-text key reads as empty.
-MediaReady ReadMediaReady(const nlohmann::json& request);
+// The answer of those three texts (an absent one empty), told complete or not.
+MediaReady MediaReadyOf(std::string version_id, std::string path, std::string error);
 
 struct MediaReadyHandlers {
     // Records the version's file on the board (not when the answer is an
@@ -38,5 +38,5 @@ struct MediaReadyHandlers {
 };
 
 // The reply object; consumes the pending entry of the version when there is one.
-nlohmann::json AnswerMediaReady(const nlohmann::json& request, PendingMediaRequests& pending,
+nlohmann::json AnswerMediaReady(const MediaReady& ready, PendingMediaRequests& pending,
                                 const MediaReadyHandlers& handlers);

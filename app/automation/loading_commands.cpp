@@ -327,7 +327,8 @@ std::vector<CommandEntry> LoadingCommands() {
          Drop,
          {ArrayMember("paths")
               .RefusedAs("missing 'paths'")
-              .Doc("array of texts; or \"path\", one text; required", "the files"),
+              .Doc("array of texts; or \"path\", one text; without either the drop answers \"missing 'paths'\"",
+                   "the files"),
           TextMember("path").Doc("text; in place of \"paths\"", "one file"),
           TextMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
                                "a place on screen; refused while not shown"),

@@ -33,16 +33,8 @@ TEST(IpcArguments, PlainReadersTakeOnlyTheirOwnType) {
     EXPECT_FALSE(ReadFiniteNumber(request["t"], number));
 }
 
-TEST(IpcArguments, OptionalBoolAndIntegerArgumentsNameMemberAndRange) {
-    bool present = false, value = false;
+TEST(IpcArguments, IntegerArgumentsNameMemberAndRange) {
     std::string error;
-    EXPECT_TRUE(ReadOptionalBool(json::object(), "loop", present, value, error));
-    EXPECT_FALSE(present);
-    EXPECT_TRUE(ReadOptionalBool({{"loop", true}}, "loop", present, value, error));
-    EXPECT_TRUE(present && value);
-    EXPECT_FALSE(ReadOptionalBool({{"loop", 1}}, "loop", present, value, error));
-    EXPECT_EQ(error, "loop must be true or false");
-
     struct Case {
         json request;
         bool required;

@@ -42,19 +42,21 @@ struct FakePlayer {
 };
 
 TEST(AnswerMediaReady, RefusesIncompleteAnswersAndUnknownVersionsWithoutTouchingTheRequest) {
-    const json cases[][2] = {
-        {{{"cmd", "media-ready"}, {"version_id", "v1"}}, "version_id, and a path or an error, are needed"},
-        {{{"cmd", "media-ready"}, {"path", "/f.mov"}}, "version_id, and a path or an error, are needed"},
-        {{{"cmd", "media-ready"}, {"version_id", 7}, {"path", "/f.mov"}},
-         "version_id, and a path or an error, are needed"},
-        {{{"cmd", "media-ready"}, {"version_id", "v9"}, {"path", "/f.mov"}}, "no version v9 on the Version Board"},
+    const struct {
+        MediaReady ready;
+        const char* reason;
+    } cases[] = {
+        {MediaReadyOf("v1", "", ""), "version_id, and a path or an error, are needed"},
+        {MediaReadyOf("", "/f.mov", ""), "version_id, and a path or an error, are needed"},
+        {MediaReadyOf("", "", "offline"), "version_id, and a path or an error, are needed"},
+        {MediaReadyOf("v9", "/f.mov", ""), "no version v9 on the Version Board"},
     };
     for (const auto& c : cases) {
         FakePlayer player;
         PendingMediaRequests pending;
         RecordMediaRequest(pending, "v9", 0, 90.0, "/shots/a.mov");
-        const json reply = AnswerMediaReady(c[0], pending, player.Handlers());
-        EXPECT_EQ(reply, json({{"cmd", "media-ready"}, {"status", "error"}, {"reason", c[1]}})) << c[0].dump();
+        const json reply = AnswerMediaReady(c.ready, pending, player.Handlers());
+        EXPECT_EQ(reply, json({{"cmd", "media-ready"}, {"status", "error"}, {"reason", c.reason}})) << c.reason;
         EXPECT_TRUE(pending.Contains("v9"));
         EXPECT_TRUE(player.notices.empty());
     }
@@ -118,8 +120,7 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
         PendingMediaRequests pending;
         if (c.pending) RecordMediaRequest(pending, "v1", c.track, c.asked_at, c.asked_path);
         const int64_t changes = pending.changes;
-        const json reply = AnswerMediaReady({{"cmd", "media-ready"}, {"version_id", "v1"}, {"path", "/got/v002.mov"}},
-                                            pending, player.Handlers());
+        const json reply = AnswerMediaReady(MediaReadyOf("v1", "/got/v002.mov", ""), pending, player.Handlers());
         EXPECT_EQ(reply, c.expected) << c.name;
         EXPECT_EQ(player.playing_set, c.playing_set) << c.name;
         EXPECT_EQ(player.notices, std::vector<std::string>{c.notice}) << c.name;
@@ -133,9 +134,8 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer player;
     PendingMediaRequests pending;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(
-        AnswerMediaReady({{"version_id", "v1"}, {"error", "no such file on the farm"}}, pending, player.Handlers()),
-        json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
+    EXPECT_EQ(AnswerMediaReady(MediaReadyOf("v1", "", "no such file on the farm"), pending, player.Handlers()),
+              json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
     EXPECT_EQ(player.notices, std::vector<std::string>{"sh010 v002 could not be downloaded: no such file on the farm"});
     EXPECT_TRUE(player.recorded_path.empty());
     EXPECT_FALSE(pending.Contains("v1")) << "an error answers the request too";
@@ -143,9 +143,7 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer failing;
     failing.play_works = false;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(
-        AnswerMediaReady({{"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, failing.Handlers())["played"],
-        false);
+    EXPECT_EQ(AnswerMediaReady(MediaReadyOf("v1", "/got/v002.mov", ""), pending, failing.Handlers())["played"], false);
     EXPECT_EQ(failing.playing_set, (std::vector<bool>{true, false}));
 }
 

@@ -1,12 +1,9 @@
 #include "app/automation/colour/white_balance_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
-#include "automation/ipc_arguments.h"
 #include "playback/playlist_access.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -16,14 +13,10 @@ using nlohmann::json;
 
 float ClampUnit(double value) { return static_cast<float>(std::clamp(value, -1.0, 1.0)); }
 
-bool ParseWhiteBalance(const json& body, WhiteBalanceOffsetRequest& out, std::string& refusal) {
+bool ParseWhiteBalance(const CommandArgs& args, WhiteBalanceOffsetRequest& out, std::string& refusal) {
     for (const auto& [key, given, value] :
          {std::tuple{"temp", &out.temp_given, &out.temp}, std::tuple{"tint", &out.tint_given, &out.tint}}) {
-        std::optional<double> number;
-        if (!ReadFiniteNumber(body, key, number).empty()) {
-            refusal = std::string(key) + " must be a number";
-            return false;
-        }
+        const std::optional<double> number = args.Number(key);
         *given = number.has_value();
         if (number) *value = ClampUnit(*number);
     }
@@ -32,17 +25,15 @@ bool ParseWhiteBalance(const json& body, WhiteBalanceOffsetRequest& out, std::st
     return false;
 }
 
-bool ParseOffset(const json& body, WhiteBalanceOffsetRequest& out, std::string& refusal) {
-    refusal = "value must be [r, g, b], three numbers";
-    const auto value = body.find("value");
-    if (value == body.end() || !value->is_array() || value->size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        const json& part = (*value)[i];
-        if (!part.is_number() || !std::isfinite(part.get<double>())) return false;
-        out.offset[i] = ClampUnit(part.get<double>());
+// The entry has checked the three numbers; only their absence is left.
+bool ParseOffset(const CommandArgs& args, WhiteBalanceOffsetRequest& out, std::string& refusal) {
+    const json* value = args.Value("value");
+    if (value == nullptr) {
+        refusal = "value must be [r, g, b], three numbers";
+        return false;
     }
+    for (size_t i = 0; i < 3; ++i) out.offset[i] = ClampUnit((*value)[i].get<double>());
     out.offset_given = true;
-    refusal.clear();
     return true;
 }
 
@@ -65,22 +56,18 @@ std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, Play
     const std::string& command = request.Command();
     WhiteBalanceOffsetRequest parsed;
     std::string refusal;
-    if (!ParseWhiteBalanceOrOffset(command, request.Json(), parsed, refusal)) return CommandRefusal(command, refusal);
+    if (!ParseWhiteBalanceOrOffset(command, request.Args(), parsed, refusal)) return CommandRefusal(command, refusal);
     return ApplyWhiteBalanceOrOffset(command, parsed);
 }
 
 }  // namespace
 
-bool ParseWhiteBalanceOrOffset(const std::string& command, const json& body, WhiteBalanceOffsetRequest& out,
+bool ParseWhiteBalanceOrOffset(const std::string& command, const CommandArgs& args, WhiteBalanceOffsetRequest& out,
                                std::string& refusal) {
     out = WhiteBalanceOffsetRequest{};
-    out.track = ParseIpcTrackArg(body);
-    if (out.track < 0) {
-        refusal = "unknown track (A or B)";
-        return false;
-    }
-    if (command == "set-white-balance") return ParseWhiteBalance(body, out, refusal);
-    if (command == "set-offset") return ParseOffset(body, out, refusal);
+    out.track = static_cast<int32_t>(args.Whole("track").value_or(0));
+    if (command == "set-white-balance") return ParseWhiteBalance(args, out, refusal);
+    if (command == "set-offset") return ParseOffset(args, out, refusal);
     refusal = "not a white balance or offset command";
     return false;
 }

@@ -20,9 +20,10 @@ struct WhiteBalanceOffsetRequest {
     std::array<float, 3> offset{};
 };
 
-// Reads the request of `command`; every value is clamped to -1..1. False
-// with `refusal` set for a bad member or a command that is neither.
-bool ParseWhiteBalanceOrOffset(const std::string& command, const nlohmann::json& body, WhiteBalanceOffsetRequest& out,
+// Reads the checked members of `command`; every value is clamped to -1..1.
+// False with `refusal` set when a needed member is absent or for a command
+// that is neither.
+bool ParseWhiteBalanceOrOffset(const std::string& command, const CommandArgs& args, WhiteBalanceOffsetRequest& out,
                                std::string& refusal);
 
 std::vector<CommandEntry> WhiteBalanceCommands();

@@ -13,7 +13,6 @@
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/loop/state/main_loop_state.h"
-#include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
 #include "ui/command_triggers.h"
@@ -26,41 +25,25 @@ using nlohmann::json;
 
 constexpr int32_t kCommandToggleLayout = 90;
 
-std::string ReadSheetBool(const json& body, const char* name, std::optional<bool>& out) {
-    bool present = false, value = false;
-    std::string error;
-    if (!ReadOptionalBool(body, name, present, value, error)) return error;
-    if (present) out = value;
-    return {};
-}
-
-std::string ReadClamped(const json& body, const char* name, float lo, float hi, std::optional<float>& out) {
-    std::optional<double> value;
-    if (!ReadFiniteNumber(body, name, value).empty()) return std::string(name) + " must be a number";
-    if (value) out = std::clamp(static_cast<float>(*value), lo, hi);
-    return {};
+void ReadClamped(const CommandArgs& args, const char* name, float lo, float hi, std::optional<float>& out) {
+    if (const std::optional<double> value = args.Number(name)) out = std::clamp(static_cast<float>(*value), lo, hi);
 }
 
 constexpr std::size_t kMaxTypedBytes = 256;
 
-std::string ReadTypedText(const json& body, std::optional<std::string>& out) {
-    if (!body.contains("type_text")) return {};
-    const json& text = body["type_text"];
-    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxTypedBytes)
-        return "type_text must be a string of at most 256 bytes";
-    out = text.get<std::string>();
+std::string ReadTypedText(const CommandArgs& args, std::optional<std::string>& out) {
+    std::optional<std::string> text = args.Text("type_text");
+    if (text && text->size() > kMaxTypedBytes) return "type_text must be a string of at most 256 bytes";
+    out = std::move(text);
     return {};
 }
 
-std::string ReadWindowSize(const json& body, std::optional<std::pair<float, float>>& out) {
-    if (!body.contains("size")) return {};
-    const json& size = body["size"];
-    const auto finite = [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
-    if (!size.is_array() || size.size() != 2 || !finite(size[0]) || !finite(size[1]))
-        return "size must be [width, height], two numbers";
-    out = std::make_pair(std::clamp(size[0].get<float>(), 200.0f, 16384.0f),
-                         std::clamp(size[1].get<float>(), 150.0f, 16384.0f));
-    return {};
+// The entry has checked the two numbers; each is held to the window's range.
+void ReadWindowSize(const CommandArgs& args, std::optional<std::pair<float, float>>& out) {
+    const json* size = args.Value("size");
+    if (size == nullptr) return;
+    out = std::make_pair(std::clamp((*size)[0].get<float>(), 200.0f, 16384.0f),
+                         std::clamp((*size)[1].get<float>(), 150.0f, 16384.0f));
 }
 
 // Text typed by a script reaches the focused field as characters on the
@@ -88,9 +71,11 @@ std::string ReadTracePoints(const json& trace, ContactSheetCommand& request) {
     return {};
 }
 
-std::string ReadTrace(const json& body, ContactSheetCommand& request) {
-    if (!body.contains("trace")) return {};
-    const json& trace = body["trace"];
+// "trace" is an object or a boolean once checked; only false disarms.
+std::string ReadTrace(const CommandArgs& args, ContactSheetCommand& request) {
+    const json* given = args.Value("trace");
+    if (given == nullptr) return {};
+    const json& trace = *given;
     if (trace == false) {
         request.trace = 2;
         return {};
@@ -139,7 +124,7 @@ void ApplyContactSheetCommand(const ContactSheetCommand& request) {
 std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     ContactSheetCommand request;
     std::string reason;
-    if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);
+    if (!ParseContactSheetRequest(ipc.Args(), request, reason)) return CommandRefusal("contact-sheet", reason);
     ApplyContactSheetCommand(request);
     const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
     json answer = {{"card_w", Preferences().contact_sheet.card_w},
@@ -159,30 +144,29 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
 
 }  // namespace
 
-bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, std::string& reason) {
+bool ParseContactSheetRequest(const CommandArgs& args, ContactSheetCommand& request, std::string& reason) {
     request = {};
     reason.clear();
-    reason = ReadSheetBool(body, "open", request.open);
-    if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
-    if (reason.empty()) reason = ReadSheetBool(body, "reset", request.reset);
-    if (reason.empty()) reason = ReadSheetBool(body, "trace_read", request.trace_read);
-    if (reason.empty()) reason = ReadSheetBool(body, "layout_view", request.layout_view);
-    if (reason.empty()) reason = ReadSheetBool(body, "layout_clean", request.layout_clean);
-    if (reason.empty() && body.contains("press_key")) {
-        if (body["press_key"] != "layout") reason = "press_key must be \"layout\"";
+    request.open = args.Flag("open");
+    request.reflow = args.Flag("reflow");
+    request.reset = args.Flag("reset");
+    request.trace_read = args.Flag("trace_read");
+    request.layout_view = args.Flag("layout_view");
+    request.layout_clean = args.Flag("layout_clean");
+    if (const std::optional<std::string> key = args.Text("press_key")) {
+        if (*key != "layout") reason = "press_key must be \"layout\"";
         request.press_layout_key = reason.empty();
     }
-    if (reason.empty()) reason = ReadTypedText(body, request.type_text);
-    if (reason.empty() && body.contains("mode")) {
-        const json& mode = body["mode"];
-        if (mode != "synced" && mode != "free") reason = "mode must be \"synced\" or \"free\"";
+    if (reason.empty()) reason = ReadTypedText(args, request.type_text);
+    if (const std::optional<std::string> mode = args.Text("mode"); reason.empty() && mode) {
+        if (*mode != "synced" && *mode != "free") reason = "mode must be \"synced\" or \"free\"";
         else
-            request.synced = mode == "synced";
+            request.synced = *mode == "synced";
     }
-    if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
-    if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
-    if (reason.empty()) reason = ReadWindowSize(body, request.size);
-    if (reason.empty()) reason = ReadTrace(body, request);
+    ReadClamped(args, "card_w", 80.0f, 960.0f, request.card_w);
+    ReadClamped(args, "zoom", 0.15f, 5.0f, request.zoom);
+    ReadWindowSize(args, request.size);
+    if (reason.empty()) reason = ReadTrace(args, request);
     return reason.empty();
 }
 

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "app/automation/dispatch/command_entry.h"
 
 struct ContactSheetCommand {
@@ -30,8 +28,9 @@ struct ContactSheetCommand {
     std::optional<bool> trace_read;
 };
 
-// Reads the members in their fixed order; false with the reason of the first
-// bad one.
-bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetCommand& request, std::string& reason);
+// Reads the members the entry has checked; false with the reason of the
+// first value the command does not take (a choice, a length, the trace's own
+// members).
+bool ParseContactSheetRequest(const CommandArgs& args, ContactSheetCommand& request, std::string& reason);
 
 std::vector<CommandEntry> ContactSheetCommands();

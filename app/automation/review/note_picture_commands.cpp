@@ -1,6 +1,7 @@
 #include "app/automation/review/note_picture_commands.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,15 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kMostPaths = 32;
 constexpr size_t kLongestPath = 4096;
 
 std::string PictureRefusal(const char* command, const std::string& reason) { return CommandRefusal(command, reason); }
 
 // "row" as an index of `rows` rows; a refusal text otherwise.
-std::string ReadRow(const json& body, uint64_t rows, int32_t& row) {
-    const auto found = body.find("row");
-    if (found == body.end() || !found->is_number_integer()) return "row (an integer) is required";
-    const int64_t value = found->get<int64_t>();
+std::string ReadRow(const CommandArgs& args, uint64_t rows, int32_t& row) {
+    const json* given = args.Value("row");
+    if (given == nullptr) return "row (an integer) is required";
+    const int64_t value = given->get<int64_t>();
     if (value < 0 || static_cast<uint64_t>(value) >= rows) return "row is not in the playlist";
     row = static_cast<int32_t>(value);
     return {};
@@ -32,16 +32,12 @@ std::string ReadRow(const json& body, uint64_t rows, int32_t& row) {
 
 }  // namespace
 
-std::string ParseRowPathsArgs(const json& body, uint64_t rows, int32_t& row, std::vector<std::string>& paths) {
-    if (std::string refusal = ReadRow(body, rows, row); !refusal.empty()) return refusal;
-    if (const auto list = body.find("paths"); list != body.end()) {
-        if (!list->is_array() || list->empty() || list->size() > kMostPaths) return "paths: 1 to 32 strings";
-        for (const json& path : *list) {
-            if (!path.is_string()) return "paths: 1 to 32 strings";
-            paths.push_back(path.get<std::string>());
-        }
-    } else if (const auto path = body.find("path"); path != body.end() && path->is_string()) {
-        paths.push_back(path->get<std::string>());
+std::string ParseRowPathsArgs(const CommandArgs& args, uint64_t rows, int32_t& row, std::vector<std::string>& paths) {
+    if (std::string refusal = ReadRow(args, rows, row); !refusal.empty()) return refusal;
+    if (const json* list = args.Value("paths")) {
+        for (const json& path : *list) paths.push_back(path.get<std::string>());
+    } else if (std::optional<std::string> path = args.Text("path")) {
+        paths.push_back(std::move(*path));
     } else {
         return "path (a string) or paths is required";
     }
@@ -50,21 +46,20 @@ std::string ParseRowPathsArgs(const json& body, uint64_t rows, int32_t& row, std
     return {};
 }
 
-std::string ParseNoteDetachArgs(const json& body, PlaylistManager& playlist, int32_t& row, int32_t& index) {
+std::string ParseNoteDetachArgs(const CommandArgs& args, PlaylistManager& playlist, int32_t& row, int32_t& index) {
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    if (std::string refusal = ReadRow(body, playlist.size(), row); !refusal.empty()) return refusal;
+    if (std::string refusal = ReadRow(args, playlist.size(), row); !refusal.empty()) return refusal;
     const std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
-    const auto given = body.find("index");
-    const auto sha256 = body.find("sha256");
-    if (given != body.end() && given->is_number_integer()) {
+    if (const json* given = args.Value("index")) {
         const int64_t value = given->get<int64_t>();
         if (value < 0 || static_cast<size_t>(value) >= pictures.size()) return "no such image on this note";
         index = static_cast<int32_t>(value);
         return {};
     }
-    if (sha256 == body.end() || !sha256->is_string()) return "index (an integer) or sha256 is required";
+    const std::optional<std::string> sha256 = args.Text("sha256");
+    if (!sha256) return "index (an integer) or sha256 is required";
     for (size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i].sha256 == sha256->get<std::string>()) {
+        if (pictures[i].sha256 == *sha256) {
             index = static_cast<int32_t>(i);
             return {};
         }
@@ -74,7 +69,7 @@ std::string ParseNoteDetachArgs(const json& body, PlaylistManager& playlist, int
 std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     int32_t row = -1;
     std::vector<std::string> paths;
-    if (const std::string refusal = ParseRowPathsArgs(request.Json(), Playlist().size(), row, paths); !refusal.empty())
+    if (const std::string refusal = ParseRowPathsArgs(request.Args(), Playlist().size(), row, paths); !refusal.empty())
         return PictureRefusal("note-attach", refusal);
     for (const std::string& path : paths) TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
     return CommandOk("note-attach", {{"row", row}, {"queued", paths.size()}});
@@ -84,7 +79,7 @@ std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerS
     PlaylistManager& playlist = Playlist();
     int32_t row = -1;
     int32_t index = -1;
-    if (const std::string refusal = ParseNoteDetachArgs(request.Json(), playlist, row, index); !refusal.empty())
+    if (const std::string refusal = ParseNoteDetachArgs(request.Args(), playlist, row, index); !refusal.empty())
         return PictureRefusal("note-detach", refusal);
     TheNotePictures().RemovePicture(playlist, row, index);
     size_t left = 0;

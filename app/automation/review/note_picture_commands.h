@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "app/automation/dispatch/command_entry.h"
 
 class PlaylistManager;
@@ -19,12 +17,13 @@ struct PlayerServices;
 std::vector<CommandEntry> NotePictureCommands();
 
 // The replies (one line of compact JSON); a refusal names its reason.
-// The arguments of "note-attach" against `rows` rows: "" and the row and
-// paths, or the refusal, tested in the order the command documents.
-std::string ParseRowPathsArgs(const nlohmann::json& body, uint64_t rows, int32_t& row, std::vector<std::string>& paths);
-// The arguments of "note-detach": "" and the row and the picture's index on
-// it (by "index", else by "sha256"), or the refusal. Takes the playlist's lock.
-std::string ParseNoteDetachArgs(const nlohmann::json& body, PlaylistManager& playlist, int32_t& row, int32_t& index);
+// The checked members of "note-attach" against `rows` rows: "" and the row
+// and paths, or the refusal, tested in the order the command documents.
+std::string ParseRowPathsArgs(const CommandArgs& args, uint64_t rows, int32_t& row, std::vector<std::string>& paths);
+// The checked members of "note-detach": "" and the row and the picture's
+// index on it (by "index", else by "sha256"), or the refusal. Takes the
+// playlist's lock.
+std::string ParseNoteDetachArgs(const CommandArgs& args, PlaylistManager& playlist, int32_t& row, int32_t& index);
 
 std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);
 std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);

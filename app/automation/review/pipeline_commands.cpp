@@ -16,7 +16,6 @@
 #include "app/clip_switch/media_switch.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
@@ -114,7 +113,7 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& reques
 // and played through `play` where it was asked for while the view is
 // unchanged; the playing state it sets wins over the start-of-playback rule
 // of a clip still on its way to the screen.
-json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction& play, PlayerLoop& loop) {
+json MediaReadyReply(const MediaReady& ready, const MediaReadyHandlers::PlayFunction& play, PlayerLoop& loop) {
     MediaReadyHandlers handlers;
     handlers.note_version_media = NoteBoardVersionMedia;
     handlers.current_track_path = CurrentTrackPath;
@@ -125,13 +124,14 @@ json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction
         KeepCommandedPlayingThroughSwitch(loop.state, loop.media, value);
     };
     handlers.clock = SteadyNowSeconds;
-    return AnswerMediaReady(request, ThePendingMediaRequests(), handlers);
+    return AnswerMediaReady(ready, ThePendingMediaRequests(), handlers);
 }
 
 // Only a regular file or a sequence folder is taken from the pipeline.
 std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const MediaReady ready = ReadMediaReady(body);
+    const CommandArgs& args = request.Args();
+    const MediaReady ready = MediaReadyOf(args.Text("version_id").value_or(""), args.Text("path").value_or(""),
+                                          args.Text("error").value_or(""));
     if (ready.complete && ready.error.empty()) {
         if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
             return CommandRefusal("media-ready", refusal, {{"path", ready.path}});
@@ -139,14 +139,14 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
     const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
         return PlayBoardVersion(version_id, track, asked_again, loop);
     };
-    const json reply = MediaReadyReply(body, play, loop);
+    const json reply = MediaReadyReply(ready, play, loop);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }
 
 std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
     std::string answer =
-        PlayVersionAnswer(request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
+        PlayVersionAnswer(request.Args(), [&loop](const std::string& id, int32_t track, bool& requested) {
             return PlayBoardVersion(id, track, requested, loop);
         });
     RequestMainLoopWake(WakeReason::Ipc);
@@ -235,15 +235,12 @@ std::string DistribRefusal(const std::string& command, const CommandArgs& args) 
 
 }  // namespace
 
-std::string PlayVersionAnswer(const json& request, const VersionPlayer& play) {
+std::string PlayVersionAnswer(const CommandArgs& args, const VersionPlayer& play) {
     const auto refuse = [](const std::string& reason) { return CommandRefusal("play-version", reason); };
-    const auto id = request.find("version_id");
+    const std::string version_id = args.Text("version_id").value_or("");
     // An empty id would match the board's versions that have none.
-    if (id == request.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
-        return refuse("version_id is needed");
-    const int32_t track = ParseIpcTrackArg(request);
-    if (track < 0) return refuse("track must be \"A\", \"B\", 0 or 1");
-    const std::string& version_id = id->get_ref<const std::string&>();
+    if (version_id.empty()) return refuse("version_id is needed");
+    const int32_t track = static_cast<int32_t>(args.Whole("track").value_or(0));
     bool requested = false;
     if (!play || !play(version_id, track, requested))
         return refuse("no version " + version_id + " on the Version Board, or its format is not in this build");

@@ -16,8 +16,8 @@
 // media was not here and the pipeline was asked for it.
 using VersionPlayer = std::function<bool(const std::string& version_id, int32_t track, bool& requested)>;
 
-// The "play-version" answer line: "version_id" a non-empty text, "track" "A"
-// or "B" when given (A otherwise); an unknown or unplayable version is refused.
-std::string PlayVersionAnswer(const nlohmann::json& request, const VersionPlayer& play);
+// The "play-version" answer line to the checked members: "version_id" a
+// non-empty text, "track" A or B; an unknown or unplayable version is refused.
+std::string PlayVersionAnswer(const CommandArgs& args, const VersionPlayer& play);
 
 std::vector<CommandEntry> PipelineCommands();

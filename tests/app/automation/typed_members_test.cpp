@@ -135,6 +135,59 @@ TEST(TypedMembers, ThePipelineColourAndStepsMembersKeepTheirWords) {
     });
 }
 
+// The note pictures', the contact sheet's, the white balance's and the
+// pipeline answers' members: a member of the wrong kind is refused by the
+// entry, in the words the handler used to say, before the handler reads any
+// member (a row out of the playlist, a choice the sheet does not take).
+TEST(TypedMembers, TheNotePictureSheetBalanceAndPipelineMembersKeepTheirWords) {
+    const char* const paths = "paths: 1 to 32 strings";
+    const char* const index = "index (an integer) or sha256 is required";
+    const char* const offset = "value must be [r, g, b], three numbers";
+    const char* const size = "size must be [width, height], two numbers";
+    const char* const typed = "type_text must be a string of at most 256 bytes";
+    const char* const mode = "mode must be \"synced\" or \"free\"";
+    const char* const track = "track must be \"A\", \"B\", 0 or 1";
+    std::string too_many = R"({"cmd":"note-attach","row":0,"paths":[)";
+    for (int i = 0; i < 33; ++i) too_many += std::string(i == 0 ? "" : ",") + R"("/a.png")";
+    too_many += "]}";
+    ExpectRefusals({
+        {R"({"cmd":"note-attach","row":-1,"paths":3})", paths},
+        {R"({"cmd":"note-attach","row":0,"paths":[]})", paths},
+        {too_many.c_str(), paths},
+        {R"({"cmd":"note-attach","row":0,"paths":["/a.png",4]})", paths},
+        {R"({"cmd":"note-attach","row":0,"path":4})", "path (a string) or paths is required"},
+        {R"({"cmd":"note-detach","row":0,"index":"1"})", index},
+        {R"({"cmd":"note-detach","row":0,"index":"x","sha256":"2222"})", index},
+        {R"({"cmd":"note-detach","row":0,"sha256":5})", "sha256: a string"},
+        {R"({"cmd":"set-white-balance","track":"C","temp":0.5})", "unknown track (A or B)"},
+        {R"({"cmd":"set-white-balance","track":null,"temp":0.5})", "unknown track (A or B)"},
+        {R"({"cmd":"set-white-balance","temp":0.1,"tint":true})", "tint must be a number"},
+        {R"({"cmd":"set-offset","value":[0.1,0.2]})", offset},
+        {R"({"cmd":"set-offset","value":[0.1,false,0.2]})", offset},
+        {R"({"cmd":"set-offset","value":[0.1,0.2,0.3],"track":"Z"})", "unknown track (A or B)"},
+        {R"({"cmd":"contact-sheet","reflow":"yes"})", "reflow must be true or false"},
+        {R"({"cmd":"contact-sheet","reset":1,"layout_view":1})", "layout_view must be true or false"},
+        {R"({"cmd":"contact-sheet","mode":1})", mode},
+        {R"({"cmd":"contact-sheet","card_w":null})", "card_w must be a number"},
+        {R"({"cmd":"contact-sheet","layout_view":1,"card_w":"x"})", "card_w must be a number"},
+        {R"({"cmd":"contact-sheet","trace":true,"zoom":"x"})", "zoom must be a number"},
+        {R"({"cmd":"contact-sheet","size":[800]})", size},
+        {R"({"cmd":"contact-sheet","size":[800,"600"]})", size},
+        {R"({"cmd":"contact-sheet","size":{"w":800,"h":600}})", size},
+        {R"({"cmd":"contact-sheet","type_text":5})", typed},
+        {R"({"cmd":"contact-sheet","type_text":5,"mode":1})", mode},
+        {R"({"cmd":"contact-sheet","press_key":"x","type_text":5})", typed},
+        {R"({"cmd":"contact-sheet","trace":"on"})",
+         "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
+        {R"({"cmd":"contact-sheet","trace_read":"yes"})", "trace_read must be true or false"},
+        {R"({"cmd":"play-version"})", "version_id is needed"},
+        {R"({"cmd":"play-version","version_id":7})", "version_id is needed"},
+        {R"({"cmd":"play-version","version_id":"v1","track":"C"})", track},
+        {R"({"cmd":"play-version","version_id":"v1","track":2})", track},
+        {R"({"cmd":"media-ready","version_id":7,"path":"/f.mov"})", "version_id, and a path or an error, are needed"},
+    });
+}
+
 // The compare commands' members are refused before their handlers, which
 // take the checked values; compare being off is said only of a request whose
 // members are fine.

@@ -16,6 +16,7 @@
 #include "app/colour_panel/scopes_window.h"
 #include "app/viewport/technical_check_overlay.h"
 #include "tests/support/temp_dir.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -143,9 +144,30 @@ TEST(TechnicalCheckOverlayText, RequestAndMoreLines) {
 
 namespace {
 
+// The viewer as it starts, for the case's life: the probe reads through the
+// viewer's grade, which another case (a command's example) may have left set.
+class UngradedViewer {
+public:
+    UngradedViewer() {
+        MainViewerDrawState() = ViewerDrawState{};
+        MainViewerViewSwitches() = ViewerViewSwitches{};
+    }
+    ~UngradedViewer() {
+        MainViewerDrawState() = kept_draw_;
+        MainViewerViewSwitches() = kept_switches_;
+    }
+    UngradedViewer(const UngradedViewer&) = delete;
+    UngradedViewer& operator=(const UngradedViewer&) = delete;
+
+private:
+    ViewerDrawState kept_draw_ = MainViewerDrawState();
+    ViewerViewSwitches kept_switches_ = MainViewerViewSwitches();
+};
+
 // The probe marks the colour the viewer shows: a pixel with an infinite
 // channel is drawn black, so it is read as black.
 TEST(ScopesCapture, NonFinitePixelsReadAsTheViewerDrawsThem) {
+    const UngradedViewer viewer;
     FrameDataPtr frame = MakeFrameData();
     frame->width = 1;
     frame->height = 1;

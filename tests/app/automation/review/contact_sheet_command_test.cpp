@@ -3,23 +3,29 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/review/contact_sheet_command.h"
+#include "tests/app/automation/checked_members.h"
 
 namespace {
 
 using nlohmann::json;
 
+bool Parse(const json& members, ContactSheetCommand& request, std::string& reason) {
+    return ParseContactSheetRequest(testsupport::CheckedMembers(ContactSheetCommands(), "contact-sheet", members),
+                                    request, reason);
+}
+
 TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     ContactSheetCommand request;
     std::string reason;
-    ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 10},
-                                          {"zoom", 9},
-                                          {"mode", "free"},
-                                          {"press_key", "layout"},
-                                          {"layout_view", true},
-                                          {"layout_clean", false},
-                                          {"reflow", true},
-                                          {"reset", true}},
-                                         request, reason))
+    ASSERT_TRUE(Parse({{"card_w", 10},
+                       {"zoom", 9},
+                       {"mode", "free"},
+                       {"press_key", "layout"},
+                       {"layout_view", true},
+                       {"layout_clean", false},
+                       {"reflow", true},
+                       {"reset", true}},
+                      request, reason))
         << reason;
     EXPECT_EQ(request.card_w, 80.0f);
     EXPECT_EQ(request.zoom, 5.0f);
@@ -29,44 +35,36 @@ TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     EXPECT_EQ(request.layout_clean, false);
     EXPECT_EQ(request.reflow, true);
     EXPECT_EQ(request.reset, true);
-    ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 2000}, {"zoom", 0}}, request, reason));
+    ASSERT_TRUE(Parse({{"card_w", 2000}, {"zoom", 0}}, request, reason));
     EXPECT_EQ(request.card_w, 960.0f);
     EXPECT_EQ(request.zoom, 0.15f);
     EXPECT_FALSE(request.layout_view.has_value());  // a new parse starts empty
 }
 
-TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
+// A value of the right kind the command does not take; the entry refuses a
+// member of the wrong kind before.
+TEST(ContactSheetCommand, AValueTheSheetDoesNotTakeRefusesTheRequest) {
     struct Case {
         json body;
         const char* reason;
     };
     for (const Case& c :
-         {Case{{{"reflow", "yes"}}, "reflow must be true or false"},
-          Case{{{"reset", 1}, {"layout_view", 1}}, "reset must be true or false"},
-          Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
-          Case{{{"mode", 1}}, "mode must be \"synced\" or \"free\""},
-          Case{{{"card_w", nullptr}}, "card_w must be a number"},
-          Case{{{"layout_view", 1}, {"card_w", "x"}}, "layout_view must be true or false"},
-          Case{{{"trace", true}, {"zoom", "x"}}, "zoom must be a number"},
-          Case{{{"size", {800}}}, "size must be [width, height], two numbers"},
-          Case{{{"size", {800, "600"}}}, "size must be [width, height], two numbers"},
-          Case{json::parse(R"({"size": {"w": 800, "h": 600}})"), "size must be [width, height], two numbers"},
-          Case{{{"type_text", 5}}, "type_text must be a string of at most 256 bytes"},
+         {Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
+          Case{{{"press_key", "x"}, {"type_text", std::string(257, 'a')}}, "press_key must be \"layout\""},
+          Case{{{"mode", "Synced"}}, "mode must be \"synced\" or \"free\""},
           Case{{{"type_text", std::string(257, 'a')}}, "type_text must be a string of at most 256 bytes"},
-          Case{{{"type_text", 5}, {"mode", 1}}, "type_text must be a string of at most 256 bytes"},
-          Case{{{"press_key", "x"}, {"type_text", 5}}, "press_key must be \"layout\""},
-          Case{{{"size", {800}}, {"zoom", "x"}}, "zoom must be a number"},
+          Case{{{"type_text", std::string(257, 'a')}, {"mode", "x"}},
+               "type_text must be a string of at most 256 bytes"},
           Case{{{"trace", true}}, "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
           Case{json::parse(R"({"trace": {"points": 3}})"), "trace.points must be an array of [u, v]"},
           Case{json::parse(R"({"trace": {"points": [[0.5, "x"]]}})"),
                "trace.points must be an array of [u, v], two numbers each"},
           Case{json::parse(R"({"trace": {"points": [[0.5]]}})"),
                "trace.points must be an array of [u, v], two numbers each"},
-          Case{json::parse(R"({"trace": {"max_events": "many"}})"), "trace.max_events must be a number"},
-          Case{{{"trace_read", "yes"}}, "trace_read must be true or false"}}) {
+          Case{json::parse(R"({"trace": {"max_events": "many"}})"), "trace.max_events must be a number"}}) {
         ContactSheetCommand request;
         std::string reason;
-        EXPECT_FALSE(ParseContactSheetRequest(c.body, request, reason)) << c.body.dump();
+        EXPECT_FALSE(Parse(c.body, request, reason)) << c.body.dump();
         EXPECT_EQ(reason, c.reason) << c.body.dump();
     }
 }
@@ -80,14 +78,14 @@ TEST(ContactSheetCommand, WindowSizeIsClampedAndTextKeptWhole) {
     };
     for (const Case& c : {Case{{100, 100}, {200.0f, 150.0f}}, Case{{1e9, 640.5}, {16384.0f, 640.5f}},
                           Case{{800, 600}, {800.0f, 600.0f}}}) {
-        ASSERT_TRUE(ParseContactSheetRequest({{"size", c.size}}, request, reason)) << reason;
+        ASSERT_TRUE(Parse({{"size", c.size}}, request, reason)) << reason;
         EXPECT_EQ(request.size, c.stored) << c.size.dump();
     }
     // 256 bytes of UTF-8 (two-byte letters) are typed as they are.
     std::string text;
     for (int i = 0; i < 128; ++i) text += "\u00e9";
     ASSERT_EQ(text.size(), 256u);
-    ASSERT_TRUE(ParseContactSheetRequest({{"type_text", text}}, request, reason)) << reason;
+    ASSERT_TRUE(Parse({{"type_text", text}}, request, reason)) << reason;
     EXPECT_EQ(request.type_text, text);
     EXPECT_FALSE(request.size.has_value());
 }
@@ -97,8 +95,7 @@ TEST(ContactSheetCommand, TraceRequestsAreClamped) {
     std::string reason;
     json points = json::array();
     for (int i = 0; i < 64; ++i) points.push_back({-1.0, 2.0});
-    ASSERT_TRUE(ParseContactSheetRequest({{"trace", {{"points", points}, {"max_events", 5e9}}}, {"trace_read", true}},
-                                         request, reason))
+    ASSERT_TRUE(Parse({{"trace", {{"points", points}, {"max_events", 5e9}}}, {"trace_read", true}}, request, reason))
         << reason;
     EXPECT_EQ(request.trace, 1);
     ASSERT_EQ(request.trace_points.size(), 64u);
@@ -106,11 +103,11 @@ TEST(ContactSheetCommand, TraceRequestsAreClamped) {
     EXPECT_EQ(request.trace_events, 2000000u);
     EXPECT_EQ(request.trace_read, true);
     points.push_back({0.5, 0.5});
-    EXPECT_FALSE(ParseContactSheetRequest({{"trace", {{"points", points}}}}, request, reason));
+    EXPECT_FALSE(Parse({{"trace", {{"points", points}}}}, request, reason));
     EXPECT_EQ(reason, "trace.points: at most 64 points");
-    ASSERT_TRUE(ParseContactSheetRequest({{"trace", false}}, request, reason));
+    ASSERT_TRUE(Parse({{"trace", false}}, request, reason));
     EXPECT_EQ(request.trace, 2);
-    ASSERT_TRUE(ParseContactSheetRequest({{"trace", {{"max_events", 12}}}}, request, reason));
+    ASSERT_TRUE(Parse({{"trace", {{"max_events", 12}}}}, request, reason));
     EXPECT_EQ(request.trace_events, 1000u);
 }
 

@@ -6,33 +6,36 @@
 
 #include "playlist/playlist_manager.h"
 #include "model/playlist_item.h"
+#include "tests/app/automation/checked_members.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Each refusal names the first thing wrong, in the order the commands document.
+CommandArgs NoteMembers(const char* command, const json& body) {
+    return testsupport::CheckedMembers(NotePictureCommands(), command, body);
+}
+
+// Each refusal names the first thing wrong, in the order the commands
+// document; a member of the wrong kind the entry refuses before.
 TEST(NotePictureCommandArgs, AttachNamesTheFirstProblem) {
     struct Case {
         json body;
         std::string refusal;
     } cases[] = {
         {{{"path", "/a.png"}}, "row (an integer) is required"},
-        {{{"row", "0"}, {"path", "/a.png"}}, "row (an integer) is required"},
         {{{"row", 2}, {"path", "/a.png"}}, "row is not in the playlist"},
-        {{{"row", -1}, {"paths", 3}}, "row is not in the playlist"},
-        {{{"row", 0}, {"paths", json::array()}}, "paths: 1 to 32 strings"},
-        {{{"row", 0}, {"paths", json(std::vector<std::string>(33, "/a.png"))}}, "paths: 1 to 32 strings"},
-        {{{"row", 0}, {"paths", {"/a.png", 4}}}, "paths: 1 to 32 strings"},
-        {{{"row", 0}, {"path", 4}}, "path (a string) or paths is required"},
+        {{{"row", -1}, {"paths", {"/a.png"}}}, "row is not in the playlist"},
+        {{{"row", 0}}, "path (a string) or paths is required"},
         {{{"row", 0}, {"paths", {"/a.png", ""}}}, "a path is empty or longer than 4096 bytes"},
         {{{"row", 0}, {"path", std::string(4097, 'p')}}, "a path is empty or longer than 4096 bytes"},
-        {{{"row", 1}, {"paths", {"/a.png", "/b.png"}}}, ""},
+        {{{"row", 1}, {"path", "/c.png"}, {"paths", {"/a.png", "/b.png"}}}, ""},
     };
     for (const Case& c : cases) {
         int32_t row = -1;
         std::vector<std::string> paths;
-        EXPECT_EQ(ParseRowPathsArgs(c.body, 2, row, paths), c.refusal) << c.body.dump().substr(0, 80);
+        EXPECT_EQ(ParseRowPathsArgs(NoteMembers("note-attach", c.body), 2, row, paths), c.refusal)
+            << c.body.dump().substr(0, 80);
         if (c.refusal.empty()) {
             EXPECT_EQ(row, 1);
             EXPECT_EQ(paths, (std::vector<std::string>{"/a.png", "/b.png"}));
@@ -61,14 +64,15 @@ TEST(NotePictureCommandArgs, DetachFindsThePictureByIndexOrDigest) {
         {{{"row", 0}, {"index", -1}}, "no such image on this note", -1},
         {{{"row", 0}, {"sha256", std::string(64, '3')}}, "no such image on this note", -1},
         {{{"row", 1}, {"sha256", std::string(64, '1')}}, "no such image on this note", -1},
-        {{{"row", 0}, {"index", "1"}}, "index (an integer) or sha256 is required", -1},
+        {{{"row", 0}}, "index (an integer) or sha256 is required", -1},
         {{{"row", 0}, {"index", 1}}, "", 1},
-        {{{"row", 0}, {"index", "x"}, {"sha256", std::string(64, '2')}}, "", 1},
+        {{{"row", 0}, {"sha256", std::string(64, '2')}}, "", 1},
     };
     for (const Case& c : cases) {
         int32_t row_index = -1;
         int32_t index = -1;
-        EXPECT_EQ(ParseNoteDetachArgs(c.body, playlist, row_index, index), c.refusal) << c.body.dump().substr(0, 90);
+        EXPECT_EQ(ParseNoteDetachArgs(NoteMembers("note-detach", c.body), playlist, row_index, index), c.refusal)
+            << c.body.dump().substr(0, 90);
         EXPECT_EQ(index, c.index) << c.body.dump().substr(0, 90);
     }
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/review/pipeline_commands.h"
+#include "tests/app/automation/checked_members.h"
 
 namespace {
 
@@ -19,30 +20,20 @@ struct PlayCall {
 };
 
 json Answer(const json& request, bool plays, bool requested, std::vector<PlayCall>* calls = nullptr) {
-    return json::parse(PlayVersionAnswer(request, [&](const std::string& id, int32_t track, bool& asked) {
+    const CommandArgs args = testsupport::CheckedMembers(PipelineCommands(), "play-version", request);
+    return json::parse(PlayVersionAnswer(args, [&](const std::string& id, int32_t track, bool& asked) {
         if (calls != nullptr) calls->push_back({id, track});
         asked = requested;
         return plays;
     }));
 }
 
-TEST(PlayVersionAnswer, RefusesBadArgumentsWithoutCallingThePlayer) {
-    const struct {
-        json request;
-        std::string reason;
-    } cases[] = {
-        {{{"cmd", "play-version"}}, "version_id is needed"},
-        {{{"cmd", "play-version"}, {"version_id", 7}}, "version_id is needed"},
-        {{{"cmd", "play-version"}, {"version_id", ""}}, "version_id is needed"},
-        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", "C"}}, "track must be \"A\", \"B\", 0 or 1"},
-        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", 2}}, "track must be \"A\", \"B\", 0 or 1"},
-    };
-    for (const auto& c : cases) {
-        std::vector<PlayCall> calls;
-        const json answer = Answer(c.request, true, false, &calls);
-        EXPECT_EQ(answer, (json{{"cmd", "play-version"}, {"status", "error"}, {"reason", c.reason}})) << c.request;
-        EXPECT_TRUE(calls.empty()) << c.request;
-    }
+// An empty id would match the board's versions that have none.
+TEST(PlayVersionAnswer, AnEmptyVersionIdIsRefusedWithoutCallingThePlayer) {
+    std::vector<PlayCall> calls;
+    EXPECT_EQ(Answer({{"version_id", ""}, {"track", 1}}, true, false, &calls),
+              (json{{"cmd", "play-version"}, {"status", "error"}, {"reason", "version_id is needed"}}));
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST(PlayVersionAnswer, PassesTheTrackAndReportsWhetherThePipelineWasAsked) {
