@@ -368,8 +368,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();
         // Sliding over the viewer, the panel goes above it.
-        if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
-            BringPanelOverViewer(ImGui::GetCurrentWindow());
+        if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) BringPanelOverViewer(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame))
             OpenPanelCopyOf(loop.state.ui_scale, PanelKind::MediaSession);
         if (shown) {

@@ -46,7 +46,8 @@ float LabelButtonWidth(const char* label) {
 void ButtonRowAtRight(std::map<std::string, ItemRect>& rects, std::initializer_list<RowButton> row) {
     float total = 0.0f;
     for (const RowButton& button : row)
-        total += (button.width > 0.0f ? button.width : LabelButtonWidth(button.label)) + ImGui::GetStyle().ItemSpacing.x;
+        total +=
+            (button.width > 0.0f ? button.width : LabelButtonWidth(button.label)) + ImGui::GetStyle().ItemSpacing.x;
     AlignNextItemRight(std::max(total - ImGui::GetStyle().ItemSpacing.x, 0.0f));
     bool first = true;
     for (const RowButton& button : row) {
@@ -194,9 +195,9 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
         case FinishReviewStage::WaitingNoteTakers:
             FinishStatusLine(
                 out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
-            ButtonRowAtRight(out.buttons, {{"Back to Review", &out.back_to_review},
-                                           {"Wait", &out.wait},
-                                           {anyway, &out.anyway_waiting, true}});
+            ButtonRowAtRight(
+                out.buttons,
+                {{"Back to Review", &out.back_to_review}, {"Wait", &out.wait}, {anyway, &out.anyway_waiting, true}});
             break;
         case FinishReviewStage::AskName: AskNameBody(model, out); break;
         default: break;
@@ -292,9 +293,9 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     ImGui::Spacing();
     bool publish = false, close = false, cancel = false;
     if (model.rows_to_publish > 0)
-        ButtonRowAtRight(out.buttons, {{"Close Without Publishing", &close},
-                                       {"Cancel", &cancel},
-                                       {"Publish and Close", &publish, true}});
+        ButtonRowAtRight(
+            out.buttons,
+            {{"Close Without Publishing", &close}, {"Cancel", &cancel}, {"Publish and Close", &publish, true}});
     else
         ButtonRowAtRight(out.buttons, {{"Close Without Publishing", &close}, {"Cancel", &cancel}});
     if ((publish || ReturnPressed()) && model.rows_to_publish > 0) out.answer = CloseQuestionAnswer::PublishAndClose;

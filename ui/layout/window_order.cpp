@@ -133,8 +133,10 @@ void BringPanelOverViewer(ImGuiWindow* window) {
     for (ImGuiWindow* candidate : GImGui->Windows) {
         if (candidate->RootWindow != candidate || candidate == window) continue;
         if (candidate == viewer_root) past_viewer = true;
-        else if (KeptAboveViewer(candidate) || BroughtPanelRecently(candidate, frame)) group.push_back(candidate);
-        else if (past_viewer) floating.push_back(candidate);
+        else if (KeptAboveViewer(candidate) || BroughtPanelRecently(candidate, frame))
+            group.push_back(candidate);
+        else if (past_viewer)
+            floating.push_back(candidate);
     }
     // Each to the front in turn: the group, this panel last of it, then the floating windows.
     group.push_back(window);

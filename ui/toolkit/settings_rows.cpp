@@ -70,8 +70,8 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
     if (clicked) value = !value;
-    DrawSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), s,
-               value, hovered, row.enabled, ThemeColorU32(kRowSurface));
+    DrawSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), s, value,
+               hovered, row.enabled, ThemeColorU32(kRowSurface));
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return clicked;
 }

@@ -28,8 +28,8 @@ SwitchColours SwitchColoursOn(const ThemePalette& palette, uint32_t surface, boo
     }
     colours.track = Slot(palette, hovered ? kThemeFieldHovered : kThemeFieldBackground);
     colours.edge = InkWithContrastOn(WithPackedAlpha(surface, 255), Slot(palette, kThemeBorder), kControlEdgeContrast);
-    colours.knob = InkWithContrastOn(PackedColourOver(colours.track, surface), Slot(palette, kThemeDimText),
-                                     kControlEdgeContrast);
+    colours.knob =
+        InkWithContrastOn(PackedColourOver(colours.track, surface), Slot(palette, kThemeDimText), kControlEdgeContrast);
     return colours;
 }
 

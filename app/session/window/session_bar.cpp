@@ -247,7 +247,8 @@ void DrawUnreadBadge(ImDrawList* draw, const Rect& button, int unread, float s) 
     const ImVec2 max(button.x2, button.y1 + height);
     const ImVec2 min(max.x - std::max(height, text.x + Px(6, s)), button.y1);
     draw->AddRectFilled(min, max, ThemeColorU32(11), height / 2);
-    draw->AddText(nullptr, size, ImVec2(std::round((min.x + max.x - text.x) / 2), std::round(min.y + (height - text.y) / 2)),
+    draw->AddText(nullptr, size,
+                  ImVec2(std::round((min.x + max.x - text.x) / 2), std::round(min.y + (height - text.y) / 2)),
                   ThemeColorU32(13), count.c_str());
 }
 

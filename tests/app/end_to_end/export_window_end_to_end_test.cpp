@@ -835,7 +835,8 @@ TEST_F(ExportWindowEndToEnd, TheExportsWindowStaysAboveTheInspectorShownOverTheV
             queue = Ui(player)["queue"];
             // The pointer rests on the queue's close button, near the edge the inspector shows at.
             if (const auto at = testsupport::CentreOnDisplay(player, queue["close"]))
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)});
+                testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)});
             return inspector().value("drawn", false) && queue.value("open", false);
         },
         20s))

@@ -35,7 +35,9 @@ json FinishState(testsupport::PlayerProcess& player) {
     return testsupport::AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
 }
 
-int Distance(const Rgb& a, const Rgb& b) { return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]); }
+int Distance(const Rgb& a, const Rgb& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
 
 // A button's face: the commonest colour along a line just inside its left
 // edge, clear of its label and of its rounded corners.
@@ -61,10 +63,12 @@ int CloseMarksInTitleBar(const testsupport::Rgb8Picture& screen, const testsuppo
                          int bar_height) {
     const int x1 = window.x + static_cast<int>(dialog[2].get<double>()) - 2;
     const int y0 = window.y + static_cast<int>(dialog[1].get<double>()) + 2;
-    const Rgb bar = testsupport::ScreenPixelAt(screen, window.x + static_cast<int>(dialog[0].get<double>()) + 3, y0 + 1);
+    const Rgb bar =
+        testsupport::ScreenPixelAt(screen, window.x + static_cast<int>(dialog[0].get<double>()) + 3, y0 + 1);
     int marks = 0;
     for (int y = y0; y < y0 + bar_height - 4; ++y)
-        for (int x = x1 - bar_height; x < x1; ++x) marks += Distance(testsupport::ScreenPixelAt(screen, x, y), bar) > 120;
+        for (int x = x1 - bar_height; x < x1; ++x)
+            marks += Distance(testsupport::ScreenPixelAt(screen, x, y), bar) > 120;
     return marks;
 }
 
@@ -85,8 +89,8 @@ void ExpectOneRowEndingAtTheRight(testsupport::ScreenSizeLook& look, const std::
             30s))
             << state.dump();
         const json dialog = state["dialog"];
-        testsupport::KeepScreenGrab(look.work, "finish_review_" + state.value("stage", std::string()) + "_" + theme +
-                                                   "_" + look.size);
+        testsupport::KeepScreenGrab(
+            look.work, "finish_review_" + state.value("stage", std::string()) + "_" + theme + "_" + look.size);
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
         const json first = state["buttons"][left_to_right.front()];
@@ -125,12 +129,13 @@ TEST(FinishReviewButtonsEndToEnd, TheQuestionAndTheExportOfferKeepOneRowAtTheRig
             testsupport::AskOk(look.player, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
             ASSERT_TRUE(testsupport::ChooseMenuBarPath(look.player, {"File", "Finish Review..."}));
             json state;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] { return (state = FinishState(look.player))["stage"] == "confirm"; }, 30s))
+            ASSERT_TRUE(
+                testsupport::WaitFor([&] { return (state = FinishState(look.player))["stage"] == "confirm"; }, 30s))
                 << state.dump();
             ASSERT_NO_FATAL_FAILURE(ExpectOneRowEndingAtTheRight(look, {"Go Back", "Finish Anyway"}));
 
-            ASSERT_TRUE(testsupport::HoverAndClickCorners(look.player, FinishState(look.player)["buttons"]["Finish Anyway"]));
+            ASSERT_TRUE(
+                testsupport::HoverAndClickCorners(look.player, FinishState(look.player)["buttons"]["Finish Anyway"]));
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] {
                     state = FinishState(look.player);

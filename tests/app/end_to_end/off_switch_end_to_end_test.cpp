@@ -50,13 +50,13 @@ bool Alike(const Rgb& a, const Rgb& b) {
 // The switch at the right end of a row, read along the row's middle line
 // from `start` leftwards over what the card's fill shows there.
 struct SwitchRead {
-    int right = -1;      // its right edge
-    double edge = 0.0;   // the edge's contrast on the card
+    int right = -1;     // its right edge
+    double edge = 0.0;  // the edge's contrast on the card
     Rgb edge_colour{};
-    double knob = 0.0;   // the knob's contrast on the track
+    double knob = 0.0;  // the knob's contrast on the track
     Rgb knob_colour{};
-    int knob_x = -1;     // the knob's most contrasting column
-    int knob_height = 0; // how tall the knob stands in that column
+    int knob_x = -1;      // the knob's most contrasting column
+    int knob_height = 0;  // how tall the knob stands in that column
 };
 
 SwitchRead ReadSwitch(const testsupport::Rgb8Picture& screen, int start, int y, int stop) {
@@ -90,7 +90,9 @@ SwitchRead ReadSwitch(const testsupport::Rgb8Picture& screen, int start, int y, 
     return read;
 }
 
-json ExportUi(testsupport::PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["export_ui"]; }
+json ExportUi(testsupport::PlayerProcess& player) {
+    return testsupport::AskOk(player, {{"cmd", "status"}})["export_ui"];
+}
 
 // The Export window open with burn-in off; the Burn-in card's rectangle.
 json BurnInCardOff(testsupport::ScreenSizeLook& look) {
@@ -103,7 +105,9 @@ json BurnInCardOff(testsupport::ScreenSizeLook& look) {
     if (ui.value("summary", "").find("burn-in on") != std::string::npos) {
         testsupport::HoverAndClickCorners(look.player, ui["toggles"]["Burn-in"]);
         if (!testsupport::WaitFor(
-                [&] { return (ui = ExportUi(look.player)).value("summary", "").find("burn-in on") == std::string::npos; },
+                [&] {
+                    return (ui = ExportUi(look.player)).value("summary", "").find("burn-in on") == std::string::npos;
+                },
                 20s))
             return nullptr;
     }
@@ -116,7 +120,9 @@ json BurnInCardOff(testsupport::ScreenSizeLook& look) {
 json WatermarkOverlayRow(testsupport::ScreenSizeLook& look) {
     if (!testsupport::ChooseMenuBarPath(look.player, {"Edit", "Preferences..."})) return nullptr;
     json prefs, row;
-    const auto read = [&] { return prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"]; };
+    const auto read = [&] {
+        return prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"];
+    };
     if (!testsupport::WaitFor([&] { return read().contains("search"); }, 20s)) return nullptr;
     if (!testsupport::HoverAndClickRect(look.player, prefs["search"])) return nullptr;
     testsupport::WaitForDrawnFrames(look.player, 2);
@@ -199,7 +205,8 @@ TEST(OffSwitchEndToEnd, AnOffSwitchReadsOnItsCardAndLooksAlikeInBothWindowsInEac
                             Alike(in_prefs.edge_colour, in_export.edge_colour))
                     << "the two windows colour their switches apart";
                 testsupport::HoverAndClickRect(
-                    look.player, testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"]["close"]);
+                    look.player,
+                    testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"]["close"]);
                 ASSERT_TRUE(testsupport::WaitFor(
                     [&] {
                         return !testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"].contains(

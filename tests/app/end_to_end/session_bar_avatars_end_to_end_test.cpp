@@ -200,7 +200,8 @@ TEST(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWholeAt
             // Nor does it lie on the disc, ring and all, or hang out of the bar below the avatars.
             int on_disc = 0, below = 0;
             const auto changed = [&](int x, int y) {
-                const auto before = testsupport::ScreenPixelAt(down, x, y), after = testsupport::ScreenPixelAt(up, x, y);
+                const auto before = testsupport::ScreenPixelAt(down, x, y),
+                           after = testsupport::ScreenPixelAt(up, x, y);
                 return std::abs(AvatarLuma(before) - AvatarLuma(after)) > 24;
             };
             const int outer = disc.radius - 1;
@@ -233,12 +234,15 @@ TEST(SessionBarAvatarsEndToEnd, TheChatsUnreadBadgeStandsInsideTheBarAtBothSizes
             std::unique_ptr<PlayerProcess> guest;
             ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
             json bar;
-            ASSERT_TRUE(WaitFor([&] { return (bar = HostBarOf(host)).is_object() && bar["avatars"].value("shown", 0) == 2; },
-                                60s))
+            ASSERT_TRUE(WaitFor(
+                [&] { return (bar = HostBarOf(host)).is_object() && bar["avatars"].value("shown", 0) == 2; }, 60s))
                 << bar.dump() << host.Log();
             AskOk(*guest, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark"}});
             ASSERT_TRUE(WaitFor(
-                [&] { return (bar = HostBarOf(host)).value("chat_unread", 0) == 1 && testsupport::WaitForDrawnFrames(host, 3); },
+                [&] {
+                    return (bar = HostBarOf(host)).value("chat_unread", 0) == 1 &&
+                           testsupport::WaitForDrawnFrames(host, 3);
+                },
                 30s))
                 << bar.dump();
             json chat;

@@ -304,7 +304,8 @@ TEST(NotesPdfLetters, MirroredBracketsReadBackAsTyped) {
             testsupport::ShellOutput(std::string("pdftotext ") + mode + " " + rendered.quoted_pdf + " - 2>&1");
         for (const char* typed : {"(כן)", "[תודה רבה]"})
             EXPECT_NE(WithoutDirectionMarks(text).find(typed), std::string::npos)
-                << typed << " in pdftotext " << mode << ":\n" << text;
+                << typed << " in pdftotext " << mode << ":\n"
+                << text;
     }
 }
 
