@@ -32,7 +32,8 @@ struct RowButton {
     bool* chosen;
     bool primary = false;
     bool enabled = true;
-    float width = 0.0f;  // 0: as wide as its label
+    float width = 0.0f;        // 0: as wide as its label
+    bool first_focus = false;  // takes the keyboard focus as the dialog appears
 };
 
 float LabelButtonWidth(const char* label) {
@@ -54,6 +55,7 @@ void ButtonRowAtRight(std::map<std::string, ItemRect>& rects, std::initializer_l
         if (!first) ImGui::SameLine();
         first = false;
         const ImVec2 size(button.width > 0.0f ? button.width : LabelButtonWidth(button.label), 0.0f);
+        if (button.first_focus && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
         ImGui::BeginDisabled(!button.enabled);
         const bool clicked = button.primary ? PrimaryButton(button.label, size, button.enabled)
                                             : ImGui::Button(button.label, size) && button.enabled;
@@ -121,7 +123,6 @@ void TakeExportChoice(FinishReviewDialogOutput& out, const std::array<bool, 3>& 
 }
 
 void PublishedButtons(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
-    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     std::array<bool, 3> chosen{};
     if (model.not_linked >= 1) {
         const float width = CommonWidth(kPublishedExports);
@@ -129,9 +130,10 @@ void PublishedButtons(const FinishReviewDialogModel& model, FinishReviewDialogOu
                                        {kPublishedExports[1], &chosen[1], false, true, width},
                                        {kPublishedExports[2], &chosen[2], false, true, width},
                                        {"Keep Working", &out.keep_working},
-                                       {"Close Player", &out.close_player, true}});
+                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
     } else {
-        ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working}, {"Close Player", &out.close_player, true}});
+        ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working},
+                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
     }
     TakeExportChoice(out, chosen);
     if (ReturnPressed()) out.close_player = true;
