@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ui/layout/window_order.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/inspector/cache_inspector_tab.h"
 #include "app/inspector/metadata_panel.h"
@@ -92,7 +93,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
     // Sliding over the viewer, the panel goes above it.
-    if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (bring_up || slide < 1.0f || PanelsAutoHideActive()) BringPanelOverViewer(ImGui::GetCurrentWindow());
     if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame))
         OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Inspector);
     PlayerContext context;

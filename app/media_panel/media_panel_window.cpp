@@ -1,4 +1,5 @@
 #include "app/steps/steps_send.h"
+#include "ui/layout/window_order.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/session/state/session_state.h"
@@ -371,8 +372,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         if (padded) ImGui::PopStyleVar();
         DrawTitleBesideButtons(kPanelMenuSlot);
         // Sliding over the viewer, the panel goes above it.
-        if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
-            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) BringPanelOverViewer(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame))
             OpenPanelCopyOf(loop.state.ui_scale, PanelKind::MediaSession);
         if (shown) {

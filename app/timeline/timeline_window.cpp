@@ -1,4 +1,5 @@
 #include "app/timeline/timeline_window.h"
+#include "ui/layout/window_order.h"
 #include "app/panel_chrome/panel_window_frame.h"
 
 #include "ui/layout/panel_table.h"
@@ -320,8 +321,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
     // Sliding over the picture, the timeline must lie above the viewer.
-    if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) BringPanelOverViewer(ImGui::GetCurrentWindow());
     // Folded, the grip lies on the scrub row and must come first to win the press.
     const bool folded = TimelineFoldedNow();
     const bool full_screen_edge = TimelineFullScreen() && UsesThemedStyle();

@@ -471,6 +471,7 @@ json FinishReviewStateJson() {
              {"save_state", flow.state.save_state},
              {"text", dialog_shown ? flow.dialog.shown_text : std::string()},
              {"buttons", dialog_shown ? ButtonsJson(flow.dialog.buttons) : json::object()},
+             {"dialog", dialog_shown ? FinishRectJson(flow.dialog.window) : json()},
              {"banner", FreshRect(flow.banner)},
              {"banner_finish", FreshRect(flow.banner_finish)},
              {"banner_close", FreshRect(flow.banner_close)},

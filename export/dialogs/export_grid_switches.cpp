@@ -11,11 +11,14 @@
 #include "export/burnin/watermark_record.h"
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_grid_parts.h"
+#include "ui/toolkit/switch_drawing.h"
 #include "ui/toolkit/themed_buttons.h"
 
 using namespace export_grid;
 
 namespace {
+
+constexpr int kCardFill = 3;
 
 // A framed switch with a title and a one-line subtitle; the whole card toggles.
 bool ToggleCard(const char* id, const char* title, const std::string& subtitle, bool& value, float width, float s,
@@ -30,18 +33,16 @@ bool ToggleCard(const char* id, const char* title, const std::string& subtitle, 
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + size.x, at.y + size.y);
-    draw->AddRectFilled(at, end, ThemeColorU32(3), 8 * s);
+    draw->AddRectFilled(at, end, ThemeColorU32(kCardFill), 8 * s);
     draw->AddRect(at, end, ThemeColorU32(hovered && enabled ? 9 : 4), 8 * s);
     const uint32_t text = ThemeColorU32(enabled ? 7 : 10);
     draw->AddText(ImVec2(at.x + 12 * s, at.y + 8 * s), text, title);
     draw->AddText(nullptr, ImGui::GetFontSize() * 0.8f, ImVec2(at.x + 12 * s, at.y + 10 * s + line),
                   ThemeColorU32(enabled ? 8 : 10), subtitle.c_str(), nullptr, width - 70 * s);
     // The switch itself at the right end.
-    const float sw = 30 * s, sh = 16 * s;
-    const ImVec2 knob_box(end.x - 12 * s - sw, at.y + (size.y - sh) / 2);
-    draw->AddRectFilled(knob_box, ImVec2(knob_box.x + sw, knob_box.y + sh), ThemeColorU32(value ? 11 : 5), sh / 2);
-    const float knob_x = value ? knob_box.x + sw - sh / 2 : knob_box.x + sh / 2;
-    draw->AddCircleFilled(ImVec2(knob_x, knob_box.y + sh / 2), sh / 2 - 2 * s, IM_COL32(255, 255, 255, 230));
+    const ImVec2 switch_size = SwitchSize(s);
+    const ImVec2 switch_at(std::round(end.x - 12 * s - switch_size.x), std::round(at.y + (size.y - switch_size.y) / 2));
+    DrawSwitch(draw, switch_at, s, value, hovered, enabled, ThemeColorU32(kCardFill));
     return clicked;
 }
 

@@ -1,6 +1,8 @@
 #include "review/reports/finish_review_views.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <imgui.h>
 
@@ -24,14 +26,51 @@ std::string VisibleLabel(const char* label) {
     return whole.substr(0, whole.find("##"));
 }
 
-// A dialog button, on the same line when asked (a primary one in the accent
-// colours); its rectangle is recorded under its visible label for the report.
-bool FinishButton(std::map<std::string, ItemRect>& rects, const char* label, bool primary, bool same_line = false,
-                  bool enabled = true) {
-    if (same_line) ImGui::SameLine();
-    const bool clicked = primary ? PrimaryButton(label, ImVec2(0, 0), enabled) : ImGui::Button(label);
-    rects[VisibleLabel(label)] = LastItemRect();
-    return clicked;
+// One button of a dialog's row; `chosen` is set when it is clicked.
+struct RowButton {
+    const char* label;
+    bool* chosen;
+    bool primary = false;
+    bool enabled = true;
+    float width = 0.0f;        // 0: as wide as its label
+    bool first_focus = false;  // takes the keyboard focus as the dialog appears
+};
+
+float LabelButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// A dialog's buttons on one line at the content edge, as every dialog of the
+// player keeps them: callers list the way out before the action, the primary
+// last. Each button is one frame high and records its rectangle under its
+// visible label for the report.
+void ButtonRowAtRight(std::map<std::string, ItemRect>& rects, std::initializer_list<RowButton> row) {
+    float total = 0.0f;
+    for (const RowButton& button : row)
+        total +=
+            (button.width > 0.0f ? button.width : LabelButtonWidth(button.label)) + ImGui::GetStyle().ItemSpacing.x;
+    AlignNextItemRight(std::max(total - ImGui::GetStyle().ItemSpacing.x, 0.0f));
+    bool first = true;
+    for (const RowButton& button : row) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        const ImVec2 size(button.width > 0.0f ? button.width : LabelButtonWidth(button.label), 0.0f);
+        if (button.first_focus && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        ImGui::BeginDisabled(!button.enabled);
+        const bool clicked = button.primary ? PrimaryButton(button.label, size, button.enabled)
+                                            : ImGui::Button(button.label, size) && button.enabled;
+        ImGui::EndDisabled();
+        rects[VisibleLabel(button.label)] = LastItemRect();
+        if (clicked) *button.chosen = true;
+    }
+}
+
+// The width that makes each of `labels` as wide as the widest.
+template <std::size_t N>
+float CommonWidth(const std::array<const char*, N>& labels) {
+    float widest = 0.0f;
+    for (const char* label : labels) widest = std::max(widest, LabelButtonWidth(label));
+    return widest;
 }
 
 // The dialog's status line: kept as its shown text for the report, then drawn
@@ -50,43 +89,100 @@ bool DialogShouldShow(const FinishReviewDialogModel& model) {
     return !(model.stage == FinishReviewStage::WaitingNoteTakers && model.waiting_acknowledged);
 }
 
-void ExportButtons(FinishReviewDialogOutput& out, std::map<std::string, ItemRect>& buttons, bool offer) {
-    static constexpr std::array<const char*, 3> kPublishedLabels{"Export as PDF", "Export as CSV", "Export as HTML"};
-    static constexpr std::array<const char*, 3> kOfferLabels{"PDF", "CSV", "HTML"};
-    for (int32_t i = 0; i < 3; ++i) {
-        const bool clicked = offer ? FinishButton(buttons, kOfferLabels[static_cast<std::size_t>(i)], true)
-                                   : FinishButton(buttons, kPublishedLabels[static_cast<std::size_t>(i)], false, true);
-        if (clicked) out.export_choice = i;
+// The stage's way out: the flag Escape and the title bar's close button set,
+// or null when the stage has none (the save's file dialog is open).
+bool* WayOutFlag(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
+    switch (model.stage) {
+        case FinishReviewStage::Confirm: return &out.go_back;
+        case FinishReviewStage::Publishing: return &out.cancel_publishing;
+        case FinishReviewStage::Published:
+        case FinishReviewStage::Failed: return &out.keep_working;
+        case FinishReviewStage::ExportOffer: return model.save_state == kFinishReviewSaving ? nullptr : &out.not_now;
+        case FinishReviewStage::WaitingNoteTakers: return &out.wait;
+        case FinishReviewStage::AskName: return &out.cancel_name;
+        default: return nullptr;
     }
 }
 
+void TakeWayOut(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
+    if (bool* flag = WayOutFlag(model, out)) *flag = true;
+}
+
+bool HasWayOut(const FinishReviewDialogModel& model) {
+    FinishReviewDialogOutput scratch;
+    return WayOutFlag(model, scratch) != nullptr;
+}
+
+// The three notes formats, each as wide as the widest; 0 PDF, 1 CSV, 2 HTML.
+constexpr std::array<const char*, 3> kPublishedExports{"Export as PDF", "Export as CSV", "Export as HTML"};
+constexpr std::array<const char*, 3> kOfferedExports{"PDF", "CSV", "HTML"};
+
+void TakeExportChoice(FinishReviewDialogOutput& out, const std::array<bool, 3>& chosen) {
+    for (int32_t i = 0; i < 3; ++i)
+        if (chosen[static_cast<std::size_t>(i)]) out.export_choice = i;
+}
+
+void PublishedButtons(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
+    std::array<bool, 3> chosen{};
+    if (model.not_linked >= 1) {
+        const float width = CommonWidth(kPublishedExports);
+        ButtonRowAtRight(out.buttons, {{kPublishedExports[0], &chosen[0], false, true, width},
+                                       {kPublishedExports[1], &chosen[1], false, true, width},
+                                       {kPublishedExports[2], &chosen[2], false, true, width},
+                                       {"Keep Working", &out.keep_working},
+                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
+    } else {
+        ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working},
+                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
+    }
+    TakeExportChoice(out, chosen);
+    if (ReturnPressed()) out.close_player = true;
+}
+
+// PDF, the usual notes file, is the primary at the edge; CSV and HTML before it.
+void OfferedButtons(FinishReviewDialogOutput& out) {
+    std::array<bool, 3> chosen{};
+    const float width = CommonWidth(kOfferedExports);
+    ButtonRowAtRight(out.buttons, {{"Not Now", &out.not_now},
+                                   {kOfferedExports[1], &chosen[1], false, true, width},
+                                   {kOfferedExports[2], &chosen[2], false, true, width},
+                                   {kOfferedExports[0], &chosen[0], true, true, width}});
+    TakeExportChoice(out, chosen);
+}
+
+void AskNameBody(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
+    FinishStatusLine(out, "Your name for these notes:");
+    const bool valid = model.reviewer_name != nullptr && ReviewerNameValid(model.reviewer_name->data());
+    bool entered = false;
+    if (model.reviewer_name != nullptr) {
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+        ImGui::SetNextItemWidth(18.0f * ImGui::GetFontSize());
+        entered = ImGui::InputText("##finish_review_name", model.reviewer_name->data(), model.reviewer_name->size(),
+                                   ImGuiInputTextFlags_EnterReturnsTrue);
+    }
+    bool go_on = false;
+    ButtonRowAtRight(out.buttons, {{"Cancel", &out.cancel_name}, {"Continue", &go_on, true, valid}});
+    out.continue_name = (go_on || entered) && valid;
+}
+
 void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
-    std::map<std::string, ItemRect>& buttons = out.buttons;
     const char* anyway = model.publish_target ? "Publish Anyway" : "Finish Anyway";
     switch (model.stage) {
         case FinishReviewStage::Confirm:
             FinishStatusLine(out, PendingShotsText(model.undecided_shots) + ". Their notes and statuses are not sent.");
-            if (FinishButton(buttons, anyway, true)) out.anyway_confirm = true;
-            if (FinishButton(buttons, "Go Back", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.go_back = true;
+            ButtonRowAtRight(out.buttons, {{"Go Back", &out.go_back}, {anyway, &out.anyway_confirm, true}});
             break;
         case FinishReviewStage::Publishing:
             FinishStatusLine(out, model.progress_text.empty() ? "Publishing the review..." : model.progress_text);
-            if (FinishKeyPressed(ImGuiKey_Escape)) out.cancel_publishing = true;
             break;
         case FinishReviewStage::Published:
             FinishStatusLine(out, PublishedText(model.notes_published, model.statuses_published) +
                                       NotLinkedText(model.not_linked, model.site_name));
-            if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-            if (FinishButton(buttons, "Close Player", true) || ReturnPressed()) out.close_player = true;
-            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape))
-                out.keep_working = true;
-            if (model.not_linked >= 1) ExportButtons(out, buttons, false);
+            PublishedButtons(model, out);
             break;
         case FinishReviewStage::Failed:
             FinishStatusLine(out, model.outcome_text, kThemeRed);
-            if (FinishButton(buttons, "Retry", true)) out.retry = true;
-            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape))
-                out.keep_working = true;
+            ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working}, {"Retry", &out.retry, true}});
             break;
         case FinishReviewStage::ExportOffer:
             if (model.save_state == kFinishReviewSaving) {
@@ -96,33 +192,19 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
             FinishStatusLine(out, model.save_state == kFinishReviewSaved
                                       ? "Review saved. Export the review notes?"
                                       : "Review not saved. Export the review notes?");
-            ExportButtons(out, buttons, true);
-            if (FinishButton(buttons, "Not Now", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.not_now = true;
+            OfferedButtons(out);
             break;
         case FinishReviewStage::WaitingNoteTakers:
             FinishStatusLine(
                 out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
-            if (FinishButton(buttons, "Wait", false) || FinishKeyPressed(ImGuiKey_Escape)) out.wait = true;
-            if (FinishButton(buttons, anyway, true, true)) out.anyway_waiting = true;
-            if (FinishButton(buttons, "Back to Review", false, true)) out.back_to_review = true;
+            ButtonRowAtRight(
+                out.buttons,
+                {{"Back to Review", &out.back_to_review}, {"Wait", &out.wait}, {anyway, &out.anyway_waiting, true}});
             break;
-        case FinishReviewStage::AskName: {
-            FinishStatusLine(out, "Your name for these notes:");
-            const bool valid = model.reviewer_name != nullptr && ReviewerNameValid(model.reviewer_name->data());
-            bool entered = false;
-            if (model.reviewer_name != nullptr) {
-                if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-                ImGui::SetNextItemWidth(18.0f * ImGui::GetFontSize());
-                entered = ImGui::InputText("##finish_review_name", model.reviewer_name->data(),
-                                           model.reviewer_name->size(), ImGuiInputTextFlags_EnterReturnsTrue);
-            }
-            if ((FinishButton(buttons, "Continue", true, false, valid) || entered) && valid) out.continue_name = true;
-            if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape))
-                out.cancel_name = true;
-            break;
-        }
+        case FinishReviewStage::AskName: AskNameBody(model, out); break;
         default: break;
     }
+    if (FinishKeyPressed(ImGuiKey_Escape)) TakeWayOut(model, out);
 }
 
 }  // namespace
@@ -133,7 +215,12 @@ FinishReviewDialogOutput DrawFinishReviewDialog(const FinishReviewDialogModel& m
     if (show && !ImGui::IsPopupOpen(kDialogId)) ImGui::OpenPopup(kDialogId);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
-    if (!ImGui::BeginPopupModal(kDialogId, nullptr, kFlags)) return out;
+    // The title bar's close button is the stage's way out, like Escape.
+    bool keep = true;
+    if (!ImGui::BeginPopupModal(kDialogId, show && HasWayOut(model) ? &keep : nullptr, kFlags)) {
+        if (!keep) TakeWayOut(model, out);
+        return out;
+    }
     if (!show) {
         // This frame still draws the closing modal, empty: without another
         // frame an idle loop (or a file dialog opened from a button of it)
@@ -147,6 +234,8 @@ FinishReviewDialogOutput DrawFinishReviewDialog(const FinishReviewDialogModel& m
     if (ImGui::IsWindowAppearing()) RequestMainLoopWake(WakeReason::Other);
     out.visible = true;
     DrawStageBody(model, out);
+    const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    out.window = ItemRect{min.x, min.y, min.x + size.x, min.y + size.y, true};
     ImGui::EndPopup();
     return out;
 }
@@ -192,7 +281,11 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     constexpr ImGuiWindowFlags kFlags =
         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-    if (!ImGui::BeginPopupModal(kCloseQuestionTitle, nullptr, kFlags)) return out;
+    bool keep = true;
+    if (!ImGui::BeginPopupModal(kCloseQuestionTitle, &keep, kFlags)) {
+        if (!keep) out.answer = CloseQuestionAnswer::Cancel;
+        return out;
+    }
     if (ImGui::IsWindowAppearing()) RequestMainLoopWake(WakeReason::Other);
     out.shown = true;
     out.text = UnpublishedReviewText(model.rows_to_publish);
@@ -200,17 +293,16 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     if (!out.text.empty()) ImGui::TextUnformatted(out.text.c_str());
     if (!out.drafts_text.empty()) ImGui::TextUnformatted(out.drafts_text.c_str());
     ImGui::Spacing();
-    std::map<std::string, ItemRect>& buttons = out.buttons;
-    bool first = true;
-    if (model.rows_to_publish > 0) {
-        if (FinishButton(buttons, "Publish and Close", true) || ReturnPressed())
-            out.answer = CloseQuestionAnswer::PublishAndClose;
-        first = false;
-    }
-    if (FinishButton(buttons, "Close Without Publishing", false, !first))
-        out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
-    if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape))
-        out.answer = CloseQuestionAnswer::Cancel;
+    bool publish = false, close = false, cancel = false;
+    if (model.rows_to_publish > 0)
+        ButtonRowAtRight(
+            out.buttons,
+            {{"Close Without Publishing", &close}, {"Cancel", &cancel}, {"Publish and Close", &publish, true}});
+    else
+        ButtonRowAtRight(out.buttons, {{"Close Without Publishing", &close}, {"Cancel", &cancel}});
+    if ((publish || ReturnPressed()) && model.rows_to_publish > 0) out.answer = CloseQuestionAnswer::PublishAndClose;
+    if (close) out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
+    if (cancel || FinishKeyPressed(ImGuiKey_Escape)) out.answer = CloseQuestionAnswer::Cancel;
     if (out.answer != CloseQuestionAnswer::None) {
         ImGui::CloseCurrentPopup();
         RequestMainLoopWake(WakeReason::Other);

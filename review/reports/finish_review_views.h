@@ -45,6 +45,7 @@ struct FinishReviewDialogOutput {
     bool visible = false;
     std::string shown_text;
     std::map<std::string, ItemRect> buttons;
+    ItemRect window;  // the dialog's whole window, its title bar included
 };
 
 FinishReviewDialogOutput DrawFinishReviewDialog(const FinishReviewDialogModel& model);

@@ -273,7 +273,7 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
     for (const char32_t c : seen.seen) AppendUtf8(seen_text, c);
     const std::vector<PdfGlyph> items = ItemsOf(d, seen_text);
     if (items.size() != count) return out;
-    const std::vector<SeenRun> runs = SeenRuns(seen);
+    const std::vector<SeenRun> runs = SeenRuns(seen, typed);
     const std::vector<std::size_t> typed_of_seen = FirstTypedOfSeen(seen);
     std::size_t i = 0;
     while (i < count) {
@@ -306,6 +306,9 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
             piece.x = run_x + CharactersWidth(font, before, size);
             piece.typed_at = first_typed(from, to);
             piece.reversed = run.reversed;
+            // Its text reads as the brackets typed, its glyphs as they are seen.
+            for (std::size_t k = from; k < to && run.mirrors; ++k) piece.span_letters += typed_as[k];
+            piece.span_end = run.mirrors;
             for (std::size_t k = from; k < to; ++k) piece.text += items[k].bytes;
             before += piece.text;
         }

@@ -25,6 +25,17 @@ std::vector<std::pair<const ImGuiWindow*, int>>& KeptOverlays() {
     return kept;
 }
 
+// The docked panels brought over the viewer, with the frame each was last brought in.
+std::vector<std::pair<const ImGuiWindow*, int>>& BroughtPanels() {
+    static std::vector<std::pair<const ImGuiWindow*, int>> brought;  // main thread
+    return brought;
+}
+
+bool BroughtPanelRecently(const ImGuiWindow* window, int frame) {
+    return std::any_of(BroughtPanels().begin(), BroughtPanels().end(),
+                       [&](const auto& entry) { return entry.first == window && entry.second >= frame - 1; });
+}
+
 bool Shown(const ImGuiWindow* window) { return window != nullptr && window->Active && !window->Hidden; }
 
 std::vector<std::string> SessionPanelCandidates() {
@@ -107,6 +118,30 @@ void KeepJustAbove(ImGuiWindow* window, const ImGuiWindow* under) {
     const int frame = ImGui::GetFrameCount();
     std::erase_if(kept, [&](const auto& entry) { return entry.first == window || entry.second < frame - 1; });
     kept.emplace_back(window, frame);
+}
+
+void BringPanelOverViewer(ImGuiWindow* window) {
+    if (GImGui == nullptr || window == nullptr) return;
+    const int frame = ImGui::GetFrameCount();
+    auto& brought = BroughtPanels();
+    std::erase_if(brought, [&](const auto& entry) { return entry.first == window || entry.second < frame - 1; });
+    brought.emplace_back(window, frame);
+    const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
+    const ImGuiWindow* viewer_root = viewer != nullptr ? viewer->RootWindow : nullptr;
+    std::vector<ImGuiWindow*> group, floating;
+    bool past_viewer = viewer_root == nullptr;
+    for (ImGuiWindow* candidate : GImGui->Windows) {
+        if (candidate->RootWindow != candidate || candidate == window) continue;
+        if (candidate == viewer_root) past_viewer = true;
+        else if (KeptAboveViewer(candidate) || BroughtPanelRecently(candidate, frame))
+            group.push_back(candidate);
+        else if (past_viewer)
+            floating.push_back(candidate);
+    }
+    // Each to the front in turn: the group, this panel last of it, then the floating windows.
+    group.push_back(window);
+    for (ImGuiWindow* member : group) ImGui::BringWindowToDisplayFront(member);
+    for (ImGuiWindow* above : floating) ImGui::BringWindowToDisplayFront(above);
 }
 
 bool KeptAboveViewer(const ImGuiWindow* window) {

@@ -34,6 +34,13 @@ void KeepJustAbove(ImGuiWindow* window, const ImGuiWindow* under);
 // True for an overlay kept over the viewer in this frame or the last one.
 bool KeptAboveViewer(const ImGuiWindow* window);
 
+// Brings a docked panel's `window` (sliding in, enlarged, shown while the
+// panels hide) over the viewer, its overlays and the other docked panels,
+// and keeps every window that floats above them (the Exports queue, a
+// dialog, a tool window) above it, in their order: a panel covers what it
+// slides over, never a window opened on top.
+void BringPanelOverViewer(ImGuiWindow* window);
+
 // KeepJustAboveViewer, recording the frame and the window's rectangle.
 void SettlePaintWindowOrder(ImGuiWindow* window);
 

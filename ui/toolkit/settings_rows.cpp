@@ -9,13 +9,14 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/readable_slider.h"
+#include "ui/toolkit/switch_drawing.h"
 
 namespace {
 
 constexpr float kRowHintSize = 0.86f;
-constexpr int kTrackOn = 11, kKnobOn = 13, kTrackOffHover = 29, kTrackOff = 3, kBorderOff = 6, kKnobOff = 9;
+// The rows stand on the settings cards, whose fill this is.
+constexpr int kRowSurface = 3;
 constexpr int kRowHintColour = 9;
-constexpr float kRowDisabledAlpha = 0.45f;
 
 ImVec2 RowWrappedSize(const char* text, float size, float width, const char* end = nullptr) {
     return ImGui::GetFont()->CalcTextSizeA(size, 1e9f, std::max(width, 1.0f), text, end);
@@ -37,22 +38,6 @@ void DrawRowHint(const char* hint, float width) {
     ImGui::PopStyleColor();
 }
 
-void DrawRowSwitch(ImDrawList* draw, ImVec2 at, float w, float h, float s, bool on, bool hovered, bool enabled) {
-    const float alpha = enabled ? 1.0f : kRowDisabledAlpha;
-    const float round = h * 0.5f;
-    const ImVec2 end(at.x + w, at.y + h);
-    if (on) {
-        draw->AddRectFilled(at, end, ThemeStyleColorU32(kTrackOn, alpha * (hovered && enabled ? 0.88f : 1.0f)), round);
-    } else {
-        draw->AddRectFilled(at, end, ThemeStyleColorU32(hovered && enabled ? kTrackOffHover : kTrackOff, alpha), round);
-        draw->AddRect(at, end, ThemeStyleColorU32(kBorderOff, alpha), round, 0, std::max(s, 1.0f));
-    }
-    const float inset = std::round(3 * s);
-    const float radius = h * 0.5f - inset;
-    const float cx = on ? end.x - inset - radius : at.x + inset + radius;
-    draw->AddCircleFilled(ImVec2(cx, at.y + h * 0.5f), radius, ThemeStyleColorU32(on ? kKnobOn : kKnobOff, alpha));
-}
-
 }  // namespace
 
 float RowHintHeight(const char* hint, float width) {
@@ -62,7 +47,8 @@ float RowHintHeight(const char* hint, float width) {
 
 bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
-    const float sw = std::round(40 * s), sh = std::round(22 * s);
+    const ImVec2 switch_size = SwitchSize(s);
+    const float sw = switch_size.x, sh = switch_size.y;
     const float width = ImGui::GetContentRegionAvail().x;
     const float column = std::max(width - sw - std::round(16 * s), std::round(80 * s));
     const float label_h = RowWrappedSize(row.label, ImGui::GetFontSize(), column, ShownEnd(row.label)).y;
@@ -84,8 +70,8 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
     if (clicked) value = !value;
-    DrawRowSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), sw,
-                  sh, s, value, hovered, row.enabled);
+    DrawSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), s, value,
+               hovered, row.enabled, ThemeColorU32(kRowSurface));
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return clicked;
 }

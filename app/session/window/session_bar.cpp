@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -122,15 +124,20 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     return BuildSessionPanelModel(facts, ui.chat_read);
 }
 
-// The hand badge of an avatar: clear of its initials.
+// A raised hand's badge stands in the room each avatar keeps at its right,
+// level with the disc's lower half and clear of it: it covers nothing of the
+// disc, stays inside the bar, and no avatar moves when a hand goes up.
+float HandBadgeRadius(float s) { return Px(5, s); }
+float HandRoom(float s) { return 2 * HandBadgeRadius(s); }
 ImVec2 AvatarBadgeCentre(ImVec2 centre, float diameter, float s) {
-    return SeatBadgeCentre(centre, diameter / 2 - Px(2, s), Px(8, s));
+    const float radius = HandBadgeRadius(s);
+    return ImVec2(centre.x + diameter / 2 + radius, centre.y + diameter / 2 - radius);
 }
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
     draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
-    DrawSeatAvatar(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials,
-                   row.hand_up ? Px(8, scale) : 0.0f);
+    DrawSeatDisc(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials);
+    if (row.hand_up) DrawHandBadge(draw, AvatarBadgeCentre(centre, diameter, scale), HandBadgeRadius(scale));
 }
 
 // The "+N" disc after the avatars that did not fit.
@@ -142,12 +149,14 @@ void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float sca
     draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
-// Avatars stand side by side, 3 s apart: overlapped, two people's initials
-// ran together into one word.
-float AvatarStep(float s) { return Px(24, s) + Px(3, s); }
+// Avatars stand side by side, the room of a hand badge apart: overlapped,
+// two people's initials ran together into one word.
+float AvatarStep(float s) { return Px(24, s) + HandRoom(s); }
 float AvatarRowWidth(int discs, float s) {
     return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
 }
+// The gap after the row holds the last avatar's hand badge.
+float AfterAvatars(float s) { return std::max(HandRoom(s), Px(8, s)); }
 
 float TextButtonsWidth(const std::vector<SessionBarButton>& order, float s) {
     float width = 0.0f;
@@ -188,7 +197,7 @@ struct LeftGroup {
 
 float AvatarsWidth(const LeftGroup& group, int people, float s) {
     const int discs = group.shown + (people > group.shown ? 1 : 0);
-    return discs > 0 ? AvatarRowWidth(discs, s) + Px(8, s) : 0.0f;
+    return discs > 0 ? AvatarRowWidth(discs, s) + AfterAvatars(s) : 0.0f;
 }
 
 float LeftGroupWidth(const LeftGroup& group, const LeftGroupWidths& w, float s) {
@@ -227,6 +236,20 @@ LeftGroup FitLeftGroup(float room, const LeftGroupWidths& w, float s) {
     if (LeftGroupWidth(group, w, s) <= room) return group;
     name_fits(0.0f);
     return group;
+}
+
+// The unread count in the chat button's top right corner, inside the bar
+// (above the button the bar's edge cut it), its number at the badge's size.
+void DrawUnreadBadge(ImDrawList* draw, const Rect& button, int unread, float s) {
+    const std::string count = BadgeCountText(unread);
+    const float height = Px(13, s), size = Px(10, s);
+    const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, count.c_str());
+    const ImVec2 max(button.x2, button.y1 + height);
+    const ImVec2 min(max.x - std::max(height, text.x + Px(6, s)), button.y1);
+    draw->AddRectFilled(min, max, ThemeColorU32(11), height / 2);
+    draw->AddText(nullptr, size,
+                  ImVec2(std::round((min.x + max.x - text.x) / 2), std::round(min.y + (height - text.y) / 2)),
+                  ThemeColorU32(13), count.c_str());
 }
 
 // An invisible button over a rectangle of the bar; true when clicked.
@@ -346,7 +369,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         if (out.avatars_hidden > 0)
             DrawOverflowDisc(draw, ImVec2(x + disc / 2 + step * static_cast<float>(out.avatars_shown), middle), disc, s,
                              out.avatars_hidden, ThemeColorU32(63));
-        x += width + Px(8, s);
+        x += width + AfterAvatars(s);
     }
     if (group.count) {
         draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
@@ -432,15 +455,11 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
             DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted,
                                std::max(1.5f * s, 1.0f));
         else if (icon && button == SessionBarButton::Chat)
-            DrawChatBubbleIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(15, s), ink, std::max(1.3f * s, 1.0f));
+            DrawChatBubbleIcon(draw, (rect.x1 + rect.x2) / 2 - (summary.unread > 0 ? Px(3, s) : 0.0f), middle,
+                               Px(15, s), ink, std::max(1.3f * s, 1.0f));
         else
             draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
-        if (button == SessionBarButton::Chat && summary.unread > 0) {
-            const std::string badge = BadgeCountText(summary.unread);
-            draw->AddRectFilled(ImVec2(rect.x2 - Px(13, s), rect.y1 - Px(4, s)),
-                                ImVec2(rect.x2 + Px(2, s), rect.y1 + Px(9, s)), ThemeColorU32(11), Px(6, s));
-            draw->AddText(ImVec2(rect.x2 - Px(11, s), rect.y1 - Px(5, s)), ThemeColorU32(13), badge.c_str());
-        }
+        if (button == SessionBarButton::Chat && summary.unread > 0) DrawUnreadBadge(draw, rect, summary.unread, s);
         out.buttons.push_back({button, rect});
         x = rect.x2 + (icon ? Px(3, s) : Px(8, s));
     }

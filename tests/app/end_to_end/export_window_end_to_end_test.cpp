@@ -793,3 +793,61 @@ INSTANTIATE_TEST_SUITE_P(Screens, ExportWindowAtSize,
                          });
 
 }  // namespace
+
+namespace {
+
+// Full screen, the inspector shows over the viewer when the pointer nears
+// it: the Exports window open at the top right stays above it, so a click on
+// its close button closes it. The panel was brought in front of every window
+// each frame it showed and covered the queue's "Clear Finished" and close.
+TEST_F(ExportWindowEndToEnd, TheExportsWindowStaysAboveTheInspectorShownOverTheViewer) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    ASSERT_TRUE(OpenFromFileMenu(player).is_object());
+    const std::string movie = (dir_ / "out" / "queued.mov").string();
+    std::filesystem::create_directories(dir_ / "out");
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["save_to"]["editing"] == true; }, 20s));
+    ASSERT_TRUE(Type(movie));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["output"] == movie && Window(player)["blocker"] == ""; }, 20s))
+        << Window(player).dump();
+    const json window = WindowAfterClick(player, "/buttons/export",
+                                         [](const json& w) { return w.value("status", "") == "Export queued"; });
+    ASSERT_EQ(window["status"], "Export queued") << window.dump();
+    json queue;
+    ASSERT_TRUE(FirstTaskFinished(player, queue));
+    ASSERT_TRUE(Click(player, "export_window", "/buttons/cancel"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player).is_null(); }, 20s));
+
+    const auto inspector = [&] { return AskOk(player, {{"cmd", "status"}})["density_ui"]["panels"][1]; };
+    // Hidden first where it shows (a first start leaves it hidden), then shown.
+    for (const bool shown : {false, true}) {
+        if (inspector().value("drawn", false) == shown) continue;
+        ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(player, "Inspector"));
+        ASSERT_TRUE(WaitFor([&] { return inspector().value("drawn", false) == shown; }, 20s));
+    }
+
+    // Full screen, the panels hide until the pointer nears them and come forward each time they show.
+    AskOk(player, {{"cmd", "set-fullscreen"}, {"value", true}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(player, 3);
+            queue = Ui(player)["queue"];
+            // The pointer rests on the queue's close button, near the edge the inspector shows at.
+            if (const auto at = testsupport::CentreOnDisplay(player, queue["close"]))
+                testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)});
+            return inspector().value("drawn", false) && queue.value("open", false);
+        },
+        20s))
+        << inspector().dump() << Ui(player)["queue"].dump();
+    const json panel = inspector()["window_rect"], close = queue["close"];
+    ASSERT_TRUE(panel.is_array() && close.is_array()) << panel << queue.dump();
+    ASSERT_GT(close[2].get<double>(), panel[0].get<double>()) << "the queue's close button lies clear of the panel";
+    testsupport::KeepScreenGrab(dir_.Path(), "queue_over_inspector");
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(player, close));
+    EXPECT_TRUE(WaitFor([&] { return !Ui(player)["queue"].value("open", true); }, 20s))
+        << "the click on the queue's close button went to the panel over it";
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The host's view of a guest's raised hand, at 1280x720 and 1920x1080: in the
 // session bar the badge on the guest's avatar leaves the guest's initials
 // whole (it covered the lower right of the "О" in "ДО"; the letters are read
-// with the hand down and raising it must change none of their pixels); in
+// with the hand down and raising it must change none of their pixels) and
+// lies beside the disc inside the bar; the chat's unread count stands inside
+// the bar too; in
 // the Essential session card the guest's row keeps the name readable beside
 // its pill and "Give Control" (it was cut to "..." alone), and its avatar,
 // in the row and in the footer's strip, wears the same hand badge as in the
@@ -163,7 +165,7 @@ TEST(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWholeAt
                 << bar.dump();
             bar = HostBarOf(host);
             const AvatarDisc raised = GuestDisc(bar, *window);
-            ASSERT_EQ(raised.centre_x, disc.centre_x) << "the avatars moved when the hand went up";
+            ASSERT_EQ(raised.centre_x, disc.centre_x) << "the avatars moved when the hand went up: " << bar.dump();
             ASSERT_TRUE(testsupport::GrabScreen(look.work, up));
             testsupport::KeepScreenGrab(look.work, "host_bar_hand_" + look.size);
 
@@ -195,6 +197,77 @@ TEST(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWholeAt
             EXPECT_GT(letters, 20) << "no initials read on the guest's disc";
             EXPECT_EQ(covered, 0) << "the hand badge covers " << covered << " of the initials' " << letters
                                   << " pixels";
+            // Nor does it lie on the disc, ring and all, or hang out of the bar below the avatars.
+            int on_disc = 0, below = 0;
+            const auto changed = [&](int x, int y) {
+                const auto before = testsupport::ScreenPixelAt(down, x, y),
+                           after = testsupport::ScreenPixelAt(up, x, y);
+                return std::abs(AvatarLuma(before) - AvatarLuma(after)) > 24;
+            };
+            const int outer = disc.radius - 1;
+            for (int y = -outer; y <= outer; ++y)
+                for (int x = -outer; x <= outer; ++x)
+                    if (x * x + y * y <= outer * outer) on_disc += changed(disc.centre_x + x, disc.centre_y + y);
+            for (int y = disc.centre_y + disc.radius + 1; y <= disc.centre_y + disc.radius + 12; ++y)
+                for (int x = disc.centre_x - disc.radius; x <= disc.centre_x + 3 * disc.radius; ++x)
+                    below += changed(x, y);
+            EXPECT_LE(on_disc, 2) << "the hand badge lies on " << on_disc << " pixels of the guest's disc";
+            EXPECT_EQ(below, 0) << "the hand badge hangs below the avatars";
+            AskOk(*guest, {{"cmd", "quit"}});
+            EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
+        });
+}
+
+// A chat line from the guest: the host's chat button wears its unread count
+// inside the bar, below the button's top edge (it started 4 px above it and
+// the bar's edge cut the number), its number inside the badge.
+TEST(SessionBarAvatarsEndToEnd, TheChatsUnreadBadgeStandsInsideTheBarAtBothSizes) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    const std::string refusal = testsupport::EnterPrivateNetwork();
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    testsupport::AtEachScreenSize(
+        "session_bar_unread.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& host = look.player;
+            const json created = AskOk(
+                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
+            testsupport::OwnXServer guest_screen("1280x720");
+            std::unique_ptr<PlayerProcess> guest;
+            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
+            json bar;
+            ASSERT_TRUE(WaitFor(
+                [&] { return (bar = HostBarOf(host)).is_object() && bar["avatars"].value("shown", 0) == 2; }, 60s))
+                << bar.dump() << host.Log();
+            AskOk(*guest, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark"}});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return (bar = HostBarOf(host)).value("chat_unread", 0) == 1 &&
+                           testsupport::WaitForDrawnFrames(host, 3);
+                },
+                30s))
+                << bar.dump();
+            json chat;
+            bar = HostBarOf(host);
+            for (const json& button : bar["buttons"])
+                if (button.value("id", "") == "chat") chat = button["rect"];
+            ASSERT_TRUE(chat.is_array()) << bar.dump();
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            testsupport::Rgb8Picture screen;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+            testsupport::KeepScreenGrab(look.work, "host_bar_unread_" + look.size);
+            const int right = window->x + static_cast<int>(chat[2].get<double>());
+            const int top = window->y + static_cast<int>(chat[1].get<double>());
+            // The badge's fill, just inside the button's top right corner.
+            const auto fill = testsupport::ScreenPixelAt(screen, right - 3, top + 6);
+            EXPECT_EQ(testsupport::CountPixelsNearIn(screen, right - 20, top - 8, right + 4, top - 1, fill, 20), 0)
+                << "the badge stands above the button, where the bar's edge cuts it";
+            int number = 0;
+            for (int y = top; y < top + 14; ++y)
+                for (int x = right - 14; x < right; ++x) {
+                    const auto here = testsupport::ScreenPixelAt(screen, x, y);
+                    number += std::abs(AvatarLuma(here) - AvatarLuma(fill)) > 100;
+                }
+            EXPECT_GT(number, 4) << "no number inside the badge";
             AskOk(*guest, {{"cmd", "quit"}});
             EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
         });

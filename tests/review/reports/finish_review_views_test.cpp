@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/main_loop_wake.h"
 #include "review/reports/finish_review_views.h"
@@ -74,6 +76,83 @@ TEST(FinishReviewDialogView, EachStageShowsItsTextAndButtons) {
     model.waiting_acknowledged = true;
     out = Settled(frames, model);
     EXPECT_FALSE(out.visible) << "the wait hides the dialog";
+}
+
+// Every stage lays its buttons as the other dialogs do: one row of equal
+// height ending at the content's right edge, the way out before the action
+// and the primary last; the notes formats share one width.
+TEST(FinishReviewDialogView, EachStageHasOneRowOfButtonsEndingAtTheRightEdge) {
+    std::array<char, 128> name{};
+    std::strcpy(name.data(), "Ana");
+    struct Case {
+        FinishReviewStage stage;
+        int32_t not_linked;
+        std::vector<std::string> left_to_right;
+    };
+    const std::vector<Case> cases = {
+        {FinishReviewStage::Confirm, 0, {"Go Back", "Finish Anyway"}},
+        {FinishReviewStage::ExportOffer, 0, {"Not Now", "CSV", "HTML", "PDF"}},
+        {FinishReviewStage::Published,
+         2,
+         {"Export as PDF", "Export as CSV", "Export as HTML", "Keep Working", "Close Player"}},
+        {FinishReviewStage::Failed, 0, {"Keep Working", "Retry"}},
+        {FinishReviewStage::WaitingNoteTakers, 0, {"Back to Review", "Wait", "Finish Anyway"}},
+        {FinishReviewStage::AskName, 0, {"Cancel", "Continue"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FinishReviewStageWord(c.stage));
+        testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+        FinishReviewDialogModel model;
+        model.stage = c.stage;
+        model.save_state = kFinishReviewSaved;
+        model.not_linked = c.not_linked;
+        model.outcome_text = "The site refused the note.";
+        model.reviewer_name = &name;
+        const FinishReviewDialogOutput out = Settled(frames, model, 4);
+        ASSERT_EQ(out.buttons.size(), c.left_to_right.size());
+        const ItemRect first = out.buttons.at(c.left_to_right.front());
+        float left = first.min_x - 1.0f;
+        for (const std::string& label : c.left_to_right) {
+            const ItemRect& rect = out.buttons.at(label);
+            EXPECT_GT(rect.min_x, left) << label << " stands right of the one before";
+            EXPECT_EQ(rect.min_y, first.min_y) << label;
+            EXPECT_EQ(rect.max_y, first.max_y) << label;
+            left = rect.max_x;
+        }
+        EXPECT_NEAR(left, out.window.max_x - ImGui::GetStyle().WindowPadding.x, 1.0f) << "the row ends at the edge";
+    }
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    FinishReviewDialogModel model;
+    model.stage = FinishReviewStage::ExportOffer;
+    model.save_state = kFinishReviewSaved;
+    const FinishReviewDialogOutput out = Settled(frames, model);
+    const auto width = [&](const char* label) { return out.buttons.at(label).max_x - out.buttons.at(label).min_x; };
+    EXPECT_EQ(width("PDF"), width("HTML"));
+    EXPECT_EQ(width("CSV"), width("HTML"));
+}
+
+// The title bar's close button is the stage's way out, as Escape is; a stage
+// without one (the save's file dialog is open) shows none.
+TEST(FinishReviewDialogView, TheTitleBarsCloseButtonTakesTheWayOut) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    FinishReviewDialogModel model;
+    model.stage = FinishReviewStage::Confirm;
+    model.undecided_shots = 24;
+    FinishReviewDialogOutput out = Settled(frames, model);
+    ASSERT_TRUE(out.window.drawn);
+    const float title = ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().FramePadding.y;
+    const ImVec2 cross(out.window.max_x - ImGui::GetStyle().FramePadding.x - title / 2.0f,
+                       out.window.min_y + title / 2.0f);
+    EXPECT_TRUE(ClickDialog(frames, model, cross).go_back);
+
+    model.stage = FinishReviewStage::ExportOffer;
+    model.save_state = kFinishReviewSaving;
+    out = Settled(frames, model);
+    const ImVec2 corner(out.window.max_x - ImGui::GetStyle().FramePadding.x - title / 2.0f,
+                        out.window.min_y + title / 2.0f);
+    out = ClickDialog(frames, model, corner);
+    EXPECT_TRUE(out.visible) << "nothing to close while the file dialog is open";
+    EXPECT_FALSE(out.not_now);
 }
 
 TEST(FinishReviewDialogView, ANameOfBlanksKeepsContinueDisabled) {

@@ -291,6 +291,24 @@ TEST(NotesPdfLetters, MixedLinesAreWrittenInTheOrderTyped) {
     }
 }
 
+// Brackets a right-to-left line draws mirrored read back as typed from a
+// page mostly right to left, which a reader that orders a line by where its
+// letters stand reads right to left: its text holds the brackets typed.
+TEST(NotesPdfLetters, MirroredBracketsReadBackAsTyped) {
+    if (!PdfFaceOf(U'\u05E9')) SKIP_MISSING() << "needs a face for Hebrew";
+    const char* const line = "שלום עולם (כן) [תודה רבה] שלום עולם תודה רבה";
+    const RenderedNotePage rendered(line);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    for (const char* mode : {"", "-layout"}) {
+        const std::string text =
+            testsupport::ShellOutput(std::string("pdftotext ") + mode + " " + rendered.quoted_pdf + " - 2>&1");
+        for (const char* typed : {"(כן)", "[תודה רבה]"})
+            EXPECT_NE(WithoutDirectionMarks(text).find(typed), std::string::npos)
+                << typed << " in pdftotext " << mode << ":\n"
+                << text;
+    }
+}
+
 // A long note wraps at the width it is drawn at: joined Arabic and shaped
 // Devanagari are narrower than their letters set one by one, so a line
 // measured letter by letter ends a word or more short of the margin. Each
