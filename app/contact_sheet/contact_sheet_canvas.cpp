@@ -528,6 +528,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         if (point) DrawContactSheetCard(player, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
     }
     if (storyboard) DrawContactSheetStoryboard(player, grid);
+    HandContactSheetJobs();
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {
