@@ -138,7 +138,7 @@ bool ClickBottomTab(testsupport::PlayerProcess& player, const testsupport::Box& 
 // end above the canvas's foot, and the words stand out from the card on the
 // screen.
 void ExpectFirstRowFillsTheTabAndShowsItsNames(testsupport::PlayerProcess& player, const testsupport::Box& window,
-                                     const std::filesystem::path& work) {
+                                               const std::filesystem::path& work) {
     ASSERT_TRUE(testsupport::AskOk(player, {{"cmd", "contact-sheet"}, {"layout_view", false}}).is_object());
     ASSERT_TRUE(ClickBottomTab(player, window, "Contact Sheet"));
     json sheet;
