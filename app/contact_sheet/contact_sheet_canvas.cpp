@@ -376,14 +376,12 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     }
 }
 
-// Until a zoom is chosen, the window host shows its first row of cards down
-// to their names in a panel too short for them at full size (a 1280x720
-// window's timeline panel), as small as half size.
-void FitWindowCanvasZoom(ContactSheetCanvasState& state, const ContactSheetGridGeometry& grid, float height,
-                         bool labels) {
-    if (state.zoom_chosen) return;
+// The window host's zoom that shows its first row of cards down to their
+// names in a panel too short for them at full size (a 1280x720 window's
+// timeline panel), as small as half size; it is the zoom until one is chosen.
+float FittedWindowCanvasZoom(const ContactSheetGridGeometry& grid, float height, bool labels) {
     const float row = grid.top + grid.card_w * 0.5625f + CardLabelBandHeight(1.0f, labels, 2) + kGap * 0.5f;
-    state.zoom = row > 0.0f ? std::clamp(height / row, 0.5f, 1.0f) : 1.0f;
+    return row > 0.0f ? std::clamp(height / row, 0.5f, 1.0f) : 1.0f;
 }
 
 // The in-viewer layout: the automation's zoom about the centre; the wheel
@@ -503,8 +501,12 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
         grid.top = header + kGap;
-        FitWindowCanvasZoom(state, grid, cards_size.y, labels);
-        grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
+        const float fitted_zoom = FittedWindowCanvasZoom(grid, cards_size.y, labels);
+        if (!state.zoom_chosen) state.zoom = fitted_zoom;
+        // Fitted cards smaller than their size leave room for more of them:
+        // the columns fill the panel's width at that zoom. A zoom chosen
+        // later scales the canvas and moves no card.
+        grid.columns = ContactSheetColumnsFor(cards_size.x / fitted_zoom, grid.card_w, kGap);
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
@@ -526,6 +528,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         if (point) DrawContactSheetCard(player, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
     }
     if (storyboard) DrawContactSheetStoryboard(player, grid);
+    HandContactSheetJobs();
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {

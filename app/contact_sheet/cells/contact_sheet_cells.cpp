@@ -517,6 +517,20 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
     cell.late_by = verdict.late_by;
 }
 
+namespace {
+
+// The cells by their cards' order, which is the order a reader sees them in.
+std::vector<const std::pair<const std::string, ContactSheetCell>*> CellsInSheetOrder() {
+    std::vector<const std::pair<const std::string, ContactSheetCell>*> cells;
+    cells.reserve(ContactSheetCellCache().size());
+    for (const auto& entry : ContactSheetCellCache()) cells.push_back(&entry);
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const auto* a, const auto* b) { return a->second.index < b->second.index; });
+    return cells;
+}
+
+}  // namespace
+
 void PumpContactSheetCells() {
     const double now = SecondsSinceStart();
     // Every picture made for a card on screen lands in this tick, however
@@ -543,8 +557,12 @@ void PumpContactSheetCells() {
         }
         ++it;
     }
+    HandContactSheetJobs();
+}
+
+void HandContactSheetJobs() {
     int32_t demand = 0;
-    std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(now, demand);
+    std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);
     if (!jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
     ReplaceContactSheetJobs(std::move(jobs), demand);
 }
@@ -552,7 +570,8 @@ void PumpContactSheetCells() {
 std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
     std::vector<ContactSheetCellJob> jobs, out_of_view;
     demand = 0;
-    for (const auto& [key, cell] : ContactSheetCellCache()) {
+    for (const auto* entry : CellsInSheetOrder()) {
+        const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;

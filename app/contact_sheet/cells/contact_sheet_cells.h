@@ -155,9 +155,13 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 // Main thread, once a tick: uploads finished pictures, forgets cells not
 // asked for in 5 s and hands the pool the frames still wanted.
 void PumpContactSheetCells();
+// Main thread: hands the pool the jobs of the cells asked for so far. The
+// sheet calls it once its cards asked, so that the workers decode while the
+// frame that first shows them is still being drawn, a tick before the pump.
+void HandContactSheetJobs();
 // The jobs the pump hands the pool now, and the cells asking (`demand`): the
 // cells whose pictures are on screen first, then those scrolled or clipped
-// out of view, each group in the cells' order. The pool takes every job's
+// out of view, each group in its cards' order. The pool takes every job's
 // first frame in list order, so what the viewer shows settles before the
 // cards nobody sees are made.
 std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand);

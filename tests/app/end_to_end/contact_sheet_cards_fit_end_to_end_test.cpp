@@ -4,7 +4,8 @@
 // its shot, department and version whole, and on the screen nothing is
 // drawn in the canvas between two cards (where a pill too wide for a narrow
 // card once ran over into the next one). In the timeline panel's Contact
-// Sheet tab the first row's names show above the panel's edge.
+// Sheet tab the first row's names show above the panel's edge, and that row
+// runs across the panel, with less than a column's width left on its right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,10 +134,11 @@ bool ClickBottomTab(testsupport::PlayerProcess& player, const testsupport::Box& 
     return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
 }
 
-// The tab's first row of cards: each name's lines end above the canvas's
-// foot, and the words stand out from the card on the screen.
-void ExpectFirstRowNamesShowInTheTab(testsupport::PlayerProcess& player, const testsupport::Box& window,
-                                     const std::filesystem::path& work) {
+// The tab's first row of cards fills the canvas's width, each name's lines
+// end above the canvas's foot, and the words stand out from the card on the
+// screen.
+void ExpectFirstRowFillsTheTabAndShowsItsNames(testsupport::PlayerProcess& player, const testsupport::Box& window,
+                                               const std::filesystem::path& work) {
     ASSERT_TRUE(testsupport::AskOk(player, {{"cmd", "contact-sheet"}, {"layout_view", false}}).is_object());
     ASSERT_TRUE(ClickBottomTab(player, window, "Contact Sheet"));
     json sheet;
@@ -154,8 +156,10 @@ void ExpectFirstRowNamesShowInTheTab(testsupport::PlayerProcess& player, const t
     const json region = sheet["grid"]["rect"];
     ASSERT_TRUE(IsRect(region)) << sheet["grid"];
     const double first_row = At(sheet["cards"][0]["card"], 1);
+    double row_end = At(region, 0);
     for (const json& card : sheet["cards"]) {
         if (At(card["card"], 1) != first_row || At(card["card"], 2) > At(region, 2)) continue;
+        row_end = std::max(row_end, At(card["cell"], 2));
         ASSERT_FALSE(card["name_rects"].empty()) << card;
         for (const json& line : card["name_rects"]) {
             EXPECT_LE(At(line, 3), At(region, 3)) << "name below the panel's edge " << card;
@@ -165,6 +169,8 @@ void ExpectFirstRowNamesShowInTheTab(testsupport::PlayerProcess& player, const t
             EXPECT_GE(testsupport::WordsContrast(screen, box), 3.0) << card;
         }
     }
+    const double column = sheet["grid"].value("col_w", 0.0) * sheet["grid"].value("zoom", 1.0);
+    EXPECT_LT(At(region, 2) - row_end, column) << "an empty column right of the first row " << sheet["grid"];
 }
 
 TEST(ContactSheetCardsFitEndToEnd, EveryCardKeepsItsPartsAndItsNameInsideItAtBothSizesInEveryTheme) {
@@ -215,7 +221,7 @@ TEST(ContactSheetCardsFitEndToEnd, EveryCardKeepsItsPartsAndItsNameInsideItAtBot
                     }
                 }
             }
-            ExpectFirstRowNamesShowInTheTab(player, *window, look.work);
+            ExpectFirstRowFillsTheTabAndShowsItsNames(player, *window, look.work);
             testsupport::KeepScreenGrab(look.work, "contact_sheet_tab_" + look.size);
         });
 }

@@ -1,6 +1,7 @@
 // The order the pump hands the contact sheet's pool its jobs in: the pool
 // makes every job's first picture in list order, so the cards on screen come
-// before those scrolled or clipped out of view, whatever their paths' order;
+// before those scrolled or clipped out of view, each group in its cards'
+// order, whatever their paths' order;
 // and the order the workers take the jobs' frames in.
 #include <gtest/gtest.h>
 
@@ -20,15 +21,16 @@ namespace {
 
 const char* const kJobCasePaths[] = {"/shots/jobs_case/a.mov", "/shots/jobs_case/b.mov", "/shots/jobs_case/c.mov"};
 
-// Each row's cell asked for as a card of the viewer asks, on screen or not.
-void AskForCells(const std::vector<bool>& on_screen) {
+// Each row's cell asked for as a card of the viewer asks, on screen or not,
+// row i as card cards[i].
+void AskForCells(const std::vector<bool>& on_screen, const std::vector<int32_t>& cards) {
     for (size_t i = 0; i < on_screen.size(); ++i) {
         PlaylistItem row;
         row.path = kJobCasePaths[i];
         row.is_video = true;
         row.duration = 48;
         ContactSheetCellAsk ask;
-        ask.index = static_cast<int32_t>(i);
+        ask.index = cards[i];
         ask.card_w = 64;
         ask.card_h = 36;
         ask.cells = 3;
@@ -44,20 +46,23 @@ std::vector<std::string> JobPathsNow(int32_t& demand) {
     return paths;
 }
 
-TEST(ContactSheetCellJobsNow, CardsOnScreenComeBeforeTheRest) {
+TEST(ContactSheetCellJobsNow, CardsOnScreenComeBeforeTheRestEachInCardOrder) {
     for (const char* path : kJobCasePaths) StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
     SetContactSheetCacheBudget(1ull << 30);
     struct Case {
         std::vector<bool> on_screen;
+        std::vector<int32_t> cards;
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {{false, false, true}, {kJobCasePaths[2], kJobCasePaths[0], kJobCasePaths[1]}},
-        {{false, true, false}, {kJobCasePaths[1], kJobCasePaths[0], kJobCasePaths[2]}},
-        {{true, true, true}, {kJobCasePaths[0], kJobCasePaths[1], kJobCasePaths[2]}},
+        {{false, false, true}, {0, 1, 2}, {kJobCasePaths[2], kJobCasePaths[0], kJobCasePaths[1]}},
+        {{false, true, false}, {0, 1, 2}, {kJobCasePaths[1], kJobCasePaths[0], kJobCasePaths[2]}},
+        {{true, true, true}, {0, 1, 2}, {kJobCasePaths[0], kJobCasePaths[1], kJobCasePaths[2]}},
+        {{true, true, true}, {2, 0, 1}, {kJobCasePaths[1], kJobCasePaths[2], kJobCasePaths[0]}},
+        {{true, false, true}, {2, 0, 1}, {kJobCasePaths[2], kJobCasePaths[0], kJobCasePaths[1]}},
     };
     for (const Case& c : cases) {
-        AskForCells(c.on_screen);
+        AskForCells(c.on_screen, c.cards);
         int32_t demand = 0;
         EXPECT_EQ(JobPathsNow(demand), c.order);
         EXPECT_EQ(demand, 3) << "every cell asking counts, in view or not";
