@@ -230,7 +230,7 @@ std::vector<CommandEntry> ReviewReportCommands() {
                   "in the background, with no message on screen when it succeeds. Answers \"missing 'output_dir' "
                   "field\", \"playlist is empty\" or \"a review export is already running\" when it cannot.",
                   R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
-                  R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}}
+                  R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"},
                  kReachesFiles},
                 "writes the notes and their frames to disk"),
             "missing 'output_dir' field", AnswerLayout::StatusFirst),
@@ -251,7 +251,7 @@ std::vector<CommandEntry> ReviewReportCommands() {
               "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
               "cannot.",
               R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
-              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}}
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"},
              kReachesFiles},
             "writes the notes as a PDF, CSV or HTML file"),
     };

@@ -253,7 +253,7 @@ std::vector<CommandEntry> ScreenshotCommands() {
                   "whole or "
                   "not at all, and only a regular file (or a new name) is written.",
                   R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
-                  R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}}
+                  R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"},
                  kReachesFiles},
                 "writes a PNG file"),
             "missing 'output' field", AnswerLayout::StatusFirst),
