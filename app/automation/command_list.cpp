@@ -20,7 +20,7 @@
 #include "app/automation/review/note_picture_commands.h"
 #include "app/automation/review/pipeline_commands.h"
 #include "app/automation/review/steps_commands.h"
-#include "app/automation/review/tracker_export_commands.h"
+#include "app/automation/review/tracker_automation_commands.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/edit_command.h"
 #include "app/automation/status/status_command.h"
@@ -51,7 +51,7 @@ constexpr EntryList kEntryLists[] = {
     InterfaceCommands,    StepsCommands,         ContactSheetCommands,    DictationCommands,    PresentationCommands,
     SystemInfoCommands,   SendLogCommands,       WindowCommands,          StatusCommands,       EditCommands,
     ColourPanelCommands,  PaintCommands,         DebugMouseCommands,      CompareCommands,      CacheCommands,
-    ExportEngineCommands, TrackerExportCommands, ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
+    ExportEngineCommands, TrackerCommands, ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
     SessionToolCommands,  OnlineReviewCommands,
 };
 

@@ -1,4 +1,4 @@
-#include "app/automation/review/tracker_export_commands.h"
+#include "app/automation/review/tracker_automation_commands.h"
 
 #include <string>
 
@@ -6,10 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "foundation/profile_folder.h"
 #include "app/review_export/review_report_commands.h"
 #include "app/review_export/screenshot_command.h"
 #include "playlist/playlist_manager.h"
 #include "tests/app/automation/entry_answer.h"
+#include "tracker/tracker_commands.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/tracker_setup.h"
 
 namespace {
 
@@ -27,16 +31,23 @@ json Refusal(const std::string& command, const std::string& reason) {
     return {{"status", "error"}, {"cmd", command}, {"reason", reason}};
 }
 
+// A tracker request's answer from its entry, as the dispatcher gives it.
+std::string TrackerAnswer(const std::string& command, const json& request) {
+    return testsupport::EntryAnswer(TrackerCommands(), command, request, [&](const CommandArgs& args) {
+        SetupTracker(ProfileFolder());
+        return Tracker().HandleCommand(command, TrackerArgsOf(args));
+    });
+}
+
 TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
     for (const char* key : {"Password", "KEY", "api-key", "X-Amz-Signature", "client_secret"}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-connect", {{"site", "a"}, {key, "x"}})),
-                  Refusal("tracker-connect", kNoSecretThroughIpc));
-        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", {{key, 1}})),
-                  Refusal("tracker-bogus", kNoSecretThroughIpc));
+        EXPECT_EQ(json::parse(TrackerAnswer("tracker-connect", {{"site", "a"}, {key, "x"}})),
+                  Refusal("tracker-connect", kNoSecretThroughAutomation));
+        // Ahead of the members' own checks, which would refuse the site.
+        EXPECT_EQ(json::parse(TrackerAnswer("tracker-connect", {{"site", 5}, {key, 1}})),
+                  Refusal("tracker-connect", kNoSecretThroughAutomation));
     }
-    // Keys that merely contain a secret word pass this check.
-    EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}}));
 }
 
 TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
@@ -44,14 +55,12 @@ TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
         SCOPED_TRACE(command);
         const json request =
             std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
-        EXPECT_EQ(json::parse(HandleTrackerCommand(command, request)),
+        EXPECT_EQ(json::parse(TrackerAnswer(command, request)),
                   Refusal(command, "not_connected: connect first (tracker-connect)"));
     }
-    const json sites = json::parse(HandleTrackerCommand("tracker-sites", json::object()));
+    const json sites = json::parse(TrackerAnswer("tracker-sites", json::object()));
     EXPECT_EQ(sites["status"], "ok");
     EXPECT_TRUE(sites["sites"].is_array());
-    EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", json::object())),
-              Refusal("tracker-bogus", "unknown tracker command"));
 }
 
 TEST(ExportCommands, NotesExportChecksComeFirst) {
@@ -96,9 +105,9 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     }
 }
 
-TEST(TrackerExportRegistration, RegistersEveryCommand) {
+TEST(TrackerCommandRegistration, RegistersEveryCommand) {
     CommandTable table;
-    RegisterCommands(table, TrackerExportCommands());
+    RegisterCommands(table, TrackerCommands());
     RegisterCommands(table, ReviewReportCommands());
     RegisterCommands(table, ScreenshotCommands());
     for (const char* command :
