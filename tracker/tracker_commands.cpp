@@ -40,8 +40,7 @@ std::string ValuesRefusal(const std::string& command, const TrackerCommandArgs& 
     } else if (command == "tracker-load-playlist") {
         if (std::string problem = IdProblem("playlist_id", args.playlist_id); !problem.empty()) return problem;
         if (args.playlist_id.empty()) return "missing 'playlist_id'";
-        if (!args.mode.empty() && args.mode != "replace" && args.mode != "append")
-            return "'mode' is replace or append";
+        if (!args.mode.empty() && args.mode != "replace" && args.mode != "append") return "'mode' is replace or append";
     } else if (command == "tracker-publish" && args.items) {
         if (!std::all_of(args.items->begin(), args.items->end(), IsRowIndex))
             return "'items' is an array of playlist indices";

@@ -45,13 +45,13 @@ using EntryList = std::vector<CommandEntry> (*)();
 
 // Each file's entries, named once; a new file of commands adds its line here.
 constexpr EntryList kEntryLists[] = {
-    TransportCommands,    LoadingCommands,       CompareSettingsCommands, ViewerCommands,       MemoryCommands,
-    ChannelCommands,      WhiteBalanceCommands,  ColourSpaceCommands,     GradeEditCommands,    ScopesCommands,
-    StageCommands,        NotePictureCommands,   VersionMatrixCommands,   EarlierNotesCommands, PipelineCommands,
-    InterfaceCommands,    StepsCommands,         ContactSheetCommands,    DictationCommands,    PresentationCommands,
-    SystemInfoCommands,   SendLogCommands,       WindowCommands,          StatusCommands,       EditCommands,
-    ColourPanelCommands,  PaintCommands,         DebugMouseCommands,      CompareCommands,      CacheCommands,
-    ExportEngineCommands, TrackerCommands, ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
+    TransportCommands,    LoadingCommands,      CompareSettingsCommands, ViewerCommands,       MemoryCommands,
+    ChannelCommands,      WhiteBalanceCommands, ColourSpaceCommands,     GradeEditCommands,    ScopesCommands,
+    StageCommands,        NotePictureCommands,  VersionMatrixCommands,   EarlierNotesCommands, PipelineCommands,
+    InterfaceCommands,    StepsCommands,        ContactSheetCommands,    DictationCommands,    PresentationCommands,
+    SystemInfoCommands,   SendLogCommands,      WindowCommands,          StatusCommands,       EditCommands,
+    ColourPanelCommands,  PaintCommands,        DebugMouseCommands,      CompareCommands,      CacheCommands,
+    ExportEngineCommands, TrackerCommands,      ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
     SessionToolCommands,  OnlineReviewCommands,
 };
 

@@ -914,7 +914,9 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
         {"tracker-load-playlist", {.playlist_id = "p", .mode = "merge"}, "'mode' is replace or append"},
         {"tracker-load-playlist", {.playlist_id = "p"}, "not_connected: connect first (tracker-connect)"},
         // Numbers that would wrap into a real row are refused, never cut to 32 bits.
-        {"tracker-publish", {.items = std::vector<int64_t>{0, 4294967296LL}}, "'items' is an array of playlist indices"},
+        {"tracker-publish",
+         {.items = std::vector<int64_t>{0, 4294967296LL}},
+         "'items' is an array of playlist indices"},
         {"tracker-publish", {.items = std::vector<int64_t>{-1}}, "'items' is an array of playlist indices"},
         {"tracker-download-media", {.index = 4294967297LL}, "'index' is a playlist index from 0 to 2147483647"},
         {"tracker-download-media", {.index = 2147483648LL, .all = true}, "'index' is a playlist index from 0"},

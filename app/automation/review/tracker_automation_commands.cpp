@@ -19,8 +19,8 @@ namespace {
 constexpr int64_t kPastLastRow = int64_t{INT32_MAX} + 1;
 
 int64_t HeldIndex(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) return value.get<uint64_t>() > uint64_t{kPastLastRow} ? kPastLastRow
-                                                                                            : value.get<int64_t>();
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() > uint64_t{kPastLastRow} ? kPastLastRow : value.get<int64_t>();
     return std::clamp<int64_t>(value.get<int64_t>(), -1, kPastLastRow);
 }
 
@@ -144,7 +144,8 @@ std::vector<CommandEntry> TrackerCommands() {
              TrackerCommand,
              {IntegerMember("index")
                   .RefusedBy(IndexRefusal)
-                  .Doc("integer: a row index, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"),
+                  .Doc("integer: a row index, 0 to 2147483647",
+                       "the row; required unless \"all\" or \"later\" is true"),
               FlagMember("all").Doc("true or false; default false",
                                     "accepts the offer to fetch every row's missing preview; \"queued\" counts "
                                     "those queued"),
