@@ -16,46 +16,40 @@ namespace {
 
 using nlohmann::json;
 
-std::string TextMember(const json& request, const char* key) { return JsonStringMember(request, key); }
-
-bool TrueMember(const json& request, const char* key) {
-    return request.is_object() && request.contains(key) && request[key].is_boolean() && request[key].get<bool>();
-}
-
-bool CarriesSecret(const json& request) {
-    if (!request.is_object()) return false;
-    for (const auto& [name, value] : request.items()) {
-        std::string lowered = name;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lowered == "key" || IsSecretKeyName(lowered)) return true;
-    }
-    return false;
-}
-
 // Ids name sites, projects and playlists: no real one is longer than this.
 constexpr std::size_t kLongestAutomationId = 256;
 
-// The text member, or empty with `error` set when it is longer than an id can be.
-std::string IdMember(const json& request, const char* key, std::string& error) {
-    std::string text = TextMember(request, key);
-    if (text.size() <= kLongestAutomationId) return text;
-    if (error.empty())
-        error = std::string(key) + " is " + std::to_string(text.size()) + " bytes, more than " +
-                std::to_string(kLongestAutomationId);
-    return {};
+// Empty when the id is short enough; otherwise why it is refused.
+std::string IdProblem(const char* name, const std::string& id) {
+    if (id.size() <= kLongestAutomationId) return {};
+    return std::string(name) + " is " + std::to_string(id.size()) + " bytes, more than " +
+           std::to_string(kLongestAutomationId);
 }
 
 // A playlist index: an integer from 0 to 2^31-1, never wrapped into range.
-std::optional<int32_t> IndexValue(const json& value) {
-    if (value.is_number_unsigned()) {
-        const uint64_t number = value.get<uint64_t>();
-        if (number <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(number);
-    } else if (value.is_number_integer()) {
-        const int64_t number = value.get<int64_t>();
-        if (number >= 0 && number <= INT32_MAX) return static_cast<int32_t>(number);
+bool IsRowIndex(int64_t index) { return index >= 0 && index <= INT32_MAX; }
+
+// Why a request's values are refused, before any work; empty when they pass.
+std::string ValuesRefusal(const std::string& command, const TrackerCommandArgs& args) {
+    if (command == "tracker-connect" || command == "tracker-disconnect") {
+        if (std::string problem = IdProblem("site", args.site); !problem.empty()) return problem;
+        if (command == "tracker-connect" && args.site.empty()) return "missing 'site' (a site id of tracker-sites)";
+    } else if (command == "tracker-playlists") {
+        if (std::string problem = IdProblem("project_id", args.project_id); !problem.empty()) return problem;
+        if (args.project_id.empty()) return "missing 'project_id'";
+    } else if (command == "tracker-load-playlist") {
+        if (std::string problem = IdProblem("playlist_id", args.playlist_id); !problem.empty()) return problem;
+        if (args.playlist_id.empty()) return "missing 'playlist_id'";
+        if (!args.mode.empty() && args.mode != "replace" && args.mode != "append") return "'mode' is replace or append";
+    } else if (command == "tracker-publish" && args.items) {
+        if (!std::all_of(args.items->begin(), args.items->end(), IsRowIndex))
+            return "'items' is an array of playlist indices";
+    } else if (command == "tracker-download-media") {
+        if (args.index && !IsRowIndex(*args.index)) return "'index' is a playlist index from 0 to 2147483647";
+        if (!args.index && !args.all && !args.later)
+            return "missing 'index' (a playlist index), or \"all\": true, or \"later\": true";
     }
-    return std::nullopt;
+    return {};
 }
 
 json SiteListJson(const std::vector<TrackerSiteConfig>& sites, const std::map<std::string, bool>& known) {
@@ -73,66 +67,22 @@ json SiteListJson(const std::vector<TrackerSiteConfig>& sites, const std::map<st
 
 }  // namespace
 
-TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& request) {
-    TrackerCommandArgs args;
-    args.cmd = cmd;
-    if (CarriesSecret(request)) {
-        args.error = kNoSecretThroughAutomation;
-        return args;
+bool RequestCarriesSecret(const json& request) {
+    if (!request.is_object()) return false;
+    for (const auto& item : request.items()) {
+        std::string lowered = item.key();
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        // In a request a bare "key" names a secret too.
+        if (lowered == "key" || IsSecretKeyName(lowered)) return true;
     }
-    if (cmd == "tracker-connect" || cmd == "tracker-disconnect") {
-        args.site = IdMember(request, "site", args.error);
-        args.forget = TrueMember(request, "forget");
-        if (cmd == "tracker-connect" && args.site.empty() && args.error.empty())
-            args.error = "missing 'site' (a site id of tracker-sites)";
-    } else if (cmd == "tracker-playlists") {
-        args.project_id = IdMember(request, "project_id", args.error);
-        if (args.project_id.empty() && args.error.empty()) args.error = "missing 'project_id'";
-    } else if (cmd == "tracker-load-playlist") {
-        args.playlist_id = IdMember(request, "playlist_id", args.error);
-        const std::string mode = TextMember(request, "mode");
-        if (!args.error.empty()) return args;
-        if (args.playlist_id.empty()) args.error = "missing 'playlist_id'";
-        else if (!mode.empty() && mode != "replace" && mode != "append")
-            args.error = "'mode' is replace or append";
-        args.append = mode == "append";
-    } else if (cmd == "tracker-publish") {
-        if (request.is_object() && request.contains("items")) {
-            const json& items = request["items"];
-            if (!items.is_array()) args.error = "'items' is an array of playlist indices";
-            else {
-                args.has_items = true;
-                for (const json& item : items) {
-                    const std::optional<int32_t> index = IndexValue(item);
-                    if (!index) {
-                        args.error = "'items' is an array of playlist indices";
-                        break;
-                    }
-                    args.items.push_back(*index);
-                }
-            }
-        }
-        args.status = TrueMember(request, "status");
-        args.dry_run = TrueMember(request, "dry_run");
-    } else if (cmd == "tracker-download-media") {
-        args.all = TrueMember(request, "all");
-        args.later = TrueMember(request, "later");
-        const bool has_index = request.is_object() && request.contains("index");
-        const std::optional<int32_t> index = has_index ? IndexValue(request["index"]) : std::nullopt;
-        if (index) args.index = *index;
-        else if (has_index && request["index"].is_number())
-            args.error = "'index' is a playlist index from 0 to 2147483647";
-        else if (!args.all && !args.later)
-            args.error = "missing 'index' (a playlist index), or \"all\": true, or \"later\": true";
-    }
-    return args;
+    return false;
 }
 
-std::string TrackerController::HandleCommand(const std::string& command, const json& request) {
-    const TrackerCommandArgs args = ParseTrackerCommand(command, request);
+std::string TrackerController::HandleCommand(const std::string& command, const TrackerCommandArgs& args) {
     json reply = json::object();
     const auto refused = [&](const std::string& reason) { return CommandRefusal(command, reason, reply); };
-    if (!args.error.empty()) return refused(args.error);
+    if (const std::string refusal = ValuesRefusal(command, args); !refusal.empty()) return refused(refusal);
     const bool needs_connection = command == "tracker-projects" || command == "tracker-playlists" ||
                                   command == "tracker-load-playlist" ||
                                   (command == "tracker-download-media" && (args.all || args.later));
@@ -164,13 +114,13 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         ListPlaylists(args.project_id);
         reply["queued"] = true;
     } else if (command == "tracker-load-playlist") {
-        FetchPlaylist(args.playlist_id, args.append ? 1 : 0);
+        FetchPlaylist(args.playlist_id, args.mode == "append" ? 1 : 0);
         reply["queued"] = true;
     } else if (command == "tracker-publish") {
         int32_t queued = 0;
         std::string error;
-        const std::optional<std::vector<int32_t>> items =
-            args.has_items ? std::optional<std::vector<int32_t>>(args.items) : std::nullopt;
+        std::optional<std::vector<int32_t>> items;
+        if (args.items) items.emplace(args.items->begin(), args.items->end());
         // The automation channel has nobody to ask: without a name it is refused.
         TrackerPublishOptions options;
         options.publish_status = args.status;
@@ -183,7 +133,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         if (args.all || args.later) reply["queued"] = AnswerDownloadAll(args.all);
         else {
             std::string error;
-            if (!StartDownload(args.index, error)) return refused(error);
+            if (!StartDownload(static_cast<int32_t>(*args.index), error)) return refused(error);
             reply["queued"] = true;
         }
     } else if (command == "tracker-cancel") {

@@ -1,24 +1,27 @@
 #pragma once
-// The checked arguments of one "tracker-..." automation request.
+// The checked members of one "tracker-..." automation request, and the
+// secret check every such request passes before anything reads it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+// The members a tracker command reads, of the kinds its entry declares; each
+// command reads only its own. Indices are kept as given (a value held to one
+// past the row range either way), so that one out of range is refused here
+// rather than wrapped into a real row.
 struct TrackerCommandArgs {
-    std::string cmd;
-    std::string error;  // not empty: refuse with it
     std::string site;
     bool forget = false;
     std::string project_id;
     std::string playlist_id;
-    bool append = false;
-    bool has_items = false;
-    std::vector<int32_t> items;
+    std::string mode;  // "replace", "append" or empty
+    std::optional<std::vector<int64_t>> items;
     bool status = false;
     bool dry_run = false;
-    int32_t index = -1;
+    std::optional<int64_t> index;
     bool all = false;
     bool later = false;
 };
@@ -28,4 +31,7 @@ inline constexpr const char* kNoSecretThroughAutomation =
     "DOVRANE_TRACKER_<ID>_SECRET";
 inline constexpr const char* kNotConnectedText = "not_connected: connect first (tracker-connect)";
 
-TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const nlohmann::json& request);
+// True when one of the request's top-level keys, compared without regard to
+// case, names a password, key, token, secret or signature. It reads every key,
+// declared or not, so it runs on the raw request.
+bool RequestCarriesSecret(const nlohmann::json& request);

@@ -24,6 +24,8 @@
 #include "tracker/tracker_secrets.h"
 #include "tracker/tracker_worker.h"
 
+struct TrackerCommandArgs;
+
 // What the controller asks of the player. Each may be empty.
 struct TrackerControllerHooks {
     std::function<void(const std::string& event_line)> send_event;
@@ -159,7 +161,7 @@ public:
     void SetCacheDays(int32_t days) { cache_days_ = days; }
 
     // The answer of one "tracker-..." automation command, as one JSON line.
-    std::string HandleCommand(const std::string& command, const nlohmann::json& request);
+    std::string HandleCommand(const std::string& command, const TrackerCommandArgs& args);
     // Runs the completions of finished jobs; called once per main-loop pass.
     void Tick();
     // Stops the worker for good, breaking a request in flight; bounded wait.

@@ -20,7 +20,7 @@
 #include "app/automation/review/note_picture_commands.h"
 #include "app/automation/review/pipeline_commands.h"
 #include "app/automation/review/steps_commands.h"
-#include "app/automation/review/tracker_export_commands.h"
+#include "app/automation/review/tracker_automation_commands.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/edit_command.h"
 #include "app/automation/status/status_command.h"
@@ -45,13 +45,13 @@ using EntryList = std::vector<CommandEntry> (*)();
 
 // Each file's entries, named once; a new file of commands adds its line here.
 constexpr EntryList kEntryLists[] = {
-    TransportCommands,    LoadingCommands,       CompareSettingsCommands, ViewerCommands,       MemoryCommands,
-    ChannelCommands,      WhiteBalanceCommands,  ColourSpaceCommands,     GradeEditCommands,    ScopesCommands,
-    StageCommands,        NotePictureCommands,   VersionMatrixCommands,   EarlierNotesCommands, PipelineCommands,
-    InterfaceCommands,    StepsCommands,         ContactSheetCommands,    DictationCommands,    PresentationCommands,
-    SystemInfoCommands,   SendLogCommands,       WindowCommands,          StatusCommands,       EditCommands,
-    ColourPanelCommands,  PaintCommands,         DebugMouseCommands,      CompareCommands,      CacheCommands,
-    ExportEngineCommands, TrackerExportCommands, ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
+    TransportCommands,    LoadingCommands,      CompareSettingsCommands, ViewerCommands,       MemoryCommands,
+    ChannelCommands,      WhiteBalanceCommands, ColourSpaceCommands,     GradeEditCommands,    ScopesCommands,
+    StageCommands,        NotePictureCommands,  VersionMatrixCommands,   EarlierNotesCommands, PipelineCommands,
+    InterfaceCommands,    StepsCommands,        ContactSheetCommands,    DictationCommands,    PresentationCommands,
+    SystemInfoCommands,   SendLogCommands,      WindowCommands,          StatusCommands,       EditCommands,
+    ColourPanelCommands,  PaintCommands,        DebugMouseCommands,      CompareCommands,      CacheCommands,
+    ExportEngineCommands, TrackerCommands,      ReviewReportCommands,    ScreenshotCommands,   SessionCommands,
     SessionToolCommands,  OnlineReviewCommands,
 };
 

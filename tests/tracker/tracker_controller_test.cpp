@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "tracker/publish_renders.h"
 #include "tracker/request_helpers.h"
+#include "tracker/tracker_commands.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 #include "tracker/tracker_note_text.h"
@@ -88,15 +90,14 @@ struct Harness {
 
     // Connects to "studio" and loads its playlist "pl1" as rows.
     void ConnectAndLoad() {
-        Ask("tracker-connect", {{"site", "studio"}});
+        Ask("tracker-connect", {.site = "studio"});
         ASSERT_EQ(Await("tracker-connected")["ok"], true);
-        Ask("tracker-load-playlist", {{"playlist_id", "pl1"}});
+        Ask("tracker-load-playlist", {.playlist_id = "pl1"});
         ASSERT_EQ(Await("tracker-loaded")["items"], 2);
     }
 
-    json Ask(const std::string& command, json request = json::object()) {
-        request["cmd"] = command;
-        return json::parse(tracker.HandleCommand(command, request));
+    json Ask(const std::string& command, const TrackerCommandArgs& args = {}) {
+        return json::parse(tracker.HandleCommand(command, args));
     }
 
     TrackerController tracker;
@@ -151,12 +152,12 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     ASSERT_TRUE(keyring.Seed(TrackerSecretTarget(site_->SiteKey()), "alice@example.com", kPassword));
 
     Harness harness(profile_);
-    EXPECT_EQ(harness.Ask("tracker-connect", {{"site", "studio"}})["queued"], true);
+    EXPECT_EQ(harness.Ask("tracker-connect", {.site = "studio"})["queued"], true);
     const json connected = harness.Await("tracker-connected");
     ASSERT_EQ(connected["ok"], true) << connected.dump();
     EXPECT_EQ(connected["user"], "Alice Reviewer");
 
-    EXPECT_EQ(harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}})["status"], "ok");
+    EXPECT_EQ(harness.Ask("tracker-load-playlist", {.playlist_id = "pl1"})["status"], "ok");
     const json loaded = harness.Await("tracker-loaded");
     EXPECT_EQ(loaded["items"], 2);
     EXPECT_EQ(loaded["missing_media"], 2);
@@ -164,18 +165,18 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(harness.rows[0].x_tracking.task_id, "t1");
     EXPECT_EQ(harness.rows[0].x_tracking.tracker_site, site_->SiteKey());
 
-    EXPECT_EQ(harness.Ask("tracker-download-media", {{"index", 0}})["queued"], true);
+    EXPECT_EQ(harness.Ask("tracker-download-media", {.index = 0})["queued"], true);
     const json downloaded = harness.Await("tracker-download-done");
     ASSERT_EQ(downloaded["ok"], true) << downloaded.dump();
     EXPECT_EQ(testsupport::ReadWholeFile(harness.rows[0].path), std::string(4096, 'v'));
     EXPECT_EQ(harness.rows[0].path.rfind((profile_ / "tracker-media").string(), 0), 0u);
     // A fresh kept copy serves the next download without asking the site.
-    harness.Ask("tracker-download-media", {{"index", 0}});
+    harness.Ask("tracker-download-media", {.index = 0});
     ASSERT_EQ(harness.Await("tracker-download-done")["ok"], true);
     const json requests = site_->Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /api/movies/originals/preview-files/pf1.mp4"), 1);
     // The row still processing on the site cannot be fetched.
-    EXPECT_EQ(harness.Ask("tracker-download-media", {{"index", 1}})["status"], "error");
+    EXPECT_EQ(harness.Ask("tracker-download-media", {.index = 1})["status"], "error");
 
     harness.rows[0].notes = "Please warm up the key light";
     EXPECT_EQ(harness.Ask("tracker-publish")["notes"], 1);
@@ -196,7 +197,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     // A note holding bytes that are not UTF-8 (a hand-edited playlist) still goes out, mended.
     harness.rows[1].notes = "Bad \xff byte";
     harness.rows[1].x_tracking.task_id = "t2";
-    harness.Ask("tracker-publish", {{"items", {1}}});
+    harness.Ask("tracker-publish", {.items = std::vector<int64_t>{1}});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 2u);
@@ -204,7 +205,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
 
     // A decision alone goes as a status on the site, mapped by the site file.
     harness.rows[0].status = 1;
-    harness.Ask("tracker-publish", {{"status", true}});
+    harness.Ask("tracker-publish", {.status = true});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["statuses"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 3u);
@@ -214,7 +215,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     harness.rows[0].status = 2;
     harness.rows[0].x_tracking.studio_status = "retake";
     harness.rows[0].x_tracking.studio_status_of = 2;
-    harness.Ask("tracker-publish", {{"status", true}});
+    harness.Ask("tracker-publish", {.status = true});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["statuses"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 4u);
@@ -255,11 +256,11 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     }
     EXPECT_EQ(listed, true);
     EXPECT_EQ(next_run.Ask("tracker-sites").dump().find(kPassword), std::string::npos);
-    next_run.Ask("tracker-connect", {{"site", "studio"}});
+    next_run.Ask("tracker-connect", {.site = "studio"});
     EXPECT_EQ(next_run.Await("tracker-connected")["ok"], true);
 
     // Forgetting the site takes it and its password away.
-    EXPECT_EQ(next_run.Ask("tracker-disconnect", {{"forget", true}})["status"], "ok");
+    EXPECT_EQ(next_run.Ask("tracker-disconnect", {.forget = true})["status"], "ok");
     EXPECT_FALSE(next_run.tracker.Connected());
     EXPECT_TRUE(next_run.tracker.Sites().empty());
     for (int i = 0; i < 3000 && next_run.tracker.StateLabel() != "idle"; ++i) {
@@ -321,7 +322,7 @@ TEST_F(TrackerRoad, SitePathsBecomeRowsOnlyWhenFilesOrFolders) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
     const struct {
         std::string named;
@@ -334,7 +335,7 @@ TEST_F(TrackerRoad, SitePathsBecomeRowsOnlyWhenFilesOrFolders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         site_->SetShotPath(c.named);
-        ASSERT_EQ(harness.Ask("tracker-load-playlist", {{"playlist_id", "pl1"}})["status"], "ok");
+        ASSERT_EQ(harness.Ask("tracker-load-playlist", {.playlist_id = "pl1"})["status"], "ok");
         ASSERT_EQ(harness.Await("tracker-loaded")["items"], 2);
         EXPECT_EQ(harness.rows.at(0).path, c.row);
     }
@@ -365,7 +366,7 @@ TEST_F(TrackerRoad, AttachedPicturesNeedATrueDigest) {
         attached.local_path = picture.string();
         harness.rows[0].attachments = {attached};
         harness.rows[0].notes = "Look " + std::to_string(++round);
-        harness.Ask("tracker-publish", {{"items", {0}}});
+        harness.Ask("tracker-publish", {.items = std::vector<int64_t>{0}});
         const json done = harness.Await("tracker-publish-done");
         EXPECT_EQ(done["published"], c.sent ? 1 : 0) << done.dump();
         if (!c.sent) {
@@ -381,7 +382,7 @@ TEST_F(TrackerRoad, AttachedPicturesNeedATrueDigest) {
 TEST_F(TrackerRoad, ListingsOfAnEarlierAskAreDropped) {
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
     harness.tracker.ListPlaylists("p1");
     harness.tracker.ListPlaylists("p2");
@@ -407,7 +408,7 @@ TEST_F(TrackerRoad, APreviewAnnouncedAboveTheLimitIsNotFetched) {
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
     ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
-    const json reply = harness.Ask("tracker-download-media", {{"index", 0}});
+    const json reply = harness.Ask("tracker-download-media", {.index = 0});
     EXPECT_EQ(reply["status"], "error");
     EXPECT_NE(reply.dump().find("the preview is 3072 MB: more than 2 GB is not downloaded in this version"),
               std::string::npos)
@@ -420,7 +421,7 @@ TEST_F(TrackerRoad, WithoutAnySecretTheConnectionSaysWhereToPutIt) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     const json connected = harness.Await("tracker-connected");
     EXPECT_EQ(connected["ok"], false);
     EXPECT_EQ(connected["reason"], "auth_failed: no Password for this site: type it in File > Tracker... (Edit)");
@@ -431,7 +432,7 @@ TEST_F(TrackerRoad, AnEmptyStatusMapIsProposedFromTheSiteAndKept) {
     WriteSiteFile(profile_, *site_, json::object());
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
     EXPECT_NE(
         harness.tracker.ConnectionText().find("Status map proposed from the site: pending -> wfa, approved -> done, "
@@ -446,7 +447,7 @@ TEST_F(TrackerRoad, AnEmptyStatusMapIsProposedFromTheSiteAndKept) {
 TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
     site_->Hang();
     harness.Ask("tracker-projects");
@@ -475,7 +476,7 @@ TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
     // The second row's preview is still processing on the site: only the first is offered.
     EXPECT_EQ(harness.tracker.StatusJson()["download_question"],
               (json{{"count", 1}, {"bytes", 4096}, {"text", "1 shot is not on this machine (1 MB)."}}));
-    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_EQ(harness.Ask("tracker-download-media", {.all = true})["queued"], 1);
     EXPECT_TRUE(harness.tracker.StatusJson()["download_question"].is_null());
     EXPECT_EQ(harness.tracker.StatusJson()["downloads_queued"], 1);
     const json downloaded = harness.Await("tracker-download-done");
@@ -484,7 +485,7 @@ TEST_F(TrackerRoad, DownloadAllIsAskedOnceAndCancelEmptiesItsQueue) {
     EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
 
     harness.rows[0].path.clear();
-    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_EQ(harness.Ask("tracker-download-media", {.all = true})["queued"], 1);
     EXPECT_EQ(harness.Ask("tracker-cancel")["status"], "ok");
     EXPECT_EQ(harness.tracker.DownloadsQueued(), 0u);
     harness.AwaitIdle();
@@ -499,7 +500,7 @@ TEST_F(TrackerRoad, DownloadAllWaitsForTheReviewSessionToEnd) {
     Harness harness(profile_);
     ASSERT_NO_FATAL_FAILURE(harness.ConnectAndLoad());
     harness.in_session = true;
-    EXPECT_EQ(harness.Ask("tracker-download-media", {{"all", true}})["queued"], 1);
+    EXPECT_EQ(harness.Ask("tracker-download-media", {.all = true})["queued"], 1);
     for (int pass = 0; pass < 5; ++pass) harness.tracker.Tick();
     EXPECT_EQ(harness.tracker.DownloadsQueued(), 1u);
     EXPECT_TRUE(harness.rows[0].path.empty());
@@ -578,7 +579,7 @@ TEST_F(TrackerRoad, PublishingWaitsForTheReviewersNameOnce) {
     const json refused = harness.Ask("tracker-publish");
     EXPECT_EQ(refused["status"], "error");
     EXPECT_EQ(refused["reason"], kNameNeededText);
-    EXPECT_EQ(harness.Ask("tracker-publish", {{"dry_run", true}})["notes"], 1);  // a dry run signs nothing
+    EXPECT_EQ(harness.Ask("tracker-publish", {.dry_run = true})["notes"], 1);  // a dry run signs nothing
     EXPECT_EQ(harness.Await("tracker-publish-done")["dry_run"], true);
 
     TrackerPublishOptions options;
@@ -711,7 +712,7 @@ TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {
     row.notes = "Soften the rim";
     row.annotations[12].strokes.emplace_back();
     row.annotations[3];  // a frame whose drawings were all erased
-    harness.Ask("tracker-publish", {{"items", {0}}});
+    harness.Ask("tracker-publish", {.items = std::vector<int64_t>{0}});
     json done = harness.Await("tracker-publish-done");
     ASSERT_EQ(done["failed"].size(), 1u) << done.dump();
     EXPECT_EQ(done["failed"][0]["reason"], "export_failed: frame 1013: not flattened");
@@ -733,7 +734,7 @@ TEST_F(TrackerRoad, DrawnFramesGoAsPicturesOrTheRowFails) {
             return true;
         };
     };
-    harness.Ask("tracker-publish", {{"items", {0}}});
+    harness.Ask("tracker-publish", {.items = std::vector<int64_t>{0}});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
@@ -811,7 +812,7 @@ TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
 TEST_F(TrackerRoad, APlaylistIsPreviewedBeforeItLoads) {
     testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
     Harness harness(profile_);
-    harness.Ask("tracker-connect", {{"site", "studio"}});
+    harness.Ask("tracker-connect", {.site = "studio"});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
     harness.tracker.FetchPlaylist("pl1", -1);
     harness.AwaitIdle();
@@ -905,34 +906,41 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
     Harness harness(folder.Path());
     const struct {
         const char* command;
-        json request;
+        TrackerCommandArgs args;
         const char* reason;
     } cases[] = {
-        {"tracker-connect", {{"site", "studio"}, {"Password", "x"}}, "no secret goes through the IPC"},
-        {"tracker-projects", {{"TOKEN", "x"}}, "no secret goes through the IPC"},
-        {"tracker-connect", json::object(), "missing 'site' (a site id of tracker-sites)"},
-        {"tracker-connect", {{"site", "nowhere"}}, "unknown site 'nowhere' (tracker-sites lists them)"},
-        {"tracker-load-playlist", {{"playlist_id", "p"}, {"mode", "merge"}}, "'mode' is replace or append"},
-        {"tracker-load-playlist", {{"playlist_id", "p"}}, "not_connected: connect first (tracker-connect)"},
-        {"tracker-publish", {{"items", {0, "x"}}}, "'items' is an array of playlist indices"},
+        {"tracker-connect", {}, "missing 'site' (a site id of tracker-sites)"},
+        {"tracker-connect", {.site = "nowhere"}, "unknown site 'nowhere' (tracker-sites lists them)"},
+        {"tracker-load-playlist", {.playlist_id = "p", .mode = "merge"}, "'mode' is replace or append"},
+        {"tracker-load-playlist", {.playlist_id = "p"}, "not_connected: connect first (tracker-connect)"},
         // Numbers that would wrap into a real row are refused, never cut to 32 bits.
-        {"tracker-publish", {{"items", {4294967296LL}}}, "'items' is an array of playlist indices"},
-        {"tracker-publish", {{"items", {-1}}}, "'items' is an array of playlist indices"},
-        {"tracker-download-media", {{"index", 4294967297LL}}, "'index' is a playlist index from 0 to 2147483647"},
-        {"tracker-download-media", {{"index", 2147483648LL}, {"all", true}}, "'index' is a playlist index from 0"},
-        {"tracker-connect", {{"site", std::string(257, 's')}}, "site is 257 bytes, more than 256"},
-        {"tracker-playlists", {{"project_id", std::string(300, 'p')}}, "project_id is 300 bytes, more than 256"},
-        {"tracker-load-playlist", {{"playlist_id", std::string(257, 'p')}}, "playlist_id is 257 bytes, more than 256"},
-        {"tracker-download-media", json::object(),
-         "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
-        {"tracker-frobnicate", json::object(), "unknown tracker command"},
+        {"tracker-publish",
+         {.items = std::vector<int64_t>{0, 4294967296LL}},
+         "'items' is an array of playlist indices"},
+        {"tracker-publish", {.items = std::vector<int64_t>{-1}}, "'items' is an array of playlist indices"},
+        {"tracker-download-media", {.index = 4294967297LL}, "'index' is a playlist index from 0 to 2147483647"},
+        {"tracker-download-media", {.index = 2147483648LL, .all = true}, "'index' is a playlist index from 0"},
+        {"tracker-connect", {.site = std::string(257, 's')}, "site is 257 bytes, more than 256"},
+        {"tracker-playlists", {.project_id = std::string(300, 'p')}, "project_id is 300 bytes, more than 256"},
+        {"tracker-load-playlist", {.playlist_id = std::string(257, 'p')}, "playlist_id is 257 bytes, more than 256"},
+        {"tracker-download-media", {}, "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
+        {"tracker-frobnicate", {}, "unknown tracker command"},
     };
     for (const auto& c : cases) {
-        const json reply = harness.Ask(c.command, c.request);
+        const json reply = harness.Ask(c.command, c.args);
         EXPECT_EQ(reply["status"], "error") << c.command;
         EXPECT_EQ(reply["reason"].get<std::string>().rfind(c.reason, 0), 0u) << c.command << ": " << reply.dump();
     }
     EXPECT_EQ(harness.Ask("tracker-disconnect")["status"], "ok");
+}
+
+// Every key is read, in any case; a key that merely holds a secret word passes.
+TEST(TrackerAutomationRefusals, SecretNamesAreFoundInAnyCase) {
+    for (const char* key : {"Password", "KEY", "api-key", "X-Amz-Signature", "client_secret", "TOKEN"}) {
+        EXPECT_TRUE(RequestCarriesSecret({{"site", "a"}, {key, "x"}})) << key;
+    }
+    EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}, {"tokens_left", 2}}));
+    EXPECT_FALSE(RequestCarriesSecret(json::array({"password"})));
 }
 
 }  // namespace tracker_controller_test

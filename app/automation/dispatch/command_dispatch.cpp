@@ -76,10 +76,15 @@ void SendRefusal(const CommandEntry& entry, IpcRequest& request, PlayerLoop& loo
     request.Send(CommandRefusal(entry.name, reason, extra, layout));
 }
 
-// Checks the entry's members, then runs its handler; a missing required
+// Screens the request, checks the entry's members, then runs its handler; a missing required
 // member is left to the request's fallback answer unless the entry says its own.
 void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& state, PlayerServices& services,
               PlayerLoop& loop) {
+    if (entry.screen)
+        if (std::string refusal = entry.screen(request.Json()); !refusal.empty()) {
+            SendRefusal(entry, request, loop, refusal, entry.refusal_layout, {});
+            return;
+        }
     std::string refusal;
     AnswerLayout layout = entry.refusal_layout;
     std::string member;

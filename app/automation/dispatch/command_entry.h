@@ -165,6 +165,10 @@ struct CommandEntry {
     // The whole refusal of such a member, where the command has always said
     // it in words of its own; empty: the words above.
     std::string undeclared_refusal{};
+    // A refusal judged on the whole request as it came, every key included,
+    // before any member is checked (a tracker request that carries a secret);
+    // empty when the request passes.
+    std::function<std::string(const nlohmann::json& request)> screen{};
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};

@@ -1,7 +1,7 @@
 #pragma once
 // The answer a request gets from one command's entry without a player: the
-// entry's own refusal of a member, as the dispatcher sends it, or else the
-// handler's answer to the members the entry checked.
+// entry's screening or its own refusal of a member, as the dispatcher sends
+// them, or else the handler's answer to the members the entry checked.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +19,9 @@ inline std::string EntryAnswer(const std::vector<CommandEntry>& entries, const s
                                const std::function<std::string(const CommandArgs&)>& handler) {
     for (const CommandEntry& entry : entries) {
         if (entry.name != command) continue;
+        if (entry.screen)
+            if (std::string refusal = entry.screen(request); !refusal.empty())
+                return CommandRefusal(command, refusal, nlohmann::json::object(), entry.refusal_layout);
         CommandArgs args;
         std::string refusal;
         AnswerLayout layout = entry.refusal_layout;

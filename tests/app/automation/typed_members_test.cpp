@@ -82,6 +82,31 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
     });
 }
 
+// The tracker commands: a member of the wrong kind is refused by the entry in
+// the tracker's own words, and a request naming a secret is refused for that
+// first, whatever else it holds.
+TEST(TypedMembers, TheTrackerMembersKeepTheirWords) {
+    ExpectRefusals({
+        {R"({"cmd":"tracker-connect","site":5})", "missing 'site' (a site id of tracker-sites)"},
+        {R"({"cmd":"tracker-playlists","project_id":["p"]})", "missing 'project_id'"},
+        {R"({"cmd":"tracker-load-playlist","playlist_id":"p","mode":1})", "mode: a string"},
+        {R"({"cmd":"tracker-publish","items":[0,"x"]})", "'items' is an array of playlist indices"},
+        {R"({"cmd":"tracker-publish","items":[2.0]})", "'items' is an array of playlist indices"},
+        {R"({"cmd":"tracker-publish","items":3})", "'items' is an array of playlist indices"},
+        {R"({"cmd":"tracker-publish","dry_run":"yes"})", "dry_run must be true or false"},
+        {R"({"cmd":"tracker-download-media","index":1.0})", "'index' is a playlist index from 0 to 2147483647"},
+        {R"({"cmd":"tracker-download-media","index":"1","all":true})",
+         "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
+        {R"({"cmd":"tracker-download-media","later":1})", "later must be true or false"},
+        {R"({"cmd":"tracker-connect","site":5,"Password":"x"})",
+         "no secret goes through the IPC: use the credential store (File > Tracker..., Remember) or "
+         "DOVRANE_TRACKER_<ID>_SECRET"},
+        {R"({"cmd":"tracker-projects","TOKEN":"x"})",
+         "no secret goes through the IPC: use the credential store (File > Tracker..., Remember) or "
+         "DOVRANE_TRACKER_<ID>_SECRET"},
+    });
+}
+
 // The loading, pipeline, colour and steps commands: a member of the wrong
 // kind is refused by the entry in the words the handler used to say, and a
 // value the handler still judges (a choice, an empty text, how members go

@@ -1,4 +1,4 @@
-#include "app/automation/review/tracker_export_commands.h"
+#include "app/review_export/review_report_commands.h"
 
 #include <string>
 
@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/review_export/review_report_commands.h"
 #include "app/review_export/screenshot_command.h"
 #include "playlist/playlist_manager.h"
 #include "tests/app/automation/entry_answer.h"
@@ -25,33 +24,6 @@ std::string NotesExport(const std::string& command, const json& request, Playlis
 
 json Refusal(const std::string& command, const std::string& reason) {
     return {{"status", "error"}, {"cmd", command}, {"reason", reason}};
-}
-
-TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
-    for (const char* key : {"Password", "KEY", "api-key", "X-Amz-Signature", "client_secret"}) {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-connect", {{"site", "a"}, {key, "x"}})),
-                  Refusal("tracker-connect", kNoSecretThroughIpc));
-        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", {{key, 1}})),
-                  Refusal("tracker-bogus", kNoSecretThroughIpc));
-    }
-    // Keys that merely contain a secret word pass this check.
-    EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}}));
-}
-
-TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
-    for (const char* command : {"tracker-projects", "tracker-load-playlist", "tracker-publish"}) {
-        SCOPED_TRACE(command);
-        const json request =
-            std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
-        EXPECT_EQ(json::parse(HandleTrackerCommand(command, request)),
-                  Refusal(command, "not_connected: connect first (tracker-connect)"));
-    }
-    const json sites = json::parse(HandleTrackerCommand("tracker-sites", json::object()));
-    EXPECT_EQ(sites["status"], "ok");
-    EXPECT_TRUE(sites["sites"].is_array());
-    EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", json::object())),
-              Refusal("tracker-bogus", "unknown tracker command"));
 }
 
 TEST(ExportCommands, NotesExportChecksComeFirst) {
@@ -96,18 +68,13 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     }
 }
 
-TEST(TrackerExportRegistration, RegistersEveryCommand) {
+TEST(ExportCommandRegistration, RegistersEveryCommand) {
     CommandTable table;
-    RegisterCommands(table, TrackerExportCommands());
     RegisterCommands(table, ReviewReportCommands());
     RegisterCommands(table, ScreenshotCommands());
-    for (const char* command :
-         {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
-          "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
-          "export-notes-file", "screenshot"}) {
+    for (const char* command : {"export-notes", "export-notes-file", "screenshot"})
         EXPECT_EQ(table.entries.count(command), 1u) << command;
-    }
-    EXPECT_EQ(table.entries.size(), 12u);
+    EXPECT_EQ(table.entries.size(), 3u);
 }
 
 }  // namespace

@@ -1,74 +1,68 @@
-#include "app/automation/review/tracker_export_commands.h"
+#include "app/automation/review/tracker_automation_commands.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
+#include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "foundation/profile_folder.h"
+#include "tracker/tracker_commands.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_setup.h"
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kTrackerCommands = {
-    "tracker-sites",         "tracker-connect", "tracker-disconnect",     "tracker-projects", "tracker-playlists",
-    "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel"};
+// A row index as given, held to one past the rows' range either way so that
+// the tracker refuses it rather than read a wrapped row.
+constexpr int64_t kPastLastRow = int64_t{INT32_MAX} + 1;
 
-constexpr std::array<std::string_view, 15> kSecretKeys = {"key",
-                                                          "apikey",
-                                                          "api_key",
-                                                          "api-key",
-                                                          "password",
-                                                          "token",
-                                                          "access_token",
-                                                          "refresh_token",
-                                                          "client_secret",
-                                                          "secret",
-                                                          "ftrack-api-key",
-                                                          "signature",
-                                                          "x-amz-signature",
-                                                          "x-amz-credential",
-                                                          "x-amz-security-token"};
-
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
+int64_t HeldIndex(const nlohmann::json& value) {
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() > uint64_t{kPastLastRow} ? kPastLastRow : value.get<int64_t>();
+    return std::clamp<int64_t>(value.get<int64_t>(), -1, kPastLastRow);
 }
 
-}  // namespace
-
-bool RequestCarriesSecret(const nlohmann::json& request) {
-    if (!request.is_object()) return false;
-    for (const auto& item : request.items()) {
-        const std::string key = Lowered(item.key());
-        if (std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end()) return true;
-    }
-    return false;
+std::string SecretRefusal(const nlohmann::json& request) {
+    return RequestCarriesSecret(request) ? kNoSecretThroughAutomation : "";
 }
-
-std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request) {
-    if (RequestCarriesSecret(request)) return CommandRefusal(command, kNoSecretThroughIpc);
-    if (std::find(kTrackerCommands.begin(), kTrackerCommands.end(), command) == kTrackerCommands.end())
-        return CommandRefusal(command, "unknown tracker command");
-    SetupTracker(ProfileFolder());
-    return Tracker().HandleCommand(std::string(command), request);
-}
-
-namespace {
 
 std::string TrackerCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return HandleTrackerCommand(request.Command(), request.Json());
+    SetupTracker(ProfileFolder());
+    return Tracker().HandleCommand(request.Command(), TrackerArgsOf(request.Args()));
+}
+
+// The refusal of an index that is not an integer: a number is out of range,
+// anything else is no index.
+std::string IndexRefusal(const nlohmann::json& request) {
+    if (request.at("index").is_number()) return "'index' is a playlist index from 0 to 2147483647";
+    return "missing 'index' (a playlist index), or \"all\": true, or \"later\": true";
 }
 
 }  // namespace
 
-std::vector<CommandEntry> TrackerExportCommands() {
-    return {
+TrackerCommandArgs TrackerArgsOf(const CommandArgs& args) {
+    TrackerCommandArgs tracker;
+    tracker.site = args.Text("site").value_or("");
+    tracker.forget = args.Flag("forget").value_or(false);
+    tracker.project_id = args.Text("project_id").value_or("");
+    tracker.playlist_id = args.Text("playlist_id").value_or("");
+    tracker.mode = args.Text("mode").value_or("");
+    if (const nlohmann::json* items = args.Array("items")) {
+        tracker.items.emplace();
+        for (const nlohmann::json& item : *items) tracker.items->push_back(HeldIndex(item));
+    }
+    tracker.status = args.Flag("status").value_or(false);
+    tracker.dry_run = args.Flag("dry_run").value_or(false);
+    if (const nlohmann::json* index = args.Value("index")) tracker.index = HeldIndex(*index);
+    tracker.all = args.Flag("all").value_or(false);
+    tracker.later = args.Flag("later").value_or(false);
+    return tracker;
+}
+
+std::vector<CommandEntry> TrackerCommands() {
+    std::vector<CommandEntry> entries = {
         {"tracker-sites",
          TrackerCommand,
          {},
@@ -131,7 +125,7 @@ std::vector<CommandEntry> TrackerExportCommands() {
         Changing(
             {"tracker-publish",
              TrackerCommand,
-             {ArrayMember("items", WholeMember("item", 0, 2147483647))
+             {ArrayMember("items", IntegerMember("item"))
                   .RefusedAs("'items' is an array of playlist indices")
                   .Doc("array of row numbers, 0 to 2147483647; default every row", "the rows to publish"),
               FlagMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
@@ -148,9 +142,10 @@ std::vector<CommandEntry> TrackerExportCommands() {
         Changing(
             {"tracker-download-media",
              TrackerCommand,
-             {NumberMember("index")
-                  .RefusedAs("missing 'index' (a playlist index), or \"all\": true, or \"later\": true")
-                  .Doc("number: a row index, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"),
+             {IntegerMember("index")
+                  .RefusedBy(IndexRefusal)
+                  .Doc("integer: a row index, 0 to 2147483647",
+                       "the row; required unless \"all\" or \"later\" is true"),
               FlagMember("all").Doc("true or false; default false",
                                     "accepts the offer to fetch every row's missing preview; \"queued\" counts "
                                     "those queued"),
@@ -170,4 +165,6 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-cancel","status":"ok"})j"},
          kReachesNetwork},
     };
+    for (CommandEntry& entry : entries) entry.screen = SecretRefusal;
+    return entries;
 }
