@@ -40,16 +40,23 @@ float LabelButtonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
 
-// A dialog's buttons on one line at the content edge, as every dialog of the
-// player keeps them: callers list the way out before the action, the primary
-// last. Each button is one frame high and records its rectangle under its
-// visible label for the report.
-void ButtonRowAtRight(std::map<std::string, ItemRect>& rects, std::initializer_list<RowButton> row) {
+float RowWidth(std::initializer_list<RowButton> row) {
     float total = 0.0f;
     for (const RowButton& button : row)
         total +=
             (button.width > 0.0f ? button.width : LabelButtonWidth(button.label)) + ImGui::GetStyle().ItemSpacing.x;
-    AlignNextItemRight(std::max(total - ImGui::GetStyle().ItemSpacing.x, 0.0f));
+    return std::max(total - ImGui::GetStyle().ItemSpacing.x, 0.0f);
+}
+
+// One line of a dialog's buttons at the content's right edge, where the
+// player's other dialogs keep theirs, drawn in the order given: the primary
+// first, each further button on the same line. `block_width` lines up several
+// lines as one column starting where the widest line starts (0: this line's own
+// width). Each button is one frame high and records its rectangle under its
+// visible label for the report.
+void ButtonRowAtRight(std::map<std::string, ItemRect>& rects, std::initializer_list<RowButton> row,
+                      float block_width = 0.0f) {
+    AlignNextItemRight(block_width > 0.0f ? block_width : RowWidth(row));
     bool first = true;
     for (const RowButton& button : row) {
         if (!first) ImGui::SameLine();
@@ -126,27 +133,29 @@ void PublishedButtons(const FinishReviewDialogModel& model, FinishReviewDialogOu
     std::array<bool, 3> chosen{};
     if (model.not_linked >= 1) {
         const float width = CommonWidth(kPublishedExports);
-        ButtonRowAtRight(out.buttons, {{kPublishedExports[0], &chosen[0], false, true, width},
-                                       {kPublishedExports[1], &chosen[1], false, true, width},
-                                       {kPublishedExports[2], &chosen[2], false, true, width},
+        ButtonRowAtRight(out.buttons, {{"Close Player", &out.close_player, true, true, 0.0f, true},
                                        {"Keep Working", &out.keep_working},
-                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
+                                       {kPublishedExports[0], &chosen[0], false, true, width},
+                                       {kPublishedExports[1], &chosen[1], false, true, width},
+                                       {kPublishedExports[2], &chosen[2], false, true, width}});
     } else {
-        ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working},
-                                       {"Close Player", &out.close_player, true, true, 0.0f, true}});
+        ButtonRowAtRight(out.buttons, {{"Close Player", &out.close_player, true, true, 0.0f, true},
+                                       {"Keep Working", &out.keep_working}});
     }
     TakeExportChoice(out, chosen);
     if (ReturnPressed()) out.close_player = true;
 }
 
-// PDF, the usual notes file, is the primary at the edge; CSV and HTML before it.
+// Each format is a primary on its own line, the three of one width so they
+// read as one column; "Not Now" follows the last on its line.
 void OfferedButtons(FinishReviewDialogOutput& out) {
     std::array<bool, 3> chosen{};
     const float width = CommonWidth(kOfferedExports);
-    ButtonRowAtRight(out.buttons, {{"Not Now", &out.not_now},
-                                   {kOfferedExports[1], &chosen[1], false, true, width},
-                                   {kOfferedExports[2], &chosen[2], false, true, width},
-                                   {kOfferedExports[0], &chosen[0], true, true, width}});
+    const float block = RowWidth({{kOfferedExports[2], nullptr, true, true, width}, {"Not Now", nullptr}});
+    ButtonRowAtRight(out.buttons, {{kOfferedExports[0], &chosen[0], true, true, width}}, block);
+    ButtonRowAtRight(out.buttons, {{kOfferedExports[1], &chosen[1], true, true, width}}, block);
+    ButtonRowAtRight(out.buttons, {{kOfferedExports[2], &chosen[2], true, true, width}, {"Not Now", &out.not_now}},
+                     block);
     TakeExportChoice(out, chosen);
 }
 
@@ -161,7 +170,7 @@ void AskNameBody(const FinishReviewDialogModel& model, FinishReviewDialogOutput&
                                    ImGuiInputTextFlags_EnterReturnsTrue);
     }
     bool go_on = false;
-    ButtonRowAtRight(out.buttons, {{"Cancel", &out.cancel_name}, {"Continue", &go_on, true, valid}});
+    ButtonRowAtRight(out.buttons, {{"Continue", &go_on, true, valid}, {"Cancel", &out.cancel_name}});
     out.continue_name = (go_on || entered) && valid;
 }
 
@@ -170,7 +179,7 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
     switch (model.stage) {
         case FinishReviewStage::Confirm:
             FinishStatusLine(out, PendingShotsText(model.undecided_shots) + ". Their notes and statuses are not sent.");
-            ButtonRowAtRight(out.buttons, {{"Go Back", &out.go_back}, {anyway, &out.anyway_confirm, true}});
+            ButtonRowAtRight(out.buttons, {{anyway, &out.anyway_confirm, true}, {"Go Back", &out.go_back}});
             break;
         case FinishReviewStage::Publishing:
             FinishStatusLine(out, model.progress_text.empty() ? "Publishing the review..." : model.progress_text);
@@ -182,7 +191,7 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
             break;
         case FinishReviewStage::Failed:
             FinishStatusLine(out, model.outcome_text, kThemeRed);
-            ButtonRowAtRight(out.buttons, {{"Keep Working", &out.keep_working}, {"Retry", &out.retry, true}});
+            ButtonRowAtRight(out.buttons, {{"Retry", &out.retry, true}, {"Keep Working", &out.keep_working}});
             break;
         case FinishReviewStage::ExportOffer:
             if (model.save_state == kFinishReviewSaving) {
@@ -199,7 +208,7 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
                 out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
             ButtonRowAtRight(
                 out.buttons,
-                {{"Back to Review", &out.back_to_review}, {"Wait", &out.wait}, {anyway, &out.anyway_waiting, true}});
+                {{"Wait", &out.wait}, {anyway, &out.anyway_waiting, true}, {"Back to Review", &out.back_to_review}});
             break;
         case FinishReviewStage::AskName: AskNameBody(model, out); break;
         default: break;
@@ -297,7 +306,7 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     if (model.rows_to_publish > 0)
         ButtonRowAtRight(
             out.buttons,
-            {{"Close Without Publishing", &close}, {"Cancel", &cancel}, {"Publish and Close", &publish, true}});
+            {{"Publish and Close", &publish, true}, {"Close Without Publishing", &close}, {"Cancel", &cancel}});
     else
         ButtonRowAtRight(out.buttons, {{"Close Without Publishing", &close}, {"Cancel", &cancel}});
     if ((publish || ReturnPressed()) && model.rows_to_publish > 0) out.answer = CloseQuestionAnswer::PublishAndClose;

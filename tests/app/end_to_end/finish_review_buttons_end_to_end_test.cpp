@@ -1,12 +1,12 @@
 // Finish Review's dialog at 1280x720 and 1920x1080 in each theme, read off
-// the screen: its first question and its export offer keep their buttons in
-// one row of one height ending at the dialog's right edge, the last of them
-// the only one in the accent's face, and a close button in the title bar.
-// Before, the question's buttons stood at the left without a close button
-// and the offer stacked "PDF", "CSV" and "HTML" as three primaries of their
-// own widths with "Not Now" beside the last.
+// the screen: its first question keeps its primary first with "Go Back"
+// beside it, and its export offer stacks "PDF", "CSV" and "HTML" as primaries
+// of one width in one column with "Not Now" beside the last; both stand at
+// the dialog's right edge, with a close button in the title bar. Before, each
+// stage kept one row with the way out first and the primary last.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -72,19 +72,31 @@ int CloseMarksInTitleBar(const testsupport::Rgb8Picture& screen, const testsuppo
     return marks;
 }
 
-// The stage's buttons from left to right, read against the screen in each theme.
-void ExpectOneRowEndingAtTheRight(testsupport::ScreenSizeLook& look, const std::vector<std::string>& left_to_right) {
+using ButtonLines = std::vector<std::vector<std::string>>;
+
+// The stage's buttons on their lines, top to bottom and each left to right,
+// read against the screen in each theme: the primaries in the accent's face,
+// the others in the plain one.
+void ExpectLinesAtTheRight(testsupport::ScreenSizeLook& look, const ButtonLines& lines,
+                           const std::vector<std::string>& primaries) {
     const std::optional<testsupport::Box> window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
+    size_t count = 0;
+    for (const auto& line : lines) count += line.size();
     for (const char* theme : {"dark", "light", "neon"}) {
         SCOPED_TRACE(theme);
         testsupport::AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
-        json state;
+        json state = FinishState(look.player);
+        ASSERT_TRUE(state["dialog"].is_array()) << state.dump();
+        // The pointer rests in the dialog's empty bottom-left corner, so no
+        // button shows its hovered face.
+        testsupport::PointerToInWindow(look.player, static_cast<int>(state["dialog"][0].get<double>()) + 4,
+                                       static_cast<int>(state["dialog"][3].get<double>()) - 4);
         ASSERT_TRUE(testsupport::WaitFor(
             [&] {
                 testsupport::WaitForDrawnFrames(look.player, 3);
                 state = FinishState(look.player);
-                return state["dialog"].is_array() && state["buttons"].size() == left_to_right.size();
+                return state["dialog"].is_array() && state["buttons"].size() == count;
             },
             30s))
             << state.dump();
@@ -93,32 +105,41 @@ void ExpectOneRowEndingAtTheRight(testsupport::ScreenSizeLook& look, const std::
             look.work, "finish_review_" + state.value("stage", std::string()) + "_" + theme + "_" + look.size);
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-        const json first = state["buttons"][left_to_right.front()];
-        const json last = state["buttons"][left_to_right.back()];
-        const int height = static_cast<int>(std::lround(first[3].get<double>() - first[1].get<double>()));
-        double left = first[0].get<double>() - 1.0;
-        std::vector<Rgb> faces;
-        for (const std::string& label : left_to_right) {
-            const json rect = state["buttons"][label];
-            ASSERT_TRUE(rect.is_array()) << label << " " << state.dump();
-            EXPECT_GT(rect[0].get<double>(), left) << label << " stands right of the one before";
-            EXPECT_EQ(rect[1], first[1]) << label << " shares the row's top";
-            EXPECT_EQ(rect[3], first[3]) << label << " shares the row's height";
-            left = rect[2].get<double>();
-            faces.push_back(FaceOf(screen, *window, rect));
+        const json corner = state["buttons"][lines.front().front()];
+        ASSERT_TRUE(corner.is_array()) << state.dump();
+        const int height = static_cast<int>(std::lround(corner[3].get<double>() - corner[1].get<double>()));
+        double above = corner[1].get<double>() - 1.0, right = 0.0;
+        std::vector<Rgb> primary_faces, plain_faces;
+        for (const auto& line : lines) {
+            const json first = state["buttons"][line.front()];
+            ASSERT_TRUE(first.is_array()) << line.front() << " " << state.dump();
+            EXPECT_GT(first[1].get<double>(), above) << line.front() << " starts a line below the one before";
+            EXPECT_EQ(first[0], corner[0]) << line.front() << " starts where the first line starts";
+            double left = first[0].get<double>() - 1.0;
+            for (const std::string& label : line) {
+                const json rect = state["buttons"][label];
+                ASSERT_TRUE(rect.is_array()) << label << " " << state.dump();
+                EXPECT_GT(rect[0].get<double>(), left) << label << " stands right of the one before";
+                EXPECT_EQ(rect[1], first[1]) << label << " shares its line's top";
+                EXPECT_EQ(rect[3], first[3]) << label << " shares its line's height";
+                left = right = rect[2].get<double>();
+                const bool primary = std::find(primaries.begin(), primaries.end(), label) != primaries.end();
+                (primary ? primary_faces : plain_faces).push_back(FaceOf(screen, *window, rect));
+            }
+            above = first[3].get<double>();
         }
-        const double margin = dialog[2].get<double>() - last[2].get<double>();
+        const double margin = dialog[2].get<double>() - right;
         EXPECT_LT(margin, 0.04 * (dialog[2].get<double>() - dialog[0].get<double>()))
-            << "the row ends " << margin << " px short of the dialog's right edge";
-        for (size_t k = 0; k + 1 < faces.size(); ++k) {
-            EXPECT_GT(Distance(faces[k], faces.back()), 60) << left_to_right[k] << " looks like the primary";
-            EXPECT_LT(Distance(faces[k], faces.front()), 24) << left_to_right[k] << " differs from the plain buttons";
+            << "the buttons end " << margin << " px short of the dialog's right edge";
+        for (const Rgb& face : primary_faces) {
+            EXPECT_LT(Distance(face, primary_faces.front()), 24) << "the primaries differ from one another";
+            for (const Rgb& plain : plain_faces) EXPECT_GT(Distance(face, plain), 60) << "a plain button looks primary";
         }
         EXPECT_GT(CloseMarksInTitleBar(screen, *window, dialog, height), 6) << "no close button in the title bar";
     }
 }
 
-TEST(FinishReviewButtonsEndToEnd, TheQuestionAndTheExportOfferKeepOneRowAtTheRightInEachThemeAtBothSizes) {
+TEST(FinishReviewButtonsEndToEnd, TheQuestionAndTheExportOfferPutTheirPrimariesFirstInEachThemeAtBothSizes) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
         "finish_review_buttons.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
@@ -132,7 +153,7 @@ TEST(FinishReviewButtonsEndToEnd, TheQuestionAndTheExportOfferKeepOneRowAtTheRig
             ASSERT_TRUE(
                 testsupport::WaitFor([&] { return (state = FinishState(look.player))["stage"] == "confirm"; }, 30s))
                 << state.dump();
-            ASSERT_NO_FATAL_FAILURE(ExpectOneRowEndingAtTheRight(look, {"Go Back", "Finish Anyway"}));
+            ASSERT_NO_FATAL_FAILURE(ExpectLinesAtTheRight(look, {{"Finish Anyway", "Go Back"}}, {"Finish Anyway"}));
 
             ASSERT_TRUE(
                 testsupport::HoverAndClickCorners(look.player, FinishState(look.player)["buttons"]["Finish Anyway"]));
@@ -144,7 +165,8 @@ TEST(FinishReviewButtonsEndToEnd, TheQuestionAndTheExportOfferKeepOneRowAtTheRig
                 30s))
                 << state.dump();
             EXPECT_EQ(state["text"], "Review saved. Export the review notes?");
-            ASSERT_NO_FATAL_FAILURE(ExpectOneRowEndingAtTheRight(look, {"Not Now", "CSV", "HTML", "PDF"}));
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectLinesAtTheRight(look, {{"PDF"}, {"CSV"}, {"HTML", "Not Now"}}, {"PDF", "CSV", "HTML"}));
             state = FinishState(look.player);
             const auto width = [&](const char* label) {
                 return state["buttons"][label][2].get<double>() - state["buttons"][label][0].get<double>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,26 +79,55 @@ TEST(FinishReviewDialogView, EachStageShowsItsTextAndButtons) {
     EXPECT_FALSE(out.visible) << "the wait hides the dialog";
 }
 
-// Every stage lays its buttons as the other dialogs do: one row of equal
-// height ending at the content's right edge, the way out before the action
-// and the primary last; the notes formats share one width.
-TEST(FinishReviewDialogView, EachStageHasOneRowOfButtonsEndingAtTheRightEdge) {
+using ButtonLines = std::vector<std::vector<std::string>>;
+
+// The buttons stand on the given lines, top to bottom, each line left to right
+// in one frame's height; every line starts at the same x, so a stack reads as
+// one column. Answers where the last button ends.
+float ExpectLines(const std::map<std::string, ItemRect>& buttons, const ButtonLines& lines) {
+    size_t count = 0;
+    for (const auto& line : lines) count += line.size();
+    EXPECT_EQ(buttons.size(), count);
+    const ItemRect corner = buttons.at(lines.front().front());
+    float above = corner.min_y - 1.0f, right = 0.0f;
+    for (const auto& line : lines) {
+        const ItemRect first = buttons.at(line.front());
+        EXPECT_GT(first.min_y, above) << line.front() << " starts a line below the one before";
+        EXPECT_EQ(first.min_x, corner.min_x) << line.front() << " starts where the first line starts";
+        float left = first.min_x - 1.0f;
+        for (const std::string& label : line) {
+            const ItemRect& rect = buttons.at(label);
+            EXPECT_GT(rect.min_x, left) << label << " stands right of the one before";
+            EXPECT_EQ(rect.min_y, first.min_y) << label << " shares its line's top";
+            EXPECT_EQ(rect.max_y, first.max_y) << label << " shares its line's height";
+            left = right = rect.max_x;
+        }
+        above = first.max_y;
+    }
+    return right;
+}
+
+// Every stage lists its buttons primary first, each following the one before
+// on its line; the export offer stacks its formats, one width each, with
+// "Not Now" beside the last. The block stands at the content's right edge.
+TEST(FinishReviewDialogView, EachStageLaysItsButtonsPrimaryFirst) {
     std::array<char, 128> name{};
     std::strcpy(name.data(), "Ana");
     struct Case {
         FinishReviewStage stage;
         int32_t not_linked;
-        std::vector<std::string> left_to_right;
+        ButtonLines lines;
     };
     const std::vector<Case> cases = {
-        {FinishReviewStage::Confirm, 0, {"Go Back", "Finish Anyway"}},
-        {FinishReviewStage::ExportOffer, 0, {"Not Now", "CSV", "HTML", "PDF"}},
+        {FinishReviewStage::Confirm, 0, {{"Finish Anyway", "Go Back"}}},
+        {FinishReviewStage::ExportOffer, 0, {{"PDF"}, {"CSV"}, {"HTML", "Not Now"}}},
         {FinishReviewStage::Published,
          2,
-         {"Export as PDF", "Export as CSV", "Export as HTML", "Keep Working", "Close Player"}},
-        {FinishReviewStage::Failed, 0, {"Keep Working", "Retry"}},
-        {FinishReviewStage::WaitingNoteTakers, 0, {"Back to Review", "Wait", "Finish Anyway"}},
-        {FinishReviewStage::AskName, 0, {"Cancel", "Continue"}},
+         {{"Close Player", "Keep Working", "Export as PDF", "Export as CSV", "Export as HTML"}}},
+        {FinishReviewStage::Published, 0, {{"Close Player", "Keep Working"}}},
+        {FinishReviewStage::Failed, 0, {{"Retry", "Keep Working"}}},
+        {FinishReviewStage::WaitingNoteTakers, 0, {{"Wait", "Finish Anyway", "Back to Review"}}},
+        {FinishReviewStage::AskName, 0, {{"Continue", "Cancel"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FinishReviewStageWord(c.stage));
@@ -109,17 +139,8 @@ TEST(FinishReviewDialogView, EachStageHasOneRowOfButtonsEndingAtTheRightEdge) {
         model.outcome_text = "The site refused the note.";
         model.reviewer_name = &name;
         const FinishReviewDialogOutput out = Settled(frames, model, 4);
-        ASSERT_EQ(out.buttons.size(), c.left_to_right.size());
-        const ItemRect first = out.buttons.at(c.left_to_right.front());
-        float left = first.min_x - 1.0f;
-        for (const std::string& label : c.left_to_right) {
-            const ItemRect& rect = out.buttons.at(label);
-            EXPECT_GT(rect.min_x, left) << label << " stands right of the one before";
-            EXPECT_EQ(rect.min_y, first.min_y) << label;
-            EXPECT_EQ(rect.max_y, first.max_y) << label;
-            left = rect.max_x;
-        }
-        EXPECT_NEAR(left, out.window.max_x - ImGui::GetStyle().WindowPadding.x, 1.0f) << "the row ends at the edge";
+        const float right = ExpectLines(out.buttons, c.lines);
+        EXPECT_NEAR(right, out.window.max_x - ImGui::GetStyle().WindowPadding.x, 1.0f) << "the block ends at the edge";
     }
     testsupport::HeadlessFrames frames(ImVec2(1280, 720));
     FinishReviewDialogModel model;
@@ -197,7 +218,16 @@ TEST(CloseQuestionView, OnlyDraftsOfferNoPublishAndClose) {
     ASSERT_TRUE(out.shown);
     EXPECT_EQ(out.drafts_text, "2 dictated drafts not validated.");
     EXPECT_FALSE(out.buttons.count("Publish and Close"));
-    EXPECT_TRUE(out.buttons.count("Close Without Publishing") && out.buttons.count("Cancel"));
+    ExpectLines(out.buttons, {{"Close Without Publishing", "Cancel"}});
+}
+
+TEST(CloseQuestionView, UnpublishedRowsPutPublishAndCloseFirst) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    CloseQuestionOutput out;
+    frames.Step(ImVec2(-1, -1), false, [&] { out = DrawCloseQuestionView({3, 1, true}); });
+    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawCloseQuestionView({3, 1, false}); });
+    ASSERT_TRUE(out.shown);
+    ExpectLines(out.buttons, {{"Publish and Close", "Close Without Publishing", "Cancel"}});
 }
 
 }  // namespace
