@@ -67,7 +67,8 @@ bool CopySharedCa(const std::string& script, const std::filesystem::path& to) {
     const std::string made = SharedSample(name, {"python3", script, "--make-ca", kSampleOut});
     std::error_code error;
     if (made.empty()) return false;
-    std::filesystem::copy(made, to, std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(
+        made, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
     return !error;
 }
 
