@@ -19,7 +19,10 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 status=0
-if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror 2> "$scratch/format.log"; then
+# In batches over every processor: one clang-format over the whole tree
+# keeps one core busy for about 20 s while the others wait.
+if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' |
+  xargs -0 -P "$(nproc)" -n 300 clang-format --dry-run --Werror 2> "$scratch/format.log"; then
   grep -m 20 'error:' "$scratch/format.log" >&2 || true
   echo "check-style: files not laid out as .clang-format says (clang-format -i fixes them)" >&2
   status=1

@@ -11,6 +11,8 @@
 #     The conversion's bit-for-bit check over every pixel format and thread
 #     count is left to the other two trees: its threads are mostly FFmpeg's,
 #     and ThreadSanitizer slows it past a suite's time.
+# The checks of the source tree alone (label "source") are left to the normal
+# tree: they read no build, so a sanitizer tree would only repeat them.
 # Only the targets those runs need are built, so the trees cost a fraction of
 # the normal build; the address tree compiles the feature libraries (the
 # interface, the notes, the viewer, the network, sessions, trackers, export,

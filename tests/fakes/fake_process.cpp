@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
 
 namespace testsupport {
 
@@ -50,11 +53,32 @@ std::string WaitForFile(const std::filesystem::path& path) {
     return {};
 }
 
+namespace {
+
+// The script's test CA, server certificate and what else its --make-ca
+// writes, made once per build and copied into `to`: the two RSA key pairs
+// were most of a site's start, and most suites start a site per case. Named
+// by the text of the script and of the shared TLS module, so an edit of
+// either makes them again.
+bool CopySharedCa(const std::string& script, const std::filesystem::path& to) {
+    const std::string makers =
+        ReadWholeFile(script) + ReadWholeFile(std::filesystem::path(script).parent_path() / "fake_tls.py");
+    const std::string name = "ca_" + std::to_string(std::hash<std::string>{}(makers));
+    const std::string made = SharedSample(name, {"python3", script, "--make-ca", kSampleOut});
+    std::error_code error;
+    if (made.empty()) return false;
+    std::filesystem::copy(
+        made, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+}  // namespace
+
 LocalSite::LocalSite(const std::filesystem::path& folder, const std::string& script,
                      const std::vector<std::string>& arguments, const std::string& log_name)
     : folder_(folder) {
     std::filesystem::create_directories(folder);
-    if (RunProgram({"python3", script, "--make-ca", (folder / "ca").string()}) != 0) return;
+    if (!CopySharedCa(script, folder / "ca")) return;
     const std::filesystem::path port_file = folder / "port";
     std::vector<std::string> command = {
         "python3", script, "--cert-dir", (folder / "ca").string(), "--port-file", port_file.string()};

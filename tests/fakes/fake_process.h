@@ -18,8 +18,8 @@ void EndGroup(pid_t pid);
 // The first line of the file once it has one (up to 30 s), else "".
 std::string WaitForFile(const std::filesystem::path& path);
 
-// A fake HTTPS site run by a Python script, ended with the object: it makes
-// its CA in folder/ca, serves on a free port that it writes to folder/port,
+// A fake HTTPS site run by a Python script, ended with the object: its CA
+// (the script's, made once per build) is copied to folder/ca, it serves on a free port that it writes to folder/port,
 // and logs to folder/log_name. Each fake site is one of these with its own
 // controls on top.
 class LocalSite {

@@ -37,15 +37,17 @@ from http.server import ThreadingHTTPServer
 
 
 def make_ca(folder):
+    """The test CA and the site's certificate. The tests make them once per
+    build and keep them with its samples, so they stay valid for years."""
     os.makedirs(folder, exist_ok=True)
     def run(*args):
         subprocess.run(["openssl", *args], check=True, cwd=folder, capture_output=True)
-    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Dovrane Test CA",
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650", "-subj", "/CN=Dovrane Test CA",
         "-keyout", "ca.key", "-out", "ca.pem")
     with open(os.path.join(folder, "server.ext"), "w") as ext:
         ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
     run("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out", "server.csr")
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
+    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "3650",
         "-extfile", "server.ext", "-out", "server.pem")
 
 

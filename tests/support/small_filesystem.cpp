@@ -111,7 +111,8 @@ void EnterMountNamespaceForChosenSuites(char** argv) {
 }
 
 SmallFilesystem::SmallFilesystem(uint64_t bytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dovrane-small-fs-XXXXXX").string();
+    // Random letters after a letter, as TempDir's: never a version token.
+    std::string pattern = (std::filesystem::temp_directory_path() / "dovrane-small-fsXXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         problem_ = std::string("mkdtemp: ") + std::strerror(errno);
         return;

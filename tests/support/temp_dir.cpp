@@ -9,7 +9,9 @@
 namespace testsupport {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dovrane-test-XXXXXX").string();
+    // The random letters follow a letter, never a '-': "-v4..." would read as
+    // a version token in the path of every clip a test writes here.
+    std::string pattern = (std::filesystem::temp_directory_path() / "dovrane-testXXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

@@ -9,9 +9,17 @@ namespace {
 
 constexpr uint64_t kMega = 1'000'000;
 
-// Frames of 1 MB of the clip (and of another clip, to fill the budget).
+// Frames that count 1 MB each, of the clip (and of another clip, to fill the
+// budget). The cache and the room check count a frame's byte size, never its
+// buffer, so the buffers stay small: ten thousand zeroed megabytes were most
+// of this suite's time, and many times more under ThreadSanitizer.
 void CacheMegabytes(RAMCache& cache, const std::string& path, int32_t count, int32_t first = 0) {
-    for (int32_t frame = first; frame < first + count; ++frame) PutFrame(cache, path, frame, 1.0f, kMega);
+    for (int32_t frame = first; frame < first + count; ++frame) {
+        const FrameID key(path, frame, 0);
+        FrameDataPtr counted = MakeFrame(key);
+        counted->byte_size = static_cast<int64_t>(kMega);
+        cache.Put(key, counted);
+    }
 }
 
 class PregenRoomTestCase : public RamCacheTest {};
