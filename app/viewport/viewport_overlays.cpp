@@ -16,6 +16,7 @@
 #include "app/viewport/viewport_menu_model.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
 #include "viewer/viewer_channel_view.h"
@@ -146,10 +147,19 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     return texts;
 }
 
+// Each text of the info line stands on a raised card of the theme, told
+// apart from the viewer's dark band around the picture; its ink is the
+// theme's colour brought to body-text contrast on that card (a little over
+// 4.5: small strokes never take the ink in full).
+constexpr float kInfoLineContrast = 5.0f;
+
+ImU32 InfoLineCard() { return WithPackedAlpha(ThemeColorU32(kThemeRaisedSurface), 255); }
+ImU32 InfoLineInk(int slot) { return InkWithContrastOn(InfoLineCard(), ThemeColorU32(slot), kInfoLineContrast); }
+
 // The info line's size part; its detail and decode text are dimmed unless
 // the decode text warns.
-ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
-ImU32 InfoLineRightColor(bool warning) { return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158); }
+ImU32 InfoLineLeftColor() { return InfoLineInk(kThemeText); }
+ImU32 InfoLineRightColor(bool warning) { return InfoLineInk(warning ? kThemeOrange : kThemeSecondaryText); }
 
 // The info text, cut to its slot: the size part bright, the rest dimmed.
 void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
@@ -213,14 +223,14 @@ void DrawInfoLine(const PlayerLoop& loop) {
         if (!slot.placed || text.empty()) return;
         const float right = std::min(slot.x + width(text), slot.right);
         list->AddRectFilled(ImVec2(slot.x - pad, slot.y - pad), ImVec2(right + pad, slot.y + size + pad),
-                            IM_COL32(14, 14, 16, 255), pad);
+                            InfoLineCard(), pad);
     };
     card(placed.banner, banner.text);
     card(placed.info, texts.info);
     card(placed.decode, texts.decode);
     if (placed.banner.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
-                           ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
+                           InfoLineInk(banner.alert ? kThemeOrange : kThemeText), banner.text, placed.banner.right);
     if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
