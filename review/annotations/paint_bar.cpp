@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <utility>
 
 #include <imgui.h>
@@ -625,12 +624,6 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     const bool home_moved =
         std::fabs(old_home_x - place.home_x) >= 0.5f || std::fabs(old_home_y - place.home_y) >= 0.5f;
     const bool went_home = std::exchange(SendHome(), false);
-    const PaintBarRoom room{context.viewer_x, context.bottom - context.viewer_height, RowRightEdge(),
-                            context.bottom - 8.0f, margin};
-    const std::optional<std::array<float, 2>> back =
-        RowRightEdge() > 0.0f && last.rect.drawn
-            ? PaintBarBackInside(room, last.rect.min_x, last.rect.min_y, bar_width, bar_height)
-            : std::nullopt;
     if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
     } else if (place.moved) {
@@ -638,8 +631,14 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
     } else if (went_home || (rested_home && home_moved)) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
-    } else if (back) {
-        ImGui::SetNextWindowPos(ImVec2((*back)[0], (*back)[1]), ImGuiCond_Always);
+    } else if (RowRightEdge() > 0.0f && last.rect.drawn &&
+               (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
+        // A bar that sticks out past the viewer's right side or its bottom (the
+        // viewer narrowed, or its rows wrapped) comes back inside.
+        const float x = std::max(context.viewer_x + margin, std::min(last.rect.min_x, RowRightEdge() - bar_width));
+        const float y = std::max(context.bottom - context.viewer_height + margin,
+                                 std::min(last.rect.min_y, context.bottom - 8.0f - bar_height));
+        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
     } else {
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));

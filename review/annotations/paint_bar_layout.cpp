@@ -1,6 +1,5 @@
 #include "review/annotations/paint_bar_layout.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,13 +30,4 @@ PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room) 
     if (room <= 0.0f || widths[0] <= room) return {true, true, true};
     if (widths[1] <= room) return {true, false, true};
     return {false, false, widths[2] <= room};
-}
-
-std::optional<std::array<float, 2>> PaintBarBackInside(const PaintBarRoom& room, float x, float y, float width,
-                                                       float height) {
-    const bool out =
-        x < room.left - 0.5f || y < room.top - 0.5f || x + width > room.right + 0.5f || y + height > room.bottom + 0.5f;
-    if (!out) return std::nullopt;
-    return std::array<float, 2>{std::max(room.left + room.margin, std::min(x, room.right - width)),
-                                std::max(room.top + room.margin, std::min(y, room.bottom - height))};
 }

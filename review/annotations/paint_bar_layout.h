@@ -3,7 +3,6 @@
 // stand, and the two buttons at its end (the presets and the close button).
 // Positions are x from the bar's left edge, in pixels.
 #include <array>
-#include <optional>
 #include <vector>
 
 struct PaintBarLayout {
@@ -36,18 +35,3 @@ struct PaintBarForm {
 // `widths` the bar's whole width in each form, fullest first; `room` the
 // width the viewer leaves it, 0 (or less) for no limit.
 PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room);
-
-// The viewer as a floating bar keeps to it: its left and top edges, and the
-// right and bottom lines the bar stays short of; `margin` is how far in from
-// the viewer's left and top a bar that came back is put.
-struct PaintBarRoom {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    float margin = 0.0f;
-};
-
-// Where a bar at `x`, `y`, `width` x `height` goes when it sticks out past
-// any side of the viewer (the viewer narrowed under it, or its rows
-// wrapped): back inside, the left and top winning when it is larger than
-// the room. Empty when it lies inside.
-std::optional<std::array<float, 2>> PaintBarBackInside(const PaintBarRoom& room, float x, float y, float width,
-                                                       float height);

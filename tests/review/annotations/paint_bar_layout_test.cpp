@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -69,28 +68,6 @@ TEST(PaintBarLayout, TheBarTakesTheFullestFormThatFitsItsRoom) {
         {599.0f, {false, false, false}},  // drawn at its narrowest, and said not to fit
     };
     for (const Case& one : cases) EXPECT_EQ(ChoosePaintBarForm(widths, one.room), one.form) << one.room;
-}
-
-// A viewer from x 300 to 1000 and y 50 to 600; the bar 200 x 40.
-TEST(PaintBarLayout, ABarThatSticksOutOfTheViewerComesBackInside) {
-    const PaintBarRoom room{300.0f, 50.0f, 990.0f, 592.0f, 10.0f};
-    struct Case {
-        const char* what;
-        float x, y;
-        std::optional<std::array<float, 2>> back;
-    };
-    for (const Case& c : {
-             Case{"inside, at its corner", 308.0f, 552.0f, std::nullopt},
-             Case{"past the right side", 900.0f, 400.0f, std::array<float, 2>{790.0f, 400.0f}},
-             Case{"past the bottom", 500.0f, 580.0f, std::array<float, 2>{500.0f, 552.0f}},
-             // The side panel widened: the bar stands over it, left of the viewer.
-             Case{"past the left side", 120.0f, 552.0f, std::array<float, 2>{310.0f, 552.0f}},
-             Case{"past the top", 500.0f, 20.0f, std::array<float, 2>{500.0f, 60.0f}},
-         }) {
-        EXPECT_EQ(PaintBarBackInside(room, c.x, c.y, 200.0f, 40.0f), c.back) << c.what;
-    }
-    // Wider than the room, the bar keeps its left side (its first tools) in sight.
-    EXPECT_EQ(PaintBarBackInside(room, 500.0f, 400.0f, 800.0f, 40.0f), (std::array<float, 2>{310.0f, 400.0f}));
 }
 
 }  // namespace
