@@ -147,8 +147,8 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     return texts;
 }
 
-// Each text of the info line stands on a raised card of the theme, told
-// apart from the viewer's dark band around the picture; its ink is the
+// Each text of the info line stands on a raised card of the theme, as the
+// notices over the picture do; its ink is the
 // theme's colour brought to body-text contrast on that card (a little over
 // 4.5: small strokes never take the ink in full).
 constexpr float kInfoLineContrast = 5.0f;
@@ -222,8 +222,11 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const auto card = [&](const auto& slot, const std::string& text) {
         if (!slot.placed || text.empty()) return;
         const float right = std::min(slot.x + width(text), slot.right);
-        list->AddRectFilled(ImVec2(slot.x - pad, slot.y - pad), ImVec2(right + pad, slot.y + size + pad),
-                            InfoLineCard(), pad);
+        const ImVec2 from(slot.x - pad, slot.y - pad), to(right + pad, slot.y + size + pad);
+        list->AddRectFilled(from, to, InfoLineCard(), pad);
+        // Its edge, as the windows over the viewer draw theirs: on the dark
+        // band round the picture the card alone hardly shows.
+        list->AddRect(from, to, WithPackedAlpha(ThemeColorU32(kThemeBorder), 255), pad);
     };
     card(placed.banner, banner.text);
     card(placed.info, texts.info);

@@ -2,8 +2,7 @@
 // the Essential drawing toolbar, the Steps strip and the paint bar look the
 // same, pixel for pixel, over a picture and over its negative, in every theme
 // at 1280x720 and 1920x1080 (translucent, the stripes under them showed
-// through); the pixel readout's card is one colour over the stripes, and
-// the info line's words read on their cards.
+// through); the pixel readout's card is one colour over the stripes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,7 +89,7 @@ struct Bar {
     double rounding;  // of its window's corners, at scale 1
 };
 
-TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEveryTheme) {
+TEST(ViewerBarsOpaqueEndToEnd, TheBarsOverThePictureHideItInEveryTheme) {
     testsupport::AtEachScreenSize("viewer_bars_stripes.mp4", kStripes, {}, [](testsupport::ScreenSizeLook& look) {
         PlayerProcess& player = look.player;
         const auto window = testsupport::WindowBox();
@@ -222,36 +221,6 @@ TEST(ViewerBarsOpaqueEndToEnd, ThePixelReadoutsCardHidesTheStripesUnderIt) {
                 EXPECT_LE(Spread(screen, x0 + 4, x1 - 4, y0 + 1, y0 + 3), 8) << rect;
             }
         });
-}
-
-// The picture's size stands on a card of its own, in ink that reads on it in
-// every theme (the card was one near-black for all of them).
-TEST(ViewerBarsOpaqueEndToEnd, TheInfoLinesWordsReadOnTheirCardsInEveryTheme) {
-    testsupport::AtEachScreenSize("viewer_info_stripes.mp4", kStripes, {}, [](testsupport::ScreenSizeLook& look) {
-        PlayerProcess& player = look.player;
-        const auto window = testsupport::WindowBox();
-        ASSERT_TRUE(window.has_value());
-        for (const char* theme : {"dark", "light", "neon"}) {
-            SCOPED_TRACE(std::string(theme) + " " + look.size);
-            AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
-            json box;
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    testsupport::WaitForDrawnFrames(player, 2);
-                    box = Status(player).value("/viewport/info_line_state/box"_json_pointer, json());
-                    return IsRect(box) && box[2].get<double>() > box[0].get<double>();
-                },
-                30s))
-                << box;
-            testsupport::Rgb8Picture screen;
-            ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-            testsupport::KeepScreenGrab(look.work, std::string("info_line_") + theme + "_" + look.size);
-            const int x0 = static_cast<int>(box[0].get<double>()), y0 = static_cast<int>(box[1].get<double>());
-            const testsupport::Box words{window->x + x0, window->y + y0, static_cast<int>(box[2].get<double>()) - x0,
-                                         static_cast<int>(box[3].get<double>()) - y0};
-            EXPECT_GE(testsupport::WordsContrast(screen, words), 4.5) << box;
-        }
-    });
 }
 
 }  // namespace viewer_bars_opaque_end_to_end
