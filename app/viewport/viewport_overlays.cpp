@@ -16,7 +16,6 @@
 #include "app/viewport/viewport_menu_model.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
-#include "ui/toolkit/packed_colour_math.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
 #include "viewer/viewer_channel_view.h"
@@ -147,19 +146,10 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     return texts;
 }
 
-// Each text of the info line stands on a raised card of the theme, as the
-// notices over the picture do; its ink is the
-// theme's colour brought to body-text contrast on that card (a little over
-// 4.5: small strokes never take the ink in full).
-constexpr float kInfoLineContrast = 5.0f;
-
-ImU32 InfoLineCard() { return WithPackedAlpha(ThemeColorU32(kThemeRaisedSurface), 255); }
-ImU32 InfoLineInk(int slot) { return InkWithContrastOn(InfoLineCard(), ThemeColorU32(slot), kInfoLineContrast); }
-
 // The info line's size part; its detail and decode text are dimmed unless
 // the decode text warns.
-ImU32 InfoLineLeftColor() { return InfoLineInk(kThemeText); }
-ImU32 InfoLineRightColor(bool warning) { return InfoLineInk(warning ? kThemeOrange : kThemeSecondaryText); }
+ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
+ImU32 InfoLineRightColor(bool warning) { return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158); }
 
 // The info text, cut to its slot: the size part bright, the rest dimmed.
 void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
@@ -223,17 +213,17 @@ void DrawInfoLine(const PlayerLoop& loop) {
         if (!slot.placed || text.empty()) return;
         const float right = std::min(slot.x + width(text), slot.right);
         const ImVec2 from(slot.x - pad, slot.y - pad), to(right + pad, slot.y + size + pad);
-        list->AddRectFilled(from, to, InfoLineCard(), pad);
-        // Its edge, as the windows over the viewer draw theirs: on the dark
-        // band round the picture the card alone hardly shows.
-        list->AddRect(from, to, WithPackedAlpha(ThemeColorU32(kThemeBorder), 255), pad);
+        list->AddRectFilled(from, to, IM_COL32(14, 14, 16, 255), pad);
+        // Its edge, as the windows over the viewer draw theirs: on the black
+        // band round the picture the card alone does not show.
+        list->AddRect(from, to, ThemeColor(kThemeBorder, 255), pad);
     };
     card(placed.banner, banner.text);
     card(placed.info, texts.info);
     card(placed.decode, texts.decode);
     if (placed.banner.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
-                           InfoLineInk(banner.alert ? kThemeOrange : kThemeText), banner.text, placed.banner.right);
+                           ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
     if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
