@@ -333,7 +333,7 @@ ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
     model.vram_total_bytes = vram.process_budget;
     model.interface_fps = static_cast<float>(InterfaceDrawingFrameRate());
     TakeThemedCacheFigures(model, themed);
-    model.disk_folder = ProcessDiskCache().Folder();
+    model.disk_folder = DiskCacheFolderShown(ProcessDiskCache());
     model.seconds_since_disk_cleared = DiskClearedAt() < 0.0 ? -1.0 : ImGui::GetTime() - DiskClearedAt();
     return model;
 }

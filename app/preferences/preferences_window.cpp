@@ -168,7 +168,7 @@ PreferencesModel BuildPreferencesModel(const MainLoopState& state, const ClipFac
     facts.keyboard_mapping_built = true;
     DiskCache& disk = ProcessDiskCache();
     facts.disk_cache_bytes = disk.UsedBytes();
-    facts.disk_cache_folder = disk.Folder();
+    facts.disk_cache_folder = DiskCacheFolderShown(disk);
     facts.disk_frames_written = disk.WrittenCount();
     facts.disk_frames_skipped = disk.SkippedCheapCount();
     AddClipAndMemoryFacts(state, clip, shown, ram_cache, facts);
@@ -209,6 +209,7 @@ nlohmann::json PreferencesModelJson(const PreferencesModel& model) {
             {"next_version_shortcut", model.next_version_shortcut},
             {"flash_exporter", model.flash_exporter},
             {"tracker_label", model.tracker_label},
+            {"disk_cache_folder", model.disk_cache_folder},
             {"signed_in", model.signed_in},
             {"identity_name", model.identity_name},
             {"identity_email", model.identity_email},

@@ -178,7 +178,7 @@ void DrawReadout(ProbeState& probe, const PictureRect& picture, const float rgb[
     if (box.IsEmpty()) return;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(probe.x0, probe.y0), ImVec2(probe.x1, probe.y1),
-                        ThemeColor(light ? kThemeText : kThemeDeepestBackground, 230), 4.0f);
+                        ThemeColor(light ? kThemeText : kThemeDeepestBackground, 255), 4.0f);
     list->AddText(ImVec2(probe.x0 + 4.0f, probe.y0 + 4.0f),
                   ThemeColor(light ? kThemeDeepestBackground : kThemeText, 255), probe.text.c_str());
 }

@@ -212,8 +212,11 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const auto card = [&](const auto& slot, const std::string& text) {
         if (!slot.placed || text.empty()) return;
         const float right = std::min(slot.x + width(text), slot.right);
-        list->AddRectFilled(ImVec2(slot.x - pad, slot.y - pad), ImVec2(right + pad, slot.y + size + pad),
-                            IM_COL32(14, 14, 16, 255), pad);
+        const ImVec2 from(slot.x - pad, slot.y - pad), to(right + pad, slot.y + size + pad);
+        list->AddRectFilled(from, to, IM_COL32(14, 14, 16, 255), pad);
+        // Its edge, as the windows over the viewer draw theirs: on the black
+        // band round the picture the card alone does not show.
+        list->AddRect(from, to, ThemeColor(kThemeBorder, 255), pad);
     };
     card(placed.banner, banner.text);
     card(placed.info, texts.info);

@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
+#include "foundation/paths.h"
 #include "media/cache/spill_file_format.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
@@ -198,4 +199,8 @@ std::string SpillFileNameOf(const FrameID& key) {
 DiskCache& ProcessDiskCache() {
     static DiskCache* const cache = new DiskCache();
     return *cache;
+}
+
+std::string DiskCacheFolderShown(const DiskCache& cache) {
+    return PathWithHomeAsTilde(cache.Folder(), UserHomeFolder({}));
 }

@@ -228,3 +228,7 @@ DiskCacheFigures ReadDiskCacheFigures(const DiskCache& cache);
 // The process's disk cache in the user's cache folder. Made on first use and
 // never destroyed: threads may still look frames up while the process ends.
 DiskCache& ProcessDiskCache();
+
+// The cache's folder as a person reads it: inside the home folder, that part
+// written "~", as the menus write the folders they name.
+std::string DiskCacheFolderShown(const DiskCache& cache);

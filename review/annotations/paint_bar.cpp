@@ -520,6 +520,10 @@ const PaintBarPlace& CurrentPaintBarPlace() { return Place(); }
 
 namespace {
 
+// Opaque: the bar's controls stand over the picture, which must not show
+// through between them.
+constexpr float kPaintBarAlpha = 1.0f;
+
 EssentialPaintRowReport& RowReport() {
     static EssentialPaintRowReport report;  // main thread
     return report;
@@ -550,7 +554,7 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
     RowRightEdge() =
         context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
-    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::SetNextWindowBgAlpha(kPaintBarAlpha);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoMove;
@@ -639,7 +643,7 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));
     }
-    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::SetNextWindowBgAlpha(kPaintBarAlpha);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     // The bar sits tight around its controls; its popovers keep the theme's padding.

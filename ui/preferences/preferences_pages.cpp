@@ -187,7 +187,10 @@ void WatermarkPage(Page& p, PreferenceValues& v) {
 }
 
 void KeyboardPage(Page& p) {
-    p.BeginCardWith("##card_keyboard", "Keyboard Mapping", "Every shortcut, in its own window.");
+    p.BeginCardWith("##card_keyboard", "Keyboard Mapping", nullptr);
+    p.Hint(
+        "Every shortcut is listed, recorded, imported, exported and reset in the Keyboard Mapping window (Edit > "
+        "Keyboard Mapping...), with the keyboard drawn.");
     if (p.Button("Open Keyboard Mapping...", p.facts_.keyboard_mapping_built,
                  "The Keyboard Mapping window is not in this build yet."))
         p.requests_.open_keyboard_mapping = true;
@@ -204,10 +207,15 @@ void SessionsPage(Page& p) {
 }
 
 void TrackersPage(Page& p, PreferenceValues& v) {
-    p.BeginCardWith("##card_trackers", "Trackers", "Kitsu, ftrack and Flow, and the previews they download.");
+    const std::string signed_in =
+        p.facts_.tracker_label.empty() ? std::string() : "Signed in to " + p.facts_.tracker_label;
+    p.BeginCardWith("##card_tracker", "Tracker", signed_in.empty() ? nullptr : signed_in.c_str());
+    p.Hint(
+        "Kitsu, ftrack and Flow: the site, the sign-in, the project and its playlists are in the Tracker window "
+        "(File > Tracker...).");
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
-    p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected."
-                                          : ("Connected to " + p.facts_.tracker_label).c_str());
+    p.EndCardHere();
+    p.BeginCardWith("##card_tracker_previews", "Tracker Previews", nullptr);
     p.Rows(v, PageRows::TrackerPreviews);
     p.EndCardHere();
 }

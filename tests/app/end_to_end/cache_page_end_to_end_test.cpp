@@ -2,7 +2,8 @@
 // a clip on screen: the proxy selector shows the clip's tier, a click on
 // "1/4" gives the clip that tier, and the query "cache" finds the page's
 // cache rows. The window's model carries the display texture's bytes, the
-// shortcut labels and the identity in use.
+// shortcut labels, the identity in use and the disk cache's folder, the home
+// folder written "~" as the menus write it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +30,9 @@ protected:
 };
 
 TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
+    const std::string home = dir_.Path().string();
     PlayerProcess player(dir_.Path(), {Media("clip.mp4"), "--ipc-port", std::to_string(port_)},
-                         {"DOVRANE_NO_UPDATE_CHECK=1"});
+                         {"DOVRANE_NO_UPDATE_CHECK=1", "HOME=" + home, "XDG_CACHE_HOME=" + home + "/cache"});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == "playing"; }, 30s));
     AskOk(player, {{"cmd", "pause"}});
@@ -53,6 +55,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     EXPECT_FALSE(model["identity_name"].get<std::string>().empty());  // the system's user name
     EXPECT_FALSE(model["signed_in"].get<bool>());
     EXPECT_EQ(model["tracker_label"], "");
+    EXPECT_EQ(model["disk_cache_folder"].get<std::string>().rfind("~/cache/", 0), 0u) << model["disk_cache_folder"];
     EXPECT_NE(model["update_check_note"].get<std::string>().find("turned off"), std::string::npos);
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["rows"]["Cache & Performance"]));
     ASSERT_TRUE(WaitFor(

@@ -1,17 +1,21 @@
-// The bars that float over the picture's top stand on opaque cards: the
-// Essential drawing toolbar and the Steps strip look the same, pixel for
-// pixel, over a picture and over its negative, in every theme at 1280x720
-// and 1920x1080 (translucent, the stripes under them showed through).
+// The bars and readouts that float over the picture stand on opaque cards:
+// the Essential drawing toolbar, the Steps strip and the paint bar look the
+// same, pixel for pixel, over a picture and over its negative, in every theme
+// at 1280x720 and 1920x1080 (translucent, the stripes under them showed
+// through); the pixel readout's card is one colour over the stripes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
 
 namespace viewer_bars_opaque_end_to_end {
 
@@ -76,6 +80,8 @@ json StepsStripRect(PlayerProcess& player) {
     return json::array({first[0], first[1], grid[2], grid[3]});
 }
 
+json PaintBarRect(PlayerProcess& player) { return Status(player).value("/paint_bar/rect"_json_pointer, json()); }
+
 struct Bar {
     const char* name;
     const char* level;
@@ -83,7 +89,7 @@ struct Bar {
     double rounding;  // of its window's corners, at scale 1
 };
 
-TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEveryTheme) {
+TEST(ViewerBarsOpaqueEndToEnd, TheBarsOverThePictureHideItInEveryTheme) {
     testsupport::AtEachScreenSize("viewer_bars_stripes.mp4", kStripes, {}, [](testsupport::ScreenSizeLook& look) {
         PlayerProcess& player = look.player;
         const auto window = testsupport::WindowBox();
@@ -92,9 +98,11 @@ TEST(ViewerBarsOpaqueEndToEnd, ToolbarAndStepsStripHideThePictureUnderThemInEver
         AskOk(player, {{"cmd", "zoom"}, {"value", 6}});
         const double scale = Status(player).value("/window/ui_scale"_json_pointer, 1.0);
         for (const Bar& bar :
-             {Bar{"toolbar", "essential", ToolbarRect, 12.0}, Bar{"steps strip", "complete", StepsStripRect, 0.0}}) {
+             {Bar{"toolbar", "essential", ToolbarRect, 12.0}, Bar{"steps strip", "complete", StepsStripRect, 0.0},
+              Bar{"paint bar", "complete", PaintBarRect, 8.0}}) {
             AskOk(player, {{"cmd", "set-ui-level"}, {"value", bar.level}});
             AskOk(player, {{"cmd", "view"}, {"layout", bar.rect == StepsStripRect ? "steps" : "picture"}});
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", bar.rect == PaintBarRect ? "brush" : "none"}});
             for (const char* theme : {"dark", "light", "neon"}) {
                 SCOPED_TRACE(std::string(bar.name) + " " + theme + " " + look.size);
                 AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
@@ -154,6 +162,65 @@ TEST(ViewerBarsOpaqueEndToEnd, TheCompareButtonsLettersReadOffAndOnInEveryTheme)
             }
         }
     });
+}
+
+// How far any one channel varies over [x0, x1) x [y0, y1) of the screen.
+int Spread(const testsupport::Rgb8Picture& screen, int x0, int x1, int y0, int y1) {
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto p = testsupport::ScreenPixelAt(screen, x, y);
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], static_cast<int>(p[c]));
+                high[c] = std::max(high[c], static_cast<int>(p[c]));
+            }
+        }
+    int most = 0;
+    for (int c = 0; c < 3; ++c) most = std::max(most, high[c] - low[c]);
+    return most;
+}
+
+// The readout beside a resting pointer covers white and black stripes; the
+// band of its card above the values is one colour.
+TEST(ViewerBarsOpaqueEndToEnd, ThePixelReadoutsCardHidesTheStripesUnderIt) {
+    testsupport::AtEachScreenSize(
+        "viewer_readout_stripes.mp4", kStripes, {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s));
+            const std::array<int, 2> at = place.At(0.5, 0.5);
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(std::string(theme) + " " + look.size);
+                AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                json probe;
+                testsupport::Rgb8Picture screen;
+                // A pointer that moved shows the values again once it rests.
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        testsupport::RunProgram(
+                            {"xdotool", "mousemove", std::to_string(at[0] + 1), std::to_string(at[1])});
+                        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at[0]), std::to_string(at[1])});
+                        const bool shown = WaitFor(
+                            [&] {
+                                probe = Status(player).value("/viewport/pixel_probe"_json_pointer, json());
+                                return probe.value("shown", false);
+                            },
+                            5s);
+                        return shown && testsupport::GrabScreen(look.work, screen) &&
+                               Status(player).value("/viewport/pixel_probe"_json_pointer, json()) == probe;
+                    },
+                    60s))
+                    << probe;
+                testsupport::KeepScreenGrab(look.work, std::string("pixel_readout_") + theme + "_" + look.size);
+                const json& rect = probe["rect"];
+                const int x0 = place.corner[0] + static_cast<int>(std::ceil(rect[0].get<double>()));
+                const int x1 = place.corner[0] + static_cast<int>(rect[2].get<double>());
+                const int y0 = place.corner[1] + static_cast<int>(std::ceil(rect[1].get<double>()));
+                // Clear of the rounded corners and of the letters, 4 pixels in.
+                EXPECT_LE(Spread(screen, x0 + 4, x1 - 4, y0 + 1, y0 + 3), 8) << rect;
+            }
+        });
 }
 
 }  // namespace viewer_bars_opaque_end_to_end
