@@ -215,8 +215,10 @@ void DrawInfoLine(const PlayerLoop& loop) {
         const ImVec2 from(slot.x - pad, slot.y - pad), to(right + pad, slot.y + size + pad);
         list->AddRectFilled(from, to, IM_COL32(14, 14, 16, 255), pad);
         // Its edge, as the windows over the viewer draw theirs: on the black
-        // band round the picture the card alone does not show.
-        list->AddRect(from, to, ThemeColor(kThemeBorder, 255), pad);
+        // band round the picture the card alone does not show. It stands just
+        // outside the fill, so the pad round the letters stays whole.
+        list->AddRect(ImVec2(from.x - 1.0f, from.y - 1.0f), ImVec2(to.x + 1.0f, to.y + 1.0f),
+                      ThemeColor(kThemeBorder, 255), pad + 1.0f);
     };
     card(placed.banner, banner.text);
     card(placed.info, texts.info);

@@ -60,7 +60,17 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
         },
         20s))
         << "its echo and its answer: " << console.dump();
-    EXPECT_EQ(ConsoleUi(player)["counts"], console["counts"]);
+    // The window counts what the store holds; a line the player logs on its
+    // own between two reads is counted at the next frame, so wait for one
+    // answer in which both agree.
+    json ui;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ui = ConsoleUi(player);
+            return ui["counts"] == ui["windows"]["Console"]["counts"];
+        },
+        10s))
+        << ui.dump();
     EXPECT_GT(ConsoleUi(player).value("lines", 0), 0);
 
     // The keyboard stays in the command line, where the shortcut closes the console.
