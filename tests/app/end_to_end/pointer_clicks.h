@@ -51,6 +51,18 @@ inline void PointerToInWindow(PlayerProcess& player, int x, int y, const std::ve
     RunProgram(command);
 }
 
+// The pointer to fractions (u, v) of the player's window, wherever it lies
+// and whatever its size, for places the window's shape defines (its middle,
+// low in it, clear of its panels' lists); false when "status" gives no window.
+inline bool PointerToWindowShare(PlayerProcess& player, double u, double v) {
+    const nlohmann::json window = AskOk(player, {{"cmd", "status"}})["window"];
+    const nlohmann::json pos = window["pos"], size = window["size"];
+    if (!pos.is_array() || !size.is_array() || pos.size() != 2 || size.size() != 2) return false;
+    const int x = pos[0].get<int>() + static_cast<int>(u * size[0].get<double>());
+    const int y = pos[1].get<int>() + static_cast<int>(v * size[1].get<double>());
+    return RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0;
+}
+
 // The top-left `width` by `height` pixels of the player's window on the
 // display (the display's own corner when no window is found), for reading
 // words where the window shows them.

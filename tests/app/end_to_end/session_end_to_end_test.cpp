@@ -49,17 +49,6 @@ struct SeatWindow {
     int x = 0;
 };
 
-// The real pointer to fractions (u, v) of the seat's window, wherever it lies
-// and whatever its size; false when "status" gives no window.
-bool PointerOverSeat(PlayerProcess& seat, double u, double v) {
-    const json window = testsupport::AskOk(seat, {{"cmd", "status"}})["window"];
-    const json pos = window["pos"], size = window["size"];
-    if (!pos.is_array() || !size.is_array() || pos.size() != 2 || size.size() != 2) return false;
-    const int x = pos[0].get<int>() + static_cast<int>(u * size[0].get<double>());
-    const int y = pos[1].get<int>() + static_cast<int>(v * size[1].get<double>());
-    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0;
-}
-
 // Starts a seat's player without waiting for it (ConnectSeat waits).
 std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
                                           const std::filesystem::path& clip, uint16_t& port,
@@ -837,7 +826,7 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
         << "the pointer's moves follow: " << seen.dump();
 
     // Off the picture (over the guest's window) the pilot's pointer is put down.
-    ASSERT_TRUE(PointerOverSeat(*guest, 0.4, 0.43));
+    ASSERT_TRUE(testsupport::PointerToWindowShare(*guest, 0.4, 0.43));
     EXPECT_TRUE(WaitFor(
         [&] {
             seen = guest_lasers();
@@ -1357,7 +1346,7 @@ void ChooseFromSessionsMenu(PlayerProcess& player, const char* which) {
 // Typed on the real keyboard into the seat: the keyboard goes to the window
 // under the pointer, here low in its middle, clear of the dialog's controls.
 void TypeText(PlayerProcess& seat, const std::string& text) {
-    ASSERT_TRUE(PointerOverSeat(seat, 0.5, 0.93));
+    ASSERT_TRUE(testsupport::PointerToWindowShare(seat, 0.5, 0.93));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
 }
 
