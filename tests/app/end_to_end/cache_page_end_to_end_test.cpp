@@ -19,7 +19,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-
 json CpPreferences(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
 
 class CachePageEndToEnd : public testsupport::ShortClipEndToEnd {

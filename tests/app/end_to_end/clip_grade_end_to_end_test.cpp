@@ -145,9 +145,9 @@ public:
     }
     // Opens Color where the bar draws its title; the grade entries sit at its lower end.
     bool OpenColorMenu() {
-        return testsupport::HoverAndClickCorners(
-            player_, testsupport::SettledRect(
-                         player_, [](json& status) { return testsupport::MenuBarItemRect(status, "Color"); }));
+        return testsupport::HoverAndClickCorners(player_, testsupport::SettledRect(player_, [](json& status) {
+                                                     return testsupport::MenuBarItemRect(status, "Color");
+                                                 }));
     }
     // The window below its menu bar, where the open menus lie.
     testsupport::Box BelowTheBar() const { return {0, kBarHeight, size_.first, size_.second - kBarHeight}; }

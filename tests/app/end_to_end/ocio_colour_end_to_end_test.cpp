@@ -264,7 +264,8 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
         EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
 
         // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
-        ASSERT_TRUE(PickFromColorMenu(*player, {"OCIO Display / View", "Studio", "Video"}, "[OCIO] view: Studio / Video"))
+        ASSERT_TRUE(
+            PickFromColorMenu(*player, {"OCIO Display / View", "Studio", "Video"}, "[OCIO] view: Studio / Video"))
             << player->Log();
         ASSERT_TRUE(PickFromColorMenu(*player, {"OCIO Look", "warm"}, "[OCIO] view: Studio / Video + warm"))
             << player->Log();

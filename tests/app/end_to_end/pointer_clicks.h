@@ -235,9 +235,10 @@ inline bool ChooseMenuBarPath(PlayerProcess& player, const std::vector<std::stri
 // title and the theme button, where a move, a click or the wheel does nothing
 // else; nothing before both are drawn.
 inline std::optional<std::pair<int, int>> MenuBarEmptyMiddle(PlayerProcess& player) {
-    const nlohmann::json help = SettledRect(player, [](nlohmann::json& status) { return MenuBarItemRect(status, "Help"); });
-    const nlohmann::json theme = SettledRect(
-        player, [](nlohmann::json& status) { return status.value("theme_button_rect", nlohmann::json()); });
+    const nlohmann::json help =
+        SettledRect(player, [](nlohmann::json& status) { return MenuBarItemRect(status, "Help"); });
+    const nlohmann::json theme =
+        SettledRect(player, [](nlohmann::json& status) { return status.value("theme_button_rect", nlohmann::json()); });
     if (!help.is_array() || help.size() != 4 || !theme.is_array() || theme.size() != 4) return std::nullopt;
     return CentreOnDisplay(player, nlohmann::json::array({help[2], help[1], theme[0], help[3]}));
 }

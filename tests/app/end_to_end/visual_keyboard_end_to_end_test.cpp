@@ -22,7 +22,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-
 json VkWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["keyboard_mapping"]; }
 
 class VisualKeyboardEndToEnd : public ::testing::Test {

@@ -663,7 +663,6 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
 // panel, the board's switch and the copies come back after a restart.
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
 
-
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
 
 json EdgeHandleOf(PlayerProcess& player, const std::string& panel) {
@@ -818,8 +817,9 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     };
     const int area = (x1 - x0) * (y1 - y0);
     EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;
-    ASSERT_TRUE(testsupport::HoverAndClickCorners(
-        *player, testsupport::SettledRect(*player, [](json& status) { return testsupport::MenuBarItemRect(status, "View"); })));
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(*player, testsupport::SettledRect(*player, [](json& status) {
+        return testsupport::MenuBarItemRect(status, "View");
+    })));
     // Clicked where the open menu reports the item, wherever entries above it put it.
     json item;
     ASSERT_TRUE(WaitFor(

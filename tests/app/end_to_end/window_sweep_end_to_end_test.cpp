@@ -294,7 +294,8 @@ protected:
         std::vector<SweepOpening> openings;
         const char* menus[] = {"File", "Edit", "View", "Playback", "Versions", "Color", "Window", "Help"};
         for (size_t i = 0; i < std::size(menus); ++i)
-            openings.push_back({std::string(menus[i]) + " menu", OpenByClickOn(MenuTitle(menus[i])), CloseByEscape, ""});
+            openings.push_back(
+                {std::string(menus[i]) + " menu", OpenByClickOn(MenuTitle(menus[i])), CloseByEscape, ""});
         openings.push_back({"theme menu",
                             OpenByClickOn([](json& status) { return status.value("theme_button_rect", json()); }),
                             CloseByEscape, "Neon"});
@@ -538,10 +539,8 @@ TEST_F(NeonPanelSweep, EveryTabAndTheExportWindowReadCleanly) {
     Start("neon");
     SweepAll(TabOpenings());
     Sweep({"Export window",
-           [](PlayerProcess& player) {
-               testsupport::ChooseMenuBarEntry(player, "File", "Export Frames");
-           },
-           nullptr, "Export"});
+           [](PlayerProcess& player) { testsupport::ChooseMenuBarEntry(player, "File", "Export Frames"); }, nullptr,
+           "Export"});
     ExpectNoMissingGlyph();
     Quit();
 }
