@@ -20,8 +20,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-constexpr int kCpEditMenuX = 97, kCpMenuY = 11, kCpPreferencesItemY = 106;
-
 json CpPreferences(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
 
 class CachePageEndToEnd : public testsupport::ShortClipEndToEnd {
@@ -40,8 +38,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
     ASSERT_TRUE(redraw["skipped_frames"].is_number_integer()) << redraw.dump();
     EXPECT_GE(redraw["skipped_frames"].get<int64_t>(), 0);
-    testsupport::HoverAndClickInWindow(player, kCpEditMenuX, kCpMenuY);
-    testsupport::HoverAndClickInWindow(player, kCpEditMenuX + 40, kCpPreferencesItemY);
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Edit", "Preferences..."}));
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = CpPreferences(player))["rows"].contains("Cache & Performance"); }, 20s));
     // What the window draws from: the clip's 160 x 90 texture, the keys, the

@@ -222,8 +222,9 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     // A move, the wheel and a button each wake the sleeping loop into its
     // keep-drawing hold, as a key does (over the title bar's empty middle,
     // where none of them does anything else; the pointer rests there after the first).
-    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-    const std::string middle_x = std::to_string(corner.x + 700), middle_y = std::to_string(corner.y + 14);
+    const auto middle = testsupport::MenuBarEmptyMiddle(player);
+    ASSERT_TRUE(middle.has_value()) << "no menu bar drawn";
+    const std::string middle_x = std::to_string(middle->first), middle_y = std::to_string(middle->second);
     for (const std::vector<std::string> input : {std::vector<std::string>{"mousemove", middle_x, middle_y},
                                                  {"mousemove", middle_x, middle_y, "click", "5"},
                                                  {"mousemove", middle_x, middle_y, "click", "1"}}) {
@@ -309,14 +310,15 @@ TEST_F(ClickToDrawnEndToEnd, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
         << tab.dump();
     const int playlist_x = static_cast<int>(tab[0].get<double>()) - 20;  // the Playlist tab, just left of it
     const auto notes_shown = [&] { return Status(player)["review_notes_ui"].value("shown", false); };
+    const auto bar_middle = testsupport::MenuBarEmptyMiddle(player);
+    ASSERT_TRUE(bar_middle.has_value()) << "no menu bar drawn";
     for (int round = 0; round < 3; ++round) {
         for (const bool to_notes : {true, false}) {
             SCOPED_TRACE("round " + std::to_string(round) + (to_notes ? ", Review Notes" : ", Playlist"));
             PointerTo(player, to_notes ? notes_x : playlist_x, tab_y);
             ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
-            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-            testsupport::RunProgram(
-                {"xdotool", "click", "1", "mousemove", std::to_string(corner.x + 700), std::to_string(corner.y + 14)});
+            testsupport::RunProgram({"xdotool", "click", "1", "mousemove", std::to_string(bar_middle->first),
+                                     std::to_string(bar_middle->second)});
             EXPECT_TRUE(WaitFor([&] { return notes_shown() == to_notes; }, 10s));
         }
     }

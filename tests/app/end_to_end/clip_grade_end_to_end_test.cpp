@@ -117,7 +117,10 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
 class MenuPointer {
 public:
     MenuPointer(PlayerProcess& player, const std::filesystem::path& dir)
-        : player_(player), dir_(dir), corner_(testsupport::PlayerWindowCorner(player)) {}
+        : player_(player), dir_(dir), corner_(testsupport::PlayerWindowCorner(player)) {
+        const json size = testsupport::AskOk(player, {{"cmd", "status"}})["window"]["size"];
+        if (size.is_array() && size.size() == 2) size_ = {size[0].get<int>(), size[1].get<int>()};
+    }
 
     // The display point of the word inside `area` (the window's terms).
     std::optional<std::pair<int, int>> Find(const std::string& word, const testsupport::Box& area) {
@@ -140,13 +143,21 @@ public:
                    {"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)}) == 0 &&
                testsupport::WaitForDrawnFrames(player_, 3);
     }
-    // Opens Color; the grade entries sit at its lower end.
-    bool OpenColorMenu() { return Click("Color", {0, 0, 700, 24}); }
-    // A click on the empty middle of the bar closes the open menus.
+    // Opens Color where the bar draws its title; the grade entries sit at its lower end.
+    bool OpenColorMenu() {
+        return testsupport::HoverAndClickCorners(player_, testsupport::SettledRect(player_, [](json& status) {
+                                                     return testsupport::MenuBarItemRect(status, "Color");
+                                                 }));
+    }
+    // The window below its menu bar, where the open menus lie.
+    testsupport::Box BelowTheBar() const { return {0, kBarHeight, size_.first, size_.second - kBarHeight}; }
+    // A click on the empty middle of the bar closes the open menus; the
+    // pointer then rests in the middle of the window, away from them.
     void Close() {
-        testsupport::ClickAt(corner_.x + 640, corner_.y + 10);
-        testsupport::RunProgram(
-            {"xdotool", "mousemove", std::to_string(corner_.x + 700), std::to_string(corner_.y + 400)});
+        if (const auto middle = testsupport::MenuBarEmptyMiddle(player_))
+            testsupport::ClickAt(middle->first, middle->second);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(corner_.x + size_.first / 2),
+                                 std::to_string(corner_.y + size_.second / 2)});
         testsupport::WaitForDrawnFrames(player_, 3);
     }
 
@@ -154,9 +165,9 @@ private:
     PlayerProcess& player_;
     std::filesystem::path dir_;
     testsupport::WindowCorner corner_;
+    std::pair<int, int> size_;  // the window's, from "status"
+    static constexpr int kBarHeight = 24;
 };
-
-constexpr testsupport::Box kBelowTheBar{0, 24, 1280, 696};
 
 // Ctrl+click turns the drag field left of the label into a text field.
 bool TypeIntoFieldLeftOf(const std::pair<int, int>& label, const std::string& value) {
@@ -217,8 +228,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
 
     // Color > Edit Track > Tracks A+B.
     ASSERT_TRUE(menu.OpenColorMenu());
-    ASSERT_TRUE(menu.Hover("Edit", kBelowTheBar));
-    ASSERT_TRUE(menu.Click("Tracks", kBelowTheBar));
+    ASSERT_TRUE(menu.Hover("Edit", menu.BelowTheBar()));
+    ASSERT_TRUE(menu.Click("Tracks", menu.BelowTheBar()));
     EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A+B"; }, 20s))
         << status["color_panel"].dump();
     menu.Close();
@@ -231,9 +242,9 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
                               status["track_b"]["grade"].value("white_balance_temp", -9.0));
     };
     ASSERT_TRUE(menu.OpenColorMenu());
-    ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
+    ASSERT_TRUE(menu.Hover("Balance", menu.BelowTheBar()));
     // "WB Temp" heads the submenu; OCR reads its "WB" more surely than its "Temp".
-    const auto temp = menu.Find("WB", kBelowTheBar);
+    const auto temp = menu.Find("WB", menu.BelowTheBar());
     ASSERT_TRUE(temp.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp, "0.5"));
     EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s))
@@ -260,17 +271,17 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
 
     // Back to track A alone: A's next edit stays A's.
     ASSERT_TRUE(menu.OpenColorMenu());
-    ASSERT_TRUE(menu.Hover("Edit", kBelowTheBar));
+    ASSERT_TRUE(menu.Hover("Edit", menu.BelowTheBar()));
     // "Track A" heads the submenu whose last entry is "Tracks A+B".
-    const auto both = menu.Find("Tracks", kBelowTheBar);
+    const auto both = menu.Find("Tracks", menu.BelowTheBar());
     ASSERT_TRUE(both.has_value());
     const auto [both_x, both_y] = menu.InWindow(*both);
     ASSERT_TRUE(menu.Click("Track", {both_x - 60, std::max(both_y - 90, 24), 160, 75}));
     EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A"; }, 20s));
     menu.Close();
     ASSERT_TRUE(menu.OpenColorMenu());
-    ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
-    const auto temp_again = menu.Find("WB", kBelowTheBar);
+    ASSERT_TRUE(menu.Hover("Balance", menu.BelowTheBar()));
+    const auto temp_again = menu.Find("WB", menu.BelowTheBar());
     ASSERT_TRUE(temp_again.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp_again, "-0.25"));
     EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(-0.25, 0.5); }, 20s))

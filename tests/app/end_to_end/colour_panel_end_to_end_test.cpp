@@ -346,7 +346,7 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_TRUE(
         WaitFor([&] { return Panel()["pipette"].value("text", "").rfind("R: 0.2000\nG: 0.2000", 0) == 0; }, 20s));
     AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "none"}});
-    testsupport::PointerToInWindow(*player_, 700, 650);
+    testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
 }
 
 TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) {
@@ -609,7 +609,7 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return Panel().value("exposure", 1.0) == 0.0; }, 20s));
     EXPECT_TRUE(shows(plain));
-    testsupport::PointerToInWindow(*player_, 700, 650);
+    testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
 }
 
 // With a colour configuration in use, the Display & LUT stage ends with the
@@ -663,7 +663,7 @@ colorspaces:
         },
         20s))
         << ink << " ink pixels in " << line.dump();
-    testsupport::PointerToInWindow(*player_, 700, 650);
+    testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
 }
 
 }  // namespace

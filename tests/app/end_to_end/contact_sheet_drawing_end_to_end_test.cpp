@@ -223,7 +223,10 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     // The text tool: a click makes a note edited in place; Enter ends it.
     ASSERT_TRUE(HoverAndClick(*player, controls["text"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "text"; }, 10s));
-    ASSERT_TRUE(ClickRect(json::array({x + 500, y + 20, x + 502, y + 22})));
+    // In the free space's middle, clear of both strokes, wherever the sheet lies.
+    const json sheet_rect = Sheet(*player)["window"]["rect"];
+    const int note_x = static_cast<int>((sheet_rect[0].get<double>() + sheet_rect[2].get<double>()) / 2);
+    ASSERT_TRUE(ClickRect(json::array({note_x, y + 20, note_x + 2, y + 22})));
     ASSERT_TRUE(WaitFor(
         [&] {
             const json notes = Sheet(*player)["paint_over"]["notes"];

@@ -913,26 +913,18 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
 // The Edit menu's Undo and Redo take the frame's drawings back and forth as
 // their keys do.
 TEST_F(DrawingsEndToEnd, TheEditMenuUndoesAndRedoesTheFramesDrawings) {
-    // Places in the window at interface scale 1: "Edit" in the bar, then its first two entries.
-    constexpr int kEditMenuX = 100, kMenuBarY = 11, kUndoY = 45, kRedoY = 71;
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
     Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
-    const auto choose = [&](int entry_y) {
-        for (const auto& [x, y] : {std::pair{kEditMenuX, kMenuBarY}, std::pair{kEditMenuX + 20, entry_y}}) {
-            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(corner_[0] + x), std::to_string(corner_[1] + y)}));
-            Status(*player);
-            ASSERT_TRUE(Xdotool({"click", "1"}));
-            Status(*player);
-            Status(*player);
-        }
+    const auto choose = [&](const std::string& entry) {
+        ASSERT_TRUE(testsupport::ChooseMenuBarPath(*player, {"Edit", entry}));
     };
-    choose(kUndoY);
+    choose("Undo");
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << player->Log();
-    choose(kRedoY);
+    choose("Redo");
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
     Quit(*player);
 }

@@ -256,9 +256,7 @@ TEST_F(KvbxGpuEndToEnd, ThePreferencesSwitchTurnsTheBlocksOnAndIsSaved) {
     ASSERT_EQ(HeldAs(*player, "graded.kvbx"), "half") << player->Log();
 
     // Edit > Preferences..., then the search finds the switch on the cache page.
-    constexpr int kMenuY = 11, kEditMenuX = 97, kPreferencesItemY = 106;
-    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX, kMenuY));
-    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX + 40, kPreferencesItemY));
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(*player, {"Edit", "Preferences..."}));
     json prefs;
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/review_notes_fixture.h"
 
 namespace {
 
-// The player's own close button, at the right of its title bar (1280 wide).
-constexpr int kCloseButtonX = 1250, kCloseButtonY = 11;
-
-bool ClickWindowAt(int x, int y) {
-    const auto window = testsupport::WindowBox();
-    return window && testsupport::ClickAt(window->x + x, window->y + y);
+// A click on the player's own close button, where its title bar draws it;
+// false when it is not drawn (yet).
+bool ClickCloseButton(PlayerProcess& player) {
+    const json close = AskOk(player, {{"cmd", "status"}}).value("/menu_bar/window_buttons/close"_json_pointer, json());
+    const auto at = testsupport::CentreOnDisplay(player, close);
+    return at && testsupport::ClickAt(at->first, at->second);
 }
 
 json MediaNotes(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}).value("media_notes", json()); }
@@ -56,7 +57,14 @@ TEST_F(NotesKeptEndToEnd, ClosingWithUnsavedNotesAsksAndSaveClosesOnceThePlaylis
     const auto asked = [&] {
         return player->Log().find("[Notes] close: notes or drawings are not saved, asking first") != std::string::npos;
     };
-    ASSERT_TRUE(WaitFor([&] { return asked() || !ClickWindowAt(kCloseButtonX, kCloseButtonY); }, 30s)) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (asked()) return true;
+            ClickCloseButton(*player);
+            return false;
+        },
+        30s))
+        << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // Escape is "Cancel": the player keeps running.
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
@@ -67,7 +75,9 @@ TEST_F(NotesKeptEndToEnd, ClosingWithUnsavedNotesAsksAndSaveClosesOnceThePlaylis
     const size_t asked_before = player->Log().rfind("asking first");
     ASSERT_TRUE(WaitFor(
         [&] {
-            return player->Log().rfind("asking first") != asked_before || !ClickWindowAt(kCloseButtonX, kCloseButtonY);
+            if (player->Log().rfind("asking first") != asked_before) return true;
+            ClickCloseButton(*player);
+            return false;
         },
         30s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));

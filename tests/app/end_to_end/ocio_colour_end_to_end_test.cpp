@@ -207,15 +207,11 @@ protected:
     // item, resting for drawn frames so each submenu opens; again (after
     // Escape) when the player did not log `logged`, as a loaded machine may
     // miss a submenu.
-    bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
-                           const std::string& logged) {
+    bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::string>& path, const std::string& logged) {
+        std::vector<std::string> from_color{"Color"};
+        from_color.insert(from_color.end(), path.begin(), path.end());
         for (int attempt = 0; attempt < 3; ++attempt) {
-            testsupport::HoverAndClickInWindow(player, kColorMenuX, kMenuBarY);
-            for (const auto& p : points) {
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
-                testsupport::WaitForDrawnFrames(player, 3);
-            }
-            testsupport::RunProgram({"xdotool", "click", "1"});
+            testsupport::ChooseMenuBarPath(player, from_color);
             if (WaitFor([&] { return player.Log().find(logged) != std::string::npos; }, 10s)) return true;
             testsupport::RunProgram({"xdotool", "key", "Escape"});
         }
@@ -246,7 +242,6 @@ protected:
     }
 
     static constexpr int kEnough = 5000;
-    static constexpr int kColorMenuX = 364, kMenuBarY = 11;
     testsupport::TempDir dir_;
 };
 
@@ -269,12 +264,10 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
         EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
 
         // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
-        ASSERT_TRUE(PickFromColorMenu(*player,
-                                      {{410, 195}, {680, 195}, {1015, 195}, {1060, 195}, {1092, 195}, {1100, 221}},
-                                      "[OCIO] view: Studio / Video"))
+        ASSERT_TRUE(
+            PickFromColorMenu(*player, {"OCIO Display / View", "Studio", "Video"}, "[OCIO] view: Studio / Video"))
             << player->Log();
-        ASSERT_TRUE(PickFromColorMenu(*player, {{410, 221}, {680, 221}, {1010, 221}, {1030, 222}, {1030, 247}},
-                                      "[OCIO] view: Studio / Video + warm"))
+        ASSERT_TRUE(PickFromColorMenu(*player, {"OCIO Look", "warm"}, "[OCIO] view: Studio / Video + warm"))
             << player->Log();
         EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();
         Quit(*player);

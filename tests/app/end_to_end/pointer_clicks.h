@@ -51,6 +51,18 @@ inline void PointerToInWindow(PlayerProcess& player, int x, int y, const std::ve
     RunProgram(command);
 }
 
+// The pointer to fractions (u, v) of the player's window, wherever it lies
+// and whatever its size, for places the window's shape defines (its middle,
+// low in it, clear of its panels' lists); false when "status" gives no window.
+inline bool PointerToWindowShare(PlayerProcess& player, double u, double v) {
+    const nlohmann::json window = AskOk(player, {{"cmd", "status"}})["window"];
+    const nlohmann::json pos = window["pos"], size = window["size"];
+    if (!pos.is_array() || !size.is_array() || pos.size() != 2 || size.size() != 2) return false;
+    const int x = pos[0].get<int>() + static_cast<int>(u * size[0].get<double>());
+    const int y = pos[1].get<int>() + static_cast<int>(v * size[1].get<double>());
+    return RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0;
+}
+
 // The top-left `width` by `height` pixels of the player's window on the
 // display (the display's own corner when no window is found), for reading
 // words where the window shows them.
@@ -219,6 +231,18 @@ inline bool ChooseMenuBarPath(PlayerProcess& player, const std::vector<std::stri
     return true;
 }
 
+// The display point of the menu bar's empty middle, between the last menu's
+// title and the theme button, where a move, a click or the wheel does nothing
+// else; nothing before both are drawn.
+inline std::optional<std::pair<int, int>> MenuBarEmptyMiddle(PlayerProcess& player) {
+    const nlohmann::json help =
+        SettledRect(player, [](nlohmann::json& status) { return MenuBarItemRect(status, "Help"); });
+    const nlohmann::json theme =
+        SettledRect(player, [](nlohmann::json& status) { return status.value("theme_button_rect", nlohmann::json()); });
+    if (!help.is_array() || help.size() != 4 || !theme.is_array() || theme.size() != 4) return std::nullopt;
+    return CentreOnDisplay(player, nlohmann::json::array({help[2], help[1], theme[0], help[3]}));
+}
+
 // Turns the wheel over the New review session dialog's body until its
 // `item` ("advanced", "online", ...) shows: on a short screen the body
 // scrolls, and what lies below the part in view offers no place to click.
@@ -317,17 +341,24 @@ inline bool AwaitPicturePlace(PlayerProcess& player, PicturePlace& place, double
     return true;
 }
 
-// The rectangle "status" gives the timeline panel's tab labelled `label`, as
-// drawn; null before the tab is drawn.
-inline nlohmann::json BottomTabRect(PlayerProcess& player, const std::string& label) {
+// The rectangle "status" gives the tab labelled `label` of the tabbed panel
+// whose window is `window` ("Media & Session", "Timeline & Version Board"),
+// as drawn; null before the tab is drawn.
+inline nlohmann::json PanelTabRect(PlayerProcess& player, const std::string& window, const std::string& label) {
     nlohmann::json rect;
     const nlohmann::json panels =
         AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", nlohmann::json::array());
     for (const nlohmann::json& panel : panels)
-        if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
+        if (panel.value("window", "") == window && panel.contains("tab_bar"))
             for (const nlohmann::json& tab : panel["tab_bar"]["tabs"])
                 if (tab.value("label", "") == label) rect = tab["rect"];
     return rect;
+}
+
+// The rectangle "status" gives the timeline panel's tab labelled `label`, as
+// drawn; null before the tab is drawn.
+inline nlohmann::json BottomTabRect(PlayerProcess& player, const std::string& label) {
+    return PanelTabRect(player, "Timeline & Version Board", label);
 }
 
 }  // namespace testsupport

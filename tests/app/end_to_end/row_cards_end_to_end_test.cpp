@@ -121,7 +121,7 @@ TEST(RowCardsEndToEnd, TheCurrentRowsCardFollowsThePlayhead) {
     testsupport::PlayerProcess player(dir.Path(), ClipRowArguments(dir.Path(), clip, 2, port));
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::AskOk(player, {{"cmd", "pause"}});
-    testsupport::PointerToInWindow(player, 700, 650);  // off the list: no card is scrubbed
+    testsupport::PointerToWindowShare(player, 0.55, 0.9);  // off the list: no card is scrubbed
     const auto card_frames = [&](int current, int other, json& view) {
         view = PlaylistView(player);
         const json rows = view.value("rows", json::array());

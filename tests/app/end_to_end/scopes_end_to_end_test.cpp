@@ -37,7 +37,7 @@ protected:
     static bool ChooseInMenu(const std::string& menu_word, const std::string& word) {
         const bool clicked =
             testsupport::ChooseMenuBarEntry(*player_, menu_word, word) && testsupport::WaitForDrawnFrames(*player_, 3);
-        testsupport::PointerToInWindow(*player_, 700, 650);
+        testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 };
@@ -143,7 +143,7 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     testsupport::WaitForDrawnFrames(*player_, 3);
     ASSERT_TRUE(testsupport::ClickAt(px, py));
     EXPECT_TRUE(WaitFor([&] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
-    testsupport::PointerToInWindow(*player_, 700, 650);
+    testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
 
     // Another scope through the command; a wrong word is refused and changes nothing.
     AskOk(*player_, {{"cmd", "scopes"}, {"kind", "vectorscope"}});
@@ -218,7 +218,7 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
     EXPECT_TRUE(
         WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
-    testsupport::PointerToInWindow(*player_, 700, 650);
+    testsupport::PointerToWindowShare(*player_, 0.55, 0.9);
 
     // At the Essential level the card sits below the viewer's toolbar.
     json status;

@@ -798,9 +798,10 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
         },
         60s));
     AskOk(*host, {{"cmd", "set-tool"}, {"tool", "laser"}});
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*host);
     const auto point_at = [&](double u) {
-        const int x = static_cast<int>(rect[0].get<double>() + u * rect[2].get<double>());
-        const int y = static_cast<int>(rect[1].get<double>() + 0.5 * rect[3].get<double>());
+        const int x = corner.x + static_cast<int>(rect[0].get<double>() + u * rect[2].get<double>());
+        const int y = corner.y + static_cast<int>(rect[1].get<double>() + 0.5 * rect[3].get<double>());
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
     };
     const auto guest_lasers = [&] { return AskOk(*guest, {{"cmd", "laser-status"}})["lasers"]; };
@@ -825,7 +826,7 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
         << "the pointer's moves follow: " << seen.dump();
 
     // Off the picture (over the guest's window) the pilot's pointer is put down.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "900", "300"}), 0);
+    ASSERT_TRUE(testsupport::PointerToWindowShare(*guest, 0.4, 0.43));
     EXPECT_TRUE(WaitFor(
         [&] {
             seen = guest_lasers();
@@ -1342,9 +1343,10 @@ void ChooseFromSessionsMenu(PlayerProcess& player, const char* which) {
     ClickRect(player, item);
 }
 
-// Typed on the real keyboard into the seat under the pointer.
-void TypeText(SeatWindow window, const std::string& text) {
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + 320), "650"}), 0);
+// Typed on the real keyboard into the seat: the keyboard goes to the window
+// under the pointer, here low in its middle, clear of the dialog's controls.
+void TypeText(PlayerProcess& seat, const std::string& text) {
+    ASSERT_TRUE(testsupport::PointerToWindowShare(seat, 0.5, 0.93));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
 }
 
@@ -1463,7 +1465,7 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     EXPECT_FALSE(join.value("join_enabled", true));
     EXPECT_EQ(join["join_blocker"], "Paste the link you were sent.");
     EXPECT_TRUE(join.value("join_muted", false));
-    TypeText(guest_window, link);
+    TypeText(*guest, link);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
         << SessionUi(*guest).dump();
     // A new user who typed no name joins under the system's name.

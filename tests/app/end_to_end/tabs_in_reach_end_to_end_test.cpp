@@ -26,7 +26,6 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 // Edit > Preferences... in the window's terms at scale 1.
-constexpr int kReachMenuY = 11, kReachEditMenuX = 97, kReachPreferencesItemY = 106;
 
 // The sections in the order of the list, bottom first: the rows a short
 // screen loses are the last ones.
@@ -69,8 +68,7 @@ void ClickEachInspectorTab(PlayerProcess& player, int width, int height) {
 }
 
 void ClickEachPreferencesSection(PlayerProcess& player) {
-    testsupport::HoverAndClickInWindow(player, kReachEditMenuX, kReachMenuY);
-    testsupport::HoverAndClickInWindow(player, kReachEditMenuX + 40, kReachPreferencesItemY);
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Edit", "Preferences..."}));
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = PreferencesShown(player))["rows"].size() == 11; }, 20s)) << prefs.dump();
     const double bottom = prefs["window"]["y1"].get<double>();

@@ -22,8 +22,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-constexpr int kVkEditMenuX = 97, kVkMenuY = 11, kVkKeyboardMappingItemY = 132;
-
 json VkWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["keyboard_mapping"]; }
 
 class VisualKeyboardEndToEnd : public ::testing::Test {
@@ -41,8 +39,7 @@ protected:
                                             std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
         if (!player->Connect(port, 60s)) return nullptr;
         testsupport::WaitForDrawnFrames(*player, 3);
-        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX, kVkMenuY);
-        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
+        if (!testsupport::ChooseMenuBarPath(*player, {"Edit", "Keyboard Mapping..."})) return nullptr;
         json window;
         if (!WaitFor(
                 [&] {

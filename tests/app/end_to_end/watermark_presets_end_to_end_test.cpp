@@ -39,8 +39,7 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::WaitForDrawnFrames(player, 3);
-    testsupport::HoverAndClickInWindow(player, 97, 11);
-    testsupport::HoverAndClickInWindow(player, 137, 106);
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Edit", "Preferences..."}));
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = WpPreferences(player))["search"].value("valid", false); }, 20s));
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));

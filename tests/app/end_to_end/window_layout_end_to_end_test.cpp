@@ -31,13 +31,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Places in the first window (1280 x 720, interface scale 1, Complete level).
-constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 439,
-              kLayoutTerminalY = 501, kLayoutAbModeY = 537, kLayoutLayoutsY = 573;
-constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
-constexpr int kLayoutSaveY = 573, kLayoutLoadY = 599;
-
 // The pointer to (x, y) of the player's window, wherever the window lies.
 void LayoutPointerTo(PlayerProcess& player, int x, int y) {
     // Two moves: a submenu opens on a hover seen in a frame of its own.
@@ -53,17 +46,33 @@ void LayoutClick(PlayerProcess& player, int x, int y) {
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
-// Opens the Window menu, hovers the entry at `entry_y` and, when given,
-// clicks the entry of its submenu at `sub_y`.
-void ChooseWindowMenu(PlayerProcess& player, int entry_y, int sub_y = -1) {
-    LayoutClick(player, kLayoutWindowMenuX, kLayoutMenuY);
-    if (sub_y < 0) {
-        LayoutClick(player, kLayoutWindowMenuX + 40, entry_y);
+// Opens the Window menu and clicks its entry `entry` (found below the bar,
+// as "Versions" is a menu's title too), or, when given, the entry `sub` of
+// the submenu `entry` opens, each where the bar reports it.
+void ChooseWindowMenu(PlayerProcess& player, const std::string& entry, const std::string& sub = "") {
+    if (sub.empty()) {
+        EXPECT_TRUE(testsupport::ChooseWindowMenuEntry(player, entry)) << "Window > " << entry;
+        testsupport::WaitForDrawnFrames(player, 2);
         return;
     }
-    LayoutPointerTo(player, kLayoutWindowMenuX + 40, entry_y);
-    LayoutPointerTo(player, kLayoutSubmenuX - 20, entry_y);
-    LayoutClick(player, kLayoutSubmenuX, sub_y);
+    EXPECT_TRUE(testsupport::ChooseMenuBarPath(player, {"Window", entry, sub})) << "Window > " << entry << " > " << sub;
+}
+
+// Window > New Window's first entry (Media & Session), which opens on the
+// line of "New Window", right of the Window menu: its label is also the
+// Window menu's own entry, so it is found by that place, not by name.
+void ChooseFirstNewWindowEntry(PlayerProcess& player) {
+    const auto item = [](const std::string& label) {
+        return [label](json& status) { return testsupport::MenuBarItemRect(status, label); };
+    };
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, item("Window"))));
+    const json line = testsupport::SettledRect(player, item("New Window"));
+    ASSERT_TRUE(line.is_array()) << "no New Window entry";
+    const int y = static_cast<int>((line[1].get<double>() + line[3].get<double>()) / 2);
+    const int x1 = static_cast<int>(line[2].get<double>());
+    LayoutPointerTo(player, x1 - 20, y);
+    LayoutPointerTo(player, x1 + 2, y);
+    LayoutClick(player, x1 + 40, y);
 }
 
 json LayoutStatus(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -113,13 +122,13 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     ASSERT_FALSE(HasFailure());
 
     // Window › New Window › Media & Session.
-    ChooseWindowMenu(*player, kLayoutNewWindowY, kLayoutNewWindowY);
+    ChooseFirstNewWindowEntry(*player);
     ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
     EXPECT_EQ(Copies(*player)[0].value("title", ""), "Media & Session (Copy 1)");
     EXPECT_TRUE(WaitFor([&] { return Copies(*player)[0].value("on_screen", false); }, 20s));
 
     // Window › Layouts › Save Current Layout...: the stand-in answers "mine".
-    ChooseWindowMenu(*player, kLayoutLayoutsY, kLayoutSaveY);
+    ChooseWindowMenu(*player, "Layouts", "Save Current Layout...");
     const std::filesystem::path saved = dir_.Path() / "mine.ini";
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }, 20s)) << player->Log();
     EXPECT_NE(testsupport::ReadWholeFile(saved).find("Copy=media-session,1\n"), std::string::npos);
@@ -135,7 +144,7 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     // The copy closed, then the saved layout loaded back brings it again.
     AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
     ASSERT_TRUE(Copies(*player).empty());
-    ChooseWindowMenu(*player, kLayoutLayoutsY, kLayoutLoadY);
+    ChooseWindowMenu(*player, "Layouts", "Load Layout from File...");
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
 
     // The timeline's panel menu: Enlarge, then Put back.
@@ -204,11 +213,11 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 82)) << "the third entry, Close";
     const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
     ASSERT_TRUE(WaitFor([&] { return !media_shown(); }, 20s)) << player->Log();
-    ChooseWindowMenu(*player, kLayoutMediaSessionY);
+    ChooseWindowMenu(*player, "Media & Session");
     EXPECT_TRUE(WaitFor(media_shown, 20s)) << player->Log();
 
     // Window › Open Dovrane Review CLI in a Terminal: in the program's folder.
-    ChooseWindowMenu(*player, kLayoutTerminalY);
+    ChooseWindowMenu(*player, "Open Dovrane Review CLI in a Terminal");
     const std::filesystem::path terminal = dir_.Path() / "terminal.txt";
     ASSERT_TRUE(
         WaitFor([&] { return std::filesystem::exists(terminal) && std::filesystem::file_size(terminal) > 0; }, 20s))
@@ -400,7 +409,7 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 2u);
 
     // Window › Inspector & Tools: its column with a band beside the viewer, and Move in its panel menu.
-    ChooseWindowMenu(*player, kLayoutInspectorY);
+    ChooseWindowMenu(*player, "Inspector & Tools");
     ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
     EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
     const json inspector = DockNode(*player, 8)["rect"];
@@ -527,7 +536,7 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
         auto player = Start();
         ASSERT_FALSE(HasFailure());
         EXPECT_FALSE(sheet(*player).value("shown", true));
-        ChooseWindowMenu(*player, kLayoutContactSheetY);
+        ChooseWindowMenu(*player, "Contact Sheet 2D");
         json window;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -555,7 +564,7 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
     ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(WaitFor([&] { return sheet(*player)["rect"].is_array(); }, 20s)) << sheet(*player).dump();
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << "the copy comes back with the layout";
-    ChooseWindowMenu(*player, kLayoutContactSheetY);
+    ChooseWindowMenu(*player, "Contact Sheet 2D");
     EXPECT_TRUE(WaitFor([&] { return !sheet(*player).value("shown", true) && sheet(*player)["rect"].is_null(); }, 20s))
         << sheet(*player).dump();
 }
@@ -567,7 +576,7 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
 TEST_F(WindowMenuEndToEnd, ALayoutResetIsInTheNextAnswer) {
     auto player = Start();
     ASSERT_FALSE(HasFailure());
-    ChooseWindowMenu(*player, kLayoutContactSheetY);
+    ChooseWindowMenu(*player, "Contact Sheet 2D");
     ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["density_ui"]["dock"]["floating"].size() == 1; }, 20s))
         << player->Log();
     // Sent together, the three run in one tick with no frame between them.
@@ -591,7 +600,7 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
         << player->Log();
     const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
     ASSERT_FALSE(ab_mode());
-    ChooseWindowMenu(*player, kLayoutAbModeY);
+    ChooseWindowMenu(*player, "A/B Mode");
     ASSERT_TRUE(WaitFor(ab_mode, 20s)) << player->Log();
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -600,7 +609,7 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
         },
         20s))
         << "the track B file chooser was asked";
-    ChooseWindowMenu(*player, kLayoutAbModeY);
+    ChooseWindowMenu(*player, "A/B Mode");
     EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
 }
 
@@ -636,7 +645,7 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
              LayoutClick(*player, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
                          static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
          }},
-        {"Window menu", [&] { ChooseWindowMenu(*player, kLayoutAbModeY); }},
+        {"Window menu", [&] { ChooseWindowMenu(*player, "A/B Mode"); }},
         {"key", [&] { ASSERT_TRUE(testsupport::TapKey(*player, "w")); }},
     };
     for (const auto& [way, toggle] : ways) {
@@ -653,10 +662,6 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
 // the inspector, the strip, Session Review and the chat open in copies; the
 // panel, the board's switch and the copies come back after a restart.
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
-
-constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299,
-              kLayoutOnlineReviewY = 325;
-constexpr int kLayoutViewMenuX = 148;
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
 
@@ -692,7 +697,7 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
             [&] { return ViewOnScreen(*player, "inspector") && EdgeHandleOf(*player, "inspector").is_null(); }, 20s))
             << LayoutStatus(*player)["edge_handles"].dump();
 
-        ChooseWindowMenu(*player, kLayoutSessionReviewY);
+        ChooseWindowMenu(*player, "Session Review");
         ASSERT_TRUE(WaitFor(
             [&] {
                 windows = LevelWindows(*player);
@@ -711,12 +716,12 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
 
         // Window › Online Review opens the online review window and closes it again.
         const auto online_open = [&] { return LayoutStatus(*player)["online_review"].value("open", false); };
-        ChooseWindowMenu(*player, kLayoutOnlineReviewY);
+        ChooseWindowMenu(*player, "Online Review");
         EXPECT_TRUE(WaitFor(online_open, 20s)) << LayoutStatus(*player)["online_review"].dump();
-        ChooseWindowMenu(*player, kLayoutOnlineReviewY);
+        ChooseWindowMenu(*player, "Online Review");
         EXPECT_TRUE(WaitFor([&] { return !online_open(); }, 20s));
 
-        ChooseWindowMenu(*player, kLayoutReviewSessionY);
+        ChooseWindowMenu(*player, "Review Session");
         EXPECT_TRUE(WaitFor(
             [&] {
                 return !LevelWindows(*player).value("review_session", true) &&
@@ -737,7 +742,7 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
             20s))
             << LayoutStatus(*player)["edge_handles"].dump();
 
-        ChooseWindowMenu(*player, kLayoutVersionsY);
+        ChooseWindowMenu(*player, "Versions");
         EXPECT_TRUE(WaitFor([&] { return !LevelWindows(*player).value("version_board", true); }, 20s));
 
         for (const char* view : {"inspector", "review-session", "session-review", "chat"})
@@ -765,12 +770,12 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         20s))
         << LevelWindows(*player).dump();
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 4; }, 20s)) << Copies(*player).dump();
-    ChooseWindowMenu(*player, kLayoutVersionsY);
+    ChooseWindowMenu(*player, "Versions");
     EXPECT_TRUE(WaitFor([&] { return LevelWindows(*player).value("version_board", false); }, 20s));
 
     // At the Essential level the board has no tab in the reduced timeline: the item opens a copy on it.
     AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-    ChooseWindowMenu(*player, kLayoutVersionsY);
+    ChooseWindowMenu(*player, "Versions");
     EXPECT_TRUE(WaitFor(
         [&] {
             const json copies = Copies(*player);
@@ -812,7 +817,9 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     };
     const int area = (x1 - x0) * (y1 - y0);
     EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;
-    LayoutClick(*player, kLayoutViewMenuX, kLayoutMenuY);
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(*player, testsupport::SettledRect(*player, [](json& status) {
+        return testsupport::MenuBarItemRect(status, "View");
+    })));
     // Clicked where the open menu reports the item, wherever entries above it put it.
     json item;
     ASSERT_TRUE(WaitFor(

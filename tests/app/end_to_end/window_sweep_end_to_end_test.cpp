@@ -29,15 +29,6 @@ using testsupport::PlayerProcess;
 using testsupport::Rgb8Picture;
 using testsupport::WaitFor;
 
-// Places in the first window (1280 x 720, interface scale 1), in the window's
-// own terms as "status" gives its rectangles: the pointer goes to them
-// through the window's corner on the display (centred on one larger than it).
-constexpr int kMenuY = 11, kRestX = 800;                          // the bar's empty middle
-constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... Help
-constexpr int kThemeButtonX = 1113;
-constexpr int kSessionsX = 673, kSessionsY = 46;
-constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
-
 testsupport::WindowCorner g_sweep_window_corner;  // of the player on screen, read at its start
 
 void SweepPointerTo(PlayerProcess& player, int x, int y) {
@@ -50,6 +41,40 @@ void SweepClick(PlayerProcess& player, int x, int y, const char* button = "1") {
     SweepPointerTo(player, x, y);
     testsupport::RunProgram({"xdotool", "click", button});
 }
+
+// The rectangle's centre in a status answer's [x0, y0, x1, y1].
+std::pair<int, int> RectCentre(const json& rect) {
+    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)};
+}
+
+// Reads one [x0, y0, x1, y1] rectangle of a status answer.
+using StatusRect = std::function<json(json& status)>;
+
+StatusRect MenuTitle(const std::string& label) {
+    return [label](json& status) { return testsupport::MenuBarItemRect(status, label); };
+}
+StatusRect SessionBar(const std::string& key) {
+    return [key](json& status) {
+        const json& bar = status["session_bar_node"];
+        return key == "sessions_button" ? bar.value(key, json()) : bar["menu"].value(key, json());
+    };
+}
+
+// A click in the middle of what `read` finds, once it holds still.
+void SweepClickOn(PlayerProcess& player, const StatusRect& read, const char* button = "1") {
+    const json rect = testsupport::SettledRect(player, read);
+    EXPECT_TRUE(rect.is_array() && rect.size() == 4) << "not drawn";
+    if (!rect.is_array() || rect.size() != 4) return;
+    const auto [x, y] = RectCentre(rect);
+    SweepClick(player, x, y, button);
+}
+
+// The menu bar's empty middle, between the last menu's title and the theme
+// button, where nothing shows a hover: read at the sweep's start.
+std::pair<int, int> g_sweep_rest;
+
+void SweepPointerToRest(PlayerProcess& player) { SweepPointerTo(player, g_sweep_rest.first, g_sweep_rest.second); }
 
 void SweepPress(const char* key) { testsupport::RunProgram({"xdotool", "key", key}); }
 
@@ -108,13 +133,10 @@ struct SweepOpening {
 std::function<void(PlayerProcess&)> OpenByClick(int x, int y, const char* button = "1") {
     return [=](PlayerProcess& player) { SweepClick(player, x, y, button); };
 }
-void CloseByEscape(PlayerProcess&) { SweepPress("Escape"); }
-
-// The rectangle's centre in a status answer's [x0, y0, x1, y1].
-std::pair<int, int> RectCentre(const json& rect) {
-    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)};
+std::function<void(PlayerProcess&)> OpenByClickOn(const StatusRect& read) {
+    return [=](PlayerProcess& player) { SweepClickOn(player, read); };
 }
+void CloseByEscape(PlayerProcess&) { SweepPress("Escape"); }
 
 class WindowSweep : public testsupport::ShortClipEndToEnd {
 protected:
@@ -134,6 +156,9 @@ protected:
         testsupport::AskOk(*player_, {{"cmd", "pause"}});
         testsupport::AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
         g_sweep_window_corner = testsupport::PlayerWindowCorner(*player_);
+        const auto rest = testsupport::MenuBarEmptyMiddle(*player_);
+        ASSERT_TRUE(rest.has_value()) << "no menu bar drawn";
+        g_sweep_rest = {rest->first - g_sweep_window_corner.x, rest->second - g_sweep_window_corner.y};
         // The background work that keeps drawing ends first: the timeline
         // strip fills with pictures and the technical check reads every
         // frame, and either would otherwise count as an opening left open.
@@ -192,7 +217,7 @@ protected:
     std::string Sweep(const SweepOpening& opening) {
         PlayerProcess& player = *player_;
         // From the title bar's empty middle, where nothing shows a hover.
-        SweepPointerTo(player, kRestX, kMenuY);
+        SweepPointerToRest(player);
         // The screen settles first: cards and checks that fill in as frames
         // reach the cache must not count as what the opening left behind.
         Rgb8Picture before = Grab(opening.name + " before");
@@ -239,7 +264,7 @@ protected:
         if (opening.close) {
             opening.close(player);
             // Back at rest, so that the hover and tooltip of the place clicked go too.
-            SweepPointerTo(player, kRestX, kMenuY);
+            SweepPointerToRest(player);
             // Counted in pixels, not by the box around them: a focused panel's
             // header button and the free-memory figure, far apart, would
             // otherwise box half the panel between them.
@@ -253,7 +278,7 @@ protected:
             EXPECT_TRUE(closed() || WaitFor(
                                         [&] {
                                             opening.close(player);
-                                            SweepPointerTo(player, kRestX, kMenuY);
+                                            SweepPointerToRest(player);
                                             return closed();
                                         },
                                         20s))
@@ -269,9 +294,13 @@ protected:
         std::vector<SweepOpening> openings;
         const char* menus[] = {"File", "Edit", "View", "Playback", "Versions", "Color", "Window", "Help"};
         for (size_t i = 0; i < std::size(menus); ++i)
-            openings.push_back({std::string(menus[i]) + " menu", OpenByClick(kMenuX[i], kMenuY), CloseByEscape, ""});
-        openings.push_back({"theme menu", OpenByClick(kThemeButtonX, kMenuY), CloseByEscape, "Neon"});
-        openings.push_back({"Sessions dropdown", OpenByClick(kSessionsX, kSessionsY), CloseByEscape, "Session"});
+            openings.push_back(
+                {std::string(menus[i]) + " menu", OpenByClickOn(MenuTitle(menus[i])), CloseByEscape, ""});
+        openings.push_back({"theme menu",
+                            OpenByClickOn([](json& status) { return status.value("theme_button_rect", json()); }),
+                            CloseByEscape, "Neon"});
+        openings.push_back(
+            {"Sessions dropdown", OpenByClickOn(SessionBar("sessions_button")), CloseByEscape, "Session"});
         // The header's buttons are clicked where "status" reports them: the
         // header lays them out by the room the panel has.
         for (const auto& [name, button] : {std::pair{"Add menu", "add"}, std::pair{"panel menu", "more"}})
@@ -298,26 +327,29 @@ protected:
     }
 
     // The tabs, each closed by going back to the first tab of its row, with a
-    // word each must read where it has one. The timeline's row lies where its
-    // height puts it: its tabs are clicked where "status" reports them.
+    // word each must read where it has one. A row lies where its panel's
+    // size puts it: its tabs are clicked where "status" reports them.
     std::vector<SweepOpening> TabOpenings() {
         std::vector<SweepOpening> openings;
-        const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
-        openings.push_back(
-            {"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
-        openings.push_back(
-            {"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
-        openings.push_back({"Contact Sheet tab", OpenBottomTab("Contact Sheet"), OpenBottomTab("Timeline"), ""});
-        openings.push_back({"Versions tab", OpenBottomTab("Versions"), OpenBottomTab("Timeline"), ""});
-        openings.push_back({"Export tab", OpenBottomTab("Export"), OpenBottomTab("Timeline"), "Recipe"});
+        const auto top = [](const std::string& label) { return OpenPanelTab(kMediaPanel, label); };
+        const auto bottom = [](const std::string& label) { return OpenPanelTab(kTimelinePanel, label); };
+        openings.push_back({"Review Notes tab", top("Review Notes"), top("Playlist"), ""});
+        openings.push_back({"Chat tab", top("Chat"), top("Playlist"), "Sessions"});
+        openings.push_back({"Contact Sheet tab", bottom("Contact Sheet"), bottom("Timeline"), ""});
+        openings.push_back({"Versions tab", bottom("Versions"), bottom("Timeline"), ""});
+        openings.push_back({"Export tab", bottom("Export"), bottom("Timeline"), "Recipe"});
         return openings;
     }
 
-    // A click on the tab of the timeline's row labelled `label`, as drawn.
-    static std::function<void(PlayerProcess&)> OpenBottomTab(const std::string& label) {
-        return [label](PlayerProcess& player) {
+    static constexpr const char* kMediaPanel = "Media & Session";
+    static constexpr const char* kTimelinePanel = "Timeline & Version Board";
+
+    // A click on the tab labelled `label` of the panel `window`, as drawn.
+    static std::function<void(PlayerProcess&)> OpenPanelTab(const std::string& window, const std::string& label) {
+        return [window, label](PlayerProcess& player) {
             json rect;
-            EXPECT_TRUE(WaitFor([&] { return (rect = testsupport::BottomTabRect(player, label)).is_array(); }, 20s))
+            EXPECT_TRUE(
+                WaitFor([&] { return (rect = testsupport::PanelTabRect(player, window, label)).is_array(); }, 20s))
                 << "no " << label << " tab drawn";
             if (!rect.is_array()) return;
             const auto [x, y] = RectCentre(rect);
@@ -475,13 +507,15 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
     SweepAll(TabOpenings());
     Sweep({"New review session",
            [](PlayerProcess& player) {
-               SweepClick(player, kSessionsX, kSessionsY);
+               SweepClickOn(player, SessionBar("sessions_button"));
                testsupport::WaitForDrawnFrames(player, 2);
-               SweepClick(player, 680, 123);  // "Create New Session...", under the button
+               SweepClickOn(player, SessionBar("create"));
            },
            nullptr, "review"});
     ASSERT_TRUE(testsupport::WheelNewSessionBodyTo(*player_, "advanced").is_object()) << "no Advanced line in view";
-    const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", testsupport::WindowPart(1280, 720));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value()) << "no player window";
+    const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", *window);
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
     // The word is read on the display; the sweep's clicks are in the window's terms.
     Sweep({"Advanced line",
@@ -505,12 +539,8 @@ TEST_F(NeonPanelSweep, EveryTabAndTheExportWindowReadCleanly) {
     Start("neon");
     SweepAll(TabOpenings());
     Sweep({"Export window",
-           [](PlayerProcess& player) {
-               SweepClick(player, kMenuX[0], kMenuY);
-               testsupport::WaitForDrawnFrames(player, 2);
-               SweepClick(player, 125, 298);  // "Export Frames / Movie..."
-           },
-           nullptr, "Export"});
+           [](PlayerProcess& player) { testsupport::ChooseMenuBarEntry(player, "File", "Export Frames"); }, nullptr,
+           "Export"});
     ExpectNoMissingGlyph();
     Quit();
 }
