@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 #include <filesystem>
 #include <system_error>
@@ -87,6 +88,13 @@ std::string JoinParts(const PathParts& parts) {
 // This system has no drive letters, network prefixes or named streams: a
 // path is absolute when it begins with "/", and a file name runs to its end.
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+// A drive letter, ":" and a slash, or two backslashes for a network share.
+bool HasDriveOrNetworkRoot(std::string_view path) {
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
+    return drive || path.substr(0, 2) == "\\\\";
+}
 
 }  // namespace
 
@@ -176,8 +184,8 @@ void MakeFoldersOf(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
 }
 
-bool IsAbsoluteNotesExportPath(std::string_view path) {
-    if (!IsAbsolutePath(path)) return false;
+bool IsAbsoluteNotesExportPath(std::string_view path, bool drive_and_network_roots) {
+    if (!IsAbsolutePath(path) && !(drive_and_network_roots && HasDriveOrNetworkRoot(path))) return false;
     const std::size_t dot = path.rfind('.');
     const std::size_t separator = LastSeparator(path);
     if (dot == std::string_view::npos || dot < separator) return false;

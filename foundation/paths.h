@@ -64,4 +64,7 @@ bool FileHasSize(const std::string& path, uint64_t size);
 void MakeFoldersOf(const std::string& path);
 // True when the path is absolute and ends in ".pdf", ".csv" or ".html" (any
 // case): the check on where an exported notes file may be written or opened.
-bool IsAbsoluteNotesExportPath(std::string_view path);
+// With `drive_and_network_roots`, a drive letter, ":" and a slash, or two
+// backslashes also start an absolute path: a request may name a place on
+// another system.
+bool IsAbsoluteNotesExportPath(std::string_view path, bool drive_and_network_roots = false);

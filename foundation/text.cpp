@@ -1,6 +1,7 @@
 #include "foundation/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -352,4 +353,62 @@ std::string CountOf(int64_t count, std::string_view noun) {
     text += noun;
     if (count != 1) text += 's';
     return text;
+}
+
+namespace {
+
+struct CaseRange {
+    char32_t first, last;
+};
+
+// Ranges where a capital and its small letter sit side by side: the capital
+// is the even code point in the first list, the odd one in the second.
+constexpr std::array<CaseRange, 11> kEvenCapitalPairs{{{0x0100, 0x012F},
+                                                       {0x0132, 0x0137},
+                                                       {0x014A, 0x0177},
+                                                       {0x01DE, 0x01EF},
+                                                       {0x01F8, 0x021F},
+                                                       {0x0222, 0x0233},
+                                                       {0x0460, 0x0481},
+                                                       {0x048A, 0x04BF},
+                                                       {0x04D0, 0x052F},
+                                                       {0x1E00, 0x1E95},
+                                                       {0x1EA0, 0x1EFF}}};
+constexpr std::array<CaseRange, 4> kOddCapitalPairs{
+    {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
+
+bool InCodeRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+
+char32_t UpperCaseOfPair(char32_t c) {
+    for (const CaseRange& r : kEvenCapitalPairs)
+        if (InCodeRange(c, r.first, r.last) && (c & 1u) == 1u) return c - 1;
+    for (const CaseRange& r : kOddCapitalPairs)
+        if (InCodeRange(c, r.first, r.last) && (c & 1u) == 0u) return c - 1;
+    return c;
+}
+
+}  // namespace
+
+char32_t SimpleUpperCase(char32_t c) {
+    if (InCodeRange(c, 'a', 'z') || InCodeRange(c, 0xE0, 0xF6) || InCodeRange(c, 0xF8, 0xFE)) return c - 0x20;
+    switch (c) {
+        case 0xB5: return 0x039C;
+        case 0xFF: return 0x0178;
+        case 0x0131: return 'I';
+        case 0x017F: return 'S';
+        case 0x01DD: return 0x018E;
+        case 0x03AC: return 0x0386;
+        case 0x03C2: return 0x03A3;
+        case 0x03CC: return 0x038C;
+        case 0x04CF: return 0x04C0;
+        default: break;
+    }
+    if (InCodeRange(c, 0x03AD, 0x03AF)) return c - 37;
+    if (InCodeRange(c, 0x03B1, 0x03C1) || InCodeRange(c, 0x03C3, 0x03CB)) return c - 0x20;
+    if (c == 0x03CD || c == 0x03CE) return c - 63;
+    if (InCodeRange(c, 0x0430, 0x044F)) return c - 0x20;
+    if (InCodeRange(c, 0x0450, 0x045F)) return c - 0x50;
+    if (InCodeRange(c, 0x0561, 0x0586)) return c - 0x30;
+    if (InCodeRange(c, 0xFF41, 0xFF5A)) return c - 0x20;
+    return UpperCaseOfPair(c);
 }

@@ -53,6 +53,10 @@ std::string CountOf(int64_t count, std::string_view noun);
 // written as U+FFFD so the output stays well formed.
 void AppendUtf8(std::string& out, char32_t code_point);
 
+// The simple (one code point) upper case of Latin, Greek, Cyrillic, Armenian
+// and full-width Latin letters; any other code point is handed back as is.
+char32_t SimpleUpperCase(char32_t c);
+
 // The character starting at byte `at` by the strict UTF-8 rules (no overlong
 // forms, surrogates or values above U+10FFFF) and the bytes it takes. An
 // ill-formed sequence reads as U+FFFD over the bytes read before the byte

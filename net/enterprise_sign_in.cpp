@@ -11,7 +11,6 @@
 #include <ctime>
 #include <optional>
 #include <vector>
-#include <array>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -204,55 +203,6 @@ EnterpriseSignInResult PostTokenRequest(const EnterpriseServer& server, const st
     return ReadTokenAnswer(server, discovery, answer.text, code_step);
 }
 
-// ---- The first letter's simple upper-case mapping --------------------------------------
-
-struct Span {
-    char32_t first, last;
-};
-
-bool In(char32_t c, const Span& span) { return c >= span.first && c <= span.last; }
-
-char32_t UpperOf(char32_t c) {
-    static constexpr std::array<Span, 11> kOddToEven{{{0x0100, 0x012F},
-                                                      {0x0132, 0x0137},
-                                                      {0x014A, 0x0177},
-                                                      {0x01DE, 0x01EF},
-                                                      {0x01F8, 0x021F},
-                                                      {0x0222, 0x0233},
-                                                      {0x0460, 0x0481},
-                                                      {0x048A, 0x04BF},
-                                                      {0x04D0, 0x052F},
-                                                      {0x1E00, 0x1E95},
-                                                      {0x1EA0, 0x1EFF}}};
-    static constexpr std::array<Span, 4> kEvenToOdd{
-        {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
-    static constexpr std::array<Span, 5> kLessTwenty{
-        {{U'a', U'z'}, {0x03B1, 0x03C1}, {0x03C3, 0x03CB}, {0x0430, 0x044F}, {0xFF41, 0xFF5A}}};
-    for (const Span& span : kLessTwenty)
-        if (In(c, span)) return c - 0x20;
-    if (In(c, {0x00E0, 0x00FE}) && c != 0x00F7) return c - 0x20;
-    for (const Span& span : kOddToEven)
-        if (In(c, span)) return c % 2 == 1 ? c - 1 : c;
-    for (const Span& span : kEvenToOdd)
-        if (In(c, span)) return c % 2 == 0 ? c - 1 : c;
-    if (In(c, {0x03AD, 0x03AF})) return c - 0x25;
-    if (In(c, {0x03CD, 0x03CE})) return c - 0x3F;
-    if (In(c, {0x0450, 0x045F})) return c - 0x50;
-    if (In(c, {0x0561, 0x0586})) return c - 0x30;
-    switch (c) {
-        case 0x00B5: return 0x039C;
-        case 0x00FF: return 0x0178;
-        case 0x0131: return 0x0049;
-        case 0x017F: return 0x0053;
-        case 0x01DD: return 0x018E;
-        case 0x03AC: return 0x0386;
-        case 0x03C2: return 0x03A3;
-        case 0x03CC: return 0x038C;
-        case 0x04CF: return 0x04C0;
-        default: return c;
-    }
-}
-
 }  // namespace
 }  // namespace enterprise_parts
 
@@ -316,7 +266,7 @@ std::string CapitalizeFirstLetter(std::string_view text) {
     if (clean.empty()) return clean;
     const Utf8Character first = DecodeUtf8At(clean, 0);
     std::string out;
-    AppendUtf8(out, ep::UpperOf(first.code_point));
+    AppendUtf8(out, SimpleUpperCase(first.code_point));
     out.append(clean, first.length, std::string::npos);
     return out;
 }

@@ -7,6 +7,7 @@
 #include "foundation/paths.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
+#include "playlist/other_playlist_text.h"
 
 namespace fs = std::filesystem;
 
@@ -73,10 +74,6 @@ bool IsExistingFolder(const std::string& path) {
 }  // namespace
 
 bool IsPictureExtension(std::string_view extension) { return ExtensionHasRole(extension, kDropStill); }
-
-bool IsPlaylistFileExtension(std::string_view extension) {
-    return extension == "qjl" || extension == "json" || extension == "otio" || extension == "edl" || extension == "csv";
-}
 
 bool IsColourConfigPath(std::string_view path) {
     return EndsWithIgnoringCase(path, ".ocio") || EndsWithIgnoringCase(path, ".ocioz");

@@ -14,8 +14,6 @@
 // The extensions the readers declare as stills a drop takes (kDropStill,
 // media/kinds/media_kind.h): lower case, without the dot, compared exactly.
 bool IsPictureExtension(std::string_view extension);
-// "qjl", "json", "otio", "edl", "csv" (lower case, without the dot).
-bool IsPlaylistFileExtension(std::string_view extension);
 // Ends with ".ocio" or ".ocioz", ASCII case ignored.
 bool IsColourConfigPath(std::string_view path);
 

@@ -20,8 +20,7 @@ namespace {
 constexpr std::uintmax_t kLargestShotList = 64u << 20;
 
 bool IsOwnDocument(const std::string& path) {
-    const std::string extension = PlaylistExtensionOf(path);
-    return extension == "qjl" || extension == "json";
+    return IsOwnPlaylistExtension(PlaylistExtensionOf(path));
 }
 
 bool ReadShotList(const std::string& path, std::string& text, std::string& error) {

@@ -1,6 +1,7 @@
 #include "playlist/other_playlist_text.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -30,21 +31,40 @@ std::string PlaylistExtensionOf(std::string_view path) {
     return LowercaseAscii(name.substr(dot + 1));
 }
 
+namespace {
+
+// Every playlist document this player opens, by its extension; the ones other
+// tools write carry the kind their reader takes.
+struct PlaylistDocumentExtension {
+    std::string_view extension;
+    std::optional<PlaylistFormats::Kind> other_kind;
+};
+constexpr std::array<PlaylistDocumentExtension, 5> kPlaylistDocumentExtensions{{{"qjl", std::nullopt},
+                                                                               {"json", std::nullopt},
+                                                                               {"otio", PlaylistFormats::Kind::Otio},
+                                                                               {"csv", PlaylistFormats::Kind::Csv},
+                                                                               {"edl", PlaylistFormats::Kind::Edl}}};
+
+const PlaylistDocumentExtension* PlaylistDocumentOf(std::string_view extension) {
+    for (const PlaylistDocumentExtension& document : kPlaylistDocumentExtensions)
+        if (document.extension == extension) return &document;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsPlaylistFileExtension(std::string_view extension) { return PlaylistDocumentOf(extension) != nullptr; }
+
+bool IsOwnPlaylistExtension(std::string_view extension) {
+    const PlaylistDocumentExtension* document = PlaylistDocumentOf(extension);
+    return document != nullptr && !document->other_kind;
+}
+
 bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind) {
-    const std::string extension = PlaylistExtensionOf(path);
-    if (extension == "otio") {
-        kind = PlaylistFormats::Kind::Otio;
-        return true;
-    }
-    if (extension == "csv") {
-        kind = PlaylistFormats::Kind::Csv;
-        return true;
-    }
-    if (extension == "edl") {
-        kind = PlaylistFormats::Kind::Edl;
-        return true;
-    }
-    return false;
+    const PlaylistDocumentExtension* document = PlaylistDocumentOf(PlaylistExtensionOf(path));
+    if (document == nullptr || !document->other_kind) return false;
+    kind = *document->other_kind;
+    return true;
 }
 
 namespace {

@@ -25,6 +25,10 @@ struct OtherPlaylistResult {
 // (".edl") still gives the extension.
 std::string PlaylistExtensionOf(std::string_view path);
 
+// "qjl", "json", "otio", "edl", "csv" (lower case, without the dot).
+bool IsPlaylistFileExtension(std::string_view extension);
+// "qjl" or "json": the documents this player writes itself.
+bool IsOwnPlaylistExtension(std::string_view extension);
 // The kind for a path's extension (".otio", ".csv" or ".edl", any case); false for others.
 bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind);
 

@@ -156,7 +156,7 @@ std::string HandleExportNotesFileCommand(const CommandArgs& args, PlaylistManage
     if (!NotesFileFormatFromName(args.Text("format").value_or(""), format))
         return ErrorAnswer("export-notes-file", kFormatRefusal);
     const std::string path = args.Text("path").value_or("");
-    if (!IsAbsoluteNotesFilePath(path)) return ErrorAnswer("export-notes-file", kPathRefusal);
+    if (!IsAbsoluteNotesExportPath(path, true)) return ErrorAnswer("export-notes-file", kPathRefusal);
     if (const std::optional<int64_t> track = args.Whole("track"); track && *track != 0 && *track != 1)
         return ErrorAnswer("export-notes-file", kTrackRefusal);
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");

@@ -202,13 +202,3 @@ std::string DefaultNotesFolder() {
     return std::string(home) + "/Documents";
 }
 
-bool IsAbsoluteNotesFilePath(const std::string& path) {
-    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-                       (path[2] == '\\' || path[2] == '/');
-    const bool absolute = drive || path.rfind("\\\\", 0) == 0 || path.rfind('/', 0) == 0;
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (!absolute || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    const std::string extension = ToLowerAscii(path.substr(dot + 1));
-    return extension == "pdf" || extension == "csv" || extension == "html";
-}

@@ -51,6 +51,3 @@ std::string TodayText();
 // The user's documents folder: XDG_DOCUMENTS_DIR from the environment or
 // user-dirs.dirs, else $HOME + "/Documents"; empty without a home.
 std::string DefaultNotesFolder();
-// A letter, ":" and a slash, two backslashes, or "/" at the start, and the
-// extension pdf, csv or html in any case.
-bool IsAbsoluteNotesFilePath(const std::string& path);

@@ -229,7 +229,7 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
                                                                             {"n.pdf", false},
                                                                             {"/out.pdf/n", false},
                                                                             {"/out/n.txt", false}})
-        EXPECT_EQ(IsAbsoluteNotesFilePath(path), ok) << path;
+        EXPECT_EQ(IsAbsoluteNotesExportPath(path, true), ok) << path;
 
     testsupport::TempDir dir;
     NotesFileJob job;
