@@ -19,9 +19,7 @@ namespace {
 // Shot lists are small; anything larger is not one.
 constexpr std::uintmax_t kLargestShotList = 64u << 20;
 
-bool IsOwnDocument(const std::string& path) {
-    return IsOwnPlaylistExtension(PlaylistExtensionOf(path));
-}
+bool IsOwnDocument(const std::string& path) { return IsOwnPlaylistExtension(PlaylistExtensionOf(path)); }
 
 bool ReadShotList(const std::string& path, std::string& text, std::string& error) {
     std::error_code code;

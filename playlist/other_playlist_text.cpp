@@ -40,10 +40,10 @@ struct PlaylistDocumentExtension {
     std::optional<PlaylistFormats::Kind> other_kind;
 };
 constexpr std::array<PlaylistDocumentExtension, 5> kPlaylistDocumentExtensions{{{"qjl", std::nullopt},
-                                                                               {"json", std::nullopt},
-                                                                               {"otio", PlaylistFormats::Kind::Otio},
-                                                                               {"csv", PlaylistFormats::Kind::Csv},
-                                                                               {"edl", PlaylistFormats::Kind::Edl}}};
+                                                                                {"json", std::nullopt},
+                                                                                {"otio", PlaylistFormats::Kind::Otio},
+                                                                                {"csv", PlaylistFormats::Kind::Csv},
+                                                                                {"edl", PlaylistFormats::Kind::Edl}}};
 
 const PlaylistDocumentExtension* PlaylistDocumentOf(std::string_view extension) {
     for (const PlaylistDocumentExtension& document : kPlaylistDocumentExtensions)

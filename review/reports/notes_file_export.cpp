@@ -201,4 +201,3 @@ std::string DefaultNotesFolder() {
     }
     return std::string(home) + "/Documents";
 }
-

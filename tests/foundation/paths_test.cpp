@@ -137,7 +137,7 @@ TEST(PathChecks, IsAbsoluteNotesExportPath) {
     // A request that may name another system's places takes its roots too.
     const Case other_roots[] = {
         {"C:/out/Notes.PDF", true}, {R"(c:\out\n.csv)", true}, {R"(\\srv\n.html)", true},  {"/out/n.pdf", true},
-        {"C:out/n.pdf", false},     {R"(\srv\n.html)", false},  {R"(C:\out.pdf\n)", false}, {"1:/out/n.pdf", false},
+        {"C:out/n.pdf", false},     {R"(\srv\n.html)", false}, {R"(C:\out.pdf\n)", false}, {"1:/out/n.pdf", false},
     };
     for (const Case& c : other_roots) EXPECT_EQ(IsAbsoluteNotesExportPath(c.path, true), c.expected) << c.path;
 }
