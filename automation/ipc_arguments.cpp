@@ -36,11 +36,6 @@ std::string Named(std::string_view name, std::string_view rest) {
 
 }  // namespace
 
-bool JsonHasValue(const json& request, std::string_view name) {
-    const json* value = FindMember(request, name);
-    return value != nullptr && !value->is_null();
-}
-
 int64_t JsonIntOr(const json& request, std::string_view name) {
     const json* value = FindMember(request, name);
     if (value == nullptr) return -1;

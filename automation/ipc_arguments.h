@@ -11,8 +11,6 @@
 
 #include "foundation/name_checks.h"  // CheckShortText
 
-// The member exists and is not null.
-bool JsonHasValue(const nlohmann::json& request, std::string_view name);
 // The member's value when it is an integer (signed or unsigned; unsigned
 // values past the signed range read as -1), else -1.
 int64_t JsonIntOr(const nlohmann::json& request, std::string_view name);

@@ -243,6 +243,9 @@ void FinishExportTask(int32_t id, const ExportResult& result) {
         ScrubExportResult(scrubbed, task.job.identity);
         task.error = scrubbed.error;
         task.written = scrubbed.outputs.empty() ? std::string() : scrubbed.outputs.front();
+        task.warnings.clear();
+        for (const std::string& warning : scrubbed.warnings)
+            task.warnings += (task.warnings.empty() ? "" : "; ") + warning;
         break;
     }
     if (queue.current_task == id) queue.current_task = 0;

@@ -33,6 +33,7 @@ struct ExportTask {
     int32_t frames_total = 0;
     std::string error;
     std::string written;
+    std::string warnings;  // the finished run's warnings, joined by "; "
     std::string folder;
     double seconds = 0.0;
     std::string encoder;

@@ -27,7 +27,6 @@ void ReadEveryWay(const nlohmann::json& request, std::string_view name) {
     int64_t number = 0;
     double real = 0.0;
     int32_t row = 0;
-    JsonHasValue(request, name);
     JsonIntOr(request, name);
     JsonStringField(request, name);
     if (!ReadIntArg(request, name, -1000, 1000, true, number, error)) Check(!error.empty());

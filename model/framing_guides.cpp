@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, kLastFramingMask + 1> kMaskNames = {"none
 constexpr std::array<std::string_view, 7> kGuideKeys = {"cmd",        "id",           "off",    "mask",
                                                         "safe_areas", "center_cross", "opacity"};
 
-bool ReadGuideBool(const json& value, const char* key, bool& field, std::string& error) {
+bool ReadGuideBool(const json& value, const char* key, std::optional<bool>& field, std::string& error) {
     auto it = value.find(key);
     if (it == value.end()) return true;
     if (!it->is_boolean()) {
@@ -31,30 +31,31 @@ bool ReadGuideBool(const json& value, const char* key, bool& field, std::string&
     return true;
 }
 
-bool ReadGuideMask(const json& value, uint32_t& mask, std::string& error) {
-    auto it = value.find("mask");
-    if (it == value.end()) return true;
-    if (it->is_string()) {
-        const std::string& name = it->get_ref<const std::string&>();
-        auto found = std::find(kMaskNames.begin(), kMaskNames.end(), name == "off" ? "none" : name);
-        if (found != kMaskNames.end()) {
-            mask = static_cast<uint32_t>(found - kMaskNames.begin());
-            return true;
-        }
-    }
-    error = "'mask' must be one of none, 1.85, 2.39, 16:9, 4:3, 1:1";
+const char* const kMaskRefusal = "'mask' must be one of none, 1.85, 2.39, 16:9, 4:3, 1:1";
+const char* const kOpacityRefusal = "'opacity' must be a number from 0 to 100";
+
+bool Refused(std::string& error, const char* reason) {
+    error = reason;
     return false;
 }
 
-bool ReadGuideOpacity(const json& value, int32_t& opacity, std::string& error) {
-    auto it = value.find("opacity");
-    if (it == value.end()) return true;
-    const double number = it->is_number() ? it->get<double>() : -1.0;
-    if (!(number >= 0.0 && number <= kMostOpacity)) {
-        error = "'opacity' must be a number from 0 to 100";
-        return false;
+// A document's members as a change, each of its kind; the words of a wrong
+// kind are those of a wrong value.
+bool ReadGuidesChange(const json& value, FramingGuidesChange& change, std::string& error) {
+    std::optional<bool> off;
+    if (!ReadGuideBool(value, "off", off, error)) return false;
+    change.off = off.value_or(false);
+    if (auto it = value.find("mask"); it != value.end()) {
+        if (!it->is_string()) return Refused(error, kMaskRefusal);
+        change.mask = it->get<std::string>();
     }
-    opacity = static_cast<int32_t>(std::lround(number));
+    if (!ReadGuideBool(value, "safe_areas", change.safe_areas, error) ||
+        !ReadGuideBool(value, "center_cross", change.center_cross, error))
+        return false;
+    if (auto it = value.find("opacity"); it != value.end()) {
+        if (!it->is_number()) return Refused(error, kOpacityRefusal);
+        change.opacity = it->get<double>();
+    }
     return true;
 }
 
@@ -78,29 +79,40 @@ FramingGuides FramingGuidesOfWord(uint32_t word) {
 
 bool FramingGuidesDifferFromDefaults(uint32_t word) { return FramingGuidesOfWord(word) != FramingGuides{}; }
 
+bool ApplyFramingGuidesChange(FramingGuides& guides, const FramingGuidesChange& change, std::string& error) {
+    FramingGuides changed = guides;
+    if (change.off) changed.mask = 0, changed.safe_areas = false, changed.center_cross = false;
+    if (change.mask) {
+        const std::string_view name = *change.mask == "off" ? "none" : std::string_view(*change.mask);
+        auto found = std::find(kMaskNames.begin(), kMaskNames.end(), name);
+        if (found == kMaskNames.end()) return Refused(error, kMaskRefusal);
+        changed.mask = static_cast<uint32_t>(found - kMaskNames.begin());
+    }
+    changed.safe_areas = change.safe_areas.value_or(changed.safe_areas);
+    changed.center_cross = change.center_cross.value_or(changed.center_cross);
+    if (change.opacity) {
+        if (!(*change.opacity >= 0.0 && *change.opacity <= kMostOpacity)) return Refused(error, kOpacityRefusal);
+        changed.opacity = static_cast<int32_t>(std::lround(*change.opacity));
+    }
+    guides = changed;
+    return true;
+}
+
+std::string UnknownGuidesMember(const std::string& key) {
+    if (std::find(kGuideKeys.begin(), kGuideKeys.end(), key) != kGuideKeys.end()) return {};
+    return "unknown field '" + key + "' (expected off, mask, safe_areas, center_cross, opacity)";
+}
+
 bool ParseFramingGuides(FramingGuides& guides, const json& value, std::string& error, bool strict) {
     if (!value.is_object()) {
         error = "the guides must be an object";
         return false;
     }
-    if (strict) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (std::find(kGuideKeys.begin(), kGuideKeys.end(), it.key()) == kGuideKeys.end()) {
-                error = "unknown field '" + it.key() + "' (expected off, mask, safe_areas, center_cross, opacity)";
-                return false;
-            }
-        }
-    }
-    FramingGuides changed = guides;
-    bool off = false;
-    if (!ReadGuideBool(value, "off", off, error)) return false;
-    if (off) changed.mask = 0, changed.safe_areas = false, changed.center_cross = false;
-    if (!ReadGuideMask(value, changed.mask, error) || !ReadGuideBool(value, "safe_areas", changed.safe_areas, error) ||
-        !ReadGuideBool(value, "center_cross", changed.center_cross, error) ||
-        !ReadGuideOpacity(value, changed.opacity, error))
-        return false;
-    guides = changed;
-    return true;
+    if (strict)
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (error = UnknownGuidesMember(it.key()); !error.empty()) return false;
+    FramingGuidesChange change;
+    return ReadGuidesChange(value, change, error) && ApplyFramingGuidesChange(guides, change, error);
 }
 
 FramingGuides FramingGuidesFromJson(const json& document) {

@@ -2,6 +2,7 @@
 // The playlist's framing guides (aspect mask, safe areas, centre cross) as a
 // record, packed into the playlist's one word, and as their JSON object.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,9 +30,26 @@ bool FramingGuidesDifferFromDefaults(uint32_t word);
 // chosen again turns the mask off.
 inline uint32_t FramingMaskPicked(uint32_t current, uint32_t picked) { return picked == current ? 0u : picked; }
 
+// A change to the guides as a request or a document names it: "off" takes
+// every guide away first, then each member given replaces its guide.
+struct FramingGuidesChange {
+    bool off = false;
+    std::optional<std::string> mask;  // a mask's name, "none" or "off"
+    std::optional<bool> safe_areas;
+    std::optional<bool> center_cross;
+    std::optional<double> opacity;  // percent, rounded
+};
+
+// Applies a change to `guides`; false with the reason (a mask it does not
+// name, an opacity outside 0 to 100), and then nothing is changed.
+bool ApplyFramingGuidesChange(FramingGuides& guides, const FramingGuidesChange& change, std::string& error);
+// The refusal of a member a guides request does not take; empty for one it
+// takes ("cmd" and "id" among them).
+std::string UnknownGuidesMember(const std::string& key);
+
 // Applies a guides object to `guides`; false with the reason when refused,
-// and then nothing is changed. `strict` refuses keys other than "cmd", "id",
-// "off", "mask", "safe_areas", "center_cross" and "opacity".
+// and then nothing is changed. `strict` refuses the keys UnknownGuidesMember
+// refuses.
 bool ParseFramingGuides(FramingGuides& guides, const nlohmann::json& value, std::string& error, bool strict);
 // The "framing_guides" member of a settings or playlist document, read from
 // the defaults; the defaults when it is absent or refused.

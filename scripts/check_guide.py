@@ -62,7 +62,7 @@ def source_texts():
     "read by the code" is checked against."""
     texts = []
     for folder in ROOT.iterdir():
-        if folder.name.startswith(".") or folder.name in ("build", "docs") or folder.suffix == ".md":
+        if folder.name.startswith((".", "build")) or folder.name == "docs" or folder.suffix == ".md":
             continue
         files = [folder] if folder.is_file() else folder.rglob("*")
         for path in files:
@@ -164,7 +164,7 @@ class Facts(tuple):
 
 # Folders of the checkout that are not the three programs: what they read of
 # the environment is no business of --help.
-NOT_PROGRAMS = {"build", "docs", "tests", "bench", "fuzz", "scripts", "brand", "cmake", "packaging"}
+NOT_PROGRAMS = {"docs", "tests", "bench", "fuzz", "scripts", "brand", "cmake", "packaging"}
 ENVIRONMENT_CALL = re.compile(r"(?:\bstd::)?\b(getenv|GetEnvironmentValue)\s*\(")
 LITERAL = re.compile(r'^"([A-Za-z_][A-Za-z0-9_]*)"$')
 NAME_PIECE = re.compile(r'"([A-Z0-9_]+)"')
@@ -174,7 +174,7 @@ def program_sources(root):
     """The programs' C++ files under `root`, as {path: text}."""
     sources = {}
     for folder in sorted(root.iterdir()):
-        if not folder.is_dir() or folder.name.startswith(".") or folder.name in NOT_PROGRAMS:
+        if not folder.is_dir() or folder.name.startswith((".", "build")) or folder.name in NOT_PROGRAMS:
             continue
         for path in sorted(folder.rglob("*")):
             if path.suffix in (".cpp", ".h") and path.is_file():

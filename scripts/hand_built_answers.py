@@ -32,7 +32,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Folders that hold no product code.
-NOT_PRODUCT = {"tests", "bench", "fuzz", "build"}
+NOT_PRODUCT = {"tests", "bench", "fuzz"}  # and every build folder
 
 # Files that write the answer line themselves, and why.
 EXEMPT = {
@@ -230,7 +230,7 @@ def product_files(root):
     paths = []
     for folder, subfolders, names in os.walk(root):
         if folder == root:
-            subfolders[:] = [name for name in subfolders if name not in NOT_PRODUCT]
+            subfolders[:] = [name for name in subfolders if name not in NOT_PRODUCT and not name.startswith("build")]
         subfolders[:] = sorted(name for name in subfolders if not name.startswith("."))
         paths += [os.path.join(folder, name) for name in sorted(names) if name.endswith((".cpp", ".h"))]
     return paths

@@ -21,13 +21,16 @@
 # CMakePresets.json). Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
-# of trees built before.
+# of trees built before. DOVRANE_BUILD_JOBS=N compiles N at a time (the
+# processors by default; .ci/run starts the trees early with two); the
+# suites run as many at once as scripts/test.sh runs (scripts/test-jobs.sh).
 # Usage: scripts/test-sanitizers.sh [--build-only|--test-only] [asan] [tsan]   (both trees when none named)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/dovrane-ccache}"
 processors=$(nproc)
+jobs=$(bash scripts/test-jobs.sh)
 build=1 run=1
 case "${1:-}" in
   --build-only) run=0; shift ;;
@@ -41,14 +44,14 @@ for tree in "${trees[@]}"; do
   start=$(date +%s)
   if [ $build -eq 1 ]; then
     cmake --preset "$tree" >/dev/null
-    cmake --build --preset "$tree" --parallel "$processors" || { status=1; continue; }
+    cmake --build --preset "$tree" --parallel "${DOVRANE_BUILD_JOBS:-$processors}" || { status=1; continue; }
   fi
   built=$(date +%s)
   if [ $run -eq 1 ]; then
     bash scripts/test-seed-costs.sh "$root/build-$tree"
-    ctest --preset "$tree" --parallel "$processors" || status=1
+    ctest --preset "$tree" --parallel "$jobs" || status=1
   fi
   done_at=$(date +%s)
-  echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors"
+  echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors, $jobs entries at once"
 done
 exit $status

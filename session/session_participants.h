@@ -34,3 +34,10 @@ bool LocalSeatDrives(bool session_active, const std::vector<Participant>& partic
 // Appends the record with that is_driver value unless its sender id is
 // empty or already listed; true when appended.
 bool AddParticipantIfNew(std::vector<Participant>& participants, Participant record, bool is_driver);
+
+// The colours the seats are drawn in, one per participant in order. A seat
+// keeps the colour it sends unless an earlier seat's looks the same (two
+// people named late keep one default colour): then its hue is turned until it
+// stands apart, so two people in one room never share a disc. Only what this
+// screen draws changes; what the seat sends stays its own.
+std::vector<std::array<float, 4>> TellableSeatColours(const std::vector<Participant>& participants);

@@ -52,10 +52,12 @@ SessionSummary BuildSessionPanelModel(const SessionSummaryFacts& facts, std::siz
     summary.banner = facts.banner;
 
     const Participant* pilot = nullptr;  // the last seat that claims it
-    for (const Participant& seat : participants) {
+    const std::vector<std::array<float, 4>> colours = TellableSeatColours(participants);
+    for (std::size_t k = 0; k < participants.size(); ++k) {
+        const Participant& seat = participants[k];
         summary.rows.push_back({seat.initials,
                                 seat.name,
-                                seat.colour,
+                                colours[k],
                                 seat.is_driver,
                                 seat.hand_raised,
                                 IsLocalSender(facts.local_sender_id, seat.sender_id),

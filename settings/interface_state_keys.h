@@ -2,8 +2,9 @@
 // The keys of the settings file that hold interface state, as the load and
 // the save take them: each reader takes the whole settings object and fills
 // the live value (InterfaceState() and friends), each writer sets its key from
-// the live value. None of the readers throws. The preference table lists them
-// among the other keys, in its load order.
+// the live value. None of the readers throws. Their entries in
+// settings/preference_declarations.cpp name them among the other keys, in
+// load order.
 #include <nlohmann/json_fwd.hpp>
 
 // `user_name`, `user_email` (each written only when not empty).

@@ -11,8 +11,13 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
+#include "settings/last_session_object.h"
+#include "settings/last_session_restore_labels.h"
 #include "settings/machine_ram_limit.h"
 #include "settings/preference_effects.h"
+#include "settings/preference_groups.h"
+#include "settings/preference_keys.h"
+#include "settings/preference_rules.h"
 #include "settings/preference_store.h"
 #include "settings/preference_words.h"
 #include "settings/start_preferences.h"
@@ -40,6 +45,11 @@ void ShowPanelIfPinned(bool pinned, PinnedPanel panel) {
 }  // namespace
 
 // ---- Start and updates ----------------------------------------------------------
+
+void ReadSavedByVersionKey(const nlohmann::json& settings) {
+    ReadGuardedText(settings, "saved_by_version", Preferences().saved_by_version);
+}
+void WriteSavedByVersionKey(nlohmann::json& settings) { settings["saved_by_version"] = kSavedByVersion; }
 
 void ReadOpenInRunningPlayerKey(const nlohmann::json& settings) {
     Preferences().open_in_running_player = ReadOpenInRunningPlayer(settings);
@@ -118,6 +128,9 @@ void WriteWatermarkLayoutKeys(nlohmann::json& settings) {
 
 // Earlier versions turned the slow-decode tier on by default; a profile they
 // wrote is moved to "off" once, and the save marks it so it never happens again.
+void ReadGpuDecodeKeys(const nlohmann::json& settings) { ReadPreferenceGroup(PreferenceGroup::GpuDecode, settings); }
+void WriteGpuDecodeKeys(nlohmann::json& settings) { WritePreferenceGroup(PreferenceGroup::GpuDecode, settings); }
+
 void ReadSlowDecodeTierKeys(const nlohmann::json& settings) {
     int32_t mode = kSlowDecodeOff;
     const nlohmann::json* stored = Member(settings, "slow_decode_tier");
@@ -226,6 +239,16 @@ void WriteDismissedNoticesKey(nlohmann::json& settings) {
 void ShowLeftPanelIfPinned() { ShowPanelIfPinned(Preferences().left_panel_pinned, PinnedPanel::Left); }
 void ShowRightPanelIfPinned() { ShowPanelIfPinned(Preferences().right_panel_pinned, PinnedPanel::Right); }
 void ShowTopBarIfPinned() { ShowPanelIfPinned(Preferences().top_bar_pinned, PinnedPanel::TopBar); }
+
+void ReadTimelineShownKey(const nlohmann::json& settings) {
+    Preferences().timeline_shown = ReadTimelineShown(settings);
+}
+void WriteTimelineShownKey(nlohmann::json& settings) { settings["timeline_shown"] = Preferences().timeline_shown; }
+
+void ReadLastSessionKey(const nlohmann::json& settings) {
+    nlohmann::json object;
+    if (ReadGuardedObject(settings, "last_session", object)) KeepLastSessionObject(object);
+}
 
 void ReadContactSheetPositionsKey(const nlohmann::json& settings) {
     ReadContactSheetPositions(settings, Preferences().contact_sheet_positions);

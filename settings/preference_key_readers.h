@@ -1,10 +1,15 @@
 #pragma once
 // The catalogued keys whose value alone does not say how to read or write them:
 // groups read by another part's reader, keys with rules of their own, and what
-// some keys set in motion once read. Only the catalogue uses these.
+// some keys set in motion once read. Only the catalogue uses these; readers
+// that another part keeps beside its own state (the interface state, the
+// console, the roles) are named by the catalogue from their own headers.
 #include <nlohmann/json_fwd.hpp>
 
 namespace detail {
+
+void ReadSavedByVersionKey(const nlohmann::json& settings);
+void WriteSavedByVersionKey(nlohmann::json& settings);
 
 void ReadOpenInRunningPlayerKey(const nlohmann::json& settings);
 void ReadUpdateKeys(const nlohmann::json& settings);
@@ -19,6 +24,9 @@ void WriteLaserColorKey(nlohmann::json& settings);
 void ReadWatermarkLayoutKeys(const nlohmann::json& settings);
 void WriteWatermarkLayoutKeys(nlohmann::json& settings);
 
+// The GPU decode switches, kvor_gpu_decode, gpu_yuv_upload and gpu_video_decode, as one group.
+void ReadGpuDecodeKeys(const nlohmann::json& settings);
+void WriteGpuDecodeKeys(nlohmann::json& settings);
 void ReadSlowDecodeTierKeys(const nlohmann::json& settings);
 void WriteSlowDecodeTierKeys(nlohmann::json& settings);
 void ReadDictatedNotesKey(const nlohmann::json& settings);
@@ -33,6 +41,11 @@ void WriteOcioViewKey(nlohmann::json& settings);
 
 void ReadDismissedNoticesKey(const nlohmann::json& settings);
 void WriteDismissedNoticesKey(nlohmann::json& settings);
+
+void ReadTimelineShownKey(const nlohmann::json& settings);
+void WriteTimelineShownKey(nlohmann::json& settings);
+// Kept aside for the restore; the save builds it from the live playlist.
+void ReadLastSessionKey(const nlohmann::json& settings);
 
 void ReadContactSheetPositionsKey(const nlohmann::json& settings);
 void WriteContactSheetPositionsKey(nlohmann::json& settings);

@@ -166,14 +166,12 @@ void WriteKey(const PreferenceKey& row, nlohmann::json& settings) {
 
 }  // namespace
 
-void ReadPreferenceRun(PreferenceRun run, const nlohmann::json& settings) {
-    for (const PreferenceKey& row : PreferenceKeys())
-        if (row.run == run) ReadKey(row, settings);
+void ReadPreferences(const nlohmann::json& settings) {
+    for (const PreferenceKey& row : PreferenceKeys()) ReadKey(row, settings);
 }
 
-void WritePreferenceRun(PreferenceRun run, nlohmann::json& settings) {
-    for (const PreferenceKey& row : PreferenceKeys())
-        if (row.run == run) WriteKey(row, settings);
+void WritePreferences(nlohmann::json& settings) {
+    for (const PreferenceKey& row : PreferenceKeys()) WriteKey(row, settings);
 }
 
 void SetChatNotificationsEnabled(bool enabled) {

@@ -5,13 +5,11 @@
 // member of the window's copy). A default is its field's initialiser in
 // LivePreferences or in the ShownPreferences it is made of, which the load's
 // "default" rule and the window's first-start record both read. The
-// entries are in settings/preference_declarations.cpp; the load, the save, the
-// window's pages, its search and its reset all read them.
-//
-// Keys come in runs: a run is the stretch of the load order between keys whose
-// readers live elsewhere (the typed identity, the interface-state records, the
-// console, the last session ...). The ordered table of the settings file
-// (preference_table.cpp) reads and writes each run with CataloguedKeys.
+// entries are in settings/preference_declarations.cpp, in the order the load
+// reads them, a key another part keeps (the typed identity, the interface
+// state, the console, the last session ...) among them with that part's
+// reader and writer; the load, the save, the window's pages, its search and
+// its reset all read them.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -21,9 +19,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/build_version.h"
 #include "settings/atomic_preference.h"
 #include "settings/preference_place.h"
-#include "settings/preference_table.h"
 
 struct LivePreferences;
 
@@ -66,22 +64,6 @@ enum class WriteRule : uint8_t {
     NotWritten,    // held in memory only; the load sets it from another key
 };
 
-// Stretches of the load order that the catalogue reads and writes as one.
-enum class PreferenceRun : uint8_t {
-    StartAndPlayback,      // startup_behavior .. ab_label_show_clip_name
-    WatermarkAndDecoding,  // preload_b_versions .. kvbx_bc6h_vram
-    ProresAndPanels,       // gpu_prores_decode, auto_hide_panels
-    DisplayAndCaches,      // vsync_enabled .. hardware_decode_enabled
-    NotesAndNotices,       // notes_export_dir .. enterprise_sso_client_id
-    Notifications,         // dismissed_notices .. timeline_pinned
-    PinnedPanels,          // left_panel_pinned, right_panel_pinned, top_bar_pinned
-    ContactSheet,          // contact_sheet_positions .. contact_sheet_storyboard_mode
-    // Declared for the window only: read and written by an entry of the ordered
-    // table of their own (the typed identity, the interface state, the GPU
-    // decode switches), or held in memory alone. No run reads them.
-    None,
-};
-
 // Where a key's live value is kept; its type gives the key's JSON kind (bool:
 // true or false, int32: integer, float: number, string: text). Rows read by a
 // reader of their own have none.
@@ -104,7 +86,6 @@ using SettingsWriter = void (*)(nlohmann::json& settings);
 struct PreferenceKey {
     // The key, or the first key of the keys that one reader takes.
     const char* key = "";
-    PreferenceRun run{};
     ReadRule rule = ReadRule::Guarded;
     PreferenceField field{};
     // A reader row's limits say what its reader keeps (the load applies them
@@ -113,9 +94,12 @@ struct PreferenceKey {
     // A text keeps at most this many bytes (cut before a split character); 0: all.
     uint16_t longest_text = 0;
     WriteRule write_rule = WriteRule::Always;
-    // Reader rows take their keys here; null for the others.
+    // Reader rows take their keys here, a row of a group or of a record for
+    // all of its keys; null for the others (and for a key read before the
+    // load, or by another row's reader).
     SettingsReader reader = nullptr;
-    // Writes the key when the value alone does not say how; null: from the field.
+    // Writes the key when the value alone does not say how; null: from the
+    // field, or not at all for a row without one.
     SettingsWriter writer = nullptr;
     // Runs once the row was read, whatever the file held: what the value in
     // force needs beyond being stored (mirrors, pictures, panels).
@@ -126,29 +110,17 @@ struct PreferenceKey {
     ChangeNamed change_named = ChangeNamed::ByKey;
 };
 
-// Every catalogued key in load order: what each run reads and writes.
+// Every key of the settings file, in load order.
 std::span<const PreferenceKey> PreferenceKeys();
 
-// Reads (or writes) every key of one run, in catalogue order. A read may throw
-// for a key read without a kind test.
-void ReadPreferenceRun(PreferenceRun run, const nlohmann::json& settings);
-void WritePreferenceRun(PreferenceRun run, nlohmann::json& settings);
+// Runs every key's reader in load order; stops by throwing at the first
+// value that cannot be read, keys before it staying applied.
+void ReadPreferences(const nlohmann::json& settings);
+// Writes every key; the file's keys come out sorted whatever their order here.
+void WritePreferences(nlohmann::json& settings);
 
-template <PreferenceRun Run>
-void ReadCataloguedRun(const nlohmann::json& settings) {
-    ReadPreferenceRun(Run, settings);
-}
-template <PreferenceRun Run>
-void WriteCataloguedRun(nlohmann::json& settings) {
-    WritePreferenceRun(Run, settings);
-}
-
-// The entry of the settings file's ordered table for one run, named by a key of
-// the run that every save writes.
-template <PreferenceRun Run>
-constexpr PreferenceEntry CataloguedKeys(const char* key) {
-    return PreferenceEntry{key, &ReadCataloguedRun<Run>, &WriteCataloguedRun<Run>};
-}
+// The version every save writes as `saved_by_version`.
+inline constexpr const char* kSavedByVersion = kBuildVersion;
 
 // The frame rate of image sequences without one: below 1 gives 1, above 240
 // gives 240, not a number gives 24.

@@ -20,8 +20,8 @@
 #include "settings/last_session_writer.h"
 #include "settings/live_session_hooks.h"
 #include "settings/preference_groups.h"
+#include "settings/preference_keys.h"
 #include "settings/preference_store.h"
-#include "settings/preference_table.h"
 
 namespace {
 

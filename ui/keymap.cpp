@@ -154,6 +154,15 @@ Keymap BuildFirstVersion() {
 
 }  // namespace
 
+KeyBinding QuitChord() { return KeyBinding{LetterKey('Q'), true, false, false}; }
+
+bool ChordHeldByCommand(const KeyBinding& chord) {
+    for (const Keymap* keymap : {&PrimaryKeymap(), &SecondaryKeymap()})
+        for (const auto& [command, binding] : *keymap)
+            if (binding == chord) return true;
+    return false;
+}
+
 Keymap& PrimaryKeymap() {
     static Keymap keymap;
     return keymap;

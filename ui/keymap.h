@@ -24,3 +24,10 @@ const Keymap& FirstVersionBindings();
 
 // The command's chord; unbound (key 0) for a command without an entry.
 KeyBinding BindingOf(const Keymap& keymap, int32_t command);
+
+// Ctrl+Q quits, as every program of a Linux desktop does; the window's
+// close (Alt+F4 on most desktops) belongs to the window manager.
+KeyBinding QuitChord();
+// Whether a command of either process map holds the chord: one the user gave
+// Ctrl+Q keeps it, and the chord then quits nothing.
+bool ChordHeldByCommand(const KeyBinding& chord);

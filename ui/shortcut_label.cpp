@@ -16,7 +16,9 @@ void AppendModifierName(std::string& text, bool held, const std::string& name, c
 
 }  // namespace
 
-std::string QuitShortcutLabel(int32_t, const ModifierNames& names) { return names.alt + names.joiner + "F4"; }
+std::string QuitShortcutLabel(int32_t, const ModifierNames& names) {
+    return FormatShortcut(QuitChord(), KeyboardLayoutTable(), names);
+}
 
 const ModifierNames& ShortcutModifierNames() {
     static const ModifierNames names;

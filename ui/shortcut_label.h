@@ -18,8 +18,8 @@ struct ModifierNames {
 
 const ModifierNames& ShortcutModifierNames();
 
-// The window-closing chord shown beside File > Quit: the Alt name, the joiner
-// and "F4" ("Alt+F4" with the default names). `platform` is 0 on every
+// The quit chord shown beside File > Quit, as the keys name it on the
+// user's layout ("Ctrl+Q" with the default names). `platform` is 0 on every
 // system this player runs on.
 std::string QuitShortcutLabel(int32_t platform, const ModifierNames& names);
 

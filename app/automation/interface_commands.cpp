@@ -98,13 +98,25 @@ std::string GuidesAnswer(const std::string& command, const MainLoopState& state)
     return CommandOk(command, std::move(answer));
 }
 
+// The change "set-guides" asks for, from its checked members; a member it
+// does not take is refused once the others passed ("id" is taken).
+bool ReadGuidesChange(const CommandArgs& args, FramingGuidesChange& change, std::string& error) {
+    for (const std::string& key : args.Undeclared())
+        if (error = UnknownGuidesMember(key); !error.empty()) return false;
+    change = {args.Flag("off").value_or(false), args.Text("mask"), args.Flag("safe_areas"), args.Flag("center_cross"),
+              args.Number("opacity")};
+    return true;
+}
+
 // "set-guides" and "get-guides": the guides belong to the playlist, so a
 // change is counted for its autosave; both answer with the guides now held.
-std::string HandleGuidesCommand(const std::string& command, const json& body, const MainLoopState& state) {
+std::string HandleGuidesCommand(const std::string& command, const CommandArgs& args, const MainLoopState& state) {
     if (command == "set-guides") {
         FramingGuides guides = CurrentFramingGuides();
+        FramingGuidesChange change;
         std::string error;
-        if (!ParseFramingGuides(guides, body, error, true)) return CommandRefusal(command, error);
+        if (!ReadGuidesChange(args, change, error) || !ApplyFramingGuidesChange(guides, change, error))
+            return CommandRefusal(command, error);
         ApplyFramingGuides(guides);
     }
     return GuidesAnswer(command, state);
@@ -121,7 +133,7 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
 namespace {
 
 std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return HandleGuidesCommand(request.Command(), request.Json(), state);
+    return HandleGuidesCommand(request.Command(), request.Args(), state);
 }
 
 std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {

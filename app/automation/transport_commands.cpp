@@ -28,9 +28,8 @@ void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
     SeekTrackA(loop.owner.outlets, frame);
 }
 
+// `value` is an integer of any size, as the entry checked it.
 std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
-    if (!value.is_number_integer())
-        return CommandRefusal("seek", "display_frame: an integer, a number the ruler shows");
     const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop.facts.frame_count_a);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
@@ -49,9 +48,7 @@ std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, Pla
         MovePlayhead(state, loop, static_cast<int32_t>(*frame));
         return StatusFirstOk("seek", {{"frame", *frame}});
     }
-    const json& body = request.Json();
-    if (const auto display = body.find("display_frame"); display != body.end())
-        return SeekToDisplayFrame(*display, state, loop);
+    if (const json* display = request.Args().Value("display_frame")) return SeekToDisplayFrame(*display, state, loop);
     return {};  // neither member: the fallback answer
 }
 

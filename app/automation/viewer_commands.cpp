@@ -164,10 +164,12 @@ int32_t IpcLayerCountOfTrack(int32_t track) {
     return std::max<int32_t>(1, static_cast<int32_t>(IpcLayerNamesOfTrack(track).size()));
 }
 
-// The layer a request names among the track's layers, or the refusal; the
-// range is the layers of the track's picture, known only when asked.
-std::string ReadLayerOfTrack(const json& request, int32_t track_idx, std::optional<int64_t>& layer) {
-    const std::string refusal = ReadWholeInRange(request, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
+// The layer `given` names among the track's layers, or the refusal, which
+// says the value as it was written; the range is the layers of the track's
+// picture, known only when asked.
+std::string ReadLayerOfTrack(const json& given, int32_t track_idx, std::optional<int64_t>& layer) {
+    const json member = {{"layer_idx", given}};
+    const std::string refusal = ReadWholeInRange(member, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
     if (refusal.empty()) return {};
     return refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")";
 }
@@ -176,13 +178,14 @@ std::string ReadLayerOfTrack(const json& request, int32_t track_idx, std::option
 std::string LayerOfWrongKind(const json& request) {
     const auto track = request.find("track_idx");
     std::optional<int64_t> layer;
-    return ReadLayerOfTrack(request, track != request.end() && *track == 1 ? 1 : 0, layer);
+    return ReadLayerOfTrack(request.at("layer_idx"), track != request.end() && *track == 1 ? 1 : 0, layer);
 }
 
 std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track_idx"));
     std::optional<int64_t> layer;
-    if (std::string refusal = ReadLayerOfTrack(request.Json(), track_idx, layer); !refusal.empty())
+    const json& given = *request.Args().Value("layer_idx");
+    if (std::string refusal = ReadLayerOfTrack(given, track_idx, layer); !refusal.empty())
         return CommandRefusal("set-layer", refusal);
     SelectTrackLayer(track_idx, static_cast<int32_t>(*layer));
     return CommandOk("set-layer", {{"track_idx", track_idx}, {"layer_idx", *layer}});
@@ -298,10 +301,13 @@ std::vector<CommandEntry> ViewerCommands() {
          IpcSetLayer,
          // The track is checked before the layer, whose range it gives.
          {WholeMember("track_idx", 0, 1).Default(0).Doc("integer, 0 or 1; default 0", "the track"),
-          WholeMember("layer_idx", INT64_MIN, INT64_MAX)
+          // Kept as written, so that a refusal says it so.
+          OneOfMember("layer_idx", {IntegerMember("layer_idx"), NumberMember("layer_idx")})
               .Required()
               .RefusedBy(LayerOfWrongKind)
-              .Doc("integer, required; 0 to the track's layer count less one", "the layer")},
+              .Doc("integer, required (a whole number written as a number with a fraction, as 1.0, is taken); 0 to "
+                   "the track's layer count less one",
+                   "the layer")},
          {"layer_idx", "track_idx"},
          {"Shows one layer of a layered picture (EXR layers and parts).", R"({"cmd":"set-layer","layer_idx":1})",
           R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"}},

@@ -143,10 +143,12 @@ int Percent(float scale) { return static_cast<int>(std::lround(scale * 100.0f));
 
 std::string UiScalePercentRefusal(const json&) { return "percent must be a whole number: " + UiScaleStepsText(); }
 
-std::string UiLevelRefusal(const json& body) {
-    return "unknown interface level " + body.at("value").dump(-1, ' ', false, json::error_handler_t::replace) +
+std::string UnknownUiLevel(const json& value) {
+    return "unknown interface level " + value.dump(-1, ' ', false, json::error_handler_t::replace) +
            ": essential or complete";
 }
+
+std::string UiLevelRefusal(const json& body) { return UnknownUiLevel(body.at("value")); }
 
 std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const std::optional<int64_t> percent = request.Args().Whole("percent");
@@ -180,8 +182,7 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
 std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     if (const std::optional<std::string> value = request.Args().Text("value")) {
         int32_t level = 0;
-        if (!ParseInterfaceLevelWord(*value, level))
-            return CommandRefusal("set-ui-level", UiLevelRefusal(request.Json()));
+        if (!ParseInterfaceLevelWord(*value, level)) return CommandRefusal("set-ui-level", UnknownUiLevel(*value));
         if (level != InterfaceLevel()) {
             StoreInterfaceLevel(level);
             WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");

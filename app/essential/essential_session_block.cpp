@@ -66,8 +66,11 @@ EssentialSessionModel EssentialSessionModelOf(const SessionState& session, float
     model.hand_raised = summary.hand_raised;
     model.unread_chat = summary.unread;
     model.chat_shown = summary.chat_open;
-    for (const Participant& seat : session.participants)
+    for (std::size_t k = 0; k < summary.rows.size() && k < session.participants.size(); ++k) {
+        const Participant& seat = session.participants[k];
         model.people.push_back(PersonRowOf(seat, seat.sender_id == session.local.sender_id, model.hosting));
+        model.people.back().colour = summary.rows[k].colour;  // told apart as the bar tells them
+    }
     model.bring_into_view = SessionCardHasNews(true, summary.hosts ? summary.pending_hand.sender_id : std::string());
     if (!summary.pending_hand.sender_id.empty()) {
         const WaitingHand hand = summary.pending_hand;

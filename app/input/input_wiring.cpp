@@ -1,5 +1,7 @@
 #include "app/input/input_wiring.h"
 
+#include <GLFW/glfw3.h>
+
 #include "app/input/keyboard_commands.h"
 #include "app/colour_panel/grade_mirror_step.h"
 #include "colour/grade_mirror.h"
@@ -42,6 +44,7 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
             WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     }
     if (asks.load_row >= 0) LoadPlaylistItem(loop, asks.load_row, false);
+    if (asks.quit) glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
 }
 
 void ConnectKeyboardCommands(PlayerLoop& loop) {

@@ -322,6 +322,9 @@ KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kep
     InOutCommands(state, keys, frame_count);
     if (Fired(keys, kCommandPrecacheWholePlaylist)) ToggleWholePlaylistPrecacheWithNotice();
     if (Fired(keys, kCommandFullQuality)) ToggleFullQualityForCurrentClip();
+    const KeyBinding quit = QuitChord();
+    asks.quit = keys.ctrl == quit.ctrl && keys.shift == quit.shift && keys.alt == quit.alt &&
+                KeyDown(keys, quit.key, false) && !ChordHeldByCommand(quit);
     return asks;
 }
 

@@ -30,6 +30,7 @@ struct KeyboardAsks {
     bool pick_track_b_file = false;        // compare came on with B empty
     std::vector<int32_t> version_b_steps;  // -1 the previous, +1 the next version of B's shot, in order
     int32_t load_row = -1;                 // the single picture's neighbour a frame step moved to
+    bool quit = false;                     // the quit chord, as File > Quit
 };
 
 // The first block. `frame_count` is track A's frame count. The mute key

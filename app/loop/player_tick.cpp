@@ -287,6 +287,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RestoreShotOwnAb(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(loop);
+    CompileViewerProgramOnce();
     RunQueuedMediaWork(loop);
     UploadImageTextures();
     RunPipelineUpkeep(loop);

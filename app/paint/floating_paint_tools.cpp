@@ -1,6 +1,7 @@
 #include "app/paint/floating_paint_tools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_bar.h"
 #include "ui/layout/panel_table.h"
 #include "ui/layout/window_order.h"
@@ -22,15 +24,24 @@ bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+bool FarApart(float a, float b) { return std::fabs(a - b) > 0.5f; }
+
 ScreenRect At(float x, float y, const FloatingPaintToolsFacts& f) { return {x, y, x + f.width, y + f.height}; }
+
+// The corner is known once the bar has been drawn at its size in this
+// viewer: the tools stand there whole.
+bool HomeInViewer(const FloatingPaintToolsFacts& f) {
+    return f.home_x >= f.viewer_x && f.home_y >= f.viewer_y && f.home_x + f.width <= f.viewer_x + f.viewer_width &&
+           f.home_y + f.height <= f.viewer_y + f.viewer_height;
+}
 
 bool SwitchFresh(const FloatingPaintToolsFacts& f) {
     return !f.view_switch.IsEmpty() && (f.view_switch_frame == f.frame || f.view_switch_frame == f.frame - 1);
 }
 
-// The tools over the view switch: below, above or left of it, at least 10 x s
-// inside the viewer. Nothing changes when none of them fits.
-FloatingPaintToolsSpot StepClearOfSwitch(const FloatingPaintToolsFacts& f, const ScreenRect& grown, float s) {
+// The tools over a control on the picture: below, above or left of it, at
+// least 10 x s inside the viewer. Nothing changes when none of them fits.
+FloatingPaintToolsSpot StepClearOf(const FloatingPaintToolsFacts& f, const ScreenRect& grown, float s) {
     const float inset = 10.0f * s;
     const float top = f.viewer_y + inset, bottom = f.viewer_y + f.viewer_height - inset;
     const auto fits_y = [&](float y) { return y >= top && y + f.height <= bottom; };
@@ -67,6 +78,20 @@ FloatingPaintToolsSpot PlaceFloatingPaintTools(const FloatingPaintToolsFacts& f,
     const float s = f.scale > 0.0f ? f.scale : 1.0f;
     const float gap = std::round(4.0f * s);
     const bool fresh = SwitchFresh(f);
+    const ScreenRect field = f.text_field.IsEmpty() ? ScreenRect{} : Grown(f.text_field, gap);
+    // Tools the user did not put anywhere, and with no selection to stand
+    // beside, rest at their corner whenever it is clear of the field and the
+    // switch: stepped off it, they would stay over whatever the viewer comes
+    // to show there.
+    if (!f.user_placed && !f.selection && !place.remembered && HomeInViewer(f) &&
+        (FarApart(f.x, f.home_x) || FarApart(f.y, f.home_y))) {
+        const ScreenRect home = At(f.home_x, f.home_y, f);
+        if (!Overlaps(home, field) && !(fresh && Overlaps(home, Grown(f.view_switch, gap))))
+            return {f.home_x, f.home_y};
+    }
+    // The field takes the keys: the tools make way for it wherever they are.
+    if (!field.IsEmpty())
+        return Overlaps(At(f.x, f.y, f), field) ? StepClearOf(f, field, s) : FloatingPaintToolsSpot{f.x, f.y};
     if (!f.user_placed && place.remembered) return {place.x, place.y};
     if (!f.user_placed && f.selection) {
         const ScreenRect viewer{f.viewer_x, f.viewer_y, f.viewer_x + f.viewer_width, f.viewer_y + f.viewer_height};
@@ -88,7 +113,7 @@ FloatingPaintToolsSpot PlaceFloatingPaintTools(const FloatingPaintToolsFacts& f,
         overlap = Overlaps(At(f.x, f.y, f), f.view_switch);
     } else {
         const ScreenRect grown = Grown(f.view_switch, gap);
-        if (Overlaps(At(f.x, f.y, f), grown)) spot = StepClearOfSwitch(f, grown, s);
+        if (Overlaps(At(f.x, f.y, f), grown)) spot = StepClearOf(f, grown, s);
         overlap = Overlaps(At(spot.x, spot.y, f), f.view_switch);
     }
     if (overlap) place.overlap_frame = f.frame;
@@ -112,8 +137,6 @@ FloatingToolsState& Floating() {
     static FloatingToolsState state;  // main thread
     return state;
 }
-
-bool FarApart(float a, float b) { return std::fabs(a - b) > 0.5f; }
 
 }  // namespace
 
@@ -155,6 +178,10 @@ void DrawFloatingPaintTools(PaintBarContext bar, const PaintCanvasContext& canva
         facts.selection_box = {box[0], box[1], box[2], box[3]};
         facts.view_switch = PublishedViewSwitch().drawn;
         facts.view_switch_frame = PublishedViewSwitch().drawn_frame;
+        const std::array<float, 4> field = TextEditFieldRect();
+        facts.text_field = {field[0], field[1], field[2], field[3]};
+        facts.home_x = CurrentPaintBarPlace().home_x;
+        facts.home_y = CurrentPaintBarPlace().home_y;
         const FloatingPaintToolsSpot spot = PlaceFloatingPaintTools(facts, state.place);
         if (FarApart(spot.x, facts.x) || FarApart(spot.y, facts.y)) {
             bar.place = true;

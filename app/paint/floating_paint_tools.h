@@ -1,7 +1,8 @@
 #pragma once
-// Where the floating paint tools sit over the viewer: beside the selected
-// drawings while the user has not moved them, and clear of the view switch
-// (which steps aside for a frame when the tools must stay over it).
+// Where the floating paint tools sit over the viewer: clear of a text box
+// being typed, beside the selected drawings while the user has not moved
+// them, and clear of the view switch (which steps aside for a frame when the
+// tools must stay over it); otherwise at their corner whenever it is clear.
 #include <cstdint>
 
 #include "ui/overlay_geometry.h"
@@ -11,11 +12,13 @@ struct FloatingPaintToolsFacts {
     float viewer_x = 0.0f, viewer_y = 0.0f, viewer_width = 0.0f, viewer_height = 0.0f;
     bool user_placed = false;  // the user dragged the tools
     float scale = 1.0f;
-    int64_t frame = 0;               // this interface frame
-    bool selection = false;          // drawings are selected this frame
-    ScreenRect selection_box;        // their box on screen
-    ScreenRect view_switch;          // "##ViewSwitch" where it was last drawn
-    int64_t view_switch_frame = -2;  // the frame it was drawn in
+    int64_t frame = 0;                   // this interface frame
+    bool selection = false;              // drawings are selected this frame
+    ScreenRect selection_box;            // their box on screen
+    ScreenRect view_switch;              // "##ViewSwitch" where it was last drawn
+    int64_t view_switch_frame = -2;      // the frame it was drawn in
+    ScreenRect text_field;               // the text box's field being typed this frame; empty when none
+    float home_x = 0.0f, home_y = 0.0f;  // the tools' resting corner
 };
 
 struct FloatingPaintToolsPlace {

@@ -167,6 +167,14 @@ void TrackMainWindowNormalRect() {
     if (g_placement_window) g_placement_window->TrackNormalRect();
 }
 
+void CompileViewerProgramOnce() {
+    static bool compiled = false;
+    if (compiled) return;
+    compiled = true;
+    // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
+    MainViewerDrawState().program = CompileViewerProgram();
+}
+
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
     return profile_folder + "/" + kInterfaceLayoutFileName;
 }
@@ -199,9 +207,6 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     PrepareOpenGl(window);
     // The icons' textures, once, while the context is current and before the fonts.
     LoadIcons();
-    out.viewer_program = CompileViewerProgram();
-    // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
-    MainViewerDrawState().program = out.viewer_program;
     CreateInterfaceContext(window);
     out.ui_scale = UiScale();
     return true;

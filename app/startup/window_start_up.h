@@ -1,7 +1,7 @@
 #pragma once
 // The main window and the interface context, made once at start-up on the
 // main thread: a frameless 1280 by 720 window with an OpenGL 3.0 context, put
-// back where the user left it, the viewer program, and the interface with its
+// back where the user left it, and the interface with its
 // layout file "imgui.ini" in the profile folder. The Dear ImGui of our
 // platform has no docking or secondary viewports: fixed layouts stand in.
 #include <cstdint>
@@ -22,8 +22,7 @@ inline constexpr char kInterfaceLayoutFileName[] = "imgui.ini";
 // What the start-up made; it lives until the process ends.
 struct MainWindow {
     GLFWwindow* window = nullptr;
-    uint32_t viewer_program = 0;  // 0 when the driver refused it (plain picture)
-    float ui_scale = 1.0f;        // 1.0 = 100 percent
+    float ui_scale = 1.0f;  // 1.0 = 100 percent
 };
 
 // "<profile folder>/imgui.ini".
@@ -32,8 +31,8 @@ std::string InterfaceLayoutPath(const std::string& profile_folder);
 const std::string& InterfaceLayoutFilePath();
 
 // Starts the window library, creates and places the window, shows it, makes
-// its context current, loads the GL functions, compiles the viewer program
-// and creates the interface context with its back ends. False with a sentence
+// its context current, loads the GL functions and creates the interface
+// context with its back ends. False with a sentence
 // in `error` when the window library or the window cannot be made (the run
 // then ends with status 1); the window library's own text is on standard error.
 bool StartMainWindow(MainWindow& out, std::string& error);
@@ -42,3 +41,10 @@ bool StartMainWindow(MainWindow& out, std::string& error);
 // minimised nor full screen, so that a placement saved in those states keeps
 // the size the window returns to. Once per frame, after the events are taken.
 void TrackMainWindowNormalRect();
+
+// Compiles the viewer program at the first call (main thread, context
+// current) and hands it to the viewer's draw state; later calls do nothing.
+// The first turn calls it once the film thread has the launch clip: the
+// compile then runs while the clip opens and decodes instead of before, and
+// the first picture, which draws with it, still finds it made.
+void CompileViewerProgramOnce();

@@ -346,7 +346,6 @@ void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     place.clip_frames = ClipFramesOf(call, row);
     place.count = row.context != nullptr ? row.context->frame_count : 0;
     place.audio_on = call.flags == nullptr || call.flags->audio_on;
-    place.row_colour = ThemeColorU32(call.track_a ? 233 : 234);
     place.scale = std::max(ImGui::GetFontSize() / 13.0f, 1.0f);
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
     if (call.flags != nullptr && call.flags->equalizer_shown)

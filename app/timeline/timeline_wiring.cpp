@@ -6,6 +6,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/timeline/one_line_extras.h"
 #include "app/timeline/timeline_window.h"
+#include "app/timeline/track_thumbnail_strip.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/timeline_sources.h"
 #include "ui/timeline/playback_toolbar.h"
@@ -18,6 +19,7 @@ void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_ho
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+    ConnectTrackStripCache([&loop]() -> const RAMCache* { return loop.owner.ram_cache.get(); });
     SetOneLineExtrasFiller([&loop, &row_hooks](TimelineOneLineExtras& extras) {
         FillOneLineExtras(PaintToolParts{loop.state, loop.keys, loop.session}, row_hooks, extras);
     });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "app/loop/state/track_b_item.h"
+#include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
@@ -131,11 +133,26 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
 }
 
 // Track A's frames are asked of the row (a sequence by file index); B's of its movie or its first file.
+// The frame cache the viewer decodes into; null before it exists.
+std::function<const RAMCache*()>& StripCache() {
+    static std::function<const RAMCache*()> cache;  // main thread
+    return cache;
+}
+
 FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& row_path,
                           const ThumbnailStripCall& call) {
     FilmstripHooks hooks;
     hooks.pixel_aspect = EffectivePixelAspect;
     if (facts.track == 0) {
+        // The viewer's decode leaves a failure's stand-in in the cache under
+        // the row's path: the frame it says is missing.
+        const RAMCache* cache = StripCache() ? StripCache()() : nullptr;
+        if (cache != nullptr && !row_path.empty())
+            hooks.unreadable = [cache, row_path, layer = facts.layer](int32_t frame) {
+                bool placeholder = false;
+                float scale = 1.0f;
+                return cache->PeekFrame(FrameID(row_path, frame, layer), placeholder, scale) && placeholder;
+            };
         hooks.push = [row_path](TimelineThumbnailRequest&& request) {
             AskRowFrameThumbnail(request.row_index, row_path, request.frame, request.movie != 0);
         };
@@ -184,6 +201,8 @@ void NoteTimelineThumbnailAspect(int32_t track, float aspect) {
     if (aspect > 0.0f) FilmstripOf(track).measured_aspect.store(aspect);
 }
 
+void ConnectTrackStripCache(std::function<const RAMCache*()> cache) { StripCache() = std::move(cache); }
+
 void ConnectTrackThumbnailStrips(const MainLoopState& state, TimelinePanelHooks& hooks) {
     hooks.thumbnail_strip = [&state](PlayerContext& context, const ThumbnailStripCall& call) {
         return DrawStrip(state, context, call);
@@ -206,6 +225,7 @@ nlohmann::json TimelineThumbnailStripsJson() {
                                           {"pictures", drawn.distinct},
                                           {"placeholders", drawn.placeholders},
                                           {"hatched", drawn.hatched},
+                                          {"unreadable", drawn.unreadable},
                                           {"requests", drawn.requests},
                                           {"requested", requested},
                                           {"cell_w", drawn.cell_width},

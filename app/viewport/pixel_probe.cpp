@@ -34,8 +34,7 @@
 
 namespace {
 
-constexpr int32_t kColourPickerTool = 6;     // has its own readout beside the pointer
-constexpr double kStillBeforeReadout = 1.0;  // seconds the pointer stands still before the values show
+constexpr int32_t kColourPickerTool = 6;  // has its own readout beside the pointer
 
 struct ProbeState {
     std::string key;  // the frame on screen: path, layer and frame
@@ -198,14 +197,10 @@ void ReadAndDraw(ProbeState& probe, const PictureRect& p, const FrameDataPtr& fr
     probe.blue = rgb[2];
     probe.scale = scale;
     probe.read_once = true;
-    // Only a pointer that stands still asks for values: one moving over the
-    // picture would drag the readout across what the user is looking at.
-    const double still_since = LastMouseMoveAt();
-    if (now - still_since < kStillBeforeReadout) {
-        RequestRedrawAt(still_since + kStillBeforeReadout);
-        return;
-    }
-    const double until = ProbeShownUntil(still_since, probe.original_at);
+    // The values follow the pointer over the picture and go 3 s after it last
+    // moved (or the original came in): a pointer left on the picture leaves
+    // the picture clear, whatever the window's size.
+    const double until = ProbeShownUntil(LastMouseMoveAt(), probe.original_at);
     if (now >= until) return;
     RequestRedrawAt(until);
     probe.text = ProbeText(rgb, scale);
@@ -275,7 +270,7 @@ void RunPixelProbe(const MainLoopState& state, const ClipFacts& facts, const Dis
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
     UpdateOriginalFrame(probe, state, facts, shown, clip, now);
     const FrameDataPtr frame = ProbeFrame(probe, shown, clip, now);
-    if (probe.active) ReadAndDraw(probe, state.picture_rect, frame, now);
+    if (hovered) ReadAndDraw(probe, state.picture_rect, frame, now);
 }
 
 int32_t PixelProbeOriginalState() { return Probe().original_state; }

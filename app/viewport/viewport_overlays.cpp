@@ -29,6 +29,7 @@
 #include "settings/preference_store.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/paint_bar.h"
 #include "ui/layout/full_screen.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
@@ -312,6 +313,10 @@ std::vector<ScreenRect> InfoLineObstacles() {
     };
     take(drawn.context_line.line, drawn.context_frame, recent);
     take(drawn.toolbar.bar, drawn.toolbar_frame, recent);
+    // The paint row hangs under the toolbar while a tool is in hand; the
+    // banner that says so must not sit under it.
+    const EssentialPaintRowReport& paint_row = LastEssentialPaintRow();
+    take(paint_row.rect, paint_row.frame, recent);
     return rects;
 }
 

@@ -27,9 +27,9 @@ ScreenRect InfoLineBox();
 // frames; 0 when the viewer shows a picture or the spinner.
 float EmptyViewerBottom();
 
-// The A/B labels and, at the Essential level, the context line and the
-// toolbar, as drawn over the viewer in this or the last frames: the info line
-// moves down to clear them.
+// The A/B labels and, at the Essential level, the context line, the toolbar
+// and the paint row under it, as drawn over the viewer in this or the last
+// frames: the info line moves down to clear them.
 std::vector<ScreenRect> InfoLineObstacles();
 
 // The track-B chooser notice as last drawn ("" when none).

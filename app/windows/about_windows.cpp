@@ -37,6 +37,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "viewer/viewer_draw_state.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -362,9 +363,10 @@ void DrawNotices(float s) {
             n.file_rows.assign(n.lookup.files.size(), AboutRect{});
             for (size_t i = 0; i < n.lookup.files.size(); ++i) {
                 const std::string label = NoticeFileLabel(n.lookup.files[i]);
-                // A long library name ends in "…" at the list's edge; the pointer shows it whole.
+                // A long library name is cut by the names' rule at the list's
+                // edge, never inside a number ("1.0"); the pointer shows it whole.
                 const std::string shown =
-                    TextCutToWidth(nullptr, ImGui::GetFontSize(), label, ImGui::GetContentRegionAvail().x);
+                    FitName(nullptr, ImGui::GetFontSize(), label, ImGui::GetContentRegionAvail().x).shown;
                 if (ImGui::Selectable((shown + "##" + n.lookup.files[i]).c_str(), int32_t(i) == n.selected))
                     SelectNotice(int32_t(i));
                 n.file_rows[i] = AboutItemRect();

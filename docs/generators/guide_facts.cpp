@@ -27,6 +27,8 @@ void PrintKeys(const Keymap& bindings, const KeyboardLayout& layout) {
         std::printf("key\t%s\t%s\n", FormatShortcut(chord, layout, ModifierNames{}).c_str(),
                     CommandName(command).c_str());
     }
+    // Quitting is a chord of its own, outside the mapping's commands.
+    std::printf("key\t%s\tquit\n", FormatShortcut(QuitChord(), layout, ModifierNames{}).c_str());
 }
 
 // "Versions###Version Board" is shown as "Versions": the rest is the interface's id.

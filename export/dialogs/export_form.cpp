@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "export/export_checks.h"
 #include "export/export_job_json.h"
 #include "export/export_queue.h"
+#include "export/export_run.h"
 #include "export/export_source_resolution.h"
 #include "export/output_names.h"
 #include "export/video_encoders.h"
@@ -123,6 +125,35 @@ bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::
     return true;
 }
 
+namespace {
+
+// A file already at an output is replaced only on the user's word: the first
+// press names it and starts nothing, a second press with the same outputs
+// goes ahead. Save to outlives the clip, so the next clip's export would
+// otherwise write over the one just delivered.
+bool ReplacingIsAgreed(ExportForm& form, const std::vector<ExportJob>& jobs, std::string& error) {
+    std::vector<std::string> existing;
+    std::string named;
+    for (const ExportJob& one : jobs) {
+        const std::string path = ExportFirstOutputPath(one);
+        std::error_code code;
+        if (!std::filesystem::exists(path, code)) continue;
+        existing.push_back(path);
+        named += path + '\n';
+    }
+    const bool agreed = existing.empty() || named == form.replace_named;
+    form.replace_named = agreed ? "" : named;
+    if (agreed) return true;
+    const std::string others =
+        existing.size() > 1 ? " and " + std::to_string(existing.size() - 1) + " more already exist" : " already exists";
+    // The file's name alone: the footer's line is short, and Save to shows the folder.
+    error = ExportFileName(existing.front()) + others + ": press Export again to replace " +
+            (existing.size() > 1 ? "them." : "it.");
+    return false;
+}
+
+}  // namespace
+
 bool QueueExportForm(ExportForm& form, const std::string& preset_label, const PlaylistManager* playlist,
                      int32_t current_row, int32_t& queued, std::string& error) {
     ExportJob job = form.job;
@@ -149,6 +180,7 @@ bool QueueExportForm(ExportForm& form, const std::string& preset_label, const Pl
             return false;
         }
     }
+    if (!ReplacingIsAgreed(form, jobs, error)) return false;
     std::vector<std::string> labels(jobs.size(), preset_label);
     AppendExportTasks(jobs, labels);
     queued = static_cast<int32_t>(jobs.size());

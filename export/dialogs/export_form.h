@@ -38,6 +38,9 @@ struct ExportForm {
     // The window numbers the files from the clip on screen's own numbering
     // (first exported frame); the queued job keeps that number.
     bool start_number_from_clip = false;
+    // The outputs already on disk that the last press of Export named, one a
+    // line: a press that finds the same ones replaces them.
+    std::string replace_named;
 };
 
 // The form as the window first shows it: MOV, ProRes 422 HQ, the grade as

@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "export/dialogs/export_form.h"
 #include "export/dialogs/export_grid_parts.h"
 #include "platform/folders.h"
 #include "ui/theme_colour_alpha.h"
@@ -119,7 +120,10 @@ void export_grid::DrawSaveTo(Grid& g) {
 void export_grid::DrawOutputSummary(Grid& g) {
     const ExportClipInfo& clip = g.view.clip;
     const int32_t frames = FramesOfOneClip(g.form.job, clip, g.form.whole_playlist);
+    // A relative path names no file yet: the footer says why, and no name is promised.
     g.layout.output_summary =
-        OutputSummary(g.form.job, clip.clip_name, clip.version, frames, g.form.whole_playlist, g.view.clip_count);
+        SaveToPathProblem(g.form.job.output).empty()
+            ? OutputSummary(g.form.job, clip.clip_name, clip.version, frames, g.form.whole_playlist, g.view.clip_count)
+            : std::string();
     if (!g.layout.output_summary.empty()) HintLine(g.layout.output_summary, 9);
 }

@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "ui/toolkit/text_width_fit.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -446,7 +447,10 @@ std::string ExportTaskDetailText(const ExportTask& task, bool is_next) {
         case kTaskDone: {
             char seconds[48];
             std::snprintf(seconds, sizeof seconds, "%.1f s", task.seconds);
-            return "Finished in " + std::string(seconds) + " \xC2\xB7 " + task.written;
+            // A movie written without what was asked (no sound, a smaller
+            // size) says so before the path, which a narrow row cuts first.
+            const std::string done = "Finished in " + std::string(seconds) + " \xC2\xB7 ";
+            return task.warnings.empty() ? done + task.written : done + task.warnings + " \xC2\xB7 " + task.written;
         }
         case kTaskFailed: return "Failed: " + (task.error.empty() ? std::string("the export stopped") : task.error);
         case kTaskCancelled:
@@ -462,6 +466,15 @@ std::string ExportTaskActionLabel(int32_t state) {
         case kTaskRunning: return "Cancel";
         case kTaskDone: return "Show in Folder";
         default: return "Retry";
+    }
+}
+
+int32_t ExportTaskStateSlot(int32_t state) {
+    switch (state) {
+        case kTaskRunning: return 11;
+        case kTaskDone: return 19;
+        case kTaskFailed: return 25;
+        default: return 10;
     }
 }
 
@@ -507,9 +520,14 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
         : task.state == kTaskQueued || task.frames_total < 1
             ? 0.0f
             : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
+    // The bar in the state's colour: the toolkit's own fill reads as a warning.
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ThemeColorU32(ExportTaskStateSlot(task.state)));
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 6.0f), "");
+    ImGui::PopStyleColor();
     row.bar_rect = WindowLastItem();
-    ImGui::TextDisabled("%s", row.detail.c_str());
+    // Cut to the row: a long path or warning never widens the row past the window.
+    ImGui::TextDisabled(
+        "%s", FitTextWithEllipsis(row.detail, ImGui::GetContentRegionAvail().x, EllipsisForCurrentFont()).c_str());
     if (!row.detail.empty() && (done || task.state == kTaskFailed) && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", row.detail.c_str());
     ImGui::EndGroup();

@@ -195,4 +195,7 @@ std::string ExportPresetTooltip(const std::string& name, bool studio);
 // its button: "Remove", "Cancel", "Show in Folder" or "Retry".
 std::string ExportTaskStateText(const ExportTask& task);
 std::string ExportTaskDetailText(const ExportTask& task, bool is_next);
+// The theme slot of a row's dot and bar: running accent, done positive,
+// failed negative, queued and cancelled dim.
+int32_t ExportTaskStateSlot(int32_t state);
 std::string ExportTaskActionLabel(int32_t state);

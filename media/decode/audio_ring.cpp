@@ -1,9 +1,23 @@
 #include "media/decode/audio_ring.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 AudioRing::AudioRing(int64_t capacity_frames) : capacity_(std::max<int64_t>(capacity_frames, 0)) {
-    samples_ = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(capacity_ * 2));
+    if (capacity_ == 0) return;
+    samples_.reset(static_cast<float*>(std::calloc(static_cast<std::size_t>(capacity_ * 2), sizeof(float))));
+    if (!samples_) throw std::bad_alloc();
+}
+
+void AudioRing::FreeSamples::operator()(float* samples) const { std::free(samples); }
+
+void AudioRing::StoreSample(int64_t index, float value) {
+    std::atomic_ref<float>(samples_[index]).store(value, std::memory_order_relaxed);
+}
+
+float AudioRing::LoadSample(int64_t index) const {
+    return std::atomic_ref<float>(samples_[index]).load(std::memory_order_relaxed);
 }
 
 void AudioRing::Write(const float* samples, int32_t count, int64_t position) {
@@ -12,8 +26,8 @@ void AudioRing::Write(const float* samples, int32_t count, int64_t position) {
     const int64_t skipped = std::max<int64_t>(count - capacity_, 0);
     for (int64_t frame = skipped; frame < count; ++frame) {
         const int64_t slot = (position + frame) % capacity_;
-        samples_[slot * 2].store(samples[frame * 2], std::memory_order_relaxed);
-        samples_[slot * 2 + 1].store(samples[frame * 2 + 1], std::memory_order_relaxed);
+        StoreSample(slot * 2, samples[frame * 2]);
+        StoreSample(slot * 2 + 1, samples[frame * 2 + 1]);
     }
     write_head_.store(position + count, std::memory_order_release);
 }
@@ -25,7 +39,7 @@ void AudioRing::SetWriteHead(int64_t head) {
 
 void AudioRing::Clear() {
     std::lock_guard lock(writer_mutex_);
-    for (int64_t i = 0; i < capacity_ * 2; ++i) samples_[i].store(0.0f, std::memory_order_relaxed);
+    for (int64_t i = 0; i < capacity_ * 2; ++i) StoreSample(i, 0.0f);
 }
 
 bool AudioRing::ReadFrame(int64_t index, bool any_age, float& left, float& right) const {
@@ -35,8 +49,8 @@ bool AudioRing::ReadFrame(int64_t index, bool any_age, float& left, float& right
         if (index >= head || head - index >= capacity_) return false;
     }
     const int64_t slot = index % capacity_;
-    left = samples_[slot * 2].load(std::memory_order_relaxed);
-    right = samples_[slot * 2 + 1].load(std::memory_order_relaxed);
+    left = LoadSample(slot * 2);
+    right = LoadSample(slot * 2 + 1);
     return true;
 }
 

@@ -36,8 +36,16 @@ public:
     bool ReadFrame(int64_t index, bool any_age, float& left, float& right) const;
 
 private:
+    struct FreeSamples {
+        void operator()(float* samples) const;
+    };
+    void StoreSample(int64_t index, float value);
+    float LoadSample(int64_t index) const;
+
     int64_t capacity_ = 0;
-    std::unique_ptr<std::atomic<float>[]> samples_;
+    // Plain floats reached through atomic_ref: a large calloc comes as the
+    // system's untouched zero pages, so a new ring costs no zero-fill.
+    std::unique_ptr<float[], FreeSamples> samples_;
     std::atomic<int64_t> write_head_{0};
     std::mutex writer_mutex_;
 };

@@ -16,7 +16,6 @@ extern "C" {
 #include "platform/test_hooks.h"
 #include "foundation/thread_names.h"
 #include "media/decode/camera_raw_backends.h"
-#include "media/decode/codec_free_worker.h"
 
 namespace {
 
@@ -33,6 +32,7 @@ FFmpegDecoder::FFmpegDecoder()
     : lastAudioTimestamp(AV_NOPTS_VALUE),
       startTimestamp(AV_NOPTS_VALUE),
       outputFormat(AV_PIX_FMT_RGBA),
+      lastFedAudioStamp_(AV_NOPTS_VALUE),
       lastPacketDts_(AV_NOPTS_VALUE) {}
 
 FFmpegDecoder::~FFmpegDecoder() {
@@ -52,12 +52,12 @@ void FFmpegDecoder::Close() {
 
     avformat_close_input(&formatContext);
 
-    if (videoCodec && (videoCodec->active_thread_type & FF_THREAD_FRAME) != 0) {
-        FreeCodecOffThread(videoCodec);
-        videoCodec = nullptr;
-    } else {
-        avcodec_free_context(&videoCodec);
-    }
+    FreeVideoCodec(videoCodec);
+    FreeVideoCodec(otherVideoCodec_);
+    sliceThreadsNow_ = false;
+    handingOver_ = false;
+    resumingSound_ = false;
+    lastFedAudioStamp_ = AV_NOPTS_VALUE;
     avcodec_free_context(&audioCodec);
     av_frame_free(&frame);
     av_frame_free(&audioFrame);

@@ -136,7 +136,9 @@ public:
     bool JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height);
 
     // ---- Conversion and hand-out --------------------------------------------------------
-    bool ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height);
+    // With `sendAhead` the next video packet goes to the codec while the
+    // picture converts on the parallel threads (SendNextPacketAhead).
+    bool ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, bool sendAhead = false);
     void TakeFramePixels(std::vector<uint8_t>& out, int32_t& width, int32_t& height);
     void ResizeFrameBuffer(std::size_t bytes);
     bool ScaleFrame(const AVFrame* source, int format, std::size_t bytes);
@@ -144,7 +146,7 @@ public:
     const AVFrame* ConversionInput(const AVFrame* source);
     // A same-size frame of full (or halved-across) chroma converted without
     // swscale to the same bytes (full_chroma_rgb.h); false leaves it to swscale.
-    bool ConvertFullChromaFrame(const AVFrame* source);
+    bool ConvertFullChromaFrame(const AVFrame* source, bool sendAhead);
     bool PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out);
     void SetConversionThreads(int32_t count);
     SwsContext* MakeScaler(int32_t sw, int32_t sh, int sourceFormat, int targetFormat, int flags);
@@ -251,7 +253,9 @@ public:
 
     // ---- Pictures decoded several at once (Motion JPEG, ProRes; film threads) ----------
     PictureBatch pictureBatch;
-    int batchReadResult = 0;  // a read's failure met while filling the batch, for the loop's next read
+    // A read's failure (or a send out of memory) met while filling the batch
+    // or sending ahead, for the loop's next read.
+    int batchReadResult = 0;
 
     // ---- Audio and streams --------------------------------------------------------------
     SwrContext* resampler = nullptr;
@@ -292,8 +296,20 @@ private:
     // Reads packets into the batch's free contexts, feeding the sound
     // packets met on the way, so that they decode while a picture converts.
     void FillPictureBatch();
+    // Whether a picture of a sequential read may convert while the next
+    // packet goes to the codec: the film threads' reads on the processor,
+    // whose loop would next read a packet and send it (no batch, no direct
+    // path, no skipping), with threads to convert on.
+    bool SendAheadFits() const;
+    // What the packet loop's next pass does before it receives again: reads
+    // on to the next video packet and sends it, feeding the sound met on the
+    // way, so that the codec's thread that just handed a picture out starts
+    // on the next one at once. A read's failure, or a send out of memory, is
+    // left for the loop's next read (the end of the clip is read again there).
+    void SendNextPacketAhead();
     int32_t NumberOfFrame(const AVFrame* decoded, int64_t lastPacketDts) const;
     int32_t NumberOfTimestamp(int64_t timestamp) const;
+    // Feeds a packet of the sound stream once: one the hand-over reads again is passed over.
     void FeedAudioPacket(AVPacket* audioPacket);
     bool SeekCameraRaw(int32_t target);
     // SeekToFrame with a limit of decoded frames (0: none); the packets its
@@ -317,6 +333,27 @@ private:
     // Sets the codec's discard for the packet about to be sent.
     void ChooseSkipFor(const AVPacket* source);
 
+    // Slice threads and frame threads (ffmpeg_decoder_threads.cpp).
+    int32_t FrameThreadCount() const;
+    static void FreeVideoCodec(AVCodecContext*& context);
+    AVCodecContext* OpenFrameThreadedCodec() const;
+    void UseFrameThreads();
+    void UseSliceThreads();
+    // Frame threads from the start, the slice-threaded context freed.
+    void KeepFrameThreadsOnly();
+    // Before a seek's landing: slice threads when `target` lies near its key frame.
+    void ChooseThreadsToLandOn(int32_t target);
+    // Reading on after a picture from slice threads: frame threads take
+    // over, with a seek to the next frame pending.
+    void HandOverToFrameThreads();
+
+    bool sliceThreadsNow_ = false;               // slice threads decode now, frame threads wanted for reading on
+    AVCodecContext* otherVideoCodec_ = nullptr;  // the kind of threads not decoding now, kept once made
+    bool handingOver_ = false;                   // the pending seek is the hand-over's
+    // While the hand-over's seek reads again sound already fed, packets up to
+    // the last one fed (by decode timestamp; NOPTS: none yet) are passed over.
+    bool resumingSound_ = false;
+    int64_t lastFedAudioStamp_;
     bool switchingPath_ = false;           // a switch's own seek must not switch again
     int32_t skipUnreferencedBefore_ = -1;  // the frame a read by number wants; -1: skip nothing
     int64_t lastPacketDts_;                // the decode timestamp of the last video packet read

@@ -24,6 +24,12 @@ constexpr int64_t kResyncSamples = 24000;
 }  // namespace
 
 void FFmpegDecoder::FeedAudioPacket(AVPacket* audioPacket) {
+    const int64_t stamp = audioPacket->dts != AV_NOPTS_VALUE ? audioPacket->dts : audioPacket->pts;
+    if (resumingSound_) {
+        if (stamp != AV_NOPTS_VALUE && lastFedAudioStamp_ != AV_NOPTS_VALUE && stamp <= lastFedAudioStamp_) return;
+        resumingSound_ = false;
+    }
+    if (stamp != AV_NOPTS_VALUE) lastFedAudioStamp_ = stamp;
     int sent = avcodec_send_packet(audioCodec, audioPacket);
     if (sent == AVERROR(EAGAIN)) {
         DrainAudio();

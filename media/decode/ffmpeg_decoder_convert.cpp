@@ -4,6 +4,7 @@
 // by the full-chroma converter, the rest with swscale.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -61,7 +62,7 @@ int ConvertIntoWrapped(SwsContext* converter, AVFrame* target, uint8_t* bytes, s
 
 }  // namespace
 
-bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height) {
+bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, bool sendAhead) {
     ++framesConverted;
     // Frames the card decoded leave as this decoder's planes buffers.
     if (gpuSlot.active && gpuYuvToken == 0) gpuYuvToken = MakeFrameProducerId();
@@ -106,7 +107,7 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
         }
     }
 
-    if (ConvertFullChromaFrame(source)) {
+    if (ConvertFullChromaFrame(source, sendAhead && source == frame)) {
         TakeFramePixels(out, width, height);
         return true;
     }
@@ -153,7 +154,7 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
     return true;
 }
 
-bool FFmpegDecoder::ConvertFullChromaFrame(const AVFrame* source) {
+bool FFmpegDecoder::ConvertFullChromaFrame(const AVFrame* source, bool sendAhead) {
     fullChromaConverted = false;
     if (!fullChromaEnabled || outWidth != source->width || outHeight != source->height) return false;
     FullChromaPlanes planes;
@@ -163,7 +164,9 @@ bool FFmpegDecoder::ConvertFullChromaFrame(const AVFrame* source) {
     const std::size_t bytes = rowBytes * static_cast<std::size_t>(outHeight);
     if (pixels.size() != bytes + kSpareBytes || outputFormat != format) ResizeFrameBuffer(bytes + kSpareBytes);
     outputFormat = format;
-    ConvertFullChroma(planes, pixels.data(), static_cast<std::ptrdiff_t>(rowBytes), conversionThreads);
+    std::function<void()> alongside;
+    if (sendAhead) alongside = [this] { SendNextPacketAhead(); };
+    ConvertFullChroma(planes, pixels.data(), static_cast<std::ptrdiff_t>(rowBytes), conversionThreads, alongside);
     fullChromaConverted = true;
     return true;
 }

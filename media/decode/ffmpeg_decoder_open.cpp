@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kTag = "[FFmpegDecoder] ";
 constexpr int64_t kMaxCountedPackets = 200000;
-constexpr int32_t kMaxFrameThreads = 8;
 constexpr int kOpenAudioRate = 48000;
 // Keeps a duration that is a whole number of frames from losing its last
 // frame to floating-point error when multiplied out.
@@ -284,12 +283,11 @@ bool FFmpegDecoder::OpenFFmpeg() {
     conversionThreads = manyThreads ? std::clamp(processors / 2, 1, 8) : 1;
     threadedConversionFailed = false;
     if (decodeThreads == 0) decodeThreads = AutomaticDecodeThreads();
+    // Playback's frame threads join after the first picture (ffmpeg_decoder_threads.cpp).
+    sliceThreadsNow_ = hwSurfaceFormat == -1 && !gpuSlot.active && manyThreads && !intraOnly;
     if (hwSurfaceFormat == -1) {
-        videoCodec->thread_type = (manyThreads && !intraOnly) ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+        videoCodec->thread_type = FF_THREAD_SLICE;
         videoCodec->thread_count = decodeThreads;
-        if (videoCodec->thread_type & FF_THREAD_FRAME) {
-            videoCodec->thread_count = std::min(videoCodec->thread_count, kMaxFrameThreads);
-        }
     }
     if (gpuSlot.active) {
         videoCodec->thread_type = FF_THREAD_SLICE;
@@ -306,6 +304,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
             videoCodec->thread_count = 1;
             reopened = avcodec_open2(videoCodec, decoder, nullptr) >= 0;
         }
+        sliceThreadsNow_ = false;
         if (!reopened) {
             Log("Error: Could not open video codec even with fallback.");
             Close();
@@ -367,6 +366,8 @@ bool FFmpegDecoder::OpenFFmpeg() {
 
     hasAlpha = HasAlphaChannel(videoCodec->pix_fmt);
     highBitDepth = IsDeeperThan8Bits(videoCodec->pix_fmt);
+    // Untimed frames: a seek may not land where the slice threads stopped.
+    if (frameCountCounted || seekingDisabled) KeepFrameThreadsOnly();
 
     metadata.clear();
     const AVDictionaryEntry* tag = nullptr;

@@ -134,11 +134,38 @@ bool FFmpegDecoder::ArrivedFrame(std::vector<uint8_t>& out, int32_t& width, int3
     nextFrameNumber = std::max(nextFrameNumber, number) + 1;
     frameNumber = number;
     if (number < convertFromFrame) return true;
-    if (!ConvertFrame(out, width, height)) {
+    if (!ConvertFrame(out, width, height, SendAheadFits())) {
         lastReadStatus = kReadDecodeFailed;
         return false;
     }
     return true;
+}
+
+bool FFmpegDecoder::SendAheadFits() const {
+    const bool onProcessor = !gpuSlot.active && hwSurfaceFormat == -1;
+    const bool plainLoop = !pictureBatch.IsOpen() && !scaledJpegAllowed && !proResArming.armed;
+    const bool sequential = convertFromFrame < 0 && skipUnreferencedBefore_ < 0 && batchReadResult == 0;
+    return manyThreads && conversionThreads > 1 && onProcessor && plainLoop && sequential;
+}
+
+void FFmpegDecoder::SendNextPacketAhead() {
+    for (;;) {
+        const int read = av_read_frame(formatContext, packet);
+        if (read < 0) {
+            if (read != AVERROR_EOF) batchReadResult = read;
+            return;
+        }
+        if (packet->stream_index == videoStream) {
+            lastPacketDts_ = packet->dts;
+            ChooseSkipFor(packet);
+            const int sent = avcodec_send_packet(videoCodec, packet);
+            av_packet_unref(packet);
+            if (sent == AVERROR(ENOMEM)) batchReadResult = sent;  // the read after fails for memory
+            return;
+        }
+        if (packet->stream_index == audioStream && audioCodec && resampler) FeedAudioPacket(packet);
+        av_packet_unref(packet);
+    }
 }
 
 bool FFmpegDecoder::FailForMemory() {
@@ -171,6 +198,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                            : holdingFrame        ? heldFrameNumber
                                                  : frameAfterLastRead;
     if (!SwitchPathFor(wanted)) return false;
+    HandOverToFrameThreads();
     if (pendingSeekFrame >= 0 && !SeekExactly(pendingSeekFrame)) return false;
     if (holdingFrame) return DeliverHeldFrame(out, width, height, frameNumber);
 

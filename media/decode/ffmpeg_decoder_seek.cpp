@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -68,6 +69,7 @@ struct DecoderSeek {
     const bool stopAtKeyframe;
     const int64_t limit;  // 0: decode on to the target however far it is
     AVFrame* const fallback;
+    bool soundGoesOn;                       // the sound's decoder and place are kept, and new sound fed on the way
     int64_t keyTimestamp = AV_NOPTS_VALUE;  // of the first key packet after the seek
     int readError = 0;
     int64_t packetsSent = 0;  // to the codec by the last pass
@@ -110,6 +112,7 @@ struct DecoderSeek {
         d.frameCount = keptCount;
         d.frameCountSource = keptSource;
         d.frameAfterLastRead = -1;
+        soundGoesOn = false;  // the clip opened again with a new sound decoder
         Prepare();
         d.nextFrameNumber = 0;  // decoding starts at the first frame: untimed frames count from 0
         const SeekOutcome outcome = DecodeToTarget();
@@ -126,15 +129,24 @@ struct DecoderSeek {
         avcodec_flush_buffers(d.videoCodec);
         d.pictureBatch.Drop();
         d.batchReadResult = 0;
-        if (d.audioCodec) avcodec_flush_buffers(d.audioCodec);
-        d.audioWritePosition = static_cast<int64_t>(target / d.frameRate * kSeekAudioRate);
-        d.lastAudioTimestamp = AV_NOPTS_VALUE;
+        if (soundGoesOn) {
+            d.resumingSound_ = true;  // each pass reads again sound fed before
+        } else {
+            StartSoundAtTarget();
+        }
         d.holdingFrame = false;
         d.packetHeld = false;
         av_packet_unref(d.heldPacket);
         d.nextFrameNumber = target;
         keyTimestamp = AV_NOPTS_VALUE;
         DropFallback();
+    }
+
+    void StartSoundAtTarget() {
+        if (d.audioCodec) avcodec_flush_buffers(d.audioCodec);
+        d.audioWritePosition = static_cast<int64_t>(target / d.frameRate * kSeekAudioRate);
+        d.lastAudioTimestamp = AV_NOPTS_VALUE;
+        d.resumingSound_ = false;
     }
 
     void DropFallback() {
@@ -285,6 +297,9 @@ struct DecoderSeek {
                 return SeekOutcome::ReadFailed;
             }
             if (d.packet->stream_index != d.videoStream) {
+                if (soundGoesOn && d.packet->stream_index == d.audioStream && d.audioCodec && d.resampler) {
+                    d.FeedAudioPacket(d.packet);
+                }
                 av_packet_unref(d.packet);
                 continue;
             }
@@ -392,6 +407,9 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
         return false;
     }
     if (!SwitchPathFor(-1)) return false;
+    // The hand-over's own seek stays on frame threads, and the sound goes on.
+    const bool handOver = std::exchange(handingOver_, false);
+    if (!handOver) ChooseThreadsToLandOn(std::max(target, 0));
     if (!heldPacket) heldPacket = av_packet_alloc();
     const std::unique_ptr<AVFrame, FrameFree> fallback(av_frame_alloc());
     if (!heldPacket || !fallback) {
@@ -400,7 +418,7 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
         return false;
     }
     // No frame lies before the first: a negative target asks for the first frame.
-    DecoderSeek seek{*this, std::max(target, 0), stop, stopAtKeyframe, limit, fallback.get()};
+    DecoderSeek seek{*this, std::max(target, 0), stop, stopAtKeyframe, limit, fallback.get(), handOver};
     const bool sought = seek.Run();
     if (packetsSent != nullptr) *packetsSent = seek.packetsSent;
     return sought;

@@ -342,16 +342,27 @@ void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int
     }
 }
 
-void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands) {
+void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands,
+                       const std::function<void()>& alongside) {
     // Bands of fewer than 16 rows cost more to hand out than they save.
     const int32_t count = std::clamp(std::min(bands, planes.height / 16), 1, 16);
-    if (count == 1) {
-        ConvertFullChromaRows(planes, 0, planes.height, out, outStride);
-        return;
-    }
-    RunParallelFor(static_cast<uint64_t>(count), [&](uint64_t band) {
+    const auto convertBand = [&](int32_t band) {
         const auto first = static_cast<int32_t>(static_cast<int64_t>(planes.height) * band / count);
         const auto end = static_cast<int32_t>(static_cast<int64_t>(planes.height) * (band + 1) / count);
         ConvertFullChromaRows(planes, first, end, out, outStride);
+    };
+    if (!alongside && count == 1) {
+        convertBand(0);
+        return;
+    }
+    // Index 0, the first handed out, runs `alongside` on whichever thread
+    // takes it, so that it starts at once; the others are the bands.
+    const uint64_t firstBand = alongside ? 1 : 0;
+    RunParallelFor(static_cast<uint64_t>(count) + firstBand, [&](uint64_t index) {
+        if (index < firstBand) {
+            alongside();
+        } else {
+            convertBand(static_cast<int32_t>(index - firstBand));
+        }
     });
 }

@@ -10,6 +10,7 @@
 // brings it to the picture's height (chroma_row_plan.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct AVFrame;
 struct ChromaRowPlan;
@@ -46,7 +47,11 @@ void ConvertFullChromaRowsPlain(const FullChromaPlanes& planes, int32_t firstRow
                                 std::ptrdiff_t outStride);
 
 // The whole picture in up to `bands` bands on the process's parallel threads.
-void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands);
+// `alongside` (may be empty) runs once beside the bands, on the first thread
+// to take work (the caller's or one of the pool's); with no thread free the
+// bands follow it. Its failure is rethrown once every band is done.
+void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands,
+                       const std::function<void()>& alongside = {});
 
 // Whether this converter gives the installed libswscale's bytes for planes
 // like `planes`: checked once a process for each depth, range and alpha (and

@@ -631,10 +631,11 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
     } else if (went_home || (rested_home && home_moved)) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
-    } else if (RowRightEdge() > 0.0f && last.rect.drawn &&
+    } else if (RowRightEdge() > 0.0f && last.rect.drawn && !rested_home &&
                (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
-        // A bar that sticks out past the viewer's right side or its bottom (the
-        // viewer narrowed, or its rows wrapped) comes back inside.
+        // A bar away from its corner that sticks out of the viewer (the viewer
+        // narrowed, or its rows wrapped) comes back inside. One at its corner
+        // stays there: its form narrows to the room in the next frame.
         const float x = std::max(context.viewer_x + margin, std::min(last.rect.min_x, RowRightEdge() - bar_width));
         const float y = std::max(context.bottom - context.viewer_height + margin,
                                  std::min(last.rect.min_y, context.bottom - 8.0f - bar_height));

@@ -46,6 +46,8 @@ struct CanvasGesture {
     TypedAhead typed;                       // letters typed right after the click that made or picked the box
     int32_t caret = 0;                      // byte offset of the field's caret, renewed each frame it is drawn
     int64_t escape_frame = -100;            // the interface frame Escape last ended the typing
+    std::array<float, 4> field{};           // the field's screen rectangle when last drawn
+    int64_t field_frame = -100;             // the interface frame it was drawn in
     char text_buffer[kTextBufferBytes] = {};
 };
 
@@ -243,6 +245,8 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const TextFieldPlace field =
         PlaceTextField(anchor, wanted_width, height, ImGui::GetFontSize() * 4.0f, context.mapping);
     const float width = field.width;
+    gesture.field = {field.at.x, field.at.y, field.at.x + width, field.at.y + height};
+    gesture.field_frame = ImGui::GetFrameCount();
     ImGui::SetCursorScreenPos(field.at);
     ReplayTypedAhead(gesture.typed);
     const VisualField look = BeginVisualField("##text_drawing", gesture.text_buffer);
@@ -397,6 +401,12 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame) {
 int32_t TextEditCaret() { return Gesture().text_index >= 0 ? Gesture().caret : -1; }
 
 int64_t TextEscapeFrame() { return Gesture().escape_frame; }
+
+std::array<float, 4> TextEditFieldRect() {
+    const CanvasGesture& gesture = Gesture();
+    const bool drawn = gesture.field_frame == ImGui::GetFrameCount() && gesture.text_index >= 0;
+    return drawn ? gesture.field : std::array<float, 4>{};
+}
 
 void EndStrokeEdit() { ResetCaptureState(Gesture().capture); }
 

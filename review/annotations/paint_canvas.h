@@ -64,6 +64,9 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame);
 int32_t TextEditCaret();
 // The interface frame Escape last ended a text box's typing; -100 before any.
 int64_t TextEscapeFrame();
+// The screen rectangle (x0, y0, x1, y1) of the text box's field drawn in
+// this interface frame; all 0 when none is being typed.
+std::array<float, 4> TextEditFieldRect();
 
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);

@@ -9,14 +9,15 @@
 
 #include "review/notes/notes_view_parts.h"
 #include "review/notes/paint_over_thumb.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/wrapped_field_text.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/text_at_column.h"
 #include "ui/toolkit/text_width_fit.h"
-#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "ui/toolkit/visual_field_text.h"
 
@@ -94,7 +95,9 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const ImVec2 inside(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (empty && !ImGui::IsItemActive()) {
-        draw->AddText(inside, ThemeColorU32(kPlaceholderSlot), "Write notes here...");
+        const float line = ImGui::GetFontSize();
+        DrawFittedCaption(draw, nullptr, line, {inside, ImVec2(ImGui::GetItemRectMax().x - padding.x, inside.y + line)},
+                          ThemeColorU32(kPlaceholderSlot), "Write notes here...");
     } else if (!editing && !ImGui::IsItemActive()) {
         DrawWrappedOverLastField(text, wrapped, wrap_width, padding.x, padding.y, ink);
     }
@@ -157,7 +160,10 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const 
                        ImVec2(std::round(at.x + (size.x - icon) * 0.5f), std::round(at.y + (size.y - icon) * 0.5f)),
                        icon, look.ink, decision);
     } else {
-        DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, decision, view.scale);
+        // The card's pill says its decision as the rows' pills and the
+        // decision buttons do, not in the capitals of a badge.
+        DrawDecisionPill(ImGui::GetWindowDrawList(), at, ImVec2(at.x + size.x, at.y + size.y), decision,
+                         ImGui::IsItemHovered(), nullptr, Px(12, view.scale), view.scale);
     }
     if (ImGui::BeginPopup(kStatusPopup)) {
         // A shot of the connected tracker site takes that site's statuses instead.
@@ -174,9 +180,10 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const 
 
 // The title, on a second line when one is too short to tell the shots
 // apart, and the summary below it, centred on the header's height between
-// the picture and the pill.
-void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, ImVec2 at, float clip_x,
-                         NotesViewState& out) {
+// the picture and `clip_x`, the summary ending at `summary_clip_x`. Answers
+// the summary's top.
+float DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, ImVec2 at, float clip_x,
+                          float summary_clip_x, NotesViewState& out) {
     const float s = view.scale;
     const float size = ImGui::GetFontSize();
     ImFont* title_font = ImGui::GetFont();
@@ -203,17 +210,24 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
         ImGui::GetCurrentWindow()->ClipRect.Contains(title_box) ? RectOf(title_box.Min, title_box.Max) : ItemRect{});
     const float summary_y = title_end + Px(3, s);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
-    DrawFittedCaption(draw, ImGui::GetFont(), size,
-                      CaptionBox{ImVec2(at.x, summary_y), ImVec2(clip_x, summary_y + size)}, ThemeColorU32(kMutedSlot),
-                      summary);
+    // Its figures ("48 frames · 1 drawing") go whole or not at all.
+    const std::string shown_summary =
+        FitPartsWith(summary, " \xC2\xB7 ", std::max(summary_clip_x - at.x, 0.0f), [&](std::string_view text) {
+            return TextWidthWith(title_font, size, text);
+        }).shown;
+    draw->AddText(title_font, size, ImVec2(at.x, summary_y), ThemeColorU32(kMutedSlot), shown_summary.c_str());
+    if (shown_summary != summary && ImGui::IsWindowHovered() &&
+        ImGui::IsMouseHoveringRect(ImVec2(at.x, summary_y), ImVec2(summary_clip_x, summary_y + size)))
+        ImGui::SetTooltip("%s", summary.c_str());
     // Over the title, the shot's file name answers, after the whole title when it is cut.
     if (!ImGui::IsWindowHovered() || !ImGui::IsMouseHoveringRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end)))
-        return;
+        return summary_y;
     if (!card.display_name.empty())
         ImGui::SetTooltip(
             "%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
     else if (title.shortened)
         ImGui::SetTooltip("%s", card.title.c_str());
+    return summary_y;
 }
 
 // Whether the card's title, on its two lines of `room`, loses part of its name.
@@ -243,9 +257,12 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
 
     const float number_width = std::max(ImGui::CalcTextSize(card.number.c_str()).x, ImGui::CalcTextSize("00").x);
     const ImVec2 picture(inner.x + number_width + gap, inner.y);
-    ImVec2 pill_size = CaptionBadgeSize(0, s);
+    ImVec2 pill_size(PillWidthForText("Not Approved", nullptr, Px(12, s), s), Px(26, s));
     const bool compact_pill = inner.x + inner_width - pill_size.x - gap - (picture.x + Px(80, s) + gap) < Px(48, s);
-    if (compact_pill) pill_size.x = pill_size.y + Px(8, s);
+    if (compact_pill) {
+        pill_size = CaptionBadgeSize(0, s);
+        pill_size.x = pill_size.y + Px(8, s);
+    }
     const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
     // In a narrow card the picture gives way to the title, which alone tells
     // the shots apart, down to a width that still scrubs.
@@ -268,10 +285,18 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     } else {
         out.row_pictures.push_back({});
     }
-    DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
-
-    const float clip_x = std::max(text_x, pill.x - gap);
-    DrawTitleAndSummary(card, view, ImVec2(text_x, inner.y), clip_x, out);
+    // Narrowest of all, where the title still loses its department beside
+    // the pill, the pill steps down beside the summary and the title takes
+    // the card's width.
+    const bool pill_by_summary = !number_shown && CardTitleCutIn(card, view, pill.x - gap - inner.x);
+    const float beside_pill = std::max(text_x, pill.x - gap);
+    const float summary_y = DrawTitleAndSummary(
+        card, view, ImVec2(text_x, inner.y), pill_by_summary ? inner.x + inner_width : beside_pill, beside_pill, out);
+    ImVec2 pill_at = pill;
+    if (pill_by_summary)
+        pill_at.y = std::round(
+            std::min(summary_y + (ImGui::GetFontSize() - pill_size.y) * 0.5f, inner.y + header - pill_size.y));
+    DrawStatusPill(card, view, hooks, pill_at, pill_size, compact_pill, out);
 }
 
 void DrawPassage(const NotesShotCard& card, NotesViewState& out) {
@@ -288,44 +313,6 @@ void DrawPassage(const NotesShotCard& card, NotesViewState& out) {
         ImGui::SetTooltip("Play this passage in a loop");
     }
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) out.passage_loop_row = card.row;
-}
-
-const char* PublishMarkText(int32_t state) {
-    return state == 1 ? "to publish" : state == 2 ? "published" : "not linked to a tracker shot";
-}
-
-// The row's tracker link at the left and its publish mark at the right; the
-// passage follows on the same line. A row with a link problem says so in
-// the link text, so the mark is left out then.
-void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s) {
-    if (card.publish_state == 0 && card.tracker_text.empty()) return;
-    const float y = ImGui::GetCursorScreenPos().y;
-    const bool link_problem = !card.tracker_text.empty() && card.tracker_state >= 2;
-    float text_right = inner_x + inner_width;
-    if (card.publish_state != 0 && !link_problem) {
-        const char* mark = PublishMarkText(card.publish_state);
-        const float x = std::max(inner_x, inner_x + inner_width - ImGui::CalcTextSize(mark).x);
-        const int slot = card.publish_state == 1 ? kAccentSlot : card.publish_state == 2 ? 19 : 45;
-        ImGui::SetCursorScreenPos(ImVec2(x, y));
-        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(slot));
-        ImGui::TextUnformatted(mark);
-        ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered() && !card.publish_tip.empty()) ImGui::SetTooltip("%s", card.publish_tip.c_str());
-        text_right = x - Px(8, s);
-    }
-    ImGui::SetCursorScreenPos(ImVec2(inner_x, y));
-    if (card.tracker_text.empty()) {
-        if (card.passage_text.empty()) ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
-        return;
-    }
-    ImGui::PushClipRect(ImVec2(inner_x, y),
-                        ImVec2(std::max(inner_x, text_right), y + ImGui::GetTextLineHeightWithSpacing()), true);
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(link_problem ? 45 : 8));
-    ImGui::TextUnformatted(card.tracker_text.c_str());
-    ImGui::PopStyleColor();
-    ImGui::PopClipRect();
-    if (ImGui::IsItemHovered() && !card.tracker_detail.empty()) ImGui::SetTooltip("%s", card.tracker_detail.c_str());
-    if (!card.passage_text.empty()) ImGui::SameLine(0.0f, Px(10, s));
 }
 
 // The width DrawPictureButton gives a picture.
@@ -434,12 +421,13 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
     ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(10, s)));
     const ThemeColour background = ThemeStyleColor(kGalleryStyleSlot);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(background.r, background.g, background.b, background.a));
-    const float height = Px(84, s) + ImGui::GetStyle().ScrollbarSize + Px(2, s);
+    const ImVec2 thumb = PaintOverThumbSize(s, inner_width);
+    const float height = thumb.y + ImGui::GetStyle().ScrollbarSize + Px(2, s);
     if (ImGui::BeginChild("ThumbGallery", ImVec2(std::max(inner_width, 1.0f), height), false,
                           ImGuiWindowFlags_HorizontalScrollbar)) {
         for (size_t i = 0; i < card.paint_overs.size(); ++i) {
             if (i > 0) ImGui::SameLine(0.0f, Px(10, s));
-            DrawPaintOverThumb(card, card.paint_overs[i], hooks, s, out);
+            DrawPaintOverThumb(card, card.paint_overs[i], hooks, s, thumb, out);
         }
     }
     ImGui::EndChild();
@@ -512,6 +500,30 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
 constexpr const char* kOnlyLabel = "Only annotated shots";
 constexpr const char* kExportLabel = "Export as HTML";
 
+// The "only annotated" check box at the cursor; a label wider than the
+// panel wraps beside the box from `top` and ends at `right`, and a click on
+// it ticks the box as a click on the box does.
+void DrawOnlyAnnotatedBox(const NotesShotView& view, float top, float right, bool wrapped_label, NotesViewState& out) {
+    bool only = view.only_annotated;
+    if (ImGui::Checkbox(wrapped_label ? "##Only annotated shots" : kOnlyLabel, &only)) {
+        out.filter_changed = true;
+        out.filter_value = only;
+    }
+    out.filter_rect = LastItemRect();
+    if (wrapped_label) {
+        ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top));
+        ImGui::PushTextWrapPos(right - ImGui::GetWindowPos().x);
+        ImGui::TextWrapped("%s", kOnlyLabel);
+        ImGui::PopTextWrapPos();
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+            out.filter_changed = true;
+            out.filter_value = !view.only_annotated;
+        }
+        out.filter_rect.max_x = ImGui::GetItemRectMax().x;
+    }
+}
+
 // The filter and the export button: beside the heading when the panel is wide
 // enough, else on their own line below it.
 void DrawHeading(const NotesShotView& view, NotesViewState& out) {
@@ -543,18 +555,21 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     }
     // Too narrow even for the two side by side: the button goes under the check box.
     const bool stacked = room < controls_width;
+    // Narrower than its label, the box keeps its label beside it on lines of its own width.
+    const bool wrapped_label = check_width > room;
+    const float label_x = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x;
+    const float check_height =
+        wrapped_label
+            ? std::max(button_height, ImGui::CalcTextSize(kOnlyLabel, nullptr, false, std::max(room - label_x, 1.0f)).y)
+            : button_height;
+    bottom += check_height - button_height;
     if (stacked) bottom += Px(8, s) + button_height;
     controls = ImVec2(std::round(controls.x), std::round(controls.y));
     ImGui::SetCursorScreenPos(
         ImVec2(controls.x, controls.y + std::round((button_height - ImGui::GetFrameHeight()) * 0.5f)));
-    bool only = view.only_annotated;
-    if (ImGui::Checkbox("Only annotated shots", &only)) {
-        out.filter_changed = true;
-        out.filter_value = only;
-    }
-    out.filter_rect = LastItemRect();
+    DrawOnlyAnnotatedBox(view, controls.y, at.x + room, wrapped_label, out);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Hide the shots without a note or a drawing; the clip in play stays");
-    ImGui::SetCursorScreenPos(stacked ? ImVec2(controls.x, controls.y + button_height + Px(8, s))
+    ImGui::SetCursorScreenPos(stacked ? ImVec2(controls.x, controls.y + check_height + Px(8, s))
                                       : ImVec2(controls.x + check_width + Px(12, s), controls.y));
     if (IconLabelButton(kExportLabel, ImVec2(button_width, button_height), kButtonSecondary, s))
         out.export_requested = true;

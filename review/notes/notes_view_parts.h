@@ -1,7 +1,8 @@
 #pragma once
 // What the parts of the Review Notes view share: the theme slots it draws
 // with, lengths at the view's scale, and the sections drawn in files of their
-// own. Internal to the notes view (notes_view.cpp, off_playlist_notes_view.cpp);
+// own. Internal to the notes view (notes_view.cpp, off_playlist_notes_view.cpp,
+// notes_tracker_line.cpp);
 // others use notes_view.h.
 #include <cmath>
 
@@ -19,6 +20,10 @@ inline constexpr int kGuestTextStyleSlot = 8;
 inline constexpr int kGalleryStyleSlot = 41;
 
 inline float Px(float value, float scale) { return std::round(value * scale); }
+
+// The row's tracker link and publish mark at the cursor, within the card's
+// `inner_width` from `inner_x`.
+void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s);
 
 // The notes kept for clips no longer in the playlist, after the shot cards:
 // the clip on track B as a card of its own, the others under a fold.

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cfloat>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include <imgui.h>
 
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -33,11 +36,14 @@ float ThumbPx(float value, float scale) { return std::round(value * scale); }
 
 ImTextureID ThumbTexture(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)); }
 
-void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, float s) {
+// The track's letter and version at the thumbnail's top left, its name cut
+// by the names' rule to the thumbnail's width.
+void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, float width, float s) {
     if (thumb.versions.empty()) return;
     ImFont* font = ImGui::GetFont();
     const float size = ThumbPx(10, s);
-    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, thumb.versions.c_str());
+    const std::string versions = FitName(font, size, thumb.versions, width - ThumbPx(20, s)).shown;
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, versions.c_str());
     const ImVec2 corner(at.x + ThumbPx(5, s), at.y + ThumbPx(4, s));
     const ImVec2 end(corner.x + text.x + ThumbPx(10, s), corner.y + text.y + ThumbPx(2, s));
     const bool both = thumb.track < 0;
@@ -45,7 +51,7 @@ void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at,
     const int fill = both ? kBadgeBoth : (thumb.track == 1 ? kBadgeTrackB : kBadgeTrackA);
     draw->AddRectFilled(corner, end, ThemeColorU32(fill), ThumbPx(3, s));
     draw->AddText(font, size, ImVec2(corner.x + ThumbPx(5, s), corner.y + ThumbPx(1, s)),
-                  ThemeColorU32(both ? kBadgeTextBoth : kBadgeInk), thumb.versions.c_str());
+                  ThemeColorU32(both ? kBadgeTextBoth : kBadgeInk), versions.c_str());
 }
 
 constexpr float kLabelTextPx = 10.0f;
@@ -55,16 +61,20 @@ constexpr float kLabelMarginPx = 5.0f;
 void DrawLabelBand(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, ImVec2 size, float s) {
     ImFont* font = ImGui::GetFont();
     const float text_size = ThumbPx(kLabelTextPx, s);
-    const ImVec2 text = font->CalcTextSizeA(text_size, FLT_MAX, 0.0f, thumb.label.c_str());
+    const auto width = [&](std::string_view part) {
+        return font->CalcTextSizeA(text_size, FLT_MAX, 0.0f, part.data(), part.data() + part.size()).x;
+    };
+    // The frame and its timecode drop whole, never a number halved.
+    const std::string label = FitPartsWith(thumb.label, " \u00b7 ", size.x - ThumbPx(20, s), width).shown;
     const float left = at.x + ThumbPx(kLabelMarginPx, s);
-    const float right = left + std::min(size.x - ThumbPx(10, s), text.x + ThumbPx(10, s));
+    const float right = left + std::min(size.x - ThumbPx(10, s), width(label) + ThumbPx(10, s));
     const float bottom = at.y + size.y - ThumbPx(kLabelMarginPx, s);
     const float top = bottom - (text_size + ThumbPx(kLabelPadPx, s));
     draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom),
                         ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha), ThumbPx(3, s));
     const ImVec4 clip(left, top, right, bottom);
     draw->AddText(font, text_size, ImVec2(left + ThumbPx(5, s), top + ThumbPx(1, s)), ThemeColorU32(kThumbLabelColour),
-                  thumb.label.c_str(), nullptr, 0.0f, &clip);
+                  label.c_str(), nullptr, 0.0f, &clip);
 }
 
 // The cross in the top-right corner: always clickable, drawn while the mouse
@@ -104,9 +114,13 @@ float PaintOverLabelStripHeight(float scale) {
            ThumbPx(3, scale);
 }
 
+ImVec2 PaintOverThumbSize(float s, float room) {
+    const float width = std::max(std::min(ThumbPx(150, s), std::floor(room)), 1.0f);
+    return {width, std::max(std::round(width * 84.0f / 150.0f), 1.0f)};
+}
+
 void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, const NotesViewHooks& hooks, float s,
-                        NotesViewState& out) {
-    const ImVec2 size(ThumbPx(150, s), ThumbPx(84, s));
+                        ImVec2 size, NotesViewState& out) {
     ImGui::PushID(thumb.frame);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     bool go = false;
@@ -129,7 +143,7 @@ void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRect(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kThumbOutlineColour), ThumbPx(6, s), 0,
                   std::max(std::round(s), 1.0f));
-    DrawVersionsBadge(draw, thumb, at, s);
+    DrawVersionsBadge(draw, thumb, at, size.x, s);
     DrawLabelBand(draw, thumb, at, size, s);
     RunDeleteCross(card, thumb, at, size, s, out);
     ImGui::SetCursorScreenPos(at);

@@ -15,10 +15,6 @@ TEST(IpcArguments, PlainReadersTakeOnlyTheirOwnType) {
     const json request = {{"n", 7},      {"big", std::numeric_limits<uint64_t>::max()},
                           {"f", 2.5},    {"t", "text"},
                           {"yes", true}, {"nil", nullptr}};
-    EXPECT_TRUE(JsonHasValue(request, "n"));
-    EXPECT_FALSE(JsonHasValue(request, "nil"));
-    EXPECT_FALSE(JsonHasValue(request, "absent"));
-    EXPECT_FALSE(JsonHasValue(json::array(), "n"));
     EXPECT_EQ(JsonIntOr(request, "n"), 7);
     EXPECT_EQ(JsonIntOr(request, "big"), -1);
     EXPECT_EQ(JsonIntOr(request, "f"), -1);

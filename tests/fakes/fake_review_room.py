@@ -42,9 +42,10 @@ async def serve_seat(ws, path, args):
     try:
         async for text in ws:
             record(args.log, text if isinstance(text, str) else "<binary>")
-            for other in list(seats):
-                if other is not ws:
-                    await other.send(text)
+            # Passed on without waiting and skipping seats already closed: a
+            # seat that leaves mid-pass must not end the sender's own loop
+            # (which would close the host's connection as if the room ended).
+            websockets.broadcast([other for other in seats if other is not ws], text)
     except websockets.ConnectionClosed:
         pass
     finally:

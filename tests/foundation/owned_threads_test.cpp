@@ -33,7 +33,7 @@ TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
     ASSERT_EQ(JoinOwnedThreadsAtClose(10s), 0) << "every worker ended and was joined";
     EXPECT_EQ(ran.load(), 200);
     // By name: a sanitizer's own thread may come and go meanwhile.
-    EXPECT_TRUE(ThreadIdsNamed("qj-test-owned").empty());
+    EXPECT_TRUE(ThreadsNamedLeave("qj-test-owned"));
 }
 
 TEST(OwnedThreads, ABurstOfOneNameRunsItsBoundAtOnceAndTheRestInTurn) {

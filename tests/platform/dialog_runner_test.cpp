@@ -1,5 +1,6 @@
 #include "platform/dialogs/dialog_runner.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -178,6 +179,20 @@ TEST(ScriptedDialogRunnerTest, HoldsUntilReleasedOrStopped) {
     EXPECT_EQ(runner.Requests().at(1).title, "Two");
 }
 
+// A connection held to the test's own server for the whole case, as the
+// player holds one to its display: with none, each look for the chooser (the
+// runner's and the test's) is the server's last client, it resets as that
+// look leaves, and a chooser connecting meanwhile is refused and quits.
+struct HeldConnection {
+    Display* display;
+    explicit HeldConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~HeldConnection() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+};
+
 // The real chooser on a 1280x720 screen with no window manager: GTK gives it
 // the size it last had (1096x822 here), its buttons below the screen's edge,
 // and the runner brings it inside the screen whole, however long the chooser
@@ -188,6 +203,8 @@ void ExpectChooserBroughtInside(const std::string& zenity_folder) {
         SKIP_MISSING() << "needs zenity, xwininfo and xdotool";
     testsupport::OwnXServer server("1280x720");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const HeldConnection held(server.Display());
+    ASSERT_NE(held.display, nullptr) << "no connection to " << server.Display();
     const ScopedEnv display("DISPLAY", server.Display().c_str());
     const ScopedEnv path("PATH", (zenity_folder + ":/usr/bin:/bin").c_str());
     std::shared_ptr<DialogRunner> runner = MakeZenityDialogRunner();
@@ -216,9 +233,13 @@ void ExpectChooserBroughtInside(const std::string& zenity_folder) {
                         &x, &y, &width, &height) == 4)
             inside = width > 0 && x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 720;
     }
-    EXPECT_TRUE(inside) << "the chooser stands at " << (geometry.empty() ? "no place: it never showed" : geometry);
     runner->Stop();
-    EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // A chooser that ended by itself says so in the runner's answer (zenity
+    // refused by the display quits as a cancel does).
+    const DialogAnswer ended = answer.get();
+    EXPECT_TRUE(inside) << "the chooser stands at " << (geometry.empty() ? "no place: it never showed" : geometry)
+                        << "; the runner answered: " << (ended.ok ? "cancelled" : ended.error);
 }
 
 TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) { ExpectChooserBroughtInside("/usr/bin"); }

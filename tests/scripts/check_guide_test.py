@@ -64,7 +64,8 @@ class GuideCheck(unittest.TestCase):
 
 
 # A program's reads in each form the check follows; what tests read is no
-# business of --help, and a lambda that stands in for the environment names nothing.
+# business of --help, nor is a build tree's (one may be built beside the check),
+# and a lambda that stands in for the environment names nothing.
 CODE = {
     "platform/reads.cpp": """
 const char* kNamed = "DOVRANE_NAMED";
@@ -82,6 +83,7 @@ void Reads(const std::string& site) {
 }
 """,
     "tests/platform/reads_test.cpp": 'std::getenv("DOVRANE_TEST_ONLY");',
+    "build-asan/platform/reads.cpp": 'std::getenv("DOVRANE_BUILT_ONLY");',
 }
 LISTED = ["DOVRANE_LISTED", "DOVRANE_NAMED", "LC_ALL", "LANG", "DOVRANE_PASSED_ON", "DOVRANE_SITE_<SITE>_SECRET",
           "HTTPS_PROXY", "DOVRANE_LISTED_ONLY"]

@@ -2,6 +2,10 @@
 // raised hand the host answers next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "session/session_summary.h"
 
 namespace {
@@ -107,3 +111,67 @@ TEST(SessionSummary, UnreadChatFollowsTheReadMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+float Apart(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    float apart = 0.0f;
+    for (int c = 0; c < 3; ++c) apart = std::max(apart, std::fabs(a[c] - b[c]));
+    return apart;
+}
+
+}  // namespace
+
+// Two people who named themselves after joining keep the one default colour
+// their presence sends; on screen each disc still stands apart, and a seat
+// whose colour is its own keeps it.
+TEST(SessionSummary, SeatsOfOneColourAreDrawnApart) {
+    const std::array<float, 4> blue{0.2f, 0.6f, 0.9f, 1.0f}, olive{0.485f, 0.58f, 0.38f, 1.0f};
+    const std::array<float, 4> red{0.9f, 0.2f, 0.2f, 1.0f};
+    const std::vector<std::vector<std::array<float, 4>>> rooms = {
+        {blue, blue}, {olive, olive, olive}, {olive, red, olive, blue, blue}};
+    for (const std::vector<std::array<float, 4>>& sent : rooms) {
+        std::vector<Participant> room;
+        for (std::size_t k = 0; k < sent.size(); ++k) {
+            room.push_back(Seat("s" + std::to_string(k), "Seat " + std::to_string(k), false));
+            room.back().colour = sent[k];
+        }
+        SessionSummaryFacts facts;
+        facts.participants = &room;
+        std::size_t read = 0;
+        const SessionSummary summary = BuildSessionPanelModel(facts, read);
+        ASSERT_EQ(summary.rows.size(), room.size());
+        EXPECT_EQ(summary.rows[0].colour, sent[0]) << "the first seat keeps its own colour";
+        for (std::size_t i = 0; i < room.size(); ++i) {
+            EXPECT_EQ(room[i].colour, sent[i]) << "what the seat sends stays as it is";
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_GE(Apart(summary.rows[i].colour, summary.rows[j].colour), 0.18f) << i << " and " << j;
+        }
+    }
+    std::vector<Participant> own = {Seat("a", "Ana", false), Seat("d", "Dmitri", false)};
+    own[0].colour = blue;
+    own[1].colour = red;
+    SessionSummaryFacts facts;
+    facts.participants = &own;
+    std::size_t read = 0;
+    const SessionSummary summary = BuildSessionPanelModel(facts, read);
+    EXPECT_EQ(summary.rows[1].colour, red) << "a colour of its own is kept";
+}
+
+// The host lists itself first, a guest itself first: one person keeps one colour on both screens.
+TEST(SessionSummary, EachScreenDrawsAPersonInOneColour) {
+    const std::array<float, 4> olive{0.485f, 0.58f, 0.38f, 1.0f};
+    std::vector<Participant> host = {Seat("host-1", "Ana Müller", true), Seat("guest-7", "Дмитрий М", false)};
+    for (Participant& seat : host) seat.colour = olive;
+    const std::vector<Participant> guest = {host[1], host[0]};
+    const auto colours_by_seat = [](const std::vector<Participant>& room) {
+        SessionSummaryFacts facts;
+        facts.participants = &room;
+        std::size_t read = 0;
+        const SessionSummary summary = BuildSessionPanelModel(facts, read);
+        std::map<std::string, std::array<float, 4>> by_seat;
+        for (std::size_t i = 0; i < room.size(); ++i) by_seat[room[i].sender_id] = summary.rows[i].colour;
+        return by_seat;
+    };
+    EXPECT_EQ(colours_by_seat(host), colours_by_seat(guest));
+}

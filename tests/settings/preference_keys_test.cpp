@@ -16,7 +16,6 @@
 #include "settings/ocio_preferences.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
-#include "settings/preference_table.h"
 #include "settings/session_config.h"
 #include "tests/settings/settings_fixture.h"
 
@@ -273,15 +272,21 @@ TEST_F(PreferenceKeysTest, EveryCataloguedKeyHasItsDefaultLimitsAndKindTest) {
 
 // A key with a field of its own, or a member the window shows, is walked from
 // its declaration alone (preference_declarations_test): a new one needs no
-// case here. A reader's keys have neither, so only a case of theirs holds them.
+// case here. A reader's keys have neither, so only a case of theirs holds them,
+// or, for a key another part keeps beside its own state, that part's tests.
 TEST_F(PreferenceKeysTest, TheCaseTableCoversEveryReaderTheDeclarationWalkCannot) {
-    std::set<std::string> covered;
+    std::set<std::string> covered = {
+        "saved_by_version",     "user_name",          "user_email",      "metadata_pinned_keys",
+        "role_memory",          "keymap_f13_f24_row", "console",         "scopes",
+        "color_panel_scopes",   "color_panel",        "cache_inspector", "essential_toolbar",
+        "notes_only_annotated", "unpublished_review", "timeline_shown",  "last_session",
+        "appearance",           "ui_level",           "window"};
     for (const KeyCase& c : Catalogue()) covered.insert(c.key);
     for (const PreferenceKey& row : PreferenceKeys()) {
         const bool shown = !std::holds_alternative<std::monostate>(row.place.setting);
         const bool walked =
             shown ? row.place.section != kNoPreferencesPage : !std::holds_alternative<std::monostate>(row.field);
-        if (row.run != PreferenceRun::None && !walked) EXPECT_TRUE(covered.count(row.key)) << row.key;
+        if (!walked) EXPECT_TRUE(covered.count(row.key)) << row.key;
     }
 }
 
@@ -529,11 +534,15 @@ TEST_F(SlowDecodeMigrationTest, AFreshProfileSavesEveryCataloguedKey) {
     LoadSessionConfig();
     SaveSessionConfig(0);
     const json saved = ReadConfig();
+    // Besides the texts: the identity once typed, a role given, notes left to
+    // publish, and the GPU decode switches, which their group's part writes
+    // where it is installed.
     const std::set<std::string> written_only_when_set = {
-        "update_ignored_version", "ocio_config",           "ocio_view",
-        "notes_export_dir",       "enterprise_sso_issuer", "enterprise_sso_client_id"};
+        "update_ignored_version",   "ocio_config",    "ocio_view",       "notes_export_dir", "enterprise_sso_issuer",
+        "enterprise_sso_client_id", "user_name",      "user_email",      "role_memory",      "unpublished_review",
+        "kvor_gpu_decode",          "gpu_yuv_upload", "gpu_video_decode"};
     for (const PreferenceKey& row : PreferenceKeys()) {
-        if (written_only_when_set.count(row.key) || row.run == PreferenceRun::None) continue;
+        if (written_only_when_set.count(row.key)) continue;
         if (row.write_rule == WriteRule::NotWritten) continue;
         EXPECT_TRUE(saved.contains(row.key)) << row.key;
     }

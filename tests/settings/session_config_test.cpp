@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/playlist_item.h"
-#include "settings/preference_table.h"
+#include "settings/preference_keys.h"
 #include "foundation/toasts.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/skip_kind.h"
@@ -54,12 +54,14 @@ TEST_F(SessionConfigTest, FirstRunKeepsDefaultsAndTheFirstSaveWritesEveryKey) {
     SaveSessionConfig(0);
     const json saved = ReadConfig();
     EXPECT_EQ(saved["saved_by_version"], "1.0.0630");
-    for (const PreferenceEntry& entry : PreferenceTable()) {
-        if (std::string_view(entry.key) == "user_name") continue;  // written only once the user typed one
+    // Every key a writer of its own writes (another part's state, a group, a record).
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        if (row.writer == nullptr) continue;
+        if (std::string_view(row.key) == "user_name") continue;  // written only once the user typed one
+        if (std::string_view(row.key) == "ocio_view") continue;  // written only once one is chosen
         // Written only when they hold something: a role given, notes left to publish.
-        if (std::string_view(entry.key) == "role_memory" || std::string_view(entry.key) == "unpublished_review")
-            continue;
-        EXPECT_TRUE(saved.contains(entry.key)) << entry.key;
+        if (std::string_view(row.key) == "role_memory" || std::string_view(row.key) == "unpublished_review") continue;
+        EXPECT_TRUE(saved.contains(row.key)) << row.key;
     }
     const json& last = saved["last_session"];
     EXPECT_EQ(last["playlist"], json::array());

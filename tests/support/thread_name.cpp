@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/threads.h"
 
@@ -23,6 +25,15 @@ std::vector<std::string> ThreadIdsNamed(const std::string& name) {
         if (comm_name == name) ids.push_back(entry.path().filename().string());
     }
     return ids;
+}
+
+bool ThreadsNamedLeave(const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ThreadIdsNamed(name).empty()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 int32_t ProcessThreadCount() {

@@ -10,5 +10,9 @@ std::string CurrentThreadName();
 
 // The ids of this process's threads named `name` (as /proc/self/task lists them).
 std::vector<std::string> ThreadIdsNamed(const std::string& name);
+// Whether every thread named `name` has left /proc/self/task within a minute.
+// A joined thread may still be listed a moment: the kernel wakes whoever
+// joins it before it drops the thread's entry.
+bool ThreadsNamedLeave(const std::string& name);
 // The threads of this process now.
 int32_t ProcessThreadCount();

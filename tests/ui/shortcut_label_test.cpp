@@ -96,12 +96,13 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
 
 namespace {
 
-TEST(QuitShortcutLabelTest, TheAltNameTheJoinerAndF4) {
-    EXPECT_EQ(QuitShortcutLabel(0, ModifierNames{}), "Alt+F4");
+// File > Quit names the chord that quits, not the window manager's close.
+TEST(QuitShortcutLabelTest, TheCtrlNameTheJoinerAndQ) {
+    EXPECT_EQ(QuitShortcutLabel(0, ModifierNames{}), "Ctrl+Q");
     ModifierNames names;
-    names.alt = "Option";
+    names.ctrl = "Control";
     names.joiner = " - ";
-    EXPECT_EQ(QuitShortcutLabel(0, names), "Option - F4");
+    EXPECT_EQ(QuitShortcutLabel(0, names), "Control - Q");
 }
 
 }  // namespace

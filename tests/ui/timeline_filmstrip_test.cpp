@@ -139,6 +139,26 @@ TEST_F(FilmstripTest, ANearbyThumbnailCountsAsGoodAndAFarOneIsShownWhileAsking) 
     for (const TimelineThumbnailRequest& request : pushed) EXPECT_GT(std::abs(request.frame - 100), 120);
 }
 
+// A frame the reader refused is crossed out in its cells: the picture of the
+// frame beside it would pass for the frame itself.
+TEST_F(FilmstripTest, AnUnreadableFrameIsCrossedOutNotShownWithItsNeighboursPicture) {
+    context.frame_count = 8;
+    call.files_a = FilesOf(8);
+    for (int32_t frame = 0; frame < 8; ++frame)
+        if (frame != 4) store.textures[frame] = static_cast<uint32_t>(50 + frame);
+    hooks.unreadable = [](int32_t frame) { return frame == 4; };
+    const FilmstripDrawn drawn = Draw();
+    int32_t of_frame_4 = 0;
+    for (int32_t i = 0; i < drawn.cells; ++i)
+        if (FilmstripCellFrame(i, drawn.cell_width, call.width, 8) == 4) ++of_frame_4;
+    ASSERT_GT(of_frame_4, 0);
+    EXPECT_EQ(drawn.unreadable, of_frame_4);
+    EXPECT_EQ(drawn.pictures, drawn.cells - of_frame_4) << "frame 3's or 5's picture stood for frame 4";
+    EXPECT_EQ(drawn.good, drawn.cells);
+    for (const TimelineThumbnailRequest& request : pushed)
+        EXPECT_NE(request.frame, 4) << "a refused frame is asked again";
+}
+
 TEST_F(FilmstripTest, NothingIsAskedWithoutARowOrWhileADropIsPending) {
     Movie(300);
     facts.row = -1;

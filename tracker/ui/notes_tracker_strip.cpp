@@ -2,10 +2,13 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -64,8 +67,14 @@ void TooltipWhenHovered(const std::string& text) {
 
 void DrawSiteCombo(const NotesTrackerStripModel& model, NotesTrackerActions& actions, NotesTrackerStripRects& rects) {
     const TrackerPublishSummary& summary = model.summary;
-    ImGui::SetNextItemWidth(Rounded(11.0f * ImGui::GetFontSize()));
-    if (ImGui::BeginCombo("##tracker_site", TrackerComboPreview(summary, model.last_site).c_str())) {
+    // Its usual width, or what is left of its line in a narrow panel, the
+    // preview cut with "…" before the arrow.
+    const float width = std::min(Rounded(11.0f * ImGui::GetFontSize()), ImGui::GetContentRegionAvail().x);
+    ImGui::SetNextItemWidth(width);
+    const std::string preview = FitCaption(nullptr, ImGui::GetFontSize(), TrackerComboPreview(summary, model.last_site),
+                                           width - ImGui::GetFrameHeight() - 2.0f * ImGui::GetStyle().FramePadding.x)
+                                    .shown;
+    if (ImGui::BeginCombo("##tracker_site", preview.c_str())) {
         for (std::size_t i = 0; i < summary.entries.size(); ++i) {
             const TrackerChoice& choice = summary.entries[i];
             ImGui::PushID(static_cast<int>(i));
@@ -267,7 +276,11 @@ void DrawNotesTrackerStrip(const NotesTrackerStripModel& model, NotesPanelWindow
     DrawPublishButtons(model, window, line, rects);
     if (model.rows > 0) DrawFinishReviewButton(model, line, actions, rects);
     line.Place(ButtonWidth("Tracker settings..."));
-    if (ImGui::SmallButton("Tracker settings...")) actions.open_tracker_window = true;
+    // A panel narrower than the button cuts its label with "…" inside it.
+    const std::string settings = FitCaption(nullptr, ImGui::GetFontSize(), "Tracker settings...",
+                                            ImGui::GetContentRegionAvail().x - 2.0f * ImGui::GetStyle().FramePadding.x)
+                                     .shown;
+    if (ImGui::SmallButton((settings + "##tracker_settings").c_str())) actions.open_tracker_window = true;
     TooltipWhenHovered("File > Tracker...: the sites, the status map, the path map, the proxy");
     rects.settings = LastItemRect();
     if (!model.message.empty() && !window.progress_view) ColouredWrappedText(kThemeRed, model.message);

@@ -13,6 +13,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/essential_headings.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/wrapped_field_text.h"
@@ -143,11 +144,15 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) out.notes_edited = true;
     out.notes = LastItemRect();
     out.notes_scrollbar = text_h + 2.0f * padding.y > height + 0.5f;
-    if (note.empty() && !ImGui::IsItemActive())
-        ImGui::GetWindowDrawList()->AddText(ImVec2(out.notes.min_x + padding.x, out.notes.min_y + padding.y),
-                                            ThemeColorU32(kPlaceholderTextSlot), "Write notes here...");
-    else if (!editing && !ImGui::IsItemActive())
+    if (note.empty() && !ImGui::IsItemActive()) {
+        const ImVec2 inside(out.notes.min_x + padding.x, out.notes.min_y + padding.y);
+        const float line = ImGui::GetFontSize();
+        DrawFittedCaption(ImGui::GetWindowDrawList(), nullptr, line,
+                          {inside, ImVec2(out.notes.max_x - padding.x, inside.y + line)},
+                          ThemeColorU32(kPlaceholderTextSlot), "Write notes here...");
+    } else if (!editing && !ImGui::IsItemActive()) {
         DrawWrappedOverLastField(note, wrapped, wrap, padding.x, padding.y, ink);
+    }
     ImGui::PopID();
 }
 

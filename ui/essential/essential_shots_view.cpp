@@ -22,6 +22,7 @@
 #include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -33,16 +34,56 @@ struct ShotsMetrics {
     float thumb_w = 86.0f;
     float thumb_h = 48.0f;
     float gap = 6.0f;
+    bool stacked = false;  // the thumbnail in a band above the texts
 };
 
-ShotsMetrics MetricsOf(float scale) {
+// Room for a day's shot name beside its version chip ("sh010" and "v002 ▾"),
+// at scale 1: a narrower column beside the thumbnail keeps the chip alone.
+constexpr float kLeastTextColumn = 110.0f;
+
+// The cards' metrics in a list `width` wide: a list too narrow for the
+// texts beside the thumbnail stacks them under it, so the shot, its
+// sequence and department keep the card's whole width.
+ShotsMetrics MetricsOf(float scale, float width) {
     const float s = ScaleOrOne(scale);
-    return {s,
-            ScaledPixels(8.0f, s),
-            ScaledPixels(76.0f, s),
-            ScaledPixels(64.0f, s),
-            ScaledPixels(36.0f, s),
-            ScaledPixels(6.0f, s)};
+    ShotsMetrics m{s,
+                   ScaledPixels(8.0f, s),
+                   ScaledPixels(76.0f, s),
+                   ScaledPixels(64.0f, s),
+                   ScaledPixels(36.0f, s),
+                   ScaledPixels(6.0f, s)};
+    m.stacked = width - 3.0f * m.pad - m.thumb_w < ScaledPixels(kLeastTextColumn, s);
+    if (m.stacked)
+        m.card_h = m.pad + m.thumb_h + m.gap + 2.0f * ImGui::GetTextLineHeight() + ScaledPixels(4.0f, s) + m.pad;
+    return m;
+}
+
+// Where a card's pieces stand: beside the thumbnail, or in a stacked card
+// the thumbnail and its pill in a band above the title and the subtitle.
+struct CardPlaces {
+    ImVec2 thumb_min;
+    float text_x = 0.0f;   // the title's and the subtitle's left
+    float title_y = 0.0f;  // the title's line, the version chip at its right
+    float pill_x = 0.0f;
+    float pill_bottom = 0.0f;
+};
+
+CardPlaces PlacesOf(ImVec2 min, ImVec2 max, const ShotsMetrics& m) {
+    CardPlaces p;
+    if (m.stacked) {
+        p.thumb_min = ImVec2(min.x + m.pad, min.y + m.pad);
+        p.text_x = min.x + m.pad;
+        p.title_y = p.thumb_min.y + m.thumb_h + m.gap;
+        p.pill_x = p.thumb_min.x + m.thumb_w + m.pad;
+        p.pill_bottom = p.thumb_min.y + m.thumb_h;
+        return p;
+    }
+    p.thumb_min = ImVec2(min.x + m.pad, min.y + (m.card_h - m.thumb_h) / 2.0f);
+    p.text_x = p.thumb_min.x + m.thumb_w + m.pad;
+    p.title_y = min.y + m.pad;
+    p.pill_x = p.text_x;
+    p.pill_bottom = max.y - m.pad;
+    return p;
 }
 
 void DrawFilters(const EssentialShotsModel& model, EssentialShotsOutput& out, const ShotsMetrics& m) {
@@ -50,7 +91,12 @@ void DrawFilters(const EssentialShotsModel& model, EssentialShotsOutput& out, co
     char review[48];
     std::snprintf(all, sizeof all, "All (%d)", model.row_count);
     std::snprintf(review, sizeof review, "To review (%d)", model.to_review_count);
-    const float width = std::max(1.0f, (ImGui::GetContentRegionAvail().x - m.gap) / 2.0f);
+    // Side by side while both labels fit their halves, else one above the
+    // other at the full width, so neither label runs out of its button.
+    const float room = ImGui::GetContentRegionAvail().x;
+    const char* const labels[] = {all, review};
+    const bool side_by_side = SegmentLabelsFitSideBySide(labels, 2, room - m.gap, m.s);
+    const float width = std::max(1.0f, side_by_side ? (room - m.gap) / 2.0f : room);
     const ImVec2 size(std::floor(width), ImGui::GetFrameHeight());
     const auto segment = [&](const char* id, const char* label, bool lit, int32_t choice, ItemRect& rect) {
         const uint32_t fill = ThemeColorU32(lit ? kThemeAccentFill : kThemeFieldBackground);
@@ -61,7 +107,7 @@ void DrawFilters(const EssentialShotsModel& model, EssentialShotsOutput& out, co
             out.filter_choice = choice;
     };
     segment("##filter_all", all, !model.to_review_filter, 0, out.filter_all);
-    ImGui::SameLine(0.0f, m.gap);
+    if (side_by_side) ImGui::SameLine(0.0f, m.gap);
     segment("##filter_review", review, model.to_review_filter, 1, out.filter_review);
 }
 
@@ -131,14 +177,14 @@ float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decisi
     return width;
 }
 
-// The version chip at the right of the title's line; answers its left edge
-// (the title's end) and sets `took` when it took the click.
-float DrawVersionChip(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
+// The version chip at the right of the title's line at `title_y`; answers
+// its left edge (the title's end) and sets `took` when it took the click.
+float DrawVersionChip(const EssentialShotCard& card, float title_y, ImVec2 max, const ShotsMetrics& m,
                       EssentialShotsOutput& out, bool& took) {
     if (card.version.empty()) return max.x - m.pad;
     const bool several = card.versions.size() >= 2;
     const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
-    const float y = min.y + m.pad - ScaledPixels(2.0f, m.s);
+    const float y = title_y - ScaledPixels(2.0f, m.s);
     const float w =
         ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
     const float chip_left = max.x - m.pad - w;
@@ -163,15 +209,15 @@ float DrawVersionChip(const EssentialShotCard& card, ImVec2 min, ImVec2 max, con
     return chip_left;
 }
 
-// The decision pill on the card's bottom line, which it has to itself so that
-// its word fits beside a thumbnail in a narrow column; true when it took the
-// click.
-bool DrawCardPill(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
+// The decision pill on a line of its own beside the thumbnail, ending at
+// `places.pill_bottom`, so that its word fits in a narrow column; true when
+// it took the click.
+bool DrawCardPill(const EssentialShotCard& card, const CardPlaces& places, ImVec2 max, const ShotsMetrics& m,
                   EssentialShotsOutput& out) {
     bool took = false;
-    const float text_x = min.x + m.pad + m.thumb_w + m.pad;
+    const float text_x = places.pill_x;
     const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
-    const float y = max.y - m.pad - h;
+    const float y = places.pill_bottom - h;
     const float room = std::max(max.x - m.pad - text_x, h);
     ImGui::SetCursorScreenPos(ImVec2(text_x, y));
     const float width = DrawDecisionPill(ImGui::GetWindowDrawList(), ImVec2(text_x, y), h, card.decision, room, m.s);
@@ -244,24 +290,25 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
     list->AddRectFilled(min, max, ThemeColorU32(fill), rounding);
     if (card.current || card.picked)
         list->AddRect(min, max, ThemeColorU32(kThemeAccent), rounding, 0, std::max(m.s, 1.0f));
-    const ImVec2 thumb_min(min.x + m.pad, min.y + (m.card_h - m.thumb_h) / 2.0f);
+    const CardPlaces places = PlacesOf(min, max, m);
+    const ImVec2 thumb_min = places.thumb_min;
     DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
                       reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr,
                       ScaledPixels(4.0f, m.s));
-    const float text_x = thumb_min.x + m.thumb_w + m.pad;
+    const float text_x = places.text_x;
     const float room = std::max(max.x - m.pad - text_x, 1.0f);
     const ImVec2 after = ImGui::GetCursorScreenPos();
     bool took = false;
-    const float title_end = DrawVersionChip(card, min, max, m, out, took);
+    const float title_end = DrawVersionChip(card, places.title_y, max, m, out, took);
     // The shot's name gives way to its version chip as every cut name does:
     // by its words, keeping the shot and never halving a number.
     const std::string title =
         FitName(nullptr, ImGui::GetFontSize(), card.title, std::max(title_end - m.gap - text_x, 1.0f)).shown;
-    list->AddText(ImVec2(std::round(text_x), std::round(min.y + m.pad)), ThemeColorU32(kThemeText), title.c_str());
+    list->AddText(ImVec2(std::round(text_x), std::round(places.title_y)), ThemeColorU32(kThemeText), title.c_str());
     if (!card.subtitle.empty())
-        DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()), ThemeColorU32(kThemeDimText),
-                         card.subtitle.c_str(), room);
-    took = DrawCardPill(card, min, max, m, out) || took;
+        DrawTextFitWidth(list, ImVec2(text_x, places.title_y + ImGui::GetTextLineHeight()),
+                         ThemeColorU32(kThemeDimText), card.subtitle.c_str(), room);
+    took = DrawCardPill(card, places, max, m, out) || took;
     ImGui::SetCursorScreenPos(after);
     if (clicked && !took) {
         out.clicked_row = card.row;
@@ -326,24 +373,34 @@ void FollowCurrentCard(int32_t current_row, int32_t place, float pitch, float ca
 
 EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     EssentialShotsOutput out;
-    const ShotsMetrics m = MetricsOf(model.scale);
+    ShotsMetrics m = MetricsOf(model.scale, ImGui::GetContentRegionAvail().x);
     const size_t rows = static_cast<size_t>(std::max(model.row_count, 0));
     out.cards.assign(rows, ItemRect{});
     out.pills.assign(rows, ItemRect{});
     out.versions.assign(rows, ItemRect{});
     ImGui::PushID("##essential_shots");
 
+    const float head_room = ImGui::GetContentRegionAvail().x;
     EssentialHeading("Shots to review");
     out.head = LastItemRect();
-    // Where the shot on screen stands in the list, as a reviewer steps through it.
+    // Where the shot on screen stands in the list, as a reviewer steps through
+    // it: beside the heading when it fits there whole, else under it.
     const std::string position = PositionOfCountText(model.current_row, model.row_count);
-    SameLineAlignRight(ImGui::CalcTextSize(position.c_str()).x, 0.0f);
+    const float position_w = ImGui::CalcTextSize(position.c_str()).x;
+    const float beside = head_room - (out.head.max_x - out.head.min_x) - ImGui::GetStyle().ItemSpacing.x;
+    if (position_w <= beside) {
+        SameLineAlignRight(position_w, 0.0f);
+    } else {
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(head_room - position_w, 0.0f));
+    }
     ImGui::TextDisabled("%s", position.c_str());
     DrawFilters(model, out, m);
 
     const float add_h = ScaledPixels(40.0f, m.s);
     const float list_h = std::max(ImGui::GetContentRegionAvail().y - add_h - ImGui::GetStyle().ItemSpacing.y, 1.0f);
     if (ImGui::BeginChild("##essential_shot_list", ImVec2(0.0f, list_h), false)) {
+        // The cards' width is the list's, its scroll bar taken off.
+        m = MetricsOf(model.scale, ImGui::GetContentRegionAvail().x);
         // Cards are all one height: those out of view are only placed, never drawn.
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         const float spacing = ImGui::GetStyle().ItemSpacing.y;

@@ -15,6 +15,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/fitted_caption.h"
@@ -26,6 +27,13 @@ constexpr int kAHeadSlot = 247;
 constexpr int kBHeadSlot = 248;
 
 float MPx(float pixels, float s) { return ScaledPixels(pixels, s); }
+
+// A track's ink for its column head and letter: the track's colour, taken
+// toward the theme's text just as far as the panel's text contrast needs.
+uint32_t TrackHeadInk(int slot) {
+    const uint32_t panel = WithPackedAlpha(ImGui::GetColorU32(ImGuiCol_WindowBg), 255);
+    return InkWithContrastOn(panel, ThemeColorU32(slot), 4.5f);
+}
 
 ItemRect Box(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, true}; }
 
@@ -109,8 +117,20 @@ void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, con
 
 // A value column's title: its track word ("VALUE", "A", "B") whole, then the
 // clip's name cut by the names' rule, keeping what tells it from the other
-// column's clip.
-std::string FittedHead(const std::string& title, const std::string& clip_name, std::size_t distinct_start, float room) {
+// column's clip. Where the name would lose its shot or department beside it,
+// the lone column's "VALUE · " gives way first (the A and B letters stay:
+// they say which track a column is).
+// The characters a fitted name keeps of itself: its bytes less its "…" marks.
+std::size_t KeptOfName(const std::string& shown) {
+    std::size_t marks = 0;
+    for (std::size_t at = shown.find(kEllipsisCharacter); at != std::string::npos;
+         at = shown.find(kEllipsisCharacter, at + 1))
+        ++marks;
+    return shown.size() - marks * kEllipsisCharacter.size();
+}
+
+std::string FittedHead(const std::string& title, const std::string& clip_name, std::size_t distinct_start, float room,
+                       bool lead_may_go) {
     const auto width = [](std::string_view text) {
         return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     };
@@ -118,6 +138,10 @@ std::string FittedHead(const std::string& title, const std::string& clip_name, s
         return FitCaption(nullptr, ImGui::GetFontSize(), title, room).shown;
     const std::string lead = title.substr(0, title.size() - clip_name.size());
     const FittedCaption name = FitNameWith(clip_name, room - width(lead), width, distinct_start);
+    if (lead_may_go && KeptOfName(name.shown) < clip_name.size() - distinct_start) {
+        const FittedCaption alone = FitNameWith(clip_name, room, width, distinct_start);
+        if (KeptOfName(alone.shown) > KeptOfName(name.shown)) return alone.shown;
+    }
     if (name.shown.empty()) return FitCaption(nullptr, ImGui::GetFontSize(), lead, room).shown;
     return lead + name.shown;
 }
@@ -135,19 +159,21 @@ void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout,
     DrawHead(list, SlotAt(layout, kMetadataKeyHeader, origin), ThemeColorU32(kThemeDimText), "KEY", out.head_key);
     const bool both = model.ab_on && model.track == 2;
     const std::vector<std::size_t> starts =
-        both ? DistinctNameStarts({model.a_name, model.b_name}) : std::vector<std::size_t>{0, 0};
+        both ? DistinctNameStarts({model.a_name, model.b_name})
+             : std::vector<std::size_t>{LoneNameStart(model.a_name), LoneNameStart(model.b_name)};
     const auto room = [](const ItemRect& slot) { return std::max(slot.max_x - slot.min_x, 1.0f); };
     if (model.track != 1) {
         out.head_a_title = MetadataValueColumnTitle(0, model.a_name, model.ab_on);
         const ItemRect slot = SlotAt(layout, kMetadataAHeader, origin);
-        out.head_a_shown = FittedHead(out.head_a_title, model.a_name, starts[0], room(slot));
-        DrawHead(list, slot, ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText), out.head_a_shown, out.head_a);
+        out.head_a_shown = FittedHead(out.head_a_title, model.a_name, starts[0], room(slot), !model.ab_on);
+        DrawHead(list, slot, model.ab_on ? TrackHeadInk(kAHeadSlot) : ThemeColorU32(kThemeDimText), out.head_a_shown,
+                 out.head_a);
     }
     if (model.ab_on && model.track != 0) {
         out.head_b_title = MetadataValueColumnTitle(1, model.b_name, true);
         const ItemRect slot = SlotAt(layout, kMetadataBHeader, origin);
-        out.head_b_shown = FittedHead(out.head_b_title, model.b_name, starts[1], room(slot));
-        DrawHead(list, slot, ThemeColorU32(kBHeadSlot), out.head_b_shown, out.head_b);
+        out.head_b_shown = FittedHead(out.head_b_title, model.b_name, starts[1], room(slot), false);
+        DrawHead(list, slot, TrackHeadInk(kBHeadSlot), out.head_b_shown, out.head_b);
     }
     PopFontScaled();
 }
@@ -259,8 +285,7 @@ void DrawRow(const MetadataCompareRow& row, const std::string& shown_key, const 
         PushFontScaled(nullptr, 0.85f);
         for (const auto& [rect, letter, slot] :
              {std::tuple{rects.value_a, "A", kAHeadSlot}, std::tuple{rects.value_b, "B", kBHeadSlot}})
-            list->AddText(ImVec2(at.x + MPx(2, s), CentredTop(rect, ImGui::GetFontSize())), ThemeColorU32(slot),
-                          letter);
+            list->AddText(ImVec2(at.x + MPx(2, s), CentredTop(rect, ImGui::GetFontSize())), TrackHeadInk(slot), letter);
         PopFontScaled();
     }
     if (toggles[0].drawn || toggles[1].drawn) out.matrix_toggles[row.key] = toggles;

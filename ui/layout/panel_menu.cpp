@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -43,6 +45,8 @@ struct ChipRecord {
     bool lit = false;
     bool placed_now = false;  // by the latest placement call, for the menu drawn right after it
     std::string enlarge_shortcut;
+    // The open menu's entries as drawn, for a script to click.
+    std::vector<std::pair<std::string, ImRect>> entries;
 };
 
 ChipRecord& LastChip() {
@@ -105,6 +109,15 @@ ImGuiSettingsHandler KeptSizesHandler(const char* name) {
     handler.ReadLineFn = ReadNoKeptLine;
     handler.WriteAllFn = WriteNoKeptSizes;
     return handler;
+}
+
+// The open menu's entries ({"words", "rect"} each), empty while it is shut.
+nlohmann::json PanelMenuEntriesJson(const ChipRecord& chip) {
+    nlohmann::json entries = nlohmann::json::array();
+    if (!chip.menu_open) return entries;
+    for (const auto& [words, rect] : chip.entries)
+        entries.push_back({{"words", words}, {"rect", {rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y}}});
+    return entries;
 }
 
 }  // namespace
@@ -184,21 +197,29 @@ PanelMenuChoice DrawPanelMenu() {
     DrawChip(*window->DrawList, box, chip.lit, chip.scale);
     ImGui::PopClipRect();
 
+    chip.entries.clear();
+    const auto drawn = [&chip](const char* words) {
+        chip.entries.emplace_back(words, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
+    };
     ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, chip.scale)), ImGuiCond_Always,
                             ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopupEx(chip.popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_AlwaysAutoResize)) {
         if (chip.move) {
             if (ImGui::MenuItem("Move")) choice.move = true;
+            drawn("Move");
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(0, chip.enlarged, "").c_str());
         }
         if (chip.enlarge) {
             const char* shortcut = chip.enlarge_shortcut.empty() ? nullptr : chip.enlarge_shortcut.c_str();
-            if (ImGui::MenuItem(chip.enlarged ? "Put back" : "Enlarge", shortcut)) choice.enlarge = true;
+            const char* words = chip.enlarged ? "Put back" : "Enlarge";
+            if (ImGui::MenuItem(words, shortcut)) choice.enlarge = true;
+            drawn(words);
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("%s", PanelMenuTooltip(1, chip.enlarged, chip.enlarge_shortcut).c_str());
         }
         if (ImGui::MenuItem("Close")) choice.close = true;
+        drawn("Close");
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(2, chip.enlarged, "").c_str());
         ImGui::EndPopup();
     }
@@ -252,7 +273,8 @@ void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {
                            {"move", chip.move},
                            {"enlarge", chip.enlarge},
                            {"close", true},
-                           {"enlarged", chip.enlarged}};
+                           {"enlarged", chip.enlarged},
+                           {"entries", PanelMenuEntriesJson(chip)}};
     } else {
         density["chip"] = nullptr;
     }

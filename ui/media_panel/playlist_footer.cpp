@@ -5,12 +5,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include <imgui.h>
 
 #include "media/cache/ram_fit_texts.h"
 #include "ui/media_panel/text_fit.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -165,14 +167,21 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
         ram_y = row_y + text_size + ScaledPixels(4.0f, s);
     }
     const ImVec2 ram_min(x, ram_y);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        draw_list->AddText(font, text_size, ImVec2(x, ram_y), colours[i], parts[i].c_str());
-        x += FooterTextWidth(text_size, parts[i]);
+    // On a row too narrow for them the part that runs out is cut where no
+    // figure is halved, with "…", and the parts after it are left out.
+    const float right = origin.x + width;
+    const auto measure = [&](std::string_view text) { return FooterTextWidth(text_size, std::string(text)); };
+    bool cut = false;
+    for (size_t i = 0; i < parts.size() && !cut; ++i) {
+        const std::string shown = FitValueWith(parts[i], right - x, measure).shown;
+        draw_list->AddText(font, text_size, ImVec2(x, ram_y), colours[i], shown.c_str());
+        x += FooterTextWidth(text_size, shown);
+        cut = shown != parts[i];
     }
     const ImVec2 ram_max(x, ram_y + text_size);
     out.ram_fit_text = RectOf(ram_min, ram_max);
     if (MouseOver(ram_min, ram_max)) ImGui::SetTooltip("%s", PlaylistFooterRamTooltip(model).c_str());
-    if (!not_measured.empty()) {
+    if (!not_measured.empty() && !cut) {
         draw_list->AddText(font, text_size, ImVec2(x, ram_y), ThemeColorU32(kSlotRamFitUnmeasured),
                            not_measured.c_str());
         const ImVec2 min(x, ram_y);

@@ -7,6 +7,7 @@
 
 #include "ui/media_panel/text_fit.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/kit_scale.h"
 
 namespace {
@@ -41,9 +42,9 @@ SessionUiRect DrawSearchFieldDecoration(float scale, bool show_placeholder) {
     if (show_placeholder) {
         const float s = kit::S1(scale);
         const ImVec2 at(field.x0 + 32.0f * s, std::round((field.y0 + field.y1 - ImGui::GetFontSize()) / 2.0f));
-        draw->PushClipRect(ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1), true);
-        draw->AddText(at, PaletteSlotU32(kMutedTextSlot), kSearchPlaceholder);
-        draw->PopClipRect();
+        const float line = ImGui::GetFontSize();
+        DrawFittedCaption(draw, nullptr, line, {at, ImVec2(field.x1 - 8.0f * s, at.y + line)},
+                          PaletteSlotU32(kMutedTextSlot), kSearchPlaceholder);
     }
     return field;
 }

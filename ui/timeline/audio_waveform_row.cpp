@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kSilentPeak = 1.0f / 4096.0f;  // 2^-12
 constexpr int kUpperTop = 244, kUpperBottom = 243, kLowerTop = 245, kLowerBottom = 246;
-constexpr int kHoveredRow = 241, kLabelText = 9;
+constexpr int kLabelText = 9;
 // Body-text contrast (4.5) with room for the small glyphs' softened strokes.
 constexpr float kLabelContrast = 5.0f;
 
@@ -61,10 +61,9 @@ void DrawLevelLabel(ImDrawList* draw, const WaveformRowPlace& place, AudioRowSum
     const float top = std::ceil(place.top) + one;
     const float bottom = top + std::ceil(text.y) + 2.0f * one;
     if (text.x <= 0.0f || left < place.left || bottom > place.top + place.height) return;
-    // The row's tint laid opaque on the card colour: the waveform never
-    // shows through, and the words are measured against what they stand on.
-    const uint32_t tint = place.hovered ? ThemeColorU32(kHoveredRow) : place.row_colour;
-    const uint32_t box = PackedColourOver(tint, ThemeColorU32(kThemeRaisedSurface));
+    // One opaque card for both tracks, whatever each row's tint: the
+    // waveform never shows through, and the words read alike on A and B.
+    const uint32_t box = ThemeColorU32(kThemeRaisedSurface) | 0xFF000000u;
     draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), box, std::round(3.0f * s));
     const uint32_t ink = InkWithContrastOn(box, ThemeColorU32(kLabelText), kLabelContrast);
     draw->AddText(font, size, ImVec2(left + pad, top + one), DimColorUnlessActive(ink, place.audio_on),

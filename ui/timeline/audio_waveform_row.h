@@ -30,8 +30,6 @@ struct WaveformRowPlace {
     float in_x = 0.0f, out_x = 0.0f;
     int64_t clip_frames = 0, count = 0;  // the clip's own and the timeline's frame counts
     bool audio_on = true;
-    bool hovered = false;
-    uint32_t row_colour = 0;
     float scale = 1.0f;
 };
 

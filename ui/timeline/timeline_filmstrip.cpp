@@ -8,6 +8,7 @@
 
 #include "playback/player_context.h"
 #include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
 
 namespace {
 
@@ -68,6 +69,16 @@ void DrawUnknownHatch(ImDrawList* draw, const FilmstripCall& call, float painted
         ++drawn.hatched;
     }
     draw->PopClipRect();
+}
+
+// A frame with no picture: the hatch's fill crossed corner to corner in the
+// secondary text's ink (the hatch's own line is too faint on light themes),
+// so the cell cannot pass for the picture of the frame beside it.
+void DrawUnreadableCell(ImDrawList* draw, const ImVec2& from, const ImVec2& to) {
+    const ImU32 line = ThemeColorU32(kThemeSecondaryText);
+    draw->AddRectFilled(from, to, ThemeColorU32(kThemeFilmstripHatchFill));
+    draw->AddLine(ImVec2(from.x, to.y), ImVec2(to.x, from.y), line, 1.5f);
+    draw->AddLine(from, to, line, 1.5f);
 }
 
 }  // namespace
@@ -169,6 +180,12 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
         if (frame >= available) continue;
         ++drawn.cells;
         frame = SnapFilmstripFrame(frame, facts.is_movie, frames, available);
+        if (hooks.unreadable && hooks.unreadable(frame)) {
+            DrawUnreadableCell(draw, from, to);
+            ++drawn.unreadable;
+            ++drawn.good;
+            continue;
+        }
         FilmstripPick pick;
         {
             std::lock_guard lock(store.mutex);

@@ -2,8 +2,8 @@
 // A track's pictures as a filmstrip of small cells over its time range. The
 // strip draws the thumbnails it has, shows the frame nearest in time where a
 // cell's own one is missing, asks the thumbnail maker once for each missing
-// frame, fills cells with a placeholder while the clip's length is unknown
-// and hatches the part of a sequence whose frames are not listed yet.
+// frame, fills cells with a placeholder while the clip's length is unknown,
+// crosses out a cell whose frame cannot be read, and hatches the part of a sequence whose frames are not listed yet.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -69,6 +69,9 @@ struct FilmstripHooks {
     // The row a request of this track carries: for A the row on screen, for
     // B the row standing for it. Asked only when a cell is requested.
     std::function<PlaylistItem()> item;
+    // Whether the reader found the frame unreadable (a sequence's file
+    // missing or damaged); unset for none.
+    std::function<bool(int32_t frame)> unreadable;
 };
 
 // What one drawing did, for the automation channel.
@@ -79,6 +82,7 @@ struct FilmstripDrawn {
     int32_t distinct = 0;      // distinct textures among them
     int32_t placeholders = 0;  // cells filled while no frame is known
     int32_t hatched = 0;       // cells of the not-yet-known part
+    int32_t unreadable = 0;    // cells whose frame has no picture: crossed out, never a neighbour's picture
     int32_t requests = 0;      // requests pushed
     float cell_width = 0.0f;
     float painted_right = 0.0f;

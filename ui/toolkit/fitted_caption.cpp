@@ -181,6 +181,8 @@ std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& name
     return starts;
 }
 
+std::size_t LoneNameStart(std::string_view name) { return ShotStart(name); }
+
 namespace {
 
 // One word of a name and the separator before it; a word holding a digit

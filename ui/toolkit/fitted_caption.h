@@ -84,6 +84,12 @@ float NameLinePitch(float font_size);
 // whole word, when a name is all of the shared start, or for a name alone.
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names);
 
+// For a name shown alone (one clip's heading), the byte of its shot
+// ("sh010" in "sq010_sh010_plate_v001"): the sequence before it is what the
+// day's names share, so a cut drops it before the department. 0 for a name
+// with no shot.
+std::size_t LoneNameStart(std::string_view name);
+
 // Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.
 struct CaptionBox {
     ImVec2 min, max;

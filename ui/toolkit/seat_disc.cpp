@@ -14,8 +14,8 @@ constexpr int kAvatarTextSlot = 74;
 constexpr float kHandStrokeShare = 1.1f / 8.0f;
 // The initials' box as shares of the disc's radius: inside the ring with a
 // margin, clear of the corner a badge takes.
-constexpr float kSeatLettersWidth = 1.3f;
-constexpr float kSeatLettersHeight = 0.8f;
+constexpr float kSeatLettersWidth = 1.6f;
+constexpr float kSeatLettersHeight = 1.0f;
 // Below the capitals' box: the legs of a Д, a Ц or a Q and the round
 // letters' overshoot, with their smoothing (as shares of the radius).
 constexpr float kSeatLettersDepth = 0.2f;

@@ -25,64 +25,55 @@
 
 namespace {
 
-using nlohmann::json;
-
-bool Absent(const json& body, const char* key) { return !JsonHasValue(body, key); }
-
-std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& out) {
-    if (Absent(body, key)) return {};
-    if (!body[key].is_boolean()) return std::string("'") + key + "' must be true or false";
-    out = body[key].get<bool>();
-    return {};
+// The track a target names: 0 A, 1 B, 2 A+B; none for any other word.
+std::optional<int32_t> TargetOfWord(const std::string& word) {
+    if (word == "A") return 0;
+    if (word == "B") return 1;
+    if (word == "A+B") return 2;
+    return std::nullopt;
 }
 
-std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+// Each word member's refusal, given alike for a wrong kind and a wrong word.
+constexpr const char* kTargetRefusal = "'target' must be A, B or A+B";
+constexpr const char* kPickerRefusal = "'picker' must be black, grey, white or none";
+std::string PresetNameRefusal(const std::string& key) { return "'" + key + "' must be a preset's name"; }
 
-std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
-    if (!Absent(body, "target")) {
-        const std::string t = Text(body["target"]);
-        if (t == "A") out.target = 0;
-        else if (t == "B")
-            out.target = 1;
-        else if (t == "A+B")
-            out.target = 2;
-        else
-            return "'target' must be A, B or A+B";
+std::optional<int32_t> PickerOfWord(const std::string& word) {
+    if (word == "black") return kPickerBlack;
+    if (word == "grey" || word == "gray") return kPickerGrey;
+    if (word == "white") return kPickerWhite;
+    if (word == "none") return kPickerNone;
+    return std::nullopt;
+}
+
+// The values the kinds let through that the panel still refuses, in the
+// members' order; the first refusal, else empty.
+std::string ReadColorPanelValues(const CommandArgs& args, ColorPanelRequest& out) {
+    if (const std::optional<std::string> target = args.Text("target")) {
+        out.target = TargetOfWord(*target);
+        if (!out.target) return kTargetRefusal;
     }
-    if (std::string refusal = ReadBoolKey(body, "before_after", out.before_after); !refusal.empty()) return refusal;
-    if (!Absent(body, "picker")) {
-        const std::string p = Text(body["picker"]);
-        if (p == "black") out.picker = kPickerBlack;
-        else if (p == "grey" || p == "gray")
-            out.picker = kPickerGrey;
-        else if (p == "white")
-            out.picker = kPickerWhite;
-        else if (p == "none")
-            out.picker = kPickerNone;
-        else
-            return "'picker' must be black, grey, white or none";
+    out.before_after = args.Flag("before_after");
+    if (const std::optional<std::string> picker = args.Text("picker")) {
+        out.picker = PickerOfWord(*picker);
+        if (!out.picker) return kPickerRefusal;
     }
-    std::optional<bool> levels_auto;
-    if (std::string refusal = ReadBoolKey(body, "levels_auto", levels_auto); !refusal.empty()) return refusal;
-    out.levels_auto = levels_auto.value_or(false);
-    if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
-    if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
-        return refusal;
+    out.levels_auto = args.Flag("levels_auto").value_or(false);
+    out.curves_window = args.Flag("curves_window");
+    out.hue_ranges_window = args.Flag("hue_ranges_window");
     for (const auto& [key, slot] :
          {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
-        if (Absent(body, key)) continue;
-        if (!body[key].is_string() || body[key].get<std::string>().empty())
-            return std::string("'") + key + "' must be a preset's name";
-        *slot = body[key].get<std::string>();
+        *slot = args.Text(key);
+        if (*slot && (*slot)->empty()) return PresetNameRefusal(key);
     }
     return {};
 }
 
 }  // namespace
 
-ColorPanelRequest ParseColorPanelRequest(const json& body) {
+ColorPanelRequest ParseColorPanelRequest(const CommandArgs& args) {
     ColorPanelRequest asked;
-    asked.refusal = ReadColorPanelKeys(body, asked);
+    asked.refusal = ReadColorPanelValues(args, asked);
     if (!asked.refusal.empty()) return ColorPanelRequest{false, asked.refusal};
     asked.valid = true;
     return asked;
@@ -102,8 +93,8 @@ bool SavePresetForScript(const MainLoopState& state, const std::string& name) {
 
 std::string ColorPanelErrorReply(const std::string& reason) { return CommandRefusal("color-panel", reason); }
 
-std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
-    const ColorPanelRequest asked = ParseColorPanelRequest(body);
+std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    const ColorPanelRequest asked = ParseColorPanelRequest(request.Args());
     if (!asked.valid) return ColorPanelErrorReply(asked.refusal);
     if (asked.target && *asked.target > 0 && !TrackBHasSource())
         return ColorPanelErrorReply("load a clip on track B first");
@@ -124,17 +115,6 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     if (asked.levels_auto && !RunAutoLevels(state)) return ColorPanelErrorReply(ColourPanel().notice);
     MarkTrackAGradeEdited();
     return CommandOk("color-panel", ColorPanelStateJson(state));
-}
-
-constexpr const char* kColorPanelKeys[] = {"target",      "before_after", "picker",        "levels_auto",
-                                           "preset_save", "preset_apply", "curves_window", "hue_ranges_window"};
-
-// The panel sees only its own keys of the request, as the entry checked them.
-std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    json body = json::object();
-    for (const char* key : kColorPanelKeys)
-        if (const json* value = request.Args().Value(key)) body[key] = *value;
-    return HandleColorPanelCommand(body, state);
 }
 
 struct SetStageRequest {
@@ -181,13 +161,13 @@ std::vector<CommandEntry> ColourPanelCommands() {
             {"color-panel",
              HandleColorPanelIpc,
              {TextMember("target")
-                  .RefusedAs("'target' must be A, B or A+B")
+                  .RefusedAs(kTargetRefusal)
                   .Doc("\"A\", \"B\" or \"A+B\"; optional", "the track graded; B needs a clip on track B"),
               FlagMember("before_after")
                   .RefusedAs("'before_after' must be true or false")
                   .Doc("true or false; optional", "shows the picture without its grade"),
               TextMember("picker")
-                  .RefusedAs("'picker' must be black, grey, white or none")
+                  .RefusedAs(kPickerRefusal)
                   .Doc("\"black\", \"grey\", \"white\" or \"none\"; optional", "the level picker taken up"),
               FlagMember("levels_auto")
                   .RefusedAs("'levels_auto' must be true or false")
@@ -199,10 +179,10 @@ std::vector<CommandEntry> ColourPanelCommands() {
                   .RefusedAs("'hue_ranges_window' must be true or false")
                   .Doc("true or false; optional", "the Hue ranges window"),
               TextMember("preset_save")
-                  .RefusedAs("'preset_save' must be a preset's name")
+                  .RefusedAs(PresetNameRefusal("preset_save"))
                   .Doc("text; optional", "saves the grade as a preset of that name"),
               TextMember("preset_apply")
-                  .RefusedAs("'preset_apply' must be a preset's name")
+                  .RefusedAs(PresetNameRefusal("preset_apply"))
                   .Doc("text; optional", "applies the preset of that name")},
              {"auto_why",
               "before_after",

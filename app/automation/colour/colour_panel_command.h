@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "app/automation/dispatch/command_entry.h"
 
 struct CommandTable;
@@ -18,7 +16,7 @@ struct CommandTable;
 // What a "color-panel" request asks, read whole before anything changes.
 struct ColorPanelRequest {
     bool valid = false;
-    std::string refusal;            // the first problem, in the order the keys are read
+    std::string refusal;            // the first problem, in the members' order
     std::optional<int32_t> target;  // 0 A, 1 B, 2 A+B
     std::optional<bool> before_after;
     std::optional<int32_t> picker;  // a picker code; none disarms it
@@ -27,9 +25,10 @@ struct ColorPanelRequest {
     std::optional<bool> curves_window, hue_ranges_window;
 };
 
-// Reads the panel's keys of `body` (a null value counts as absent): a valid
+// Reads the panel's members as its entry checked them, judging the values
+// their kinds let through (a target, a picker, a preset's name): a valid
 // request, or the refusal and nothing else.
-ColorPanelRequest ParseColorPanelRequest(const nlohmann::json& body);
+ColorPanelRequest ParseColorPanelRequest(const CommandArgs& args);
 
 // "color-panel" (the Color panel needs its window to answer).
 std::vector<CommandEntry> ColourPanelCommands();

@@ -204,16 +204,24 @@ std::string ReadMember(const CommandMember& arg, const json& request, CommandArg
     return refusal;
 }
 
+bool Declares(const CommandEntry& entry, const std::string& key) {
+    const auto declared = [&](const CommandMember& arg) { return arg.name == key; };
+    return key == "cmd" || std::any_of(entry.members.begin(), entry.members.end(), declared);
+}
+
 // The first member of the request the entry does not declare, beside "cmd",
 // for an entry that takes only its own; empty otherwise.
 std::string UndeclaredMember(const CommandEntry& entry, const json& request) {
     if (!entry.only_declared || !request.is_object()) return {};
-    for (auto it = request.begin(); it != request.end(); ++it) {
-        if (it.key() == "cmd") continue;
-        const auto declared = [&](const CommandMember& arg) { return arg.name == it.key(); };
-        if (std::none_of(entry.members.begin(), entry.members.end(), declared)) return it.key();
-    }
+    for (auto it = request.begin(); it != request.end(); ++it)
+        if (!Declares(entry, it.key())) return it.key();
     return {};
+}
+
+void NoteUndeclaredMembers(const CommandEntry& entry, const json& request, CommandArgs& args) {
+    if (!request.is_object()) return;
+    for (auto it = request.begin(); it != request.end(); ++it)
+        if (!Declares(entry, it.key())) args.NoteUndeclared(it.key());
 }
 
 // The entry's members as a sentence names them: "a", "b" and "c".
@@ -462,6 +470,7 @@ MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, 
         if (member != nullptr) *member = arg.name;
         return MemberCheck::Refused;
     }
+    NoteUndeclaredMembers(entry, request, args);
     return MemberCheck::Fine;
 }
 

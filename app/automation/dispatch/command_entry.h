@@ -218,10 +218,16 @@ public:
     // null when absent. It lives as long as these values.
     const nlohmann::json* Object(const std::string& name) const;
     const nlohmann::json* Array(const std::string& name) const;
+    // The request's members beside "cmd" that the entry does not declare, in
+    // the request's order, for a command that refuses some of them in words
+    // of its own once its declared members passed.
+    const std::vector<std::string>& Undeclared() const { return undeclared_; }
     void Set(const std::string& name, nlohmann::json value) { values_[name] = std::move(value); }
+    void NoteUndeclared(std::string name) { undeclared_.push_back(std::move(name)); }
 
 private:
     nlohmann::json values_ = nlohmann::json::object();
+    std::vector<std::string> undeclared_;
 };
 
 enum class MemberCheck {

@@ -2,6 +2,7 @@
 #include "ui/injected_input.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <imgui.h>
@@ -47,24 +48,24 @@ void ApplyAutomationPointer() {
     io.MouseWheel += std::exchange(AutomationPointerState().wheel, 0.0f);
 }
 
-std::string DebugMouseAnswer(const json& request) {
+std::string DebugMouseAnswer(const CommandArgs& args) {
     AutomationPointer& pointer = AutomationPointerState();
-    if (request.contains("pen")) {
+    // The entry takes false or any object; the pen's own reader holds its parts to their ranges.
+    if (const json* pen = args.Value("pen")) {
         std::string error;
-        if (!ParsePenArgument(request["pen"], error)) return CommandRefusal("debug-mouse", error);
+        if (!ParsePenArgument(*pen, error)) return CommandRefusal("debug-mouse", error);
     }
-    auto x = request.find("x");
-    auto y = request.find("y");
-    if (x != request.end() && y != request.end() && x->is_number() && y->is_number()) {
+    const std::optional<double> x = args.Number("x");
+    const std::optional<double> y = args.Number("y");
+    if (x && y) {
         pointer.active = true;
-        pointer.x = x->get<float>();
-        pointer.y = y->get<float>();
+        pointer.x = static_cast<float>(*x);
+        pointer.y = static_cast<float>(*y);
     }
-    if (auto wheel = request.find("wheel"); wheel != request.end() && wheel->is_number())
-        pointer.wheel += std::clamp(wheel->get<float>(), -20.0f, 20.0f);
-    if (auto down = request.find("down"); down != request.end())
-        pointer.down = !down->is_boolean() || down->get<bool>();
-    if (request.value("release", false)) {
+    if (const std::optional<double> wheel = args.Number("wheel"))
+        pointer.wheel += std::clamp(static_cast<float>(*wheel), -20.0f, 20.0f);
+    if (const std::optional<bool> down = args.Flag("down")) pointer.down = *down;
+    if (args.Flag("release").value_or(false)) {
         pointer.down = false;
         pointer.active = false;
     }
@@ -77,7 +78,7 @@ std::string DebugMouseAnswer(const json& request) {
 namespace {
 
 std::string DebugMouseOfRequest(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return DebugMouseAnswer(request.Json());
+    return DebugMouseAnswer(request.Args());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 // The pointer a script drives with "debug-mouse": while it is active it takes
 // the place of the mouse in the interface, with its own left button.
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 #include <vector>
 
@@ -21,6 +19,6 @@ AutomationPointer& AutomationPointerState();
 // replaces the mouse while it is active.
 void ApplyAutomationPointer();
 
-// The "debug-mouse" answer for a request.
-std::string DebugMouseAnswer(const nlohmann::json& request);
+// The "debug-mouse" answer for a request's members as its entry checked them.
+std::string DebugMouseAnswer(const CommandArgs& args);
 std::vector<CommandEntry> DebugMouseCommands();

@@ -1,9 +1,14 @@
 // The peak level ("−18 dB") on each track's sound band in the timeline, at
 // 1280x720 and 1920x1080 in each theme, read off the screen: on track A and
 // on track B its words read on their pill at 4.5:1 or more, whatever the
-// row's tint and the waveform under it.
+// row's tint and the waveform under it; and both tracks' pills are one style,
+// the same fill under the same words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "tests/app/end_to_end/each_screen_size.h"
@@ -27,6 +32,18 @@ json LabelRect(testsupport::PlayerProcess& player, const char* track) {
     return row.is_object() ? row.value("/audio_row/label_rect"_json_pointer, json()) : json();
 }
 
+// The commonest colour of the box: the fill the words stand on.
+std::array<int, 3> FillOf(const testsupport::Rgb8Picture& screen, const testsupport::Box& box) {
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = box.y; y < box.y + box.h && y < screen.height; ++y)
+        for (int x = box.x; x < box.x + box.w && x < screen.width; ++x)
+            ++counts[testsupport::ScreenPixelAt(screen, x, y)];
+    if (counts.empty()) return {-1, -1, -1};
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
 TEST(AudioPeakLabelEndToEnd, ThePeakLevelReadsOnBothTracksInEachThemeAtBothSizes) {
     testsupport::AtEachScreenSize(
         "audio_peak_bars.mp4", "testsrc=s=320x180:r=24:d=1", {"xwininfo", "ffmpeg"},
@@ -46,6 +63,7 @@ TEST(AudioPeakLabelEndToEnd, ThePeakLevelReadsOnBothTracksInEachThemeAtBothSizes
             ASSERT_TRUE(window.has_value());
             for (const char* theme : {"dark", "light", "neon"}) {
                 testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                std::map<std::string, std::array<int, 3>> fills;
                 for (const char* track : {"a", "b"}) {
                     SCOPED_TRACE(std::string(theme) + " track " + track + " " + look.size);
                     json rect;
@@ -70,7 +88,11 @@ TEST(AudioPeakLabelEndToEnd, ThePeakLevelReadsOnBothTracksInEachThemeAtBothSizes
                     ASSERT_GT(inside.h, 0);
                     EXPECT_GE(testsupport::WordsContrast(screen, inside), 4.5)
                         << "the peak level does not read: " << TrackRow(player, track)["audio_row"].dump();
+                    fills[track] = FillOf(screen, inside);
                 }
+                int apart = 0;
+                for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(fills["a"][c] - fills["b"][c]));
+                EXPECT_LE(apart, 6) << theme << " " << look.size << ": track A's pill and track B's differ";
             }
         });
 }

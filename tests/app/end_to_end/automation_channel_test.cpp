@@ -87,8 +87,12 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
-    const json status = StatusWhen(
-        player, [](const json& s) { return PictureOnScreen(s) && s["playback"].value("currentFrame", -1) == 30; });
+    // The redraw's state is the last drawn frame's: under load the pause may
+    // reach the player after a frame drawn while the clip started playing.
+    const json status = StatusWhen(player, [](const json& s) {
+        return PictureOnScreen(s) && s["playback"].value("currentFrame", -1) == 30 &&
+               s["redraw"].value("state", "") != "playing";
+    });
     const json& playback = status["playback"];
     EXPECT_EQ(playback["state"], "paused");
     EXPECT_EQ(playback["currentFrame"], 30);

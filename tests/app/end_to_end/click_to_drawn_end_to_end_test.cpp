@@ -270,7 +270,9 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
     }
 
     int view_x = 0, view_y = 0;
-    ASSERT_TRUE(CentreOf(Status(player)["timeline_ui"]["view_menu"]["header"], view_x, view_y));
+    const json view_title = Status(player)["timeline_ui"]["view_menu"]["header"];
+    ASSERT_TRUE(CentreOf(view_title, view_x, view_y)) << view_title.dump();
+    const int below_title = static_cast<int>(view_title[3].get<double>()) + 12;
     const auto view_menu_open = [&] { return Status(player)["timeline_ui"]["view_menu"]["paint_bar"].is_array(); };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("title to title, round " + std::to_string(round));
@@ -284,7 +286,7 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
         testsupport::RunProgram(
             {"xdotool", "mousemove", std::to_string(corner.x + view_x), std::to_string(corner.y + view_y)});
         // Below the View title, left of where the Help menu hung: only the View menu draws there.
-        const testsupport::Box below_view = corner.Of({view_x, 40, 150, 200});
+        const testsupport::Box below_view = corner.Of({view_x, below_title, 150, 200});
         EXPECT_TRUE(WaitFor([&] { return ScreenChangedIn(dir_.Path(), before, below_view); }, 10s))
             << "the View menu did not show after one move; the pointer as the player took it:\n"
             << Status(player)["redraw"]["pointer_input"].dump(1);
@@ -304,18 +306,25 @@ TEST_F(ClickToDrawnEndToEnd, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
     ASSERT_NO_FATAL_FAILURE(StartPausedPlayer({"LP_NUM_THREADS=2"}));
     PlayerProcess& player = *player_;
 
-    int notes_x = 0, tab_y = 0;
-    json tab;
-    ASSERT_TRUE(WaitFor([&] { return CentreOf(tab = Status(player)["review_notes_ui"]["tab"], notes_x, tab_y); }, 20s))
+    int notes_x = 0, notes_y = 0, playlist_x = 0, playlist_y = 0;
+    json tab, playlist;
+    ASSERT_TRUE(
+        WaitFor([&] { return CentreOf(tab = Status(player)["review_notes_ui"]["tab"], notes_x, notes_y); }, 20s))
         << tab.dump();
-    const int playlist_x = static_cast<int>(tab[0].get<double>()) - 20;  // the Playlist tab, just left of it
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return CentreOf(playlist = testsupport::PanelTabRect(player, "Media & Session", "Playlist"), playlist_x,
+                            playlist_y);
+        },
+        20s))
+        << playlist.dump();
     const auto notes_shown = [&] { return Status(player)["review_notes_ui"].value("shown", false); };
     const auto bar_middle = testsupport::MenuBarEmptyMiddle(player);
     ASSERT_TRUE(bar_middle.has_value()) << "no menu bar drawn";
     for (int round = 0; round < 3; ++round) {
         for (const bool to_notes : {true, false}) {
             SCOPED_TRACE("round " + std::to_string(round) + (to_notes ? ", Review Notes" : ", Playlist"));
-            PointerTo(player, to_notes ? notes_x : playlist_x, tab_y);
+            PointerTo(player, to_notes ? notes_x : playlist_x, to_notes ? notes_y : playlist_y);
             ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
             testsupport::RunProgram({"xdotool", "click", "1", "mousemove", std::to_string(bar_middle->first),
                                      std::to_string(bar_middle->second)});

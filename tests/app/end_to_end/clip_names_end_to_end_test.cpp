@@ -131,7 +131,8 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] {
                     metadata = NamesStatus(player).value("metadata", json::object());
-                    if (!metadata["views"].empty()) return true;
+                    // The panel opens before B's column is titled: B's facts come a moment later.
+                    if (!metadata["views"].empty()) return !metadata["views"][0]["titles"].value("b", "").empty();
                     if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(player, metadata["tab"]);
                     return false;
                 },

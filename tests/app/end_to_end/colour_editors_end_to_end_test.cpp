@@ -142,7 +142,7 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     // A point above the diagonal lifts the grey; a right click on it takes it away.
     ClickPlot(graph, 0.5, 0.85, "1");
     ASSERT_TRUE(WaitFor([] { return Editors("curves")["drawn"]["points"].size() == 3u; }, 20s));
-    PointerTo(10, 700);
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player_)) << "no menu bar drawn";
     EXPECT_TRUE(WaitFor([] { return ScreenGrey() > 170; }, 20s)) << ScreenGrey();
     KeepScreen("curves_window_point.png");
     ClickPlot(graph, 0.5, 0.85, "3");

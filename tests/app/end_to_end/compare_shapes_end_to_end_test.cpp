@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -174,7 +175,7 @@ TEST_F(CompareShapesEndToEnd, TheTickedWipeLineStandsWithThePointerAway) {
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.3}, {"angle", 0}});
     ASSERT_TRUE(Status()["timeline_ui"]["ab_wipe"].value("shown", false)) << "the wipe line starts unticked";
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "0", "0"}), 0);
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player_));
     const auto column_stands_out = [&](std::string& seen) {
         const auto window = testsupport::WindowBox();
         const json line = Status()["wipe"]["line"];

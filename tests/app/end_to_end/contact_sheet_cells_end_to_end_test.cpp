@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/contact_sheet_fixture.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/shared_sample.h"
 
@@ -106,7 +107,7 @@ protected:
         testsupport::WriteWholeFile(dir_ / "cells.qjl", document.dump());
         AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "cells.qjl").string()}});
         // The pointer away from the cards: over one, paused cards would scrub.
-        testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+        EXPECT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(player));
         EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
     }
 };
@@ -204,7 +205,7 @@ TEST_F(ContactSheetCellsEndToEnd, TheViewersLayoutShowsThePicturesHeldWhileItsCe
     testsupport::WriteWholeFile(dir_ / "six.qjl", json{{"current_idx", 0}, {"playlist", playlist}}.dump());
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "six.qjl").string()}});
-    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    EXPECT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     const auto sources = [&](const json& answer) {
         std::vector<std::string> seen;
         for (const json& cell : answer.value("cells", json::array())) seen.push_back(cell.value("source", ""));
@@ -295,7 +296,7 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
     EXPECT_EQ(scrubbed["drawn"], 72) << scrubbed.dump();
     EXPECT_EQ(scrubbed["source"], "strip") << "a free card shows its strip, not a ring";
     // Away from the card it keeps the frame last hovered.
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 2), std::to_string(window->y + 2)});
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     ASSERT_TRUE(WaitFor(
         [&] {
             sheet = Sheet(*player);
@@ -349,7 +350,7 @@ void ContactSheetCellsEndToEnd::CheckBadgeSetsItsDecision(PlayerProcess& player)
 // A card's quick grade brightens its picture; Reset and Paste set it back and again.
 void ContactSheetCellsEndToEnd::CheckQuickGradeRegradesItsPicture(PlayerProcess& player) {
     // The pointer off the cards, where the badge's popup left it: over a paused card it would scrub.
-    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    EXPECT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(player));
     AskOk(player, {{"cmd", "seek"}, {"frame", 40}});
     const json at_40 = WaitForCell(player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
     ASSERT_EQ(at_40.value("drawn", -1), 40) << at_40.dump();

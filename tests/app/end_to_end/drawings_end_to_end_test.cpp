@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -537,6 +538,94 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarAtItsCornerFollowsTheViewerWhenTheWindowG
     EXPECT_TRUE(WaitFor([&] { return at_corner() && place["default"][1].get<double>() > small_corner_y + 50.0; }, 20s))
         << place.dump();
     Quit(*player);
+}
+
+// The viewer narrowed, first by a small window and then by the Media panel
+// dragged wide: the bar keeps its corner of the viewer and takes its narrow
+// form there, never lying over the panel beside it. Read off the screen: the
+// panel's pixels left of the viewer are the same with the bar up and put away.
+TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
+    testsupport::AtEachScreenSize(
+        "paint_bar_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool"},
+        [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+            json viewer, bar, media;
+            // Settled: the bar drawn at its corner, in the same place two reads running.
+            const auto settled_at_corner = [&] {
+                const json before = AskOk(player, {{"cmd", "status"}})["paint_bar"];
+                testsupport::WaitForDrawnFrames(player, 3);
+                bar = AskOk(player, {{"cmd", "status"}})["paint_bar"];
+                const json windows = AskOk(player, {{"cmd", "windows"}});
+                for (const json& view : windows["views"]) {
+                    if (view.value("view", "") == "viewport") viewer = view["rect"];
+                    if (view.value("view", "") == "media-session") media = view["rect"];
+                }
+                const json at = bar["place"]["at"], home = bar["place"]["default"];
+                return bar.value("drawn", false) && bar["rect"] == before["rect"] && viewer.is_object() &&
+                       at.size() == 2 && home.size() == 2 &&
+                       std::abs(at[0].get<double>() - home[0].get<double>()) < 1.0 &&
+                       std::abs(at[1].get<double>() - home[1].get<double>()) < 1.0;
+            };
+            const auto inside_viewer = [&] {
+                const double left = viewer.value("x", 0.0), top = viewer.value("y", 0.0);
+                return bar["rect"][0].get<double>() >= left && bar["rect"][1].get<double>() >= top &&
+                       bar["rect"][2].get<double>() <= left + viewer.value("w", 0.0) &&
+                       bar["rect"][3].get<double>() <= top + viewer.value("h", 0.0);
+            };
+            AskOk(player, {{"cmd", "set-window-size"}, {"width", 760}, {"height", 600}});
+            ASSERT_TRUE(WaitFor(settled_at_corner, 20s)) << bar.dump() << viewer.dump();
+            EXPECT_TRUE(inside_viewer()) << bar["rect"].dump() << " " << viewer.dump();
+            AskOk(player, {{"cmd", "set-window-size"}, {"width", look.width}, {"height", look.height}});
+            EXPECT_TRUE(WaitFor([&] { return settled_at_corner() && viewer.value("w", 0.0) > 700.0; }, 20s))
+                << "the bar stayed where the small window had it: " << bar.dump() << viewer.dump();
+
+            // The Media panel's edge dragged to the middle of the screen.
+            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+            const int edge_x = corner.x + static_cast<int>(viewer.value("x", 0.0)) - 1;
+            const int edge_y = corner.y + static_cast<int>(viewer.value("y", 0.0) + viewer.value("h", 0.0) / 2);
+            const std::string y = std::to_string(edge_y), to = std::to_string(corner.x + look.width * 6 / 10);
+            // Each step of the drag is seen by a drawn frame before the next.
+            for (const std::vector<std::string>& step :
+                 {std::vector<std::string>{"mousemove", std::to_string(edge_x), y},
+                  {"mousedown", "1"},
+                  {"mousemove", std::to_string(edge_x + 40), y},
+                  {"mousemove", to, y},
+                  {"mouseup", "1"},
+                  {"mousemove", to, "5"}}) {
+                std::vector<std::string> command{"xdotool"};
+                command.insert(command.end(), step.begin(), step.end());
+                ASSERT_EQ(testsupport::RunProgram(command), 0);
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+            }
+            EXPECT_TRUE(WaitFor([&] { return settled_at_corner() && viewer.value("x", 0.0) > look.width / 2; }, 20s))
+                << "the panel was not dragged wide, or the bar left its corner: " << bar.dump() << viewer.dump();
+            EXPECT_TRUE(inside_viewer()) << bar["rect"].dump() << " " << viewer.dump();
+            EXPECT_FALSE(bar.value("tool_name_shown", true)) << "the narrow viewer keeps the bar's full form";
+            testsupport::KeepScreenGrab(look.work, "paint_bar_narrowed_viewer_" + look.size);
+
+            // The panel's part beside the viewer, at the bar's height, with and without the bar.
+            testsupport::Rgb8Picture with_bar, without_bar;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, with_bar));
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return !AskOk(player, {{"cmd", "status"}})["paint_bar"].value("drawn", true);
+                },
+                20s));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, without_bar));
+            const int x1 = corner.x + static_cast<int>(viewer.value("x", 0.0)) - 2;
+            int changed = 0;
+            for (int y = corner.y + static_cast<int>(bar["rect"][1].get<double>());
+                 y < corner.y + static_cast<int>(bar["rect"][3].get<double>()); ++y)
+                for (int x = std::max(x1 - 300, corner.x); x < x1; ++x)
+                    if (testsupport::ScreenPixelAt(with_bar, x, y) != testsupport::ScreenPixelAt(without_bar, x, y))
+                        ++changed;
+            EXPECT_EQ(changed, 0) << "the bar lies over the Media panel";
+        });
 }
 
 // The grip at the bar's left drags the bar; a plain click does not move it,

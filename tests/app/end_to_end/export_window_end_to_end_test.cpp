@@ -327,6 +327,9 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
                 holds(row["row"], row["bar"]))
         << queue.dump();
     EXPECT_EQ(queue["rows"][0]["note"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
+    // The clip is silent: the finished row says why its movie has no sound.
+    EXPECT_NE(queue["rows"][0]["note"].get<std::string>().find("no audio track in the source"), std::string::npos)
+        << queue.dump();
     EXPECT_EQ(queue["rows"][0]["name"], "review.mov \xC2\xB7 Custom") << queue.dump();
     // Show in Folder hands the movie's folder to the file manager.
     const auto box = testsupport::WindowBox();
@@ -344,6 +347,15 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     const json reopened = OpenFromFileMenu(player);
     ASSERT_TRUE(reopened.is_object()) << player.Log();
     EXPECT_EQ(reopened.value("status", "?"), "") << reopened.dump();
+    // Save to kept the delivered movie's path: Export names the file there
+    // and starts nothing, so the delivery is not written over unasked.
+    ASSERT_EQ(reopened["output"], movie) << reopened.dump();
+    const json asked =
+        WindowAfterClick(player, "/buttons/export", [](const json& w) { return w.value("status", "") != ""; });
+    testsupport::KeepScreenGrab(dir_.Path(), "export_window_file_exists");
+    EXPECT_EQ(asked["status"], "Cannot start: review.mov already exists: press Export again to replace it.")
+        << asked.dump();
+    EXPECT_EQ(Ui(player)["queue"]["rows"].size(), 1u) << Ui(player)["queue"].dump();
 
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
     testsupport::Rgb8Picture band;
@@ -397,6 +409,7 @@ TEST_F(ExportWindowEndToEnd, SaveToRefusesARelativePathAndShowsAHomePathWhole) {
     ASSERT_TRUE(WaitFor([&] { return (window = Window(player))["output"] == relative; }, 20s)) << window.dump();
     EXPECT_EQ(window["blocker"], "Save to needs a full path, starting with / or ~/: " + relative + " is relative.");
     EXPECT_EQ(window["blocker_is_error"], true);
+    EXPECT_EQ(window["save_to"]["final_name"], "") << "a relative path names no file";
     EXPECT_FALSE(window["export_enabled"]);
     ASSERT_TRUE(Click(player, "export_window", "/buttons/export"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
@@ -412,6 +425,7 @@ TEST_F(ExportWindowEndToEnd, SaveToRefusesARelativePathAndShowsAHomePathWhole) {
     const std::string movie = (home / "out" / "fresh.mov").string();
     ASSERT_TRUE(WaitFor([&] { return (window = Window(player))["output"] == movie; }, 20s)) << window.dump();
     EXPECT_EQ(window["blocker"], "");
+    EXPECT_EQ(window["save_to"]["final_name"], "\xE2\x86\x92 fresh.mov");
     window = WindowAfterClick(player, "/buttons/export",
                               [](const json& w) { return w.value("status", "") == "Export queued"; });
     ASSERT_EQ(window["status"], "Export queued") << window.dump();

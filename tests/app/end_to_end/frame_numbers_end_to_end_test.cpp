@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -276,7 +277,7 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     const int close_x = window->x + static_cast<int>(card[2].get<double>()) - 12;
     const int close_y = window->y + static_cast<int>(card[1].get<double>()) + 12;
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(close_x), std::to_string(close_y), "click", "1"});
-    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    EXPECT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["technical_check"].value("folded", false); }, 20s));
 
     // The grey of the picture on screen, below its middle where no mark is drawn.

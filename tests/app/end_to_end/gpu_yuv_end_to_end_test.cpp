@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -310,7 +311,7 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
               0);
     auto player = Start(json());
     // The pointer off the picture, so that no pixel readout covers it.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "0", "0"}), 0);
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     Open(*player, "bars.mp4");
     AskOk(*player, {{"cmd", "pause"}});
     AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});

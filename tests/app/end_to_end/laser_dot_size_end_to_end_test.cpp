@@ -12,6 +12,7 @@
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -44,26 +45,32 @@ TEST(LaserDotSizeEndToEnd, TheDotIsItsSizeOfA1080LinePictureAtEveryZoom) {
         [](testsupport::ScreenSizeLook& look) {
             testsupport::PlayerProcess& player = look.player;
             testsupport::AskOk(player, {{"cmd", "set-tool"}, {"tool", "laser"}});
+            // The clip on screen first: opening, it is fitted to the window,
+            // which would undo a zoom asked before.
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s));
             for (const double zoom : {1.0, 0.5, 2.0}) {
                 testsupport::AskOk(player, {{"cmd", "zoom"}, {"value", zoom}});
                 json viewport;
                 ASSERT_TRUE(testsupport::WaitFor(
                     [&] {
                         viewport = testsupport::AskOk(player, {{"cmd", "status"}})["viewport"];
-                        return std::abs(viewport.value("zoom", 0.0) - zoom) < 1e-3;
+                        const json& picture = viewport["picture_rect"];
+                        return std::abs(viewport.value("zoom", 0.0) - zoom) < 1e-3 && picture.is_array() &&
+                               picture.size() == 4 && std::abs(picture[3].get<double>() - 1080.0 * zoom) < 2.0;
                     },
                     20s))
                     << viewport.dump();
-                const auto window = testsupport::WindowBox();
-                ASSERT_TRUE(window);
-                const json& picture = viewport["picture_rect"];
-                // The pointer over the middle of the part of the picture in sight.
-                const int cx = window->x + window->w / 2 - 40, cy = window->y + window->h / 3;
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy)});
                 const float expected = kLaserSize * static_cast<float>(zoom);
                 int width = 0;
                 EXPECT_TRUE(testsupport::WaitFor(
                     [&] {
+                        // The pointer over the middle of the part of the picture in
+                        // sight, placed again each look as the window may still settle.
+                        const auto window = testsupport::WindowBox();
+                        if (!window) return false;
+                        const int cx = window->x + window->w / 2 - 40, cy = window->y + window->h / 3;
+                        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy)});
                         testsupport::WaitForDrawnFrames(player, 2);
                         testsupport::Rgb8Picture screen;
                         if (!testsupport::GrabScreen(look.work, screen)) return false;
@@ -72,7 +79,7 @@ TEST(LaserDotSizeEndToEnd, TheDotIsItsSizeOfA1080LinePictureAtEveryZoom) {
                     },
                     20s))
                     << "zoom " << zoom << ": the dot is " << width << " px across, not " << expected << "; picture "
-                    << picture.dump();
+                    << testsupport::AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"].dump();
                 testsupport::KeepScreenGrab(
                     look.work, "laser_dot_zoom" + std::to_string(static_cast<int>(zoom * 10)) + "_" + look.size);
             }

@@ -232,7 +232,7 @@ TEST(NoticeLayerEndToEnd, TheTechnicalCheckStandsClearOfTheOpenPaintBarAtBothSiz
             const auto status = [&] { return testsupport::AskOk(player, {{"cmd", "status"}}); };
             // The inspector beside the viewer narrows it: the bar and the card share its bottom.
             ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Window", "Inspector & Tools"}));
-            testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+            ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(player));
             json card;
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] {

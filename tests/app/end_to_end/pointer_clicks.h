@@ -243,6 +243,15 @@ inline std::optional<std::pair<int, int>> MenuBarEmptyMiddle(PlayerProcess& play
     return CentreOnDisplay(player, nlohmann::json::array({help[2], help[1], theme[0], help[3]}));
 }
 
+// The pointer to the menu bar's empty middle, away from the picture, the
+// cards and the panels' lists, where it lights and scrubs nothing; false
+// before the bar is drawn.
+inline bool RestOnMenuBarEmptyMiddle(PlayerProcess& player) {
+    const auto middle = MenuBarEmptyMiddle(player);
+    return middle &&
+           RunProgram({"xdotool", "mousemove", std::to_string(middle->first), std::to_string(middle->second)}) == 0;
+}
+
 // Turns the wheel over the New review session dialog's body until its
 // `item` ("advanced", "online", ...) shows: on a short screen the body
 // scrolls, and what lies below the part in view offers no place to click.

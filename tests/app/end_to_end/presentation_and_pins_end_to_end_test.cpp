@@ -120,7 +120,43 @@ protected:
         area_ = Area();
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(area_.x + x), std::to_string(area_.y + y)});
     }
-    void RestInTheMiddle() { PointerTo(700, 300); }
+    // The middle of the picture as the viewer places it: no panel, bar or
+    // edge stands there while the panels are in their places or away.
+    void RestInTheMiddle() {
+        json picture;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                picture = Viewport().value("picture_rect", json());
+                return picture.is_array() && picture.size() == 4 && picture[2].get<double>() > 0.0 &&
+                       picture[3].get<double>() > 0.0;
+            },
+            20s))
+            << Viewport().dump();
+        PointerTo(static_cast<int>(picture[0].get<double>() + picture[2].get<double>() / 2),
+                  static_cast<int>(picture[1].get<double>() + picture[3].get<double>() / 2));
+    }
+    // The pointer at the window's bottom edge, halfway along it.
+    void RestAtTheBottomEdge() {
+        const testsupport::Box window = Area();
+        PointerTo(window.w / 2, window.h - 5);
+    }
+    // The pointer on the viewer's edge at its `side` ("left", "right"), one
+    // to two tab lengths above the tab that shows a hidden panel waits: near
+    // the tab the edge is a handle that brings the panel at once, while here
+    // it comes only after a rest, and never under a held press. False when
+    // no such tab is drawn.
+    bool RestAtEdge(const std::string& side) {
+        for (const json& tab : Viewport().value("edge_tabs", json::array()))
+            if (tab.value("side", "") == side) {
+                const json& r = tab["rect"];
+                const double length = r[3].get<double>() - r[1].get<double>();
+                const auto at = testsupport::CentreOnDisplay(
+                    *player_, json::array({r[0], r[1].get<double>() - 2 * length, r[2], r[1].get<double>() - length}));
+                return at && testsupport::RunProgram(
+                                 {"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)}) == 0;
+            }
+        return false;
+    }
 
     // The `square` ("pin" or "copy") of the panel `window`, in the window's
     // terms, once it holds still: where the title bar's buttons were drawn,
@@ -227,7 +263,7 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
     EXPECT_EQ(status["playback"].value("state", ""), "playing") << status.dump();
 
     // The timeline still answers the bottom edge, so playback can be reached.
-    PointerTo(700, Area().h - 5);
+    RestAtTheBottomEdge();
     EXPECT_TRUE(WaitFor(
         [&] {
             testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
@@ -451,7 +487,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     std::vector<std::string> sides;
     for (const json& tab : Viewport().value("edge_tabs", json::array())) sides.push_back(tab.value("side", ""));
     EXPECT_EQ(sides, (std::vector<std::string>{"left", "right", "bottom"})) << Viewport().dump();
-    PointerTo(3, 200);
+    ASSERT_TRUE(RestAtEdge("left")) << Viewport().dump();
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -474,7 +510,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
 
     // A press held while the pointer reaches the edge calls nothing.
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
-    PointerTo(3, 200);
+    ASSERT_TRUE(RestAtEdge("left")) << Viewport().dump();
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
     EXPECT_EQ(Viewport().value("media_reveal", -1.0), 0.0) << Viewport().dump();
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
@@ -482,7 +518,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // Resting at the left edge brings the media panel, and only it.
-    PointerTo(3, 200);
+    ASSERT_TRUE(RestAtEdge("left")) << Viewport().dump();
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -496,7 +532,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // And at the right edge the inspector.
-    PointerTo(Area().w - 3, 200);
+    ASSERT_TRUE(RestAtEdge("right")) << Viewport().dump();
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -508,7 +544,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     RestInTheMiddle();
     EXPECT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
     if (std::getenv("DOVRANE_SHOT") != nullptr) {
-        PointerTo(Area().w - 3, 200);
+        RestAtEdge("right");
         WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s);
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
                                  "-frames:v", "1", std::getenv("DOVRANE_SHOT")});

@@ -848,9 +848,7 @@ TEST_F(ReviewNotesEndToEnd, TheCardsPictureShowsTheFrameUnderThePointer) {
         30s))
         << report.dump() << player->Log();
     EXPECT_GE(report.value("row_picture_requests", 0), 1) << report.dump();
-    ASSERT_EQ(
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)}),
-        0);
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     EXPECT_TRUE(WaitFor([&] { return !(picture = card_picture()).value("scrubbed", true); }, 20s)) << report.dump();
     EXPECT_EQ(picture.value("frame", -1), 500);
     Quit(*player);

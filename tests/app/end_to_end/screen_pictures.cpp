@@ -1,6 +1,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,6 +218,41 @@ std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, con
         words.push_back({fields[11], region.x + (left + width / 2) / 2, region.y + (top + height / 2) / 2});
     }
     return words;
+}
+
+namespace {
+
+// OCR's form of a text for comparing: no blanks, lower case, and the
+// letters it confuses with digits taken as those digits.
+std::string OcrForm(const std::string& text) {
+    std::string form;
+    for (const char c : text) {
+        if (c == ' ') continue;
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        form += lower == 'o' ? '0' : (lower == 'l' || lower == 'i' || lower == '|') ? '1' : lower;
+    }
+    return form;
+}
+
+}  // namespace
+
+bool ReadsPart(const std::string& read, const std::string& part) {
+    const std::string text = OcrForm(read), want = OcrForm(part);
+    // The fewest edits that make `want` of some stretch of `text`.
+    std::vector<std::size_t> row(want.size() + 1);
+    for (std::size_t j = 0; j <= want.size(); ++j) row[j] = j;
+    std::size_t best = row[want.size()];
+    for (const char c : text) {
+        std::size_t diagonal = row[0];
+        row[0] = 0;
+        for (std::size_t j = 1; j <= want.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (want[j - 1] == c ? 0 : 1)});
+            diagonal = above;
+        }
+        best = std::min(best, row[want.size()]);
+    }
+    return best <= (want.size() >= 4 ? 1u : 0u);
 }
 
 std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {

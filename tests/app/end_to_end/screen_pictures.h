@@ -79,6 +79,11 @@ std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, con
 // The words of the rectangle joined by single spaces, in reading order.
 std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language = "");
 
+// Whether OCR's `read` holds `part`, blanks aside and the letters OCR takes
+// for digits ("v00l", "Igt") taken as those digits: one letter of a part of
+// four or more misread, added or lost at the most.
+bool ReadsPart(const std::string& read, const std::string& part);
+
 // Copies a grab of the whole display to DOVRANE_KEEP_SCREENS/<name>.png for a
 // person to look at; nothing when that variable is not set.
 void KeepScreenGrab(const std::filesystem::path& folder, const std::string& name);

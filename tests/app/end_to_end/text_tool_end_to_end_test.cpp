@@ -371,3 +371,117 @@ TEST(TextToolEndToEnd, TypingByTheRightEdgeKeepsTheFieldOnThePictureWithItsStart
             ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
         });
 }
+
+namespace {
+
+// The paint bar's rectangle on the display, from "status"; empty when not drawn.
+std::array<int, 4> PaintBarOnDisplay(testsupport::PlayerProcess& player, const testsupport::PicturePlace& place) {
+    const json rect = AskOk(player, {{"cmd", "status"}})["paint_bar"]["rect"];
+    if (!rect.is_array() || rect.size() != 4) return {};
+    std::array<int, 4> box{};
+    for (size_t i = 0; i < 4; ++i) box[i] = place.corner[i % 2] + static_cast<int>(std::lround(rect[i].get<double>()));
+    return box;
+}
+
+bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+}  // namespace
+
+// A text typed just above the paint bar's resting place: its field reaches
+// down where the bar rests, so the bar makes way while the field takes the
+// keys (the typed words stay readable) and goes back to its corner after.
+TEST(TextToolEndToEnd, TheFieldBeingTypedIsNeverUnderThePaintBar) {
+    testsupport::AtEachScreenSize(
+        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool", "tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
+            // The bar comes up and settles at its corner.
+            std::array<int, 4> resting{};
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const std::array<int, 4> before = PaintBarOnDisplay(player, place);
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    return before[2] > 0 && (resting = PaintBarOnDisplay(player, place)) == before;
+                },
+                20s));
+            const int x = (resting[0] + resting[2]) / 2, y = resting[1] - 6;
+            ASSERT_GT(y, place.At(0.0, 0.0)[1] + 20) << "the bar rests by the picture's top";
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+            const std::string text = "Right edge matte soft here";
+            ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", text}));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) ==
+                           static_cast<int>(text.size());
+                },
+                20s));
+            // The field's first letters stand right of and below the click.
+            const std::array<int, 4> field_start{x, y, x + 40, y + 30};
+            std::array<int, 4> typing{};
+            EXPECT_TRUE(WaitFor([&] { return !Overlap(typing = PaintBarOnDisplay(player, place), field_start); }, 10s))
+                << "the bar at " << typing[0] << "," << typing[1] << " " << typing[2] << "," << typing[3]
+                << " covers the field at " << x << "," << y;
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+            const std::string read = testsupport::ReadScreenText(look.work, {x - 8, y - 8, 420, 60});
+            testsupport::KeepScreenGrab(look.work, "text_field_over_the_bar_" + look.size);
+            EXPECT_NE(read.find("Right"), std::string::npos) << "the field shows \"" << read << "\"";
+            ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
+            EXPECT_TRUE(WaitFor([&] { return PaintBarOnDisplay(player, place) == resting; }, 10s))
+                << "the bar did not go back to its corner";
+        });
+}
+
+// At the Essential level the text tool's row of settings hangs under the
+// viewer's toolbar, where the banner that says paint mode is on would stand:
+// the banner moves clear of the row and reads whole on the screen.
+TEST(TextToolEndToEnd, TheEssentialPaintRowLeavesThePaintModeBannerInSight) {
+    testsupport::AtEachScreenSize(
+        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+            AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
+            // The row's extent and the banner's box, settled: the same two reads running.
+            std::array<int, 4> row{}, banner{};
+            const auto read = [&] {
+                const json status = AskOk(player, {{"cmd", "status"}});
+                const json items = status["paint_bar"]["essential_row"];
+                const json box = status["viewport"]["info_line_state"]["box"];
+                if (!items.is_object() || items.empty() || !box.is_array() || box.size() != 4 ||
+                    status["viewport"]["info_line_state"].value("banner", "").empty())
+                    return false;
+                row = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (const json& item : items) {
+                    if (!item.is_array() || item.size() != 4) continue;
+                    for (size_t i = 0; i < 4; ++i) {
+                        const int at = place.corner[i % 2] + static_cast<int>(std::lround(item[i].get<double>()));
+                        row[i] = i < 2 ? std::min(row[i], at) : std::max(row[i], at);
+                    }
+                }
+                for (size_t i = 0; i < 4; ++i)
+                    banner[i] = place.corner[i % 2] + static_cast<int>(std::lround(box[i].get<double>()));
+                return row[2] > row[0];
+            };
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    if (!read()) return false;
+                    const std::array<int, 4> row_before = row, banner_before = banner;
+                    testsupport::WaitForDrawnFrames(player, 3);
+                    return read() && row == row_before && banner == banner_before;
+                },
+                20s))
+                << player.Log();
+            testsupport::KeepScreenGrab(look.work, "essential_text_banner_" + look.size);
+            const std::string text = testsupport::ReadScreenText(
+                look.work, {banner[0] - 4, banner[1] - 4, banner[2] - banner[0] + 8, banner[3] - banner[1] + 8});
+            EXPECT_NE(text.find("PAINT MODE ACTIVE"), std::string::npos) << "the banner reads \"" << text << "\"";
+        });
+}

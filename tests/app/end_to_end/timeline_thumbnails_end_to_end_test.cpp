@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -320,6 +323,81 @@ TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
     EXPECT_EQ(count("[Thumbs] pre-generation started for track B layer 0: " + first + "\n"), 1u) << player_->Log();
     EXPECT_EQ(count("[Thumbs] pre-generation started for track A layer 0: " + Media("pattern.mp4") + "\n"), 1u)
         << player_->Log();
+}
+
+// A white 1001, a damaged 1002 (the start of another file only) and a blue
+// 1003, three frames so that every frame has a cell of its own: the viewer
+// says 1002 is missing, and so does the strip, whose cell of 1002 is crossed
+// out rather than showing 1001's white picture as if it were 1002's. At both
+// window sizes, read off the screen.
+TEST(TimelineStripEndToEnd, ADamagedFramesCellShowsNoNeighboursPicture) {
+    for (const char* program : {"Xvfb", "oiiotool"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const auto frame_file = [&](int number) { return dir / ("plate." + std::to_string(number) + ".exr"); };
+    for (int number = 1001; number <= 1003; ++number) {
+        const std::string colour = number == 1001 ? "1,1,1" : "0,0,1";
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x36", "3", "--fill:color=" + colour, "64x36",
+                                           "-d", "half", "-o", frame_file(number == 1002 ? 1009 : number).string()}),
+                  0);
+    }
+    const std::string whole = testsupport::ReadWholeFile(frame_file(1009));
+    testsupport::WriteWholeFile(frame_file(1002), whole.substr(0, whole.size() / 4));
+    std::filesystem::remove(frame_file(1009));
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port), frame_file(1001).string()},
+                                          display.PlayerEnvironment());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "pause"}});
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        json status = json::object(), strip;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                // Asked again until the clip has come in and the playhead stands on 1002.
+                if (status.value("viewport", json::object()).value("frame_a", -1) != 1)
+                    player.Ask({{"cmd", "seek"}, {"display_frame", 1002}}, 20s);
+                status = AskOk(player, {{"cmd", "status"}});
+                strip = status["timeline_thumbnails"]["a"];
+                return status["viewport"].value("missing_mark", "") == "Frame 1002 missing" &&
+                       strip.value("slots", 0) > 0 && strip.value("filled", 0) == strip.value("slots", -1) &&
+                       strip.value("shown", 0) + strip.value("unreadable", 0) == strip.value("slots", -1);
+            },
+            60s))
+            << status["viewport"].dump() << "\n"
+            << strip.dump();
+        EXPECT_GT(strip.value("unreadable", 0), 0) << strip.dump();
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+        testsupport::KeepScreenGrab(dir.Path(), "strip_damaged_frame_" + size);
+        // The cells whose own frame is 1002, each looked at a quarter down its
+        // middle, clear of the cross.
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+        const json rect = strip["rect"];
+        const double left = rect[0].get<double>(), strip_width = rect[2].get<double>() - left;
+        const double cell = strip.value("cell_w", 0.0), top = rect[1].get<double>(), bottom = rect[3].get<double>();
+        int cells = 0, white = 0;
+        for (int i = 0; i * cell < strip_width; ++i) {
+            if (static_cast<int>(std::trunc(i * cell / strip_width * 3.0)) != 1) continue;
+            ++cells;
+            const int x = corner.x + static_cast<int>(left + (i + 0.5) * cell);
+            const int y = corner.y + static_cast<int>(top + (bottom - top) * 0.25);
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const auto pixel = testsupport::ScreenPixelAt(screen, x + dx, y + dy);
+                    if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++white;
+                }
+        }
+        EXPECT_GT(cells, 0) << strip.dump();
+        EXPECT_EQ(white, 0) << "the cell of 1002 shows 1001's white picture";
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
 }
 
 }  // namespace

@@ -299,7 +299,19 @@ void ExpectRowsInViewApart(testsupport::ScreenSizeLook& look, const testsupport:
     ExpectTellsApart(drawn_rows);
 }
 
-// The same for the Review Notes cards (their titles; the cards out of view report no title box).
+// The department of a day's name ("sq010_sh020_lgt_v002": "lgt").
+std::string DepartmentOf(const std::string& name) { return name.substr(12, name.size() - 17); }
+
+// The display box of a window-local rectangle [x0, y0, x1, y1].
+testsupport::Box DisplayBoxOf(const testsupport::Box& window, const json& rect) {
+    const int x0 = static_cast<int>(rect[0].get<double>()), y0 = static_cast<int>(rect[1].get<double>());
+    return {window.x + x0, window.y + y0, static_cast<int>(std::ceil(rect[2].get<double>())) - x0,
+            static_cast<int>(std::ceil(rect[3].get<double>())) - y0};
+}
+
+// The same for the Review Notes cards (their titles; the cards out of view
+// report no title box), the department read from the screen too, where the
+// pill beside a narrow card's title cut "comp" to "com…".
 void ExpectCardsApart(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
                       const std::vector<std::string>& dailies, const std::string& shot) {
     const json cards = Status(look.player)["review_notes_ui"]["cards"];
@@ -314,7 +326,14 @@ void ExpectCardsApart(testsupport::ScreenSizeLook& look, const testsupport::Box&
         SCOPED_TRACE(dailies[i]);
         ExpectShotAndVersion(dailies[i], drawn);
         drawn_cards[dailies[i]] = drawn;
+        EXPECT_NE(drawn.find(DepartmentOf(dailies[i])), std::string::npos)
+            << "department gone from \"" << drawn << "\"";
         const json& title = cards[i]["title_rect"];
+        if (title.is_array()) {
+            const std::string read = testsupport::ReadScreenText(look.work, DisplayBoxOf(window, title));
+            EXPECT_TRUE(testsupport::ReadsPart(read, DepartmentOf(dailies[i])))
+                << "\"" << drawn << "\" reads \"" << read << "\"";
+        }
         if (!title.is_array() || drawn.find('\n') == std::string::npos) continue;
         EXPECT_GE(BlankRowsBetweenLines(screen, window.x + static_cast<int>(title[0].get<double>()),
                                         window.y + static_cast<int>(title[1].get<double>()),
@@ -328,10 +347,34 @@ void ExpectCardsApart(testsupport::ScreenSizeLook& look, const testsupport::Box&
     ExpectTellsApart(drawn_cards);
 }
 
+// The Review Notes tab's own controls, the decision bar's buttons and the
+// tracker's, stand inside the column, where "3 ✓", "Choose a tracker" and
+// "Tracker settings…" ran past its right edge.
+void ExpectNotesControlsInColumn(PlayerProcess& player) {
+    const json status = Status(player);
+    const json column = DockNode(status, 2).value("rect", json());
+    ASSERT_TRUE(column.is_array()) << status["density_ui"]["dock"].dump();
+    const json& notes = status["review_notes_ui"];
+    std::vector<std::pair<std::string, json>> controls;
+    for (const char* key : {"tracker_list", "connect", "publish", "settings", "finish_review", "filter"})
+        controls.emplace_back(key, notes.value(key, json()));
+    for (const json& button : notes["summary_bar"].value("columns", json::array()))
+        controls.emplace_back("decision button", button);
+    int judged = 0;
+    for (const auto& [name, rect] : controls) {
+        if (!rect.is_array()) continue;
+        EXPECT_LE(rect[2].get<double>(), column[2].get<double>())
+            << name << " " << rect.dump() << " past " << column.dump();
+        ++judged;
+    }
+    EXPECT_GE(judged, 6) << notes.dump();
+}
+
 // The panel dragged as narrow as it goes (180 px), in the three themes:
 // every row in view and every Review Notes card still names its shot,
 // department and version, so no two of them read alike; rows draw what they
-// say they drew, and a name's two lines keep a blank row between them.
+// say they drew, a name's two lines keep a blank row between them, and the
+// Review Notes tab's controls stay inside the column.
 TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmentAndVersion) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
@@ -356,6 +399,11 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmen
                 },
                 30s))
                 << rows.dump() << DockNode(Status(look.player), 2).dump();
+            // The footer's RAM figure, on a row of its own here, stops (cut with "…") at the column's edge.
+            const json footer = Status(look.player)["playlist_ui"]["views"][0]["footer"];
+            ASSERT_TRUE(footer.is_object() && footer["box"].is_array() && footer["ram_fit"].is_array())
+                << footer.dump();
+            EXPECT_LE(footer["ram_fit"][2].get<double>(), footer["box"][2].get<double>() + 0.5) << footer.dump();
             for (const char* theme : {"dark", "light", "neon"}) {
                 SCOPED_TRACE(theme);
                 AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
@@ -379,6 +427,81 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmen
                 AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
                 ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
                 ASSERT_NO_FATAL_FAILURE(ExpectCardsApart(look, *window, dailies, look.size + "_" + theme));
+                ASSERT_NO_FATAL_FAILURE(ExpectNotesControlsInColumn(look.player));
+            }
+        });
+}
+
+// The Essential shots list's record as last drawn.
+json EssentialShots(PlayerProcess& player) {
+    return Status(player).value("/ui_level_ui/essential/shots"_json_pointer, json());
+}
+
+// The Essential "Shots to review" in the narrowest panel, read from the
+// screen in the three themes: each card in view names its shot and
+// department, where its version chip left "sq…" beside it; the filters'
+// labels stand whole inside their own buttons, and the list's count whole.
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelEssentialCardsTellEveryShotDepartmentAndVersion) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            const std::vector<std::string> dailies = Dailies();
+            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, dailies));
+            AskOk(look.player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 0}});
+            AskOk(look.player, {{"cmd", "pause"}});
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            ASSERT_TRUE(WaitFor([&] { return EssentialShots(look.player).value("shown", 0) == 24; }, 30s))
+                << EssentialShots(look.player).dump();
+            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
+            json shots;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    shots = EssentialShots(look.player);
+                    const json list = shots.value("list", json());
+                    return list.is_array() && list[2].get<double>() - list[0].get<double>() <= 200.0;
+                },
+                30s))
+                << shots.dump();
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                shots = EssentialShots(look.player);
+                testsupport::KeepScreenGrab(look.work, "narrowest_essential_" + look.size + "_" + theme);
+                const json& list = shots["list"];
+                int read = 0;
+                for (std::size_t i = 0; i < dailies.size(); ++i) {
+                    const json& card = shots["cards"][i];
+                    if (!card.is_array() || card[1].get<double>() < list[1].get<double>() ||
+                        card[3].get<double>() > list[3].get<double>())
+                        continue;
+                    const std::string text = testsupport::ReadScreenText(look.work, DisplayBoxOf(*window, card));
+                    const std::string& name = dailies[i];
+                    for (const std::string& part : {name.substr(6, 5), DepartmentOf(name)})
+                        EXPECT_TRUE(testsupport::ReadsPart(text, part)) << name << " reads \"" << text << "\"";
+                    ++read;
+                }
+                EXPECT_GE(read, 2) << shots.dump();
+                // The filters apart, and the one that ran out of its button read whole inside it.
+                const json& all = shots["filters"][0];
+                const json& review_rect = shots["filters"][1];
+                EXPECT_TRUE(all[2].get<double>() <= review_rect[0].get<double>() ||
+                            all[3].get<double>() <= review_rect[1].get<double>())
+                    << shots["filters"].dump();
+                const std::string review = testsupport::ReadScreenText(look.work, DisplayBoxOf(*window, review_rect));
+                EXPECT_TRUE(testsupport::ReadsPart(review, "To review (24)")) << review;
+                const json& head = shots["head"];
+                const testsupport::Box count_line{
+                    window->x + static_cast<int>(list[0].get<double>()),
+                    window->y + static_cast<int>(head[1].get<double>()),
+                    static_cast<int>(list[2].get<double>() - list[0].get<double>()),
+                    static_cast<int>(shots["filters"][0][1].get<double>() - head[1].get<double>())};
+                const std::string count = testsupport::ReadScreenText(look.work, count_line);
+                EXPECT_TRUE(testsupport::ReadsPart(count, "1 / 24")) << count;
             }
         });
 }
@@ -435,6 +558,76 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) {
             EXPECT_EQ(std::string("Media & Session").rfind(shown.substr(0, mark), 0), 0u) << shown;
             // Its ink is on screen: the title the panel reports is drawn.
             EXPECT_GE(ink_right, window->x + static_cast<int>(title["rect"][2].get<double>()) - 3) << shown;
+        });
+}
+
+// A card's drawing thumbnail in the narrowest panel: it is made as narrow as
+// the column, so its badge and its frame caption are cut by their own rules
+// (with "…") instead of by the column's edge, which left "A sq010_sh010_plate_v0"
+// and "frame 1001 · 00:00:41:1".
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelADrawingsThumbnailIsSeenWhole) {
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            const fs::path folder = look.work / ("drawn_" + look.size);
+            fs::create_directories(folder);
+            json rows = json::array();
+            for (const char* name : {"sq010_sh010_plate_v001", "sq010_sh010_comp_v001"}) {
+                const fs::path file = folder / (std::string(name) + ".mp4");
+                fs::copy_file(look.clip, file, fs::copy_options::overwrite_existing);
+                const json line = {{"type", 0},
+                                   {"color", {1.0, 1.0, 0.0, 1.0}},
+                                   {"size", 4.0},
+                                   {"points", json::array({{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.7}, {"y", 0.6}}})}};
+                rows.push_back({{"path", file.string()},
+                                {"is_video", true},
+                                {"annotations", {{"0", {{"strokes", json::array({line})}}}}}});
+            }
+            testsupport::WriteWholeFile(folder / "drawn.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
+            AskOk(look.player, {{"cmd", "load-playlist"}, {"path", (folder / "drawn.qjl").string()}});
+            AskOk(look.player, {{"cmd", "pause"}});
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            json notes, column;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const json status = Status(look.player);
+                    notes = status["review_notes_ui"];
+                    column = DockNode(status, 2).value("rect", json());
+                    const json cards = notes.value("cards", json());
+                    if (!notes.value("shown", false)) {
+                        ClickMiddleOf(*window, notes.value("tab", json()));
+                        return false;
+                    }
+                    if (cards.is_array() && !cards.empty() && cards[0]["paints"].is_array() &&
+                        !cards[0]["paints"].empty())
+                        return column.is_array() && column[2].get<double>() - column[0].get<double>() <= 200.0;
+                    // The card's thumbnails sit below the tracker controls: scrolled into view as a user would.
+                    const json list = notes.value("list", json());
+                    if (list.is_array() && list.size() == 4) {
+                        testsupport::PointerToInWindow(
+                            look.player, static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2),
+                            static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2));
+                        testsupport::RunProgram({"xdotool", "click", "5"});
+                        testsupport::WaitForDrawnFrames(look.player, 2);
+                    }
+                    return false;
+                },
+                30s))
+                << notes.dump();
+            testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
+            for (const char* theme : {"dark", "light", "neon"}) {
+                AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+                testsupport::KeepScreenGrab(look.work, "narrowest_drawing_" + look.size + "_" + theme);
+            }
+            // The card's header spans the column the gallery scrolls in.
+            const json card = Status(look.player)["review_notes_ui"]["cards"][0];
+            const json thumb = card["paints"][0], inner = card["header"];
+            ASSERT_TRUE(thumb.is_array() && thumb.size() == 4 && inner.is_array() && inner.size() == 4) << card.dump();
+            EXPECT_LE(thumb[2].get<double>(), inner[2].get<double>() + 0.5)
+                << "the thumbnail " << thumb.dump() << " runs past the card's column " << inner.dump();
+            EXPECT_GT(thumb[2].get<double>() - thumb[0].get<double>(), 60.0) << thumb.dump();
         });
 }
 

@@ -287,7 +287,7 @@ TEST(CompareLabelsEndToEnd, TheBLabelStandsClearOfTheSizeLabelAtBothSizes) {
             PlayerProcess& player = look.player;
             // The inspector beside the viewer brings the view switch over the picture's corner.
             ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Window", "Inspector & Tools"}));
-            testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+            ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(player));
             // Wipe first, then B, as the reviewer picks them.
             AskOk(player, {{"cmd", "toggle-ab"}});
             AskOk(player, {{"cmd", "set-track-b"}, {"path", look.clip}});

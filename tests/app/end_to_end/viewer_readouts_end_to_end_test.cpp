@@ -175,49 +175,6 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
-// The readout waits for the pointer to stand still: a pointer moving over
-// the picture with no tool chosen drags no values along to cover it.
-TEST(ViewerReadoutsEndToEnd, TheProbeShowsOnlyWhileThePointerRests) {
-    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
-    testsupport::TempDir dir;
-    const std::string movie = (dir.Path() / "grey.mp4").string();
-    ASSERT_EQ(
-        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=640x360:r=24:d=2",
-                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", movie}),
-        0);
-    auto player = testsupport::StartPlayerWithSettings(dir.Path(), json{{"info_bar_enabled", false}});
-    AskOk(*player, {{"cmd", "open"}, {"path", movie}});
-    AskOk(*player, {{"cmd", "pause"}});
-    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
-    testsupport::PicturePlace place;
-    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
-    const auto probe = [&] { return ReadoutsViewport(*player)["pixel_probe"]; };
-    const auto move_to = [&](const std::array<int, 2>& at) {
-        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at[0]), std::to_string(at[1])}) == 0;
-    };
-    ASSERT_TRUE(move_to(place.At(0.3, 0.5)));
-    ASSERT_TRUE(WaitFor([&] { return probe().value("shown", false); }, 20s)) << "at rest it reads: " << probe().dump();
-
-    // Swept across the picture, a step each couple of frames for longer than the rest it needs.
-    const auto sweep_started = std::chrono::steady_clock::now();
-    for (int step = 1; std::chrono::steady_clock::now() - sweep_started < 2500ms; ++step) {
-        ASSERT_TRUE(move_to(place.At(0.3 + 0.01 * (step % 40), 0.5)));
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-        const json moving = probe();
-        ASSERT_FALSE(moving.value("shown", true)) << "step " << step << ": " << moving.dump();
-    }
-
-    // At rest again it reads beside the pointer.
-    const std::array<int, 2> rest = place.At(0.6, 0.4);
-    ASSERT_TRUE(move_to(rest));
-    json shown;
-    ASSERT_TRUE(WaitFor([&] { return (shown = probe()).value("shown", false); }, 20s)) << shown.dump();
-    EXPECT_NEAR(shown["rect"][0].get<double>(), rest[0] - place.corner[0] + 15.0, 2.0) << shown.dump();
-    AskOk(*player, {{"cmd", "quit"}});
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
-}
-
 bool ReadoutOverlaps(const json& a, const json& b) {
     return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
            a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
@@ -242,6 +199,67 @@ bool PausedInWindowOf(PlayerProcess& player, int width, int height, testsupport:
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
     return testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s);
+}
+
+// The readout follows the pointer over the picture with no tool chosen, at
+// both window sizes alike, and goes 3 s after the pointer last moved: a
+// pointer left on the picture leaves it clear. Read off the screen too: the
+// card stands beside the pointer while it moves and the grey is back after.
+TEST(ViewerReadoutsEndToEnd, TheProbeFollowsThePointerAndGoesOnceItRests) {
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string movie = SolidMovie(dir.Path(), "0x808080");
+    ASSERT_FALSE(movie.empty());
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        PlayerProcess player(dir.Path() / ("follow_" + size), {"--ipc-port", std::to_string(port), movie},
+                             display.PlayerEnvironment());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+        // Pixels right below the pointer's readout corner that are not the picture's grey.
+        const auto card_pixels = [&](const std::array<int, 2>& at) {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir.Path(), screen)) return -1;
+            int off_grey = 0;
+            for (int y = at[1] + 18; y < at[1] + 50; ++y)
+                for (int x = at[0] + 18; x < at[0] + 70; ++x)
+                    if (std::abs(testsupport::ScreenPixelAt(screen, x, y)[0] - 128) > 40) ++off_grey;
+            return off_grey;
+        };
+        // Swept across the picture, a step each couple of frames for longer
+        // than a second and for at least a dozen steps (a loaded machine
+        // draws few frames a second): the card keeps beside the moving pointer.
+        int steps = 0, beside = 0, card_seen = 0;
+        const auto sweep_started = std::chrono::steady_clock::now();
+        for (; steps < 12 || std::chrono::steady_clock::now() - sweep_started < 2000ms; ++steps) {
+            const std::array<int, 2> at = place.At(0.2 + 0.01 * (steps % 40), 0.4);
+            ASSERT_TRUE(MovePointer(place, at[0] - place.corner[0], at[1] - place.corner[1]));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+            const json shown = probe();
+            if (shown.value("shown", false) &&
+                std::abs(shown["rect"][0].get<double>() - (at[0] - place.corner[0] + 15.0)) < 2.0)
+                ++beside;
+            if (steps % 10 == 5 && card_pixels(at) > 100) ++card_seen;
+        }
+        EXPECT_GE(beside * 2, steps) << beside << " of " << steps << " steps showed the values beside the pointer";
+        EXPECT_GT(card_seen, 0) << "no card seen on screen beside the moving pointer";
+        testsupport::KeepScreenGrab(dir.Path(), "probe_following_" + size);
+        const std::array<int, 2> rest = place.At(0.5, 0.4);
+        EXPECT_TRUE(WaitFor([&] { return !probe().value("shown", true); }, 20s)) << probe().dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        EXPECT_EQ(card_pixels(rest), 0) << "the readout stays over the picture under a resting pointer";
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
 }
 
 // With the pointer just above the paint bar, and just above What's New by its
@@ -478,7 +496,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFra
     EXPECT_FALSE(smart["pipette"].value("preview", true)) << smart["pipette"].dump();
     EXPECT_EQ(smart["pipette"]["rgb"][0], 1.0) << "white: " << smart["pipette"].dump();
     // Moved off the picture, the original stays for its frame.
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", "2", "2"}) == 0);
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(player));
     EXPECT_TRUE(WaitFor([&] { return !probe().value("active", true); }, 20s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "shown") << probe().dump();
     // Playing ends the request: the original is not held beside the cache.

@@ -194,10 +194,10 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
     corner_ = place.corner;
     ASSERT_FALSE(Playing(*player));
     const int paused_at = Frame(*player);
-    // The pointer comes from off the picture and clicks where it lands, as
-    // one command: the pair's first press can come before the picture knows
-    // the pointer is over it.
-    ASSERT_TRUE(PointerTool({"mousemove", "0", "0"}));
+    // The pointer comes from off the picture (the menu bar, inside the window
+    // on any display) and clicks where it lands, as one command: the pair's
+    // first press can come before the picture knows the pointer is over it.
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     const auto middle = At(0.5, 0.5);
     ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
@@ -239,7 +239,7 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
             MoveTo(*player, 0.5, 0.5);
             ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "80", "1"}));
         } else {
-            ASSERT_TRUE(PointerTool({"mousemove", "0", "0"}));
+            ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
             ASSERT_TRUE(
                 PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
@@ -599,7 +599,7 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
 
     // On interaction the labels go once nothing touched the compare for 1.9 s
     // and come back, fully, when the view changes.
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)});
+    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
     AskOk(*player, {{"cmd", "set-ab-label-mode"}, {"value", "interaction"}});
     EXPECT_TRUE(WaitFor([&] { return (labels = Status(*player)["viewport"]["ab_labels"]).empty(); }, 20s))
         << labels.dump();

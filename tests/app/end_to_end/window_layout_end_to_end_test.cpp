@@ -86,6 +86,37 @@ bool ClickCornersCentre(PlayerProcess& player, const json& corners, int dy = 0) 
     return true;
 }
 
+// The middle of the panel `window` as drawn ("density_ui" › "panels"),
+// where the pointer stands over it and nothing else; null before it is drawn.
+json PanelMiddle(PlayerProcess& player, const std::string& window) {
+    for (const json& panel : LayoutStatus(player)["density_ui"].value("panels", json::array()))
+        if (panel.value("window", "") == window && panel["window_rect"].is_array()) {
+            const json& r = panel["window_rect"];
+            return json::array(
+                {(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2});
+        }
+    return nullptr;
+}
+
+// The pointer over the middle of the panel `window`, then the chip that
+// shows for it; null before either is drawn.
+json ChipOverPanel(PlayerProcess& player, const std::string& window) {
+    const json middle = PanelMiddle(player, window);
+    if (!middle.is_array()) return nullptr;
+    LayoutPointerTo(player, static_cast<int>(middle[0].get<double>()), static_cast<int>(middle[1].get<double>()));
+    return LayoutStatus(player)["density_ui"]["chip"];
+}
+
+// The chip's panel menu opened and its entry `words` clicked, each where the
+// chip and the open menu report them.
+bool ChooseChipEntry(PlayerProcess& player, const json& chip, const std::string& words) {
+    if (!ClickCornersCentre(player, chip["rect"])) return false;
+    return ClickCornersCentre(player, testsupport::SettledRect(player, [&](json& status) {
+                                  return testsupport::MenuEntryRect(
+                                      status.value("/density_ui/chip/entries"_json_pointer, json()), words);
+                              }));
+}
+
 class WindowLayoutEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,31 +182,29 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     json chip;
     ASSERT_TRUE(WaitFor(
         [&] {
-            LayoutPointerTo(*player, 900, 640);
-            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            chip = ChipOverPanel(*player, "Timeline & Version Board");
             return chip.is_object() && chip.value("window", "") == "Timeline & Version Board";
         },
         20s))
         << LayoutStatus(*player)["density_ui"].dump();
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
     EXPECT_TRUE(chip.value("move", false)) << "a docked panel may float";
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the menu's second entry, Enlarge";
+    ASSERT_TRUE(ChooseChipEntry(*player, chip, "Enlarge"));
     ASSERT_TRUE(WaitFor(
         [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
         20s))
         << player->Log();
     const json enlarged = LayoutStatus(*player)["density_ui"]["panels"][2]["window_rect"];
-    EXPECT_EQ(enlarged[3].get<double>() - enlarged[1].get<double>(), 720.0 - 28.0) << "the whole work area";
+    EXPECT_EQ(enlarged[3].get<double>() - enlarged[1].get<double>(),
+              LayoutStatus(*player)["window"]["size"][1].get<double>() - 28.0)
+        << "the whole work area";
     ASSERT_TRUE(WaitFor(
         [&] {
-            LayoutPointerTo(*player, 900, 400);
-            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            chip = ChipOverPanel(*player, "Timeline & Version Board");
             return chip.is_object() && chip.value("enlarged", false);
         },
         20s));
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
     EXPECT_FALSE(chip.value("move", true)) << "no Move while enlarged";
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "Put back, the first entry while enlarged";
+    ASSERT_TRUE(ChooseChipEntry(*player, chip, "Put back"));
     EXPECT_TRUE(WaitFor(
         [&] {
             const json density = LayoutStatus(*player)["density_ui"];
@@ -184,7 +213,7 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         20s))
         << player->Log();
     // Ctrl+Shift+Space enlarges the panel under the pointer and puts it back.
-    LayoutPointerTo(*player, 900, 640);
+    ASSERT_TRUE(WaitFor([&] { return ChipOverPanel(*player, "Timeline & Version Board").is_object(); }, 20s));
     testsupport::PressChord(*player, "ctrl+shift+space");
     EXPECT_TRUE(WaitFor(
         [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
@@ -203,14 +232,12 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
     ASSERT_TRUE(WaitFor(
         [&] {
-            LayoutPointerTo(*player, 120, 400);
-            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            chip = ChipOverPanel(*player, "Media & Session");
             return chip.is_object() && chip.value("window", "") == "Media & Session";
         },
         20s))
         << LayoutStatus(*player)["density_ui"].dump();
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 82)) << "the third entry, Close";
+    ASSERT_TRUE(ChooseChipEntry(*player, chip, "Close"));
     const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
     ASSERT_TRUE(WaitFor([&] { return !media_shown(); }, 20s)) << player->Log();
     ChooseWindowMenu(*player, "Media & Session");
@@ -315,9 +342,10 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         const json band = DockNode(*player, 1)["band"];
         ASSERT_TRUE(band.is_array()) << DockNodes(*player).dump();
         const int band_x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2);
+        const int band_y = static_cast<int>((band[1].get<double>() + band[3].get<double>()) / 2);
 
         // The band dragged 150 px right widens the media column with it.
-        LayoutDrag(*player, band_x, 400, band_x + 150, 400);
+        LayoutDrag(*player, band_x, band_y, band_x + 150, band_y);
         ASSERT_TRUE(WaitFor([&] { return std::abs(RectWidth(DockNode(*player, 2)["rect"]) - 406.0) <= 2.0; }, 20s))
             << DockNodes(*player).dump();
         const json viewer = DockNode(*player, 7)["rect"];
@@ -326,7 +354,7 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         // A double click on the band puts the split back to the share of the first click.
         ASSERT_TRUE(WaitFor(
             [&] {
-                LayoutPointerTo(*player, band_x + 150, 400);
+                LayoutPointerTo(*player, band_x + 150, band_y);
                 testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "170", "1"});
                 testsupport::WaitForDrawnFrames(*player, 3);
                 return LayoutStatus(*player)["density_ui"]["dock"].value("splitter_resets", 0) >= 1;
@@ -343,13 +371,11 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         json chip;
         ASSERT_TRUE(WaitFor(
             [&] {
-                LayoutPointerTo(*player, 120, 400);
-                chip = LayoutStatus(*player)["density_ui"]["chip"];
+                chip = ChipOverPanel(*player, "Media & Session");
                 return chip.is_object() && chip.value("window", "") == "Media & Session";
             },
             20s));
-        ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
-        ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "the first entry, Move";
+        ASSERT_TRUE(ChooseChipEntry(*player, chip, "Move"));
         json floating;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -364,10 +390,13 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         EXPECT_FALSE(floated.value("docked", true)) << floated.dump();
         EXPECT_EQ(floated.value("windows_in_node", -1), 0) << floated.dump();
 
-        // Its grip dragged onto the timeline docks it there as the chosen tab.
-        const json grip = floating[0]["grip"];
+        // Its grip dragged onto the timeline's middle docks it there as the chosen tab.
+        const json grip = floating[0]["grip"], timeline = DockNode(*player, 9)["rect"];
+        ASSERT_TRUE(timeline.is_array()) << DockNodes(*player).dump();
         LayoutDrag(*player, static_cast<int>(grip[0].get<double>()) + 60,
-                   static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2), 700, 640);
+                   static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2),
+                   static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
+                   static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
         // The leaf also holds the hidden Contact Sheet 2D, which shows no tab.
         ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s))
             << DockNodes(*player).dump();
@@ -412,13 +441,10 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     ChooseWindowMenu(*player, "Inspector & Tools");
     ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
     EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
-    const json inspector = DockNode(*player, 8)["rect"];
     json chip;
     EXPECT_TRUE(WaitFor(
         [&] {
-            LayoutPointerTo(*player, static_cast<int>((inspector[0].get<double>() + inspector[2].get<double>()) / 2),
-                            400);
-            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            chip = ChipOverPanel(*player, "Inspector & Tools");
             return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
         },
         20s))

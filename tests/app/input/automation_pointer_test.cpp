@@ -5,7 +5,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/automation/command_wiring.h"
 #include "app/input/reading/automation_pointer.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "review/annotations/pen_input.h"
+#include "tests/app/automation/checked_members.h"
+#include "tests/app/recording_sink.h"
 #include "tests/ui/headless_frame.h"
 
 namespace {
@@ -25,7 +31,9 @@ bool Frame(bool& clicked_button) {
     return ImGui::GetIO().MouseDown[0];
 }
 
-void Script(const nlohmann::json& line) { DebugMouseAnswer(line); }
+void Script(const nlohmann::json& line) {
+    DebugMouseAnswer(testsupport::CheckedMembers(DebugMouseCommands(), "debug-mouse", line));
+}
 
 TEST(AutomationPointer, APressThatComesWithItsMoveWaitsAFrameWhileTheArrivalIsShown) {
     testsupport::HeadlessFrames frames(ImVec2(400.0f, 200.0f));
@@ -52,6 +60,95 @@ TEST(AutomationPointer, APressThatComesWithItsMoveWaitsAFrameWhileTheArrivalIsSh
     EXPECT_TRUE(Frame(clicked));
     Script({{"cmd", "debug-mouse"}, {"release", true}});
     EXPECT_FALSE(Frame(clicked)) << "the release hands the pointer back with the button up";
+}
+
+// Each line from a pointer and a pen at rest, through the dispatcher as a
+// script sends it: the answer, and where the pointer and the pen are after.
+TEST(AutomationPointer, EachRequestGetsItsAnswerAndMovesThePointerAsItAsks) {
+    struct Case {
+        const char* line;
+        const char* answer;
+        AutomationPointer after;
+        bool pen_active = false;
+        float pen_pressure = 1.0f;
+    };
+    constexpr const char* kPenRefusal =
+        R"('pen' must be false or an object {\"pressure\": 0..1, \"eraser\": bool, \"barrel\": bool})";
+    const std::string pen_refusal =
+        std::string(R"({"cmd":"debug-mouse","reason":")") + kPenRefusal + R"(","status":"error"})";
+    const Case cases[] = {
+        {R"({"cmd":"debug-mouse","x":10,"y":20.5})",
+         R"({"active":true,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {true, 10.0f, 20.5f, false, 0.0f}},
+        // A place needs both numbers; one alone moves nothing.
+        {R"({"cmd":"debug-mouse","x":10})", R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})", {}},
+        {R"({"cmd":"debug-mouse","x":"a","y":2})",
+         R"({"cmd":"debug-mouse","reason":"x must be a finite number","status":"error"})",
+         {}},
+        {R"({"cmd":"debug-mouse","wheel":50})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {false, 0.0f, 0.0f, false, 20.0f}},
+        {R"({"cmd":"debug-mouse","wheel":-3.5})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {false, 0.0f, 0.0f, false, -3.5f}},
+        {R"({"cmd":"debug-mouse","down":true})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {false, 0.0f, 0.0f, true, 0.0f}},
+        {R"({"cmd":"debug-mouse","down":1})",
+         R"({"cmd":"debug-mouse","reason":"down must be true or false","status":"error"})",
+         {}},
+        {R"({"cmd":"debug-mouse","down":null})",
+         R"({"cmd":"debug-mouse","reason":"down must be true or false","status":"error"})",
+         {}},
+        // The release comes last whatever else the line asks.
+        {R"({"cmd":"debug-mouse","x":1,"y":2,"down":true,"release":true})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {false, 1.0f, 2.0f, false, 0.0f}},
+        {R"({"cmd":"debug-mouse","x":1,"y":2,"release":false})",
+         R"({"active":true,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {true, 1.0f, 2.0f, false, 0.0f}},
+        {R"({"cmd":"debug-mouse","release":"yes"})",
+         R"j({"cmd":"debug-mouse","reason":"debug-mouse failed: a member is of the wrong kind: type must be boolean, but is string (see docs/automation.md)","status":"error"})j",
+         {}},
+        {R"({"cmd":"debug-mouse","pen":5})", pen_refusal.c_str(), {}},
+        {R"({"cmd":"debug-mouse","pen":true,"x":1,"y":2})", pen_refusal.c_str(), {}},
+        // A refused pen moves nothing.
+        {R"({"cmd":"debug-mouse","pen":{"pressure":2},"x":1,"y":2})",
+         R"({"cmd":"debug-mouse","reason":"'pen.pressure' must be a number from 0 to 1","status":"error"})",
+         {}},
+        {R"({"cmd":"debug-mouse","pen":{"eraser":1}})",
+         R"({"cmd":"debug-mouse","reason":"'pen.eraser' must be true or false","status":"error"})",
+         {}},
+        {R"({"cmd":"debug-mouse","pen":{"pressure":0.5},"x":3,"y":4})",
+         R"({"active":true,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {true, 3.0f, 4.0f, false, 0.0f},
+         true,
+         0.5f},
+        {R"({"cmd":"debug-mouse","pen":false})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {}},
+    };
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    for (const Case& c : cases) {
+        AutomationPointerState() = AutomationPointer{};
+        AutomationPenState() = AutomationPen{};
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, c.line, sink, 0, state, services, loop, dispatch);
+        ASSERT_EQ(sink.lines.size(), 1u) << c.line;
+        EXPECT_EQ(nlohmann::json::parse(sink.lines.front()), nlohmann::json::parse(c.answer)) << c.line;
+        const AutomationPointer& pointer = AutomationPointerState();
+        EXPECT_EQ(pointer.active, c.after.active) << c.line;
+        EXPECT_EQ(pointer.x, c.after.x) << c.line;
+        EXPECT_EQ(pointer.y, c.after.y) << c.line;
+        EXPECT_EQ(pointer.down, c.after.down) << c.line;
+        EXPECT_EQ(pointer.wheel, c.after.wheel) << c.line;
+        EXPECT_EQ(AutomationPenState().active, c.pen_active) << c.line;
+        EXPECT_EQ(AutomationPenState().pressure, c.pen_pressure) << c.line;
+    }
 }
 
 }  // namespace

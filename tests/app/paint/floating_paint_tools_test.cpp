@@ -4,12 +4,12 @@
 
 namespace {
 
-// A 1000 x 600 viewer at (0, 0), tools of 200 x 40, the view switch at the
-// top right, drawn in the last frame.
+// A 1000 x 600 viewer at (0, 0), tools of 200 x 40 at their corner, the
+// view switch at the top right, drawn in the last frame.
 FloatingPaintToolsFacts Facts(float x, float y) {
     FloatingPaintToolsFacts f;
-    f.x = x;
-    f.y = y;
+    f.x = f.home_x = x;
+    f.y = f.home_y = y;
     f.width = 200.0f;
     f.height = 40.0f;
     f.viewer_width = 1000.0f;
@@ -57,9 +57,44 @@ TEST(FloatingPaintTools, AboveOrLeftOfTheSwitchWhenBelowDoesNotFit) {
 
     f = Facts(800.0f, 20.0f);
     f.view_switch = {850.0f, 540.0f, 990.0f, 580.0f};  // at the bottom right
-    f.y = 545.0f;
+    f.y = f.home_y = 545.0f;
+    place = {};
     spot = PlaceFloatingPaintTools(f, place);
     EXPECT_FLOAT_EQ(spot.y, 536.0f - 40.0f) << "below leaves the viewer: just above";
+}
+
+// Tools that stepped off their corner for a control (a text box being typed,
+// the view switch) go back to it as soon as the corner is clear of it, and
+// only then: a bar left where it stepped to ends up over whatever the viewer
+// shows there once the viewer changes.
+TEST(FloatingPaintTools, ToolsThatMadeWayGoBackToTheirCornerOnceItIsClear) {
+    // The corner at the bottom left; a field typed over it.
+    FloatingPaintToolsFacts f = Facts(10.0f, 550.0f);
+    f.text_field = {100.0f, 530.0f, 300.0f, 580.0f};
+    FloatingPaintToolsPlace place;
+    FloatingPaintToolsSpot spot = PlaceFloatingPaintTools(f, place);
+    EXPECT_FLOAT_EQ(spot.x, 10.0f);
+    EXPECT_FLOAT_EQ(spot.y, 526.0f - 40.0f) << "just above the field";
+    f.y = spot.y;
+    spot = PlaceFloatingPaintTools(f, place);
+    EXPECT_FLOAT_EQ(spot.y, 486.0f) << "kept clear while the field is typed";
+    f.text_field = {};
+    spot = PlaceFloatingPaintTools(f, place);
+    EXPECT_FLOAT_EQ(spot.y, 550.0f) << "the typing over: back at the corner";
+
+    // Stepped below the view switch; the corner later moves (the viewer
+    // narrowed) to a place the switch covers, then to one clear of it.
+    f = Facts(800.0f, 20.0f);
+    place = {};
+    spot = PlaceFloatingPaintTools(f, place);
+    ASSERT_FLOAT_EQ(spot.y, 44.0f);
+    f.y = spot.y;
+    EXPECT_FLOAT_EQ(PlaceFloatingPaintTools(f, place).y, 44.0f) << "the corner is still under the switch";
+    f.home_x = 10.0f;
+    f.home_y = 550.0f;
+    spot = PlaceFloatingPaintTools(f, place);
+    EXPECT_FLOAT_EQ(spot.x, 10.0f);
+    EXPECT_FLOAT_EQ(spot.y, 550.0f);
 }
 
 TEST(FloatingPaintTools, BesideTheSelectionAndRememberedWhileItLasts) {

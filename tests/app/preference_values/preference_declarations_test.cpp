@@ -19,7 +19,6 @@
 #include "settings/machine_ram_limit.h"
 #include "settings/preference_keys.h"
 #include "settings/preference_store.h"
-#include "settings/preference_table.h"
 #include "ui/preferences/preferences_sections.h"
 
 using nlohmann::json;

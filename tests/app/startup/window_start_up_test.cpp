@@ -14,6 +14,7 @@
 #include "settings/window_placement_restore.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -48,7 +49,13 @@ TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
     EXPECT_EQ(glfwGetWindowAttrib(main.window, GLFW_VISIBLE), GLFW_TRUE);
     EXPECT_GE(glfwGetWindowAttrib(main.window, GLFW_CONTEXT_VERSION_MAJOR), 3);
     EXPECT_EQ(glfwGetCurrentContext(), main.window);
-    EXPECT_NE(main.viewer_program, 0u);
+    // The viewer program waits for the player's first turn, which hands the launch clip over first.
+    EXPECT_EQ(MainViewerDrawState().program, 0u);
+    CompileViewerProgramOnce();
+    const uint32_t program = MainViewerDrawState().program;
+    EXPECT_NE(program, 0u);
+    CompileViewerProgramOnce();
+    EXPECT_EQ(MainViewerDrawState().program, program) << "compiled once";
     EXPECT_FLOAT_EQ(main.ui_scale, 1.5f);
 
     TearDownMainWindow(main);

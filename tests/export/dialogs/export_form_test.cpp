@@ -90,6 +90,46 @@ TEST_F(ExportFormQueueing, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
     }
 }
 
+// Save to outlives the clip, so the next clip's export would land on the file
+// just delivered: a file already at an output is named first and replaced
+// only when Export is pressed again for the same outputs.
+TEST_F(ExportFormQueueing, AFileAlreadyAtTheOutputIsReplacedOnlyOnASecondPress) {
+    testsupport::TempDir dir, media;
+    testsupport::WriteWholeFile(dir / "delivered.mov", "yesterday's review");
+    testsupport::WriteWholeFile(dir / "b.mov", "another delivery");
+    PlaylistManager playlist;
+    for (const char* name : {"a.mov", "b.mov"}) {
+        testsupport::WriteWholeFile(media / name, "a source");  // a playlist export takes clips that are here
+        playlist.AppendRowAsIs(PlaylistItemForPath((media / name).string()));
+    }
+    const auto press = [&](ExportForm& form, const std::filesystem::path& output, std::string& error) {
+        std::snprintf(form.output_text.data(), form.output_text.size(), "%s", output.string().c_str());
+        const std::size_t before = CopyExportTasks().size();
+        int32_t queued = 0;
+        error.clear();
+        const bool started = QueueExportForm(form, "Custom", &playlist, 0, queued, error);
+        EXPECT_EQ(CopyExportTasks().size() > before, started) << error;
+        return started;
+    };
+    ExportForm form = NewExportForm();
+    std::string error;
+    EXPECT_TRUE(press(form, dir / "fresh.mov", error)) << "a new file needs no word";
+    EXPECT_FALSE(press(form, dir / "delivered.mov", error));
+    EXPECT_EQ(error, "delivered.mov already exists: press Export again to replace it.");
+    EXPECT_FALSE(press(form, dir / "b.mov", error)) << "the word was for another file";
+    EXPECT_TRUE(press(form, dir / "b.mov", error));
+    EXPECT_FALSE(press(form, dir / "b.mov", error)) << "the word holds for one press";
+
+    ExportForm playlist_form = NewExportForm();
+    playlist_form.whole_playlist = true;
+    EXPECT_FALSE(press(playlist_form, dir / "<clip>.mov", error));
+    EXPECT_EQ(error, "b.mov already exists: press Export again to replace it.");
+    testsupport::WriteWholeFile(dir / "a.mov", "first of the playlist");
+    EXPECT_FALSE(press(playlist_form, dir / "<clip>.mov", error)) << "one more file is a new question";
+    EXPECT_EQ(error, "a.mov and 1 more already exist: press Export again to replace them.");
+    EXPECT_TRUE(press(playlist_form, dir / "<clip>.mov", error));
+}
+
 // Save to takes a full path or one from the home folder; any other text is
 // refused in the window, as its footer says, and queueing refuses it too, so
 // nothing lands under the folder the player was started from.

@@ -359,6 +359,8 @@ TEST(ExportQueueTexts, EachStateReadsItsProgressDetailAndAction) {
     failed.error = "disk full";
     ExportTask one_frame = Task(6, kTaskCancelled);
     one_frame.frames_done = 1;
+    ExportTask silent = Task(7, kTaskDone);
+    silent.warnings = "no audio track in the source: the movie is silent";
     struct Case {
         ExportTask task;
         bool next;
@@ -373,6 +375,9 @@ TEST(ExportQueueTexts, EachStateReadsItsProgressDetailAndAction) {
         {failed, false, "failed", "Failed: disk full", "Retry"},
         {Task(6, kTaskCancelled), false, "cancelled", "Canceled after 12 frames", "Retry"},
         {one_frame, false, "cancelled", "Canceled after 1 frame", "Retry"},
+        {silent, false, "done",
+         "Finished in 3.3 s" + kDot + "no audio track in the source: the movie is silent" + kDot + "/out/sh010.mov",
+         "Show in Folder"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExportTaskStateText(c.task), c.state) << c.task.id;

@@ -59,7 +59,7 @@ TEST(CodecFreeWorker, ABurstOfFreesRunsOnOneWorkerThatTheCloseJoins) {
     EXPECT_EQ(ProcessThreadCount(), with_decoders) << "no free ran beside the one under way";
     release.set_value();
     EXPECT_EQ(JoinOwnedThreadsAtClose(20s), 0) << "every free ended and its thread was joined";
-    EXPECT_TRUE(ThreadIdsNamed("qj-codec-free").empty());
+    EXPECT_TRUE(ThreadsNamedLeave("qj-codec-free"));
 }
 
 }  // namespace

@@ -112,6 +112,9 @@ protected:
     }
     void TearDown() override {
         threads.Stop();
+        // The next case looks its workers up by name: none of these may linger.
+        for (const char* name : {"qj-decode-0", "qj-decode-1", "qj-decode-2", "qj-decode-3", "qj-decode-view"})
+            EXPECT_TRUE(ThreadsNamedLeave(name)) << name;
         detail::ResetDebugLogForTest();
     }
 
@@ -451,7 +454,7 @@ TEST_F(DecodeWorkers, ThreadsAreNamedAndStopUnderLoad) {
 
     threads.Stop();
     EXPECT_FALSE(running.load());
-    EXPECT_TRUE(ThreadIdsNamed("qj-decode-0").empty());
+    EXPECT_TRUE(ThreadsNamedLeave("qj-decode-0"));
 }
 
 // Polls `done` (an event, not a speed) until it holds or a minute passes.

@@ -123,9 +123,10 @@ TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
 }
 
 // Among cards of several shots a cut title keeps the shot that tells it
-// apart, and the picture narrows so the title has room in a narrow panel.
+// apart, and the picture narrows so the title has room in a narrow panel
+// (one where the pill shows its icon alone).
 TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
-    testsupport::HeadlessFrames frames{ImVec2(300.0f, 600.0f)};
+    testsupport::HeadlessFrames frames{ImVec2(260.0f, 600.0f)};
     NotesShotView view;
     std::array<std::array<char, 64>, 3> buffers{};
     const char* titles[] = {"sq010_sh010_comp_precomp \xC2\xB7 v001", "sq010_sh010_comp_precomp \xC2\xB7 v002",

@@ -66,8 +66,10 @@ TEST(SeatDisc, TheInitialsReadOnEverySeatColourAndStandInTheMiddle) {
 }
 
 // Initials at the interface's size, even a large one, stay inside a small
-// disc, and a hand badge on it leaves them clear by a pixel: a badge that
-// only touched them covered the smoothed edge of a round letter.
+// disc, as large as it leaves room for (two wide capitals on the session
+// bar's disc were 7 px high), and a hand badge on it leaves them clear by a
+// pixel: a badge that only touched them covered the smoothed edge of a round
+// letter.
 TEST(SeatDisc, TheInitialsFitInsideTheDiscAndTheBadgeLeavesThemClear) {
     SetActiveThemeId(1);
     const float radius = 10.0f, badge = 8.0f;
@@ -85,6 +87,7 @@ TEST(SeatDisc, TheInitialsFitInsideTheDiscAndTheBadgeLeavesThemClear) {
                 letters = LettersOf(*list, before, fill);
             });
             ASSERT_LT(letters.min.x, letters.max.x) << "no letters drawn";
+            EXPECT_GE(letters.max.y - letters.min.y, 0.78f * radius) << "the initials are too small to read";
             for (const ImVec2 corner :
                  {letters.min, letters.max, ImVec2(letters.min.x, letters.max.y), ImVec2(letters.max.x, letters.min.y)})
                 EXPECT_LE(std::hypot(corner.x - centre.x, corner.y - centre.y), radius + 0.5f)

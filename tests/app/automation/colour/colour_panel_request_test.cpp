@@ -1,6 +1,8 @@
-// "color-panel" reads its whole request before it changes anything: the first
-// bad key, in reading order, is the refusal, and null stands for absent. The
-// curve editor copies a curve set to the grading target.
+// "color-panel" judges the values its members' kinds let through (a target,
+// a picker, a preset's name) before it changes anything: the first bad one,
+// in the members' order, is the refusal. The curve editor copies a curve set
+// to the grading target. A member of the wrong kind is the dispatcher's to
+// refuse (TypedMembers).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,44 +10,43 @@
 #include "app/automation/colour/colour_panel_command.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "colour/scopes/level_pickers.h"
+#include "tests/app/automation/checked_members.h"
 
 namespace {
 
 using nlohmann::json;
 
-TEST(ColorPanelRequest, TheFirstBadKeyInReadingOrderRefusesTheWholeRequest) {
+ColorPanelRequest Asked(const json& request) {
+    return ParseColorPanelRequest(testsupport::CheckedMembers(ColourPanelCommands(), "color-panel", request));
+}
+
+TEST(ColorPanelRequest, TheFirstBadValueInTheMembersOrderRefusesTheWholeRequest) {
     struct Case {
         json body;
         const char* refusal;
     };
     const Case cases[] = {
         {{{"target", "a"}}, "'target' must be A, B or A+B"},
-        {{{"target", 1}}, "'target' must be A, B or A+B"},
-        {{{"before_after", "yes"}, {"target", "C"}}, "'target' must be A, B or A+B"},
-        {{{"before_after", 1}}, "'before_after' must be true or false"},
-        {{{"picker", "blue"}, {"before_after", 0}}, "'before_after' must be true or false"},
-        {{{"picker", true}}, "'picker' must be black, grey, white or none"},
-        {{{"levels_auto", "true"}}, "'levels_auto' must be true or false"},
-        {{{"hue_ranges_window", 1}, {"curves_window", true}}, "'hue_ranges_window' must be true or false"},
+        {{{"before_after", true}, {"picker", "blue"}, {"target", "C"}}, "'target' must be A, B or A+B"},
+        {{{"picker", "blue"}, {"before_after", false}}, "'picker' must be black, grey, white or none"},
         {{{"preset_save", ""}}, "'preset_save' must be a preset's name"},
-        {{{"preset_apply", 3}, {"preset_save", "Warm"}}, "'preset_apply' must be a preset's name"},
+        {{{"preset_apply", ""}, {"preset_save", "Warm"}}, "'preset_apply' must be a preset's name"},
+        {{{"preset_save", ""}, {"picker", "blue"}}, "'picker' must be black, grey, white or none"},
     };
     for (const Case& c : cases) {
-        const ColorPanelRequest asked = ParseColorPanelRequest(c.body);
+        const ColorPanelRequest asked = Asked(c.body);
         EXPECT_FALSE(asked.valid) << c.body;
         EXPECT_EQ(asked.refusal, c.refusal) << c.body;
         EXPECT_FALSE(asked.target || asked.before_after || asked.preset_save) << "a refused request asks nothing";
     }
 }
 
-TEST(ColorPanelRequest, GivenKeysAreReadAndNullOnesAreAbsent) {
-    const ColorPanelRequest asked = ParseColorPanelRequest({{"target", "A+B"},
-                                                            {"picker", "gray"},
-                                                            {"levels_auto", true},
-                                                            {"preset_apply", "Warm"},
-                                                            {"before_after", nullptr},
-                                                            {"curves_window", false},
-                                                            {"hue_ranges_window", nullptr}});
+TEST(ColorPanelRequest, GivenMembersAreReadAndAbsentOnesAskNothing) {
+    const ColorPanelRequest asked = Asked({{"target", "A+B"},
+                                           {"picker", "gray"},
+                                           {"levels_auto", true},
+                                           {"preset_apply", "Warm"},
+                                           {"curves_window", false}});
     ASSERT_TRUE(asked.valid) << asked.refusal;
     EXPECT_EQ(asked.target, 2);
     EXPECT_EQ(asked.picker, kPickerGrey);
@@ -55,10 +56,11 @@ TEST(ColorPanelRequest, GivenKeysAreReadAndNullOnesAreAbsent) {
     EXPECT_EQ(asked.curves_window, false);
     EXPECT_FALSE(asked.hue_ranges_window.has_value());
     EXPECT_FALSE(asked.preset_save.has_value());
-    const ColorPanelRequest empty = ParseColorPanelRequest(json::object());
+    const ColorPanelRequest empty = Asked(json::object());
     EXPECT_TRUE(empty.valid);
     EXPECT_FALSE(empty.levels_auto);
-    EXPECT_EQ(ParseColorPanelRequest({{"picker", "none"}}).picker, kPickerNone);
+    EXPECT_EQ(Asked({{"picker", "none"}}).picker, kPickerNone);
+    EXPECT_EQ(Asked({{"target", "B"}, {"before_after", true}}).before_after, true);
 }
 
 TEST(ColorPanelRequest, CurvesGoToTheTargetOnly) {

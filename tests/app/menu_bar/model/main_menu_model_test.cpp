@@ -200,7 +200,7 @@ TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     facts.presentation = true;
     std::vector<MenuColumn> menus = BuildMainMenus(facts);
     EXPECT_EQ(Find(menus, "File", "Save Playlist")->shortcut, "Ctrl+S");
-    EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Alt+F4");
+    EXPECT_EQ(Find(menus, "File", "Quit")->shortcut, "Ctrl+Q");
     // No key goes to a mark: the set-in keys would be a wrong promise.
     EXPECT_EQ(Find(menus, "Playback", "Go to In Point")->shortcut, "");
     EXPECT_EQ(Find(menus, "Playback", "Go to Out Point")->shortcut, "");

@@ -1,0 +1,95 @@
+// Which threads decode: frame threads give playback its throughput, but hold
+// every picture back until each of them has taken a packet (under load, each
+// waits for a processor in turn). A picture wanted near its key frame, the
+// first after an opening or a seek, comes from slice threads instead, and
+// reading on hands the clip to frame threads from that key frame. The sound
+// goes on through the hand-over as if nothing happened: its seek keeps the
+// sound's decoder and place, and feeds only the sound not fed before.
+#include <algorithm>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "media/decode/codec_free_worker.h"
+#include "media/decode/ffmpeg_decoder.h"
+
+namespace {
+
+constexpr int32_t kMaxFrameThreads = 8;
+
+}  // namespace
+
+int32_t FFmpegDecoder::FrameThreadCount() const { return std::min(decodeThreads, kMaxFrameThreads); }
+
+void FFmpegDecoder::FreeVideoCodec(AVCodecContext*& context) {
+    if (context && (context->active_thread_type & FF_THREAD_FRAME) != 0) {
+        FreeCodecOffThread(context);
+        context = nullptr;
+    } else {
+        avcodec_free_context(&context);
+    }
+}
+
+AVCodecContext* FFmpegDecoder::OpenFrameThreadedCodec() const {
+    const AVCodecParameters* parameters = formatContext->streams[videoStream]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    AVCodecContext* context = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    if (!context || avcodec_parameters_to_context(context, parameters) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    context->opaque = videoCodec->opaque;
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    context->thread_count = FrameThreadCount();
+    if (avcodec_open2(context, decoder, nullptr) < 0) avcodec_free_context(&context);
+    return context;
+}
+
+void FFmpegDecoder::UseFrameThreads() {
+    if (!sliceThreadsNow_) return;
+    if (!otherVideoCodec_) otherVideoCodec_ = OpenFrameThreadedCodec();
+    if (!otherVideoCodec_) {
+        sliceThreadsNow_ = false;  // stays on slice threads for good
+        return;
+    }
+    avcodec_flush_buffers(videoCodec);
+    std::swap(videoCodec, otherVideoCodec_);
+    sliceThreadsNow_ = false;
+}
+
+void FFmpegDecoder::UseSliceThreads() {
+    if (sliceThreadsNow_ || !otherVideoCodec_) return;
+    avcodec_flush_buffers(videoCodec);
+    std::swap(videoCodec, otherVideoCodec_);
+    sliceThreadsNow_ = true;
+}
+
+void FFmpegDecoder::ChooseThreadsToLandOn(int32_t target) {
+    if (!sliceThreadsNow_ && !otherVideoCodec_) return;  // one kind of threads only
+    // Fewer frames from the key frame than frame threads take to fill: slice threads are there first.
+    const int32_t fromKeyframe = target - std::max(KeyframeAtOrBefore(target), 0);
+    if (fromKeyframe < FrameThreadCount()) {
+        UseSliceThreads();
+    } else {
+        UseFrameThreads();
+    }
+}
+
+void FFmpegDecoder::KeepFrameThreadsOnly() {
+    UseFrameThreads();
+    FreeVideoCodec(otherVideoCodec_);
+    sliceThreadsNow_ = false;
+}
+
+void FFmpegDecoder::HandOverToFrameThreads() {
+    if (!sliceThreadsNow_ || pendingSeekFrame >= 0 || holdingFrame || frameAfterLastRead <= 0) return;
+    if (frameAfterLastRead >= frameCount) return;  // the clip's end: slice threads say so without a seek
+    UseFrameThreads();
+    if (sliceThreadsNow_ || !otherVideoCodec_) return;
+    // The frame threads hold no reference pictures yet: they decode again from the key frame.
+    pendingSeekFrame = frameAfterLastRead;
+    handingOver_ = true;
+}
