@@ -20,6 +20,7 @@
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
 #include "app/contact_sheet/contact_sheet_selection_bar.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
+#include "app/contact_sheet/contact_sheet_unseen_cards.h"
 #include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
@@ -216,9 +217,10 @@ void DragCard(const ContactSheetPlayer& player, const ContactSheetGridGeometry& 
     SaveSessionConfig(player.state.current_frame);
 }
 
-CardPictureShown DrawCardPicture(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetCardRects& rects,
-                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows,
-                                 float scrub_fraction) {
+CardPictureContext CardPictureContextOf(const ContactSheetPlayer& player, ImDrawList* draw,
+                                        const ContactSheetCardRects& rects, int32_t index,
+                                        const ContactSheetCardRow& row, bool hovered, int32_t rows,
+                                        float scrub_fraction) {
     const MainLoopState& s = player.state;
     CardPictureContext context;
     context.draw = draw;
@@ -240,7 +242,13 @@ CardPictureShown DrawCardPicture(const ContactSheetPlayer& player, ImDrawList* d
     const ImVec2 view_min = draw->GetClipRectMin(), view_max = draw->GetClipRectMax();
     context.on_screen = rects.picture.x1 > view_min.x && rects.picture.x0 < view_max.x &&
                         rects.picture.y1 > view_min.y && rects.picture.y0 < view_max.y;
-    return DrawContactSheetCardPicture(context);
+    return context;
+}
+
+ContactSheetCardRects CardRectsAt(const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row, ImVec2 point) {
+    ContactSheetGridGeometry card_grid = grid;
+    card_grid.aspect = row.aspect;
+    return ContactSheetCardRectsAt(card_grid, point.x, point.y);
 }
 
 void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid,
@@ -249,9 +257,7 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
     const auto rows = static_cast<int32_t>(all_rows.size());
-    ContactSheetGridGeometry card_grid = grid;
-    card_grid.aspect = row.aspect;
-    const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
+    const ContactSheetCardRects rects = CardRectsAt(grid, row, point);
     const bool picked = state.selection.count(index) != 0;
     const bool current = index == CurrentRowIndex();
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
@@ -265,7 +271,8 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
                                rects.slot.y1 + CardLabelBandHeight(z, labels, name ? CardLabelLines(*name) : 0)};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
-    const CardPictureShown shown = DrawCardPicture(player, draw, rects, index, row, hovered, rows, scrub_fraction);
+    const CardPictureShown shown = DrawContactSheetCardPicture(
+        CardPictureContextOf(player, draw, rects, index, row, hovered, rows, scrub_fraction));
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     drawn.status = row.status;
     CardFooterItems items;
@@ -303,6 +310,57 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
         ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
+}
+
+// What every card of one canvas frame is drawn with.
+struct CardsDraw {
+    bool labels = true;
+    bool viewer_host = false;
+    bool hovered = false;
+    float scrub = -1.0f;
+};
+
+// A card on the canvas: its index, where it stands, and whether anything it
+// draws can lie in view.
+struct PlacedCard {
+    int32_t index = 0;
+    ImVec2 point;
+    bool may_show = true;
+};
+
+// The cards whose pictures lie in view ask for them first, so that the pool
+// decodes those while the cards out of view are drawn; the cards in view are
+// drawn last, with every picture the pool made by then, so that a sheet just
+// opened shows the pictures that came in time in its first frame.
+void DrawCards(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t count,
+               const std::vector<ContactSheetCardRow>& rows, const CardsDraw& how) {
+    std::vector<PlacedCard> in_view, out_of_view;
+    const auto row_count = static_cast<int32_t>(rows.size());
+    const float zoom = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        const ContactSheetCardRow& row = rows[static_cast<size_t>(i)];
+        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, how.viewer_host, i, row);
+        if (!point) continue;
+        const ContactSheetCardRects rects = CardRectsAt(grid, row, *point);
+        const CardPictureContext context =
+            CardPictureContextOf(player, draw, rects, i, row, how.hovered, row_count, how.scrub);
+        const bool may_show = ContactSheetCardMayShow(rects, zoom, draw->GetClipRectMin(), draw->GetClipRectMax());
+        (context.on_screen ? in_view : out_of_view).push_back({i, *point, may_show});
+        if (context.on_screen) AskContactSheetCardPicture(context);
+    }
+    HandContactSheetJobs();
+    ImDrawList* unseen = UnseenContactSheetCardsList(*draw);
+    const auto draw_card = [&](const PlacedCard& card) {
+        DrawContactSheetCard(player, card.may_show ? draw : unseen, grid, card.index, rows, how.labels, card.point,
+                             how.viewer_host, how.hovered, how.scrub);
+    };
+    std::for_each(out_of_view.begin(), out_of_view.end(), draw_card);
+    LandContactSheetPicturesInView();
+    std::for_each(in_view.begin(), in_view.end(), draw_card);
+    // The report lists the cards in their order, whichever were drawn first.
+    std::vector<DrawnCard>& drawn = Drawn().cards;
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const DrawnCard& a, const DrawnCard& b) { return a.index < b.index; });
 }
 
 // With Multi-Play the pointer over a card's picture gives every card the
@@ -523,12 +581,8 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {visible_origin.x, visible_origin.y, origin.x + avail.x, origin.y + avail.y});
     const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, viewer_host, rows) : -1.0f;
-    for (int32_t i = 0; i < count_drawn; ++i) {
-        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, i, rows[static_cast<size_t>(i)]);
-        if (point) DrawContactSheetCard(player, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
-    }
+    DrawCards(player, draw, grid, count_drawn, rows, {show_labels, viewer_host, hovered, scrub});
     if (storyboard) DrawContactSheetStoryboard(player, grid);
-    HandContactSheetJobs();
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {

@@ -241,6 +241,12 @@ int32_t ContactSheetFrameOffset(const PlaylistItem& row) {
     return static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
 }
 
+void AskContactSheetCardPicture(const CardPictureContext& context) {
+    if (!context.synced) return;
+    CardPictureShown ignored;
+    AskCell(context, ignored);
+}
+
 CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     CardPictureShown out;
     ImDrawList* draw = c.draw;

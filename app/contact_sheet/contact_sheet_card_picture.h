@@ -46,3 +46,6 @@ struct CardPictureShown {
 };
 
 CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& context);
+// In the synced mode: the card's cell asked for its picture as the draw asks,
+// ahead of the draw, so that the pool can make it before the card is drawn.
+void AskContactSheetCardPicture(const CardPictureContext& context);

@@ -49,6 +49,10 @@ struct Pool {
     std::condition_variable wake;
     std::vector<ContactSheetCellJob> jobs;
     std::set<Claim> claimed;
+    // Claims whose results the main thread took: held until the next job
+    // list, which is made after those pictures were filed and so no longer
+    // lists them, where the list still handed out would have them made again.
+    std::set<Claim> landed;
     int32_t workers = 0;
     int32_t active = 1;
     int32_t demand = 0;
@@ -504,14 +508,16 @@ ContactSheetClaimPick PickContactSheetClaim(
     for (const ContactSheetCellJob& j : jobs)
         if (!j.frames.empty()) last_rank = std::max(last_rank, rank_of(j, j.frames.size() - 1));
     for (int32_t rank = 0; rank <= last_rank; ++rank)
-        for (const bool mine : {true, false})
-            for (std::size_t n = 0; n < jobs.size(); ++n) {
-                const ContactSheetCellJob& j = jobs[n];
-                for (std::size_t at = 0; at < j.frames.size() && rank_of(j, at) <= rank; ++at) {
-                    if (rank_of(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
-                    return {static_cast<int32_t>(n), static_cast<int32_t>(at)};
+        for (const bool seen : {true, false})
+            for (const bool mine : {true, false})
+                for (std::size_t n = 0; n < jobs.size(); ++n) {
+                    const ContactSheetCellJob& j = jobs[n];
+                    if (j.on_screen != seen) continue;
+                    for (std::size_t at = 0; at < j.frames.size() && rank_of(j, at) <= rank; ++at) {
+                        if (rank_of(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
+                        return {static_cast<int32_t>(n), static_cast<int32_t>(at)};
+                    }
                 }
-            }
     return {};
 }
 
@@ -586,6 +592,8 @@ void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t dema
         pool.demand = demand;
         pool.active = std::min(pool.workers, std::max(1, demand));
         pool.jobs = std::move(jobs);
+        for (const Claim& claim : pool.landed) pool.claimed.erase(claim);
+        pool.landed.clear();
     }
     pool.wake.notify_all();
 }
@@ -595,7 +603,7 @@ std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen) {
     ContactSheetCellResult result;
     if (!(on_screen ? pool.seen_results : pool.unseen_results).try_dequeue(result)) return std::nullopt;
     std::lock_guard lock(pool.mutex);
-    pool.claimed.erase(Claim{result.frame, result.generation, result.key});
+    pool.landed.insert(Claim{result.frame, result.generation, result.key});
     return result;
 }
 
@@ -604,6 +612,7 @@ void ForgetContactSheetJobs() {
     std::lock_guard lock(pool.mutex);
     pool.jobs.clear();
     pool.claimed.clear();
+    pool.landed.clear();
     ++pool.epoch;
     ContactSheetCellResult dropped;
     while (pool.seen_results.try_dequeue(dropped) || pool.unseen_results.try_dequeue(dropped)) {}

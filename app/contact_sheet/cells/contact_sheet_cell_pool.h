@@ -62,7 +62,9 @@ struct ContactSheetCellResult {
 // The job and place in its frames a worker claims next: every cell's most
 // wanted frame before any cell's second (by rank, so that a cell whose most
 // wanted frame is made does not put its second among the others' first),
-// at each rank the worker's own cells before free ones, then list order.
+// at each rank the cells on screen before those out of view (a worker's own
+// unseen cells would otherwise hold back the free ones the viewer waits
+// for), within each the worker's own cells before free ones, then list order.
 // `may_take(job, mine)` says whether the worker may take a job's frame as
 // its own or as a free cell's, `claimed(job, at)` whether another took it.
 struct ContactSheetClaimPick {
@@ -81,7 +83,8 @@ void StartContactSheetPool(uint64_t decoder_bytes);
 void StopContactSheetPool();
 // Main thread: the new job list, the demand and the active worker count.
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);
-// Main thread: a result taken, its claim released. The results of cells on
+// Main thread: a result taken; its claim is released by the next job list,
+// so that the list still handed out cannot have it made again. The results of cells on
 // screen wait apart from those out of view, so that the pictures the viewer
 // shows are never queued behind a sheet's worth of unseen ones; `on_screen`
 // says which queue to take from.

@@ -535,7 +535,7 @@ void PumpContactSheetCells() {
     const double now = SecondsSinceStart();
     // Every picture made for a card on screen lands in this tick, however
     // many cards out of view finished before it; those wait their turn.
-    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileResult(*result, now);
+    LandContactSheetPicturesInView();
     for (int32_t i = 0; i < kMostUnseenResultsPerTick; ++i) {
         std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false);
         if (!result) break;
@@ -558,6 +558,11 @@ void PumpContactSheetCells() {
         ++it;
     }
     HandContactSheetJobs();
+}
+
+void LandContactSheetPicturesInView() {
+    const double now = SecondsSinceStart();
+    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileResult(*result, now);
 }
 
 void HandContactSheetJobs() {

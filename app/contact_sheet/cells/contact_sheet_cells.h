@@ -155,6 +155,8 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 // Main thread, once a tick: uploads finished pictures, forgets cells not
 // asked for in 5 s and hands the pool the frames still wanted.
 void PumpContactSheetCells();
+// Main thread: uploads every picture the pool made for a card on screen.
+void LandContactSheetPicturesInView();
 // Main thread: hands the pool the jobs of the cells asked for so far. The
 // sheet calls it once its cards asked, so that the workers decode while the
 // frame that first shows them is still being drawn, a tick before the pump.

@@ -138,11 +138,13 @@ TEST(ContactSheetCellJobsNow, ACellTakesItsSizeAsSoonAsTheClipIsMeasured) {
 namespace {
 
 // A job of `frames` at `ranks` in its cell's wanted list.
-ContactSheetCellJob RankedJob(const std::string& key, std::vector<int32_t> frames, std::vector<int32_t> ranks) {
+ContactSheetCellJob RankedJob(const std::string& key, std::vector<int32_t> frames, std::vector<int32_t> ranks,
+                              bool on_screen = true) {
     ContactSheetCellJob job;
     job.key = key;
     job.frames = std::move(frames);
     job.ranks = std::move(ranks);
+    job.on_screen = on_screen;
     return job;
 }
 
@@ -169,6 +171,18 @@ TEST(PickContactSheetClaim, EveryCellsMostWantedFrameComesBeforeAnyCellsSecond) 
         {"at one rank the worker's own cell comes first",
          {RankedJob("free", {0}, {0}), RankedJob("own", {3}, {0})},
          {"own"},
+         {},
+         1,
+         0},
+        {"at one rank a free cell on screen comes before the worker's own out of view",
+         {RankedJob("own unseen", {0}, {0}, false), RankedJob("free seen", {0}, {0})},
+         {"own unseen"},
+         {},
+         1,
+         0},
+        {"a free unseen cell's first frame still comes before an own seen cell's second",
+         {RankedJob("own seen", {1}, {1}), RankedJob("free unseen", {0}, {0}, false)},
+         {"own seen"},
          {},
          1,
          0},

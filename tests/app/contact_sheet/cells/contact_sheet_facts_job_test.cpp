@@ -69,8 +69,7 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // A worker may take a job again as soon as its result is taken (its claim ends);
-    // left running, it would read a file while the program unloads OpenImageIO.
+    // Left running, a worker given the next list would read a file while the program unloads OpenImageIO.
     StopContactSheetPool();
     ASSERT_EQ(results.size(), 3u);
     for (const auto& [key, result] : results) {
@@ -122,6 +121,27 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
     }
     StopContactSheetPool();
     EXPECT_GT(unseen, 0) << "the unseen cells finished before the seen one and wait apart";
+}
+
+// The main thread files a picture as soon as it is taken, but the job list
+// the workers hold is the one handed before: until the next list (made after
+// the filing, so without that frame) the frame must not be made again.
+TEST(ContactSheetFactsJob, ATakenResultIsNotMadeAgainBeforeTheNextJobList) {
+    testsupport::TempDir dir;
+    const ContactSheetCellJob job = FactsJob((dir / "gone.png").string(), false);
+    StartContactSheetPool(64ull << 20);
+    ReplaceContactSheetJobs({job}, 1);
+    const std::optional<ContactSheetCellResult> first = NextSeenResult();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<ContactSheetCellResult> again = TakeContactSheetResult(true);
+    // A new list asking for the frame once more has it made again.
+    ReplaceContactSheetJobs({job}, 1);
+    const std::optional<ContactSheetCellResult> asked_again = NextSeenResult();
+    ReplaceContactSheetJobs({}, 0);
+    StopContactSheetPool();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(again.has_value()) << "made again from the list already handed out";
+    EXPECT_TRUE(asked_again.has_value());
 }
 
 // The one result the pool hands back for `job`, or none within 20 s.

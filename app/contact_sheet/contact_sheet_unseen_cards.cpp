@@ -1,0 +1,16 @@
+#include "app/contact_sheet/contact_sheet_unseen_cards.h"
+
+bool ContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom, ImVec2 view_min, ImVec2 view_max) {
+    const float m = 12.0f * zoom + 4.0f;
+    const ContactSheetRect& r = rects.ground;
+    return r.x1 + m > view_min.x && r.x0 - m < view_max.x && r.y1 + m > view_min.y && r.y0 - m < view_max.y;
+}
+
+ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view) {
+    static ImDrawList list{nullptr};
+    list._Data = ImGui::GetDrawListSharedData();
+    list._ResetForNewFrame();
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    list.PushClipRect(view.GetClipRectMin(), view.GetClipRectMax());
+    return &list;
+}

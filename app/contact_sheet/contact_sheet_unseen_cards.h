@@ -1,0 +1,16 @@
+#pragma once
+// The cards of a long sheet that lie wholly out of view: they still ask for
+// their pictures and report what they drew, but their shapes go to a list
+// nobody renders, so that a thousand unseen cards do not make every frame's
+// lists (copied, compared and sent to the renderer) many times those of the
+// cards shown. Main thread only.
+#include <imgui.h>
+
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
+// Whether anything a card draws can lie within the view (its outline and
+// badges stand a little outside its ground) at the canvas's zoom.
+bool ContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom, ImVec2 view_min, ImVec2 view_max);
+
+// The list the unseen cards draw into this frame: emptied, clipped as `view` is.
+ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view);
