@@ -608,8 +608,7 @@ TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     const auto b_on_screen = [&] {
         status = AskOk(*guest, {{"cmd", "status"}});
         return status["playback"].value("ab_mode", false) && status["playback"].value("ab_view", "a") != "a" &&
-               status["track_b"].value("path", "") == clip_.string() &&
-               status["track_b"].value("shown_frame", -1) >= 0;
+               status["track_b"].value("path", "") == clip_.string() && status["track_b"].value("shown_frame", -1) >= 0;
     };
     AskOk(*guest, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
     ASSERT_TRUE(WaitFor(b_on_screen, 30s)) << status["playback"].dump() << "\n" << status["track_b"].dump();
