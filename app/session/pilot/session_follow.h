@@ -56,7 +56,7 @@ struct FollowFacts {
 };
 
 struct FollowOutcome {
-    bool show_pilot_look = false;   // grade and flips of the pilot
+    bool show_pilot_look = false;  // grade and flips of the pilot
     // The pilot's compare (A/B on, view, wipe) goes on screen only as the
     // look comes on or a new view of the pilot arrives: between the two,
     // a track B this seat loads itself stays on screen.
