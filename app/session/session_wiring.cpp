@@ -579,10 +579,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     facts.segment = segment;
     const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
     StoreViewInSegment(loop.view_segments, segment, loop.state.view);
-    if (outcome.show_pilot_look) {
-        ShowPilotLook(local.follow.pilot);
-        ApplyPilotCompare(loop.state, local.follow.pilot);
-    }
+    if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
+    if (outcome.show_pilot_compare) ApplyPilotCompare(loop.state, local.follow.pilot);
     if (outcome.restore_own_look) {
         GiveRowsTheirGradesBack(session);
         ShowOwnLook();

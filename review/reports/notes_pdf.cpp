@@ -16,6 +16,7 @@
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_glyph_codes.h"
 #include "review/reports/pdf_glyph_parts.h"
+#include "review/reports/pdf_shaped_letters.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/pdf_text_order.h"
 #include "review/reports/pdf_to_unicode.h"
@@ -37,9 +38,12 @@ struct PdfNotesDoc {
     HPDF_Doc doc = nullptr;
     HPDF_STATUS error = 0;
     // The main face, embedded (as every face) for the characters used only.
-    std::string main_path;
+    std::string main_path, bold_path;
     HPDF_Font regular = nullptr;
     HPDF_Font bold = nullptr;
+    // The main face's two files (regular, bold), read for the glyphs of the
+    // characters past U+FFFF; null until needed.
+    std::unique_ptr<RasterFace> main_files[2];
     // Faces for what the main face lacks, in the order first needed; null
     // until loaded, the regular face where one would not load.
     std::vector<CoveringFace> others;
@@ -157,48 +161,9 @@ float CharactersWidth(HPDF_Font font, const std::string& bytes, float size) {
     return static_cast<float>(width.width) * size / 1000.0f;
 }
 
-// Letters of the scripts whose vowel signs, conjuncts and marks take their
-// form and place from their neighbours (Devanagari to Sinhala, Thai, Lao,
-// Tibetan, Myanmar, Khmer): set one by one from the character map they
-// would stand unjoined, the i sign after its consonant and the virama shown.
-bool TakesFormFromNeighbours(char32_t c) {
-    return (c >= 0x0900 && c <= 0x0DFF) || (c >= 0x0E00 && c <= 0x0FFF) || (c >= 0x1000 && c <= 0x109F) ||
-           (c >= 0x1780 && c <= 0x17FF) || (c >= 0xA8E0 && c <= 0xA8FF);
-}
-
-bool HoldsShapedScript(const std::u32string& letters) {
-    return std::any_of(letters.begin(), letters.end(), TakesFormFromNeighbours);
-}
-
-// The joined Arabic forms a right-to-left run is set in: they read back as
-// the letters typed, never as themselves, or a search for the typed word fails.
-bool IsJoinedForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
-
 const RasterFace* ShaperOf(PdfNotesDoc& d, std::size_t other) {
     if (d.shapers[other] == nullptr) d.shapers[other] = RasterFace::Load(d.others[other].path, d.others[other].index);
     return d.shapers[other].get();
-}
-
-// The letters each glyph of a shaped run reads back as, in the order drawn:
-// a cluster's letters go one a glyph, its last glyph taking what is left, so
-// the glyphs read in turn give the cluster's letters in their typed order
-// (the i sign drawn before its consonant reads as the consonant).
-std::vector<std::u32string> LettersOfGlyphs(const ShapedLine& line, const std::u32string& letters) {
-    std::vector<std::u32string> read(line.glyphs.size());
-    for (std::size_t first = 0; first < line.glyphs.size();) {
-        const std::size_t cluster = line.glyphs[first].cluster;
-        std::size_t end = first, next = letters.size();
-        while (end < line.glyphs.size() && line.glyphs[end].cluster == cluster) ++end;
-        for (const ShapedGlyph& glyph : line.glyphs)
-            if (glyph.cluster > cluster) next = std::min(next, glyph.cluster);
-        for (std::size_t k = first, at = cluster; k < end; ++k) {
-            const std::size_t take = k + 1 == end ? next - std::min(at, next) : at < next ? 1 : 0;
-            read[k] = take > 0 ? letters.substr(at, take) : std::u32string(1, U'\u200D');  // a joiner reads as nothing
-            at += take;
-        }
-        first = end;
-    }
-    return read;
 }
 
 // The shaped glyphs from `pieces[first]` on, one a glyph of `line`: each
@@ -219,6 +184,38 @@ void MarkSpansOfSurplusGlyphs(std::vector<PdfPiece>& pieces, std::size_t first, 
         }
         start = end;
     }
+}
+
+// The file of the face `face` that `font` draws, null when it does not
+// load (or the face stands in for another that did not).
+const RasterFace* FaceFileOf(PdfNotesDoc& d, int32_t face, HPDF_Font font) {
+    if (face > 0) return font == d.regular ? nullptr : ShaperOf(d, static_cast<std::size_t>(face - 1));
+    const bool bold = font == d.bold && !d.bold_path.empty();
+    std::unique_ptr<RasterFace>& file = d.main_files[bold ? 1 : 0];
+    if (file == nullptr) file = RasterFace::Load(bold ? d.bold_path : d.main_path);
+    return file.get();
+}
+
+// A character past U+FFFF (an emoji, an ideograph of the later planes), which
+// the faces' two-byte codes cannot name, laid out as its glyph: it takes a
+// code of its own that reads back as the letters typed for it. False
+// (nothing laid out) when its face's file has no glyph for it.
+bool LayOutWideCharacter(PdfNotesDoc& d, int32_t face, HPDF_Font font, char32_t c, const std::u32string& letters,
+                         float size, PdfLine& out) {
+    const RasterFace* file = FaceFileOf(d, face, font);
+    const int glyph = file != nullptr ? stbtt_FindGlyphIndex(&file->Info(), static_cast<int>(c)) : 0;
+    if (glyph <= 0) return false;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&file->Info(), glyph, &advance, &bearing);
+    PdfPiece& piece = out.pieces.emplace_back();
+    piece.font = font;
+    piece.x = out.width;
+    piece.glyph = static_cast<uint16_t>(glyph);
+    piece.advance =
+        static_cast<int>(std::lround(advance * stbtt_ScaleForMappingEmToPixels(&file->Info(), 1.0f) * 1000.0f));
+    piece.letters = letters;
+    out.width += static_cast<float>(piece.advance) * size / 1000.0f;
+    return true;
 }
 
 // Lays out `letters` of the other face `other` as the glyphs its shaper
@@ -275,11 +272,14 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
     if (items.size() != count) return out;
     const std::vector<SeenRun> runs = SeenRuns(seen, typed);
     const std::vector<std::size_t> typed_of_seen = FirstTypedOfSeen(seen);
+    const auto wide = [&seen](std::size_t k) { return seen.seen[k] > 0xFFFF; };
     std::size_t i = 0;
     while (i < count) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
         const std::size_t start = i;
-        while (i < count && PdfFontOf(d, items[i], bold) == font) ++i;
+        // A character past U+FFFF stands alone; the others go in runs of one face.
+        if (wide(i)) ++i;
+        while (i < count && !wide(start) && !wide(i) && PdfFontOf(d, items[i], bold) == font) ++i;
         for (std::size_t k = start; k < i; ++k)
             if (IsJoinedForm(seen.seen[k])) d.glyph_codes[font].ReadAs(seen.seen[k], typed_as[k]);
         const std::u32string letters = seen.seen.substr(start, i - start);
@@ -288,6 +288,10 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
             return *std::min_element(typed_of_seen.begin() + from, typed_of_seen.begin() + to);
         };
         const std::size_t shaped_from = out.pieces.size();
+        if (wide(start) && LayOutWideCharacter(d, face, font, seen.seen[start], typed_as[start], size, out)) {
+            out.pieces.back().typed_at = first_typed(start, i);
+            continue;
+        }
         if (face > 0 && font != d.regular && HoldsShapedScript(letters) &&
             LayOutGlyphs(d, static_cast<std::size_t>(face - 1), font, letters, size, out)) {
             for (std::size_t k = shaped_from; k < out.pieces.size(); ++k)
@@ -651,17 +655,6 @@ std::string SavedBytes(PdfNotesDoc& d) {
     return bytes;
 }
 
-// The title as a hex string of its UTF-16 bytes: the library's own setter
-// takes a C string, which ends at the first zero byte of UTF-16 and, with no
-// encoder, writes one byte per character, turning other scripts into "?".
-// The Info dictionary exists once the creator is set.
-void SetInfoTitle(HPDF_Doc doc, const std::string& utf16) {
-    if (doc->info == nullptr) return;
-    HPDF_Binary title = HPDF_Binary_New(doc->mmgr, reinterpret_cast<HPDF_BYTE*>(const_cast<char*>(utf16.data())),
-                                        static_cast<HPDF_UINT>(utf16.size()));
-    if (title != nullptr) HPDF_Dict_Add(doc->info, "Title", title);
-}
-
 }  // namespace
 
 std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader, const NotesHtmlOptions& options) {
@@ -677,16 +670,19 @@ std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader
     const std::optional<CoveringFace> latin = FaceCovering('A', FaceOutlines::kTrueTypeOnly);
     d.main_path = !dejavu.empty() ? dejavu : latin ? latin->path : "";
     d.regular = LoadUtf8Face(d, d.main_path, 0);
-    d.bold = LoadUtf8Face(
-        d, FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")), 0);
-    if (d.bold == nullptr) d.bold = d.regular;
+    d.bold_path = FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    d.bold = LoadUtf8Face(d, d.bold_path, 0);
+    if (d.bold == nullptr) {
+        d.bold = d.regular;
+        d.bold_path.clear();
+    }
     if (d.regular == nullptr) {
         HPDF_Free(d.doc);
         return "";  // no face to write text with
     }
     d.page_title = NotesPageTitle(options);
     HPDF_SetInfoAttr(d.doc, HPDF_INFO_CREATOR, "Dovrane Review");
-    SetInfoTitle(d.doc, PdfInfoText(d.page_title));
+    SetPdfInfoTitle(d.doc, d.page_title);
     if (document.is_object() && document.contains("shots") && document["shots"].is_array())
         for (const json& shot : document["shots"])
             if (shot.is_object() && d.error == 0) WritePdfShot(d, shot, loader);

@@ -1,5 +1,9 @@
 #include "review/reports/pdf_text.h"
 
+#include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+
 #include "foundation/text.h"
 
 namespace {
@@ -50,4 +54,12 @@ std::string PdfInfoText(const std::string& text) {
         }
     }
     return bytes;
+}
+
+void SetPdfInfoTitle(HPDF_Doc doc, const std::string& text) {
+    if (doc == nullptr || doc->info == nullptr) return;
+    std::string utf16 = PdfInfoText(text);
+    HPDF_Binary title =
+        HPDF_Binary_New(doc->mmgr, reinterpret_cast<HPDF_BYTE*>(utf16.data()), static_cast<HPDF_UINT>(utf16.size()));
+    if (title != nullptr) HPDF_Dict_Add(doc->info, "Title", title);
 }

@@ -24,3 +24,11 @@ std::vector<PdfGlyph> PdfGlyphItems(const std::string& text, const PdfFaceFinder
 // behind the byte-order mark FE FF, every character kept (those past U+FFFF
 // as surrogate pairs), so a reader shows every script the title holds.
 std::string PdfInfoText(const std::string& text);
+
+// Makes `text` the title of `doc`, as a hex string of the bytes above: the
+// library's own setter takes a C string, which ends at the first zero byte
+// of UTF-16 and, with no encoder, writes one byte per character, turning
+// other scripts into "?". The Info dictionary exists once the creator is
+// set; before, nothing is written.
+typedef struct _HPDF_Doc_Rec* HPDF_Doc;
+void SetPdfInfoTitle(HPDF_Doc doc, const std::string& text);

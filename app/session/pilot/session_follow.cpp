@@ -39,8 +39,11 @@ void ShowOrDropPilotLook(FollowViewState& follow, const FollowFacts& facts, Foll
         follow.look_shown = false;
         return;
     }
+    const bool look_comes_on = !follow.look_shown;
     out.show_pilot_look = follow.look_shown = true;
-    if (follow.applied_view != follow.views_taken) {
+    const bool new_view = follow.applied_view != follow.views_taken;
+    out.show_pilot_compare = look_comes_on || new_view;
+    if (new_view) {
         follow.applied_view = follow.views_taken;
         ++follow.applied;
     }

@@ -56,7 +56,11 @@ struct FollowFacts {
 };
 
 struct FollowOutcome {
-    bool show_pilot_look = false;   // grade and flips of the pilot
+    bool show_pilot_look = false;  // grade and flips of the pilot
+    // The pilot's compare (A/B on, view, wipe) goes on screen only as the
+    // look comes on or a new view of the pilot arrives: between the two,
+    // a track B this seat loads itself stays on screen.
+    bool show_pilot_compare = false;
     bool restore_own_look = false;  // following ended: the row's own look comes back
     double wake_at = -1.0;          // the tick wanted by then (seconds); negative none
     std::string log_line;

@@ -10,6 +10,9 @@ void ApplyPilotColourState(const PilotView& pilot);
 void DropPilotColourState();
 
 // The pilot's compare on this seat while it has a clip on track B: compare on
-// or off, the view (A, wipe or B) and the wipe's place and angle.
+// or off, the view (A, wipe or B) and the wipe's place and angle. Put on
+// screen as the pilot's look comes on and with each new view of the pilot,
+// never in between, so a clip this seat puts on B shows until the pilot's
+// view next changes.
 struct MainLoopState;
 void ApplyPilotCompare(MainLoopState& state, const PilotView& pilot);

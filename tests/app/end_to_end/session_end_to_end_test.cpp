@@ -595,6 +595,43 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// A follower that puts a clip on its own track B is answered "ok" and shows
+// it: the pilot, which compares nothing, sets the follower's compare again
+// only when its view next changes, never on the ticks between.
+TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
+    std::unique_ptr<PlayerProcess> host, guest;
+    json created;
+    StartPausedSession(host, guest, "Pilot", created);
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["look"].value("pilot_shown", false); }, 30s))
+        << SeatStatus(*guest).dump();
+    json status;
+    const auto b_on_screen = [&] {
+        status = AskOk(*guest, {{"cmd", "status"}});
+        return status["playback"].value("ab_mode", false) && status["playback"].value("ab_view", "a") != "a" &&
+               status["track_b"].value("path", "") == clip_.string() && status["track_b"].value("shown_frame", -1) >= 0;
+    };
+    AskOk(*guest, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
+    ASSERT_TRUE(WaitFor(b_on_screen, 30s)) << status["playback"].dump() << "\n" << status["track_b"].dump();
+
+    // The pilot's playhead moves, its view does not: B stays on screen.
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 50}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 50; }, 30s)) << SeatStatus(*guest).dump();
+    EXPECT_TRUE(b_on_screen()) << status["playback"].dump() << "\n" << status["track_b"].dump();
+
+    // The pilot's view changes: its compare, off, is the follower's too, and B stays loaded.
+    AskOk(*host, {{"cmd", "flip"}});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = AskOk(*guest, {{"cmd", "status"}});
+            return status["viewport"].value("flip_h", false) && !status["playback"].value("ab_mode", true);
+        },
+        30s))
+        << status["viewport"].value("flip_h", false) << " " << status["playback"].dump();
+    EXPECT_EQ(status["track_b"].value("path", ""), clip_.string());
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const json graded{
         {"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true}, {"grading", {{"exposure", 1.5}}}}}}};

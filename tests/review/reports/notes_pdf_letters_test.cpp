@@ -118,6 +118,8 @@ constexpr Letter kLetters[] = {
     {"\xCE\xBB", "λ"},
     {"\xD0\x96", "Ж"},
     {"\xD0\xB9", "й: a composite glyph of the main face"},
+    {"\xF0\x9F\x98\x80", "😀: past U+FFFF, which no two-byte code names"},
+    {"\xF0\x9D\x94\xB8", "𝔸: a mathematical letter past U+FFFF"},
 };
 
 // The face the notes file draws a character with: DejaVu Sans for what it
@@ -539,6 +541,58 @@ TEST(NotesPdfLetters, DevanagariIsDrawnShapedAndReadsBack) {
         EXPECT_NEAR(drawn.width, expected.width, 3) << face->path;
         EXPECT_LT(StrayInk(expected, drawn), 0.1) << "strokes of the shaped word missing on the page";
         EXPECT_LT(StrayInk(drawn, expected), 0.1) << "strokes on the page the shaped word has not";
+    }
+}
+
+// A note's lines in one of pdftotext's modes, each trimmed and its runs of
+// blanks made one space.
+std::vector<std::string> TextLines(const std::string& quoted_pdf, const std::string& mode) {
+    const std::string text = testsupport::ShellOutput("pdftotext " + mode + " " + quoted_pdf + " - 2>&1");
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != '\n' && text[at] != '\f') {
+            if (text[at] != ' ' || (!line.empty() && line.back() != ' ')) line += text[at];
+            continue;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+// A line of a note that mixes scripts reads back whole, in the order typed,
+// in pdftotext's two ordering modes, after a Latin name too: characters past
+// U+FFFF (an emoji, a mathematical letter) among them, whose loss left a gap
+// that split the line into blocks read one after the other.
+TEST(NotesPdfLetters, MixedScriptLinesReadBackWholeInTheOrderTyped) {
+    struct Word {
+        const char* text;
+        char32_t needs;  // a letter whose face must be installed
+    };
+    const Word words[] = {{"Check", U'C'},
+                          {"日本語", U'語'},
+                          {"Ελληνικά", U'Ε'},
+                          {"Русский", U'Р'},
+                          {"edge", U'e'},
+                          {"\xF0\x9F\x98\x80", U'\U0001F600'},
+                          {"\xF0\x9D\x94\xB8", U'\U0001D538'},
+                          {"done", U'd'}};
+    std::string note;
+    for (const Word& word : words)
+        if (PdfFaceOf(word.needs)) note += std::string(note.empty() ? "" : " ") + word.text;
+    const std::string guest = "Marta Lopez: " + note;
+    const RenderedNotePage rendered(note, {{"guest_notes", {{{"author", "Marta Lopez"}, {"text", note}}}}});
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    for (const char* mode : {"", "-layout"}) {
+        const std::vector<std::string> lines = TextLines(rendered.quoted_pdf, mode);
+        std::string read;
+        for (const std::string& line : lines) read += line + "\n";
+        for (const std::string& typed : {note, guest})
+            EXPECT_NE(std::find(lines.begin(), lines.end(), typed), lines.end())
+                << typed << " in pdftotext " << mode << ", which read:\n"
+                << read;
     }
 }
 

@@ -289,6 +289,26 @@ TEST_F(FollowPilotFramingTest, FittedOnBothTicksIsNeverAMoveAndThePilotsLookGoes
     EXPECT_FALSE(TickAt(1.3).restore_own_look);
 }
 
+// The pilot's compare is put on screen as the look comes on and with each
+// new view of the pilot, never on the ticks between: a clip the follower
+// puts on its own track B stays shown until the pilot's view changes.
+TEST_F(FollowPilotFramingTest, ThePilotsCompareComesWithTheLookAndWithEachNewView) {
+    EXPECT_TRUE(TickAt(1.0).show_pilot_compare) << "the look comes on";
+    EXPECT_FALSE(TickAt(1.1).show_pilot_compare);
+    EXPECT_FALSE(TickAt(1.2).show_pilot_compare);
+    PilotView pilot;
+    pilot.ab_mode = true;
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 0.0), 2);
+    EXPECT_TRUE(TickAt(1.3).show_pilot_compare) << "a new view of the pilot";
+    EXPECT_FALSE(TickAt(1.4).show_pilot_compare);
+
+    facts_.synced = false;  // following off, then on again: the kept view comes back whole
+    EXPECT_FALSE(TickAt(1.5).show_pilot_compare);
+    facts_.synced = true;
+    EXPECT_TRUE(TickAt(1.6).show_pilot_compare);
+    EXPECT_FALSE(TickAt(1.7).show_pilot_compare);
+}
+
 TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
     struct Case {
         bool playing, reverse;
