@@ -55,7 +55,10 @@ def tool_version():
 
 
 def checks_text():
-    return "".join(path.read_text() for path in sorted(ROOT.rglob(".clang-tidy")) if "build" not in path.parts)
+    listed = subprocess.run(
+        ["git", "ls-files", "--", ".clang-tidy", "*/.clang-tidy"], cwd=ROOT, capture_output=True, text=True, check=True
+    ).stdout.split()
+    return "".join((ROOT / path).read_text() for path in listed)
 
 
 def unit_key(entry, salt):
