@@ -5,6 +5,7 @@
 namespace {
 
 // Copies one plain field when it changed bitwise; a NaN that stays a NaN is no change.
+// NOLINTBEGIN(bugprone-suspicious-memory-comparison): bitwise on purpose, for that NaN
 template <typename T>
 bool CopyIfChanged(const T& before, const T& now, T& target) {
     if (std::memcmp(&before, &now, sizeof(T)) == 0) return false;
@@ -12,6 +13,7 @@ bool CopyIfChanged(const T& before, const T& now, T& target) {
     target = now;
     return differs;
 }
+// NOLINTEND(bugprone-suspicious-memory-comparison)
 
 bool SameCurve(const GradeCurve& a, const GradeCurve& b) {
     if (a.count != b.count) return false;

@@ -301,11 +301,11 @@ void LoadConsoleHistory(const json& console, ConsoleHistory& history) {
 
 void ReadConsoleSettings(const json& settings) {
     if (!settings.is_object()) return;
-    const auto console = settings.find("console");
+    const auto console = settings.find(kConsoleSettingsKey);
     if (console != settings.end()) LoadConsoleHistory(*console, TheConsoleHistory());
 }
 
-void WriteConsoleSettings(json& settings) { settings["console"] = ConsoleHistoryToJson(TheConsoleHistory()); }
+void WriteConsoleSettings(json& settings) { settings[kConsoleSettingsKey] = ConsoleHistoryToJson(TheConsoleHistory()); }
 
 // ---- Completion -----------------------------------------------------------------
 

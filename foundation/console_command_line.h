@@ -19,6 +19,10 @@
 
 #include "foundation/key_binding.h"
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kConsoleSettingsKey = "console";
+
 class ConsoleView;
 
 // Longest line the command line takes; its edit buffer holds one byte more.

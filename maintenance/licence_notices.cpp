@@ -150,6 +150,7 @@ NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& na
             return result;
     }
     const size_t probe = std::min(read.bytes.size(), kBinaryProbeBytes);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): looks for a zero byte, copies nothing
     if (std::memchr(read.bytes.data(), '\0', probe) != nullptr) {
         result.state = kNoticeBinary;
         result.message = "Binary file, not shown.";

@@ -121,6 +121,8 @@ void ResetGradeToNeutral(GradingParams& grade) { grade = GradingParams{}; }
 bool GradeDiffers(const GradingParams& a, const GradingParams& b) {
     GradingParams b_with_a_mask = b;
     b_with_a_mask.mask = a.mask;
+    // Bitwise on purpose: a NaN that stays a NaN is no change (every member is four bytes, no padding).
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return std::memcmp(&a, &b_with_a_mask, sizeof(GradingParams)) != 0;
 }
 

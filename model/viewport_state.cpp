@@ -60,8 +60,11 @@ bool GradesDiffer(const ViewportState& a, const ViewportState& b) {
     GradingParams a_of_a, b_of_a, a_of_b, b_of_b;
     CopyViewportGrades(a, a_of_a, b_of_a);
     CopyViewportGrades(b, a_of_b, b_of_b);
+    // Bitwise on purpose, as GradeDiffers compares.
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
     return std::memcmp(&a_of_a, &a_of_b, sizeof(GradingParams)) != 0 ||
            std::memcmp(&b_of_a, &b_of_b, sizeof(GradingParams)) != 0;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ float CoordinateOf(const std::string& name, const nlohmann::json& point, const c
     const nlohmann::json* value = Member(point, axis);
     if (value == nullptr) return 0.0f;
     if (!value->is_number())
-        throw std::runtime_error("contact_sheet_positions: " + std::string(axis) + " of \"" + name +
+        throw std::runtime_error(std::string(kContactSheetPositionsKey) + ": " + axis + " of \"" + name +
                                  "\" must be a number, not " + value->type_name());
     return value->get<float>();
 }
@@ -40,14 +40,14 @@ float CoordinateOf(const std::string& name, const nlohmann::json& point, const c
 }  // namespace
 
 ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings, ContactSheetSettings current) {
-    if (const nlohmann::json* width = Member(settings, "contact_sheet_card_w");
+    if (const nlohmann::json* width = Member(settings, kContactSheetCardWidthKey);
         width != nullptr && width->is_number() && std::isfinite(width->get<double>()))
         current.card_w = static_cast<float>(std::clamp(width->get<double>(), kNarrowestCard, kWidestCard));
-    TakeIf(settings, "contact_sheet_labels", &nlohmann::json::is_boolean, current.labels);
-    TakeIf(settings, "contact_sheet_badges", &nlohmann::json::is_boolean, current.badges);
-    TakeIf(settings, "contact_sheet_storyboard", &nlohmann::json::is_boolean, current.storyboard);
+    TakeIf(settings, kContactSheetLabelsKey, &nlohmann::json::is_boolean, current.labels);
+    TakeIf(settings, kContactSheetBadgesKey, &nlohmann::json::is_boolean, current.badges);
+    TakeIf(settings, kContactSheetStoryboardKey, &nlohmann::json::is_boolean, current.storyboard);
     // Only the two storyboards there are: 0 all clips, 1 the active clip.
-    if (const nlohmann::json* mode = Member(settings, "contact_sheet_storyboard_mode");
+    if (const nlohmann::json* mode = Member(settings, kContactSheetStoryboardModeKey);
         mode != nullptr && mode->is_number_integer() && (mode->is_number_unsigned() || mode->get<int64_t>() >= 0) &&
         mode->get<uint64_t>() < 2)
         current.storyboard_mode = static_cast<int32_t>(mode->get<uint64_t>());
@@ -55,32 +55,32 @@ ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings, Co
 }
 
 void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSettings& contact_sheet) {
-    settings["contact_sheet_card_w"] = contact_sheet.card_w;
-    settings["contact_sheet_labels"] = contact_sheet.labels;
-    settings["contact_sheet_badges"] = contact_sheet.badges;
-    settings["contact_sheet_storyboard"] = contact_sheet.storyboard;
-    settings["contact_sheet_storyboard_mode"] = contact_sheet.storyboard_mode == 1 ? 1 : 0;
+    settings[kContactSheetCardWidthKey] = contact_sheet.card_w;
+    settings[kContactSheetLabelsKey] = contact_sheet.labels;
+    settings[kContactSheetBadgesKey] = contact_sheet.badges;
+    settings[kContactSheetStoryboardKey] = contact_sheet.storyboard;
+    settings[kContactSheetStoryboardModeKey] = contact_sheet.storyboard_mode == 1 ? 1 : 0;
 }
 
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardPositions& positions) {
-    const nlohmann::json* stored = Member(settings, "contact_sheet_positions");
+    const nlohmann::json* stored = Member(settings, kContactSheetPositionsKey);
     if (stored == nullptr) return;
     // A damaged entry is left out alone, with one line naming it: one card's
     // bad place must not cost every other card its own. A member that is no
     // object at all is left out whole. The rest of the configuration is read
     // as usual.
     if (!stored->is_object()) {
-        WriteDebugLog(std::string("[Settings] left out: contact_sheet_positions must be an object, not ") +
+        WriteDebugLog("[Settings] left out: " + std::string(kContactSheetPositionsKey) + " must be an object, not " +
                       stored->type_name());
         return;
     }
-    const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
+    const nlohmann::json* centred = Member(settings, kContactSheetLayoutCenteredKey);
     const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
     for (const auto& [name, point] : stored->items()) {
         try {
             if (!point.is_object())
-                throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
-                                         point.type_name());
+                throw std::runtime_error(std::string(kContactSheetPositionsKey) + ": \"" + name +
+                                         "\" must be an object, not " + point.type_name());
             ContactSheetPoint position{CoordinateOf(name, point, "x"), CoordinateOf(name, point, "y")};
             if (!layout_centred) position.x -= kCentringShift;
             positions[name] = position;
@@ -99,6 +99,6 @@ void TrimContactSheetPositions(ContactSheetCardPositions& positions, const std::
 void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetCardPositions& positions) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [name, position] : positions) object[name] = {{"x", position.x}, {"y", position.y}};
-    settings["contact_sheet_positions"] = std::move(object);
-    settings["contact_sheet_layout_centered"] = true;
+    settings[kContactSheetPositionsKey] = std::move(object);
+    settings[kContactSheetLayoutCenteredKey] = true;
 }

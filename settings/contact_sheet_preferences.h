@@ -8,6 +8,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kContactSheetCardWidthKey = "contact_sheet_card_w";
+inline constexpr const char* kContactSheetLabelsKey = "contact_sheet_labels";
+inline constexpr const char* kContactSheetBadgesKey = "contact_sheet_badges";
+inline constexpr const char* kContactSheetStoryboardKey = "contact_sheet_storyboard";
+inline constexpr const char* kContactSheetStoryboardModeKey = "contact_sheet_storyboard_mode";
+inline constexpr const char* kContactSheetPositionsKey = "contact_sheet_positions";
+inline constexpr const char* kContactSheetLayoutCenteredKey = "contact_sheet_layout_centered";
+
 struct ContactSheetSettings {
     float card_w = 220.0f;  // card width in pixels at interface scale 1
     bool labels = true;

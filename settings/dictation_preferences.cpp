@@ -41,7 +41,7 @@ void DictationSettings::Apply() const {
 DictationSettings DictationSettingsFromJson(const nlohmann::json& settings) {
     DictationSettings dictation;
     if (!settings.is_object()) return dictation;
-    const auto object = settings.find("dictated_notes");
+    const auto object = settings.find(kDictatedNotesKey);
     if (object == settings.end() || !object->is_object()) return dictation;
 
     const auto enabled = object->find("enabled");
@@ -59,5 +59,5 @@ DictationSettings DictationSettingsFromJson(const nlohmann::json& settings) {
 void DictationSettingsToJson(nlohmann::json& settings, const DictationSettings& dictation) {
     nlohmann::json object = {{"enabled", dictation.enabled}, {"language", DictationLanguageName(dictation.language)}};
     if (!dictation.model_mirror.empty()) object["model_mirror"] = dictation.model_mirror;
-    settings["dictated_notes"] = std::move(object);
+    settings[kDictatedNotesKey] = std::move(object);
 }

@@ -7,6 +7,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kDictatedNotesKey = "dictated_notes";
+
 // Language codes: 0 "auto" (the engine detects it), 1 "fr", 2 "en", 3 "es", 4 "de".
 inline constexpr int32_t kDictationLanguageCount = 5;
 // "fr", "en", "es" and "de" exactly give 1 to 4; any other text gives 0.

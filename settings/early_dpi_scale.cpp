@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::string_view kQuotedKey = "\"dpi_scale\"";
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 4.0f;
 
@@ -19,10 +18,10 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 }  // namespace
 
 float EarlyDpiScaleFromText(std::string_view text) {
-    if (text.size() < kQuotedKey.size()) return 0.0f;
-    const std::size_t key = text.find(kQuotedKey);
+    const std::string quoted_key = '"' + std::string(kDpiScaleKey) + '"';
+    const std::size_t key = text.find(quoted_key);
     if (key == std::string_view::npos) return 0.0f;
-    std::size_t at = text.find(':', key + kQuotedKey.size());
+    std::size_t at = text.find(':', key + quoted_key.size());
     if (at == std::string_view::npos) return 0.0f;
     ++at;
     while (at < text.size() && IsSpace(text[at])) ++at;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 #include "settings/session_config.h"
 
 namespace {
@@ -47,14 +48,14 @@ int32_t ResolveThemeChoice(int32_t chosen, int32_t system_reading) {
 }
 
 int32_t AppearanceFromJson(const nlohmann::json& settings) {
-    const nlohmann::json* member = detail::MemberOf(settings, "appearance");
+    const nlohmann::json* member = detail::MemberOf(settings, kAppearanceKey);
     int32_t id = kThemeDark;
     if (member == nullptr || !member->is_string()) return kThemeDark;
     if (!ParseAppearanceWord(member->get_ref<const std::string&>(), id) || !IsOfferedThemeId(id)) return kThemeDark;
     return id;
 }
 
-void AppearanceToJson(nlohmann::json& settings, int32_t id) { settings["appearance"] = AppearanceWord(id); }
+void AppearanceToJson(nlohmann::json& settings, int32_t id) { settings[kAppearanceKey] = AppearanceWord(id); }
 
 int32_t ReadEarlyAppearance() {
     try {

@@ -6,6 +6,7 @@
 
 #include "foundation/text.h"
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 
 namespace {
 
@@ -93,16 +94,16 @@ UserIdentity ResolveUserIdentity(const UserIdentity& typed, const UserIdentity& 
 
 UserIdentity IdentityFromJson(const nlohmann::json& settings) {
     UserIdentity identity;
-    ReadTextMember(settings, "user_name", identity.name);
-    ReadTextMember(settings, "user_email", identity.email);
+    ReadTextMember(settings, kUserNameKey, identity.name);
+    ReadTextMember(settings, kUserEmailKey, identity.email);
     return MakeTrimmedIdentity(identity.name, identity.email);
 }
 
 void IdentityToJson(nlohmann::json& settings, const UserIdentity& identity) {
     const std::string name = TrimIdentityField(identity.name);
     const std::string email = TrimIdentityField(identity.email);
-    if (!name.empty()) settings["user_name"] = name;
-    if (!email.empty()) settings["user_email"] = email;
+    if (!name.empty()) settings[kUserNameKey] = name;
+    if (!email.empty()) settings[kUserEmailKey] = email;
 }
 
 std::string IdentityEmailLabel(std::string_view email, bool from_studio_account) {

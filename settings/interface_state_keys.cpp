@@ -25,12 +25,12 @@ void ReadIdentityKeys(const nlohmann::json& settings) { InterfaceState().typed_i
 void WriteIdentityKeys(nlohmann::json& settings) { IdentityToJson(settings, InterfaceState().typed_identity); }
 
 void ReadAbLabelModeKey(const nlohmann::json& settings) {
-    if (const std::string* word = TextMember(settings, "ab_label_mode")) {
+    if (const std::string* word = TextMember(settings, kAbLabelModeKey)) {
         InterfaceState().ab_label_mode = AbLabelModeFromText(*word);
     }
 }
 void WriteAbLabelModeKey(nlohmann::json& settings) {
-    settings["ab_label_mode"] = AbLabelModeName(InterfaceState().ab_label_mode);
+    settings[kAbLabelModeKey] = AbLabelModeName(InterfaceState().ab_label_mode);
 }
 
 void ReadPinnedMetadataKeysKey(const nlohmann::json& settings) {
@@ -41,12 +41,12 @@ void WritePinnedMetadataKeysKey(nlohmann::json& settings) {
 }
 
 void ReadF13F24RowKey(const nlohmann::json& settings) {
-    if (const std::string* word = TextMember(settings, "keymap_f13_f24_row")) {
+    if (const std::string* word = TextMember(settings, kF13F24RowKey)) {
         InterfaceState().keymap_f13_f24_row = ParseF13F24Row(*word);
     }
 }
 void WriteF13F24RowKey(nlohmann::json& settings) {
-    settings["keymap_f13_f24_row"] = F13F24RowName(InterfaceState().keymap_f13_f24_row);
+    settings[kF13F24RowKey] = F13F24RowName(InterfaceState().keymap_f13_f24_row);
 }
 
 void ReadScopesKey(const nlohmann::json& settings) { InterfaceState().scopes = ScopesPanelFromJson(settings); }
@@ -79,13 +79,13 @@ void WriteEssentialToolbarKey(nlohmann::json& settings) {
 }
 
 void ReadNotesOnlyAnnotatedKey(const nlohmann::json& settings) {
-    const nlohmann::json* member = detail::MemberOf(settings, "notes_only_annotated");
+    const nlohmann::json* member = detail::MemberOf(settings, kNotesOnlyAnnotatedKey);
     if (member == nullptr) InterfaceState().notes_only_annotated = false;
     else if (member->is_boolean())
         InterfaceState().notes_only_annotated = member->get<bool>();
 }
 void NotesOnlyAnnotatedToJson(nlohmann::json& settings, bool only_annotated) {
-    settings["notes_only_annotated"] = only_annotated;
+    settings[kNotesOnlyAnnotatedKey] = only_annotated;
 }
 void WriteNotesOnlyAnnotatedKey(nlohmann::json& settings) {
     NotesOnlyAnnotatedToJson(settings, InterfaceState().notes_only_annotated);

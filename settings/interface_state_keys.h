@@ -7,6 +7,23 @@
 // load order.
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's members of the interface state, as the readers and writers
+// here and their entries in the catalogue name them.
+inline constexpr const char* kUserNameKey = "user_name";
+inline constexpr const char* kUserEmailKey = "user_email";
+inline constexpr const char* kAbLabelModeKey = "ab_label_mode";
+inline constexpr const char* kMetadataPinnedKeysKey = "metadata_pinned_keys";
+inline constexpr const char* kF13F24RowKey = "keymap_f13_f24_row";
+inline constexpr const char* kScopesKey = "scopes";
+inline constexpr const char* kColorPanelScopesKey = "color_panel_scopes";
+inline constexpr const char* kColorPanelKey = "color_panel";
+inline constexpr const char* kCacheInspectorKey = "cache_inspector";
+inline constexpr const char* kEssentialToolbarKey = "essential_toolbar";
+inline constexpr const char* kNotesOnlyAnnotatedKey = "notes_only_annotated";
+inline constexpr const char* kAppearanceKey = "appearance";
+inline constexpr const char* kInterfaceLevelKey = "ui_level";
+inline constexpr const char* kWindowPlacementKey = "window";
+
 // `user_name`, `user_email` (each written only when not empty).
 void ReadIdentityKeys(const nlohmann::json& settings);
 void WriteIdentityKeys(nlohmann::json& settings);

@@ -12,6 +12,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 
 namespace {
 
@@ -59,13 +60,15 @@ InterfaceLevelReading InterfaceLevelFromJson(bool file_exists, const nlohmann::j
         return reading;
     }
     if (settings == nullptr) return reading;
-    const nlohmann::json* member = detail::MemberOf(*settings, "ui_level");
+    const nlohmann::json* member = detail::MemberOf(*settings, kInterfaceLevelKey);
     if (member != nullptr && member->is_string())
         ParseInterfaceLevelWord(member->get_ref<const std::string&>(), reading.level);
     return reading;
 }
 
-void InterfaceLevelToJson(nlohmann::json& settings, int32_t level) { settings["ui_level"] = InterfaceLevelName(level); }
+void InterfaceLevelToJson(nlohmann::json& settings, int32_t level) {
+    settings[kInterfaceLevelKey] = InterfaceLevelName(level);
+}
 
 void ReadInterfaceLevelAtStart(const std::string& path) {
     InterfaceLevelReading reading;

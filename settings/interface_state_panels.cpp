@@ -9,6 +9,7 @@
 
 #include "settings/color_panel_groups.h"
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool WithinToolbarExtent(double value) { return std::fabs(value) <= kMaxToolbarE
 
 CacheInspectorFolds CacheInspectorFoldsFromJson(const nlohmann::json& settings) {
     CacheInspectorFolds folds;
-    const nlohmann::json* folded = FoldedArray(settings, "cache_inspector");
+    const nlohmann::json* folded = FoldedArray(settings, kCacheInspectorKey);
     if (folded == nullptr) return folds;
     for (const nlohmann::json& element : *folded) {
         if (!element.is_string()) continue;
@@ -49,14 +50,14 @@ void CacheInspectorFoldsToJson(nlohmann::json& settings, const CacheInspectorFol
     nlohmann::json folded = nlohmann::json::array();
     if (folds.settings_folded) folded.push_back("settings");
     if (folds.details_folded) folded.push_back("details");
-    settings["cache_inspector"] = {{"folded", std::move(folded)}};
+    settings[kCacheInspectorKey] = {{"folded", std::move(folded)}};
 }
 
 // ---- Colour panel --------------------------------------------------------------------
 
 ColorPanelFolds ColorPanelFoldsFromJson(const nlohmann::json& settings) {
     ColorPanelFolds folds = 0;
-    const nlohmann::json* folded = FoldedArray(settings, "color_panel");
+    const nlohmann::json* folded = FoldedArray(settings, kColorPanelKey);
     if (folded == nullptr) return folds;
     for (const nlohmann::json& element : *folded) {
         if (!element.is_string()) continue;
@@ -72,14 +73,14 @@ void ColorPanelFoldsToJson(nlohmann::json& settings, ColorPanelFolds folds) {
     for (const ColorPanelGroup& group : ColorPanelGroups()) {
         if ((folds & (1u << group.id)) != 0) folded.push_back(group.key);
     }
-    settings["color_panel"] = {{"folded", std::move(folded)}};
+    settings[kColorPanelKey] = {{"folded", std::move(folded)}};
 }
 
 // ---- Essential toolbar -----------------------------------------------------------
 
 EssentialToolbarState EssentialToolbarFromJson(const nlohmann::json& settings) {
     EssentialToolbarState state;
-    const nlohmann::json* toolbar = detail::ObjectMemberOf(settings, "essential_toolbar");
+    const nlohmann::json* toolbar = detail::ObjectMemberOf(settings, kEssentialToolbarKey);
     if (toolbar == nullptr) return state;
 
     detail::ReadBoolMember(*toolbar, "folded", state.folded);
@@ -108,7 +109,7 @@ void EssentialToolbarToJson(nlohmann::json& settings, const EssentialToolbarStat
         {"offset", nlohmann::json::array({state.offset_x, state.offset_y})},
     };
     if (state.open_width > 0.0f) toolbar["open_width"] = state.open_width;
-    settings["essential_toolbar"] = std::move(toolbar);
+    settings[kEssentialToolbarKey] = std::move(toolbar);
 }
 
 // ---- Scopes --------------------------------------------------------------------------
@@ -130,7 +131,7 @@ const char* ScopeKindName(int32_t kind) {
 
 ScopesPanelState ScopesPanelFromJson(const nlohmann::json& settings) {
     ScopesPanelState state;
-    const nlohmann::json* scopes = detail::ObjectMemberOf(settings, "scopes");
+    const nlohmann::json* scopes = detail::ObjectMemberOf(settings, kScopesKey);
     if (scopes == nullptr) return state;
     detail::ReadBoolMember(*scopes, "open", state.open);
     const nlohmann::json* kind = detail::MemberOf(*scopes, "kind");
@@ -139,14 +140,14 @@ ScopesPanelState ScopesPanelFromJson(const nlohmann::json& settings) {
 }
 
 void ScopesPanelToJson(nlohmann::json& settings, const ScopesPanelState& state) {
-    settings["scopes"] = {{"open", state.open}, {"kind", ScopeKindName(state.kind)}};
+    settings[kScopesKey] = {{"open", state.open}, {"kind", ScopeKindName(state.kind)}};
 }
 
 // ---- Scopes inside the colour panel ------------------------------------------------
 
 ColorPanelScopesState ColorPanelScopesFromJson(const nlohmann::json& settings) {
     ColorPanelScopesState state;
-    const nlohmann::json* scopes = detail::ObjectMemberOf(settings, "color_panel_scopes");
+    const nlohmann::json* scopes = detail::ObjectMemberOf(settings, kColorPanelScopesKey);
     if (scopes == nullptr) return state;
 
     const nlohmann::json* height = detail::MemberOf(*scopes, "height");
@@ -162,5 +163,5 @@ ColorPanelScopesState ColorPanelScopesFromJson(const nlohmann::json& settings) {
 void ColorPanelScopesToJson(nlohmann::json& settings, const ColorPanelScopesState& state) {
     nlohmann::json scopes = {{"collapsed", state.collapsed}, {"in_window", state.in_window}};
     if (state.height > 0.0f) scopes["height"] = state.height;
-    settings["color_panel_scopes"] = std::move(scopes);
+    settings[kColorPanelScopesKey] = std::move(scopes);
 }

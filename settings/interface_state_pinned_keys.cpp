@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<std::string> SanitizePinnedKeys(const std::vector<std::string>& keys
 }
 
 std::vector<std::string> PinnedMetadataKeysFromJson(const nlohmann::json& settings) {
-    const nlohmann::json* array = detail::MemberOf(settings, "metadata_pinned_keys");
+    const nlohmann::json* array = detail::MemberOf(settings, kMetadataPinnedKeysKey);
     if (array == nullptr || !array->is_array()) return {};
     std::vector<std::string> texts;
     for (const nlohmann::json& element : *array) {
@@ -39,5 +40,5 @@ std::vector<std::string> PinnedMetadataKeysFromJson(const nlohmann::json& settin
 }
 
 void PinnedMetadataKeysToJson(nlohmann::json& settings, const std::vector<std::string>& keys) {
-    settings["metadata_pinned_keys"] = keys;
+    settings[kMetadataPinnedKeysKey] = keys;
 }

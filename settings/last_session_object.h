@@ -4,6 +4,10 @@
 // previous session and the resume card read it.
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's member this object comes from, as the load and the save
+// name it.
+inline constexpr const char* kLastSessionKey = "last_session";
+
 // Null when the file had no usable `last_session` (or none was read before a
 // load failed).
 const nlohmann::json& LastSessionObject();

@@ -60,6 +60,6 @@ std::string LastSessionClosedLabelAt(const nlohmann::json& last_session, std::ti
 
 bool ReadTimelineShown(const nlohmann::json& preferences) {
     if (!preferences.is_object()) return true;
-    const auto found = preferences.find("timeline_shown");
+    const auto found = preferences.find(kTimelineShownKey);
     return found != preferences.end() && found->is_boolean() ? found->get<bool>() : true;
 }

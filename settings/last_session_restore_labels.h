@@ -6,6 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's member ReadTimelineShown reads, as its entry in the
+// catalogue (settings/preference_declarations.cpp) names it.
+inline constexpr const char* kTimelineShownKey = "timeline_shown";
+
 // How long ago a session closed, from two local calendar times and the seconds
 // between them: "closed just now" up to 59 seconds (a future close too),
 // "closed N min ago" below an hour, "closed today at HH:MM", "closed yesterday

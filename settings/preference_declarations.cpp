@@ -3,18 +3,27 @@
 // shows it. The load and
 // the save (preference_keys.cpp), the window's pages, its search index and
 // its reset (ui/preferences/preferences_sections.cpp), and the names an apply
-// of the window's copy gives what it changed, read these entries.
+// of the window's copy gives what it changed, read these entries. A key whose
+// reader or writer spells it is named here by that part's constant.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "foundation/console_command_line.h"
+#include "settings/contact_sheet_preferences.h"
+#include "settings/dictation_preferences.h"
+#include "settings/early_dpi_scale.h"
 #include "settings/interface_state_keys.h"
+#include "settings/last_session_object.h"
+#include "settings/last_session_restore_labels.h"
+#include "settings/preference_groups.h"
 #include "settings/preference_key_readers.h"
 #include "settings/preference_keys.h"
 #include "settings/preference_store.h"
 #include "settings/role_memory.h"
+#include "settings/start_preferences.h"
+#include "settings/watermark_layout.h"
 
 namespace {
 
@@ -58,35 +67,35 @@ constexpr PreferenceLimits kStillSecondsLimits = Clamped(0, 10);
 
 constexpr std::array kKeys{
     // Identity, start and updates.
-    PreferenceKey{.key = "saved_by_version",
+    PreferenceKey{.key = detail::kSavedByVersionKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadSavedByVersionKey,
                   .writer = detail::WriteSavedByVersionKey},
     // The typed identity: the name and the e-mail, each written only when not
     // empty, with controls of their own that no page's reset touches.
-    PreferenceKey{.key = "user_name",
+    PreferenceKey{.key = kUserNameKey,
                   .rule = Rule::Reader,
                   .reader = ReadIdentityKeys,
                   .writer = WriteIdentityKeys,
                   .place = {kPrefsGeneral, "Name"}},
-    PreferenceKey{.key = "user_email", .rule = Rule::Reader, .place = {kPrefsGeneral, "E-mail"}},
+    PreferenceKey{.key = kUserEmailKey, .rule = Rule::Reader, .place = {kPrefsGeneral, "E-mail"}},
     PreferenceKey{.key = "startup_behavior",
                   .field = &P::startup_behavior,
                   // 2 "start empty" is kept; any other integer means "offer to reopen".
                   .limits = OneOf(OutsideRule::Default, {0, 2}, 2),
                   .place = {kPrefsGeneral, "Startup Behavior", &V::startup_behavior}},
-    PreferenceKey{.key = "open_in_running_player",
+    PreferenceKey{.key = kOpenInRunningPlayerKey,
                   .rule = Rule::Reader,
                   .field = &P::open_in_running_player,
                   .reader = detail::ReadOpenInRunningPlayerKey,
                   .place = {kPrefsGeneral, "Open files in the running player", &V::open_in_running_player,
                             Toggle().OnPage(PageRows::Start).OnTab(TabRows::Startup)}},
-    PreferenceKey{.key = "check_for_updates",
+    PreferenceKey{.key = kCheckForUpdatesKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadUpdateKeys,
                   .writer = detail::WriteUpdateKeys,
                   .place = {kPrefsGeneral, "Updates", &V::check_for_updates}},
-    PreferenceKey{.key = "update_ignored_version", .rule = Rule::Reader},
+    PreferenceKey{.key = kUpdateIgnoredVersionKey, .rule = Rule::Reader},
 
     // Playback and frames.
     PreferenceKey{.key = "display_in_timecode", .rule = Rule::Plain, .field = &P::display_in_timecode},
@@ -142,13 +151,13 @@ constexpr std::array kKeys{
                             Toggle().OnPage(PageRows::AbLabels).OnTab(TabRows::DefaultsAfterAbMode)}},
 
     // Interface state.
-    PreferenceKey{.key = "ab_label_mode",
+    PreferenceKey{.key = kAbLabelModeKey,
                   .rule = Rule::Reader,
                   .reader = ReadAbLabelModeKey,
                   .writer = WriteAbLabelModeKey,
                   .place = {kPrefsInfoBar, "A/B labels", &V::ab_label_mode},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "metadata_pinned_keys",
+    PreferenceKey{.key = kMetadataPinnedKeysKey,
                   .rule = Rule::Reader,
                   .reader = ReadPinnedMetadataKeysKey,
                   .writer = WritePinnedMetadataKeysKey},
@@ -162,17 +171,17 @@ constexpr std::array kKeys{
                   .rule = Rule::Plain,
                   .field = &P::show_watermark,
                   .place = {kPrefsWatermark, "Enable Watermark Overlay", &V::show_watermark}},
-    PreferenceKey{.key = "onion_skin",
+    PreferenceKey{.key = detail::kOnionSkinKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadOnionSkinKey,
                   .writer = detail::WriteOnionSkinKey},
-    PreferenceKey{.key = "paint_tools",
+    PreferenceKey{.key = detail::kPaintToolsKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadPaintToolsKey,
                   .writer = detail::WritePaintToolsKey},
     PreferenceKey{.key = "laser_size", .rule = Rule::Plain, .field = &P::laser_size, .limits = Clamped(1, 20)},
     PreferenceKey{.key = "laser_sound", .rule = Rule::Plain, .field = &P::laser_sound},
-    PreferenceKey{.key = "laser_color",
+    PreferenceKey{.key = detail::kLaserColorKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadLaserColorKey,
                   .writer = detail::WriteLaserColorKey},
@@ -234,24 +243,24 @@ constexpr std::array kKeys{
                   .place = {kPrefsWatermark, "Fixed Position", &V::watermark_fixed_pos}},
     // With watermark_tile_angle, watermark_tile_spacing, watermark_legibility and
     // watermark_presets; after the fixed position, whose cell a file without one takes.
-    PreferenceKey{.key = "watermark_cell",
+    PreferenceKey{.key = kWatermarkCellKey,
                   .rule = Rule::Reader,
                   .limits = Within(0, 8),
                   .reader = detail::ReadWatermarkLayoutKeys,
                   .writer = detail::WriteWatermarkLayoutKeys,
                   .place = {kPrefsWatermark, nullptr, In(&V::watermark_layout, &WatermarkLayout::cell)},
                   .change_named = ChangeNamed::Unnamed},
-    PreferenceKey{.key = "watermark_tile_angle",
+    PreferenceKey{.key = kWatermarkTileAngleKey,
                   .rule = Rule::Reader,
                   .limits = Within(-90, 90),
                   .place = {kPrefsWatermark, "Tile Angle", In(&V::watermark_layout, &WatermarkLayout::tile_angle)},
                   .change_named = ChangeNamed::Unnamed},
-    PreferenceKey{.key = "watermark_tile_spacing",
+    PreferenceKey{.key = kWatermarkTileSpacingKey,
                   .rule = Rule::Reader,
                   .limits = Within(0.5, 8),
                   .place = {kPrefsWatermark, "Tile Spacing", In(&V::watermark_layout, &WatermarkLayout::tile_spacing)},
                   .change_named = ChangeNamed::Unnamed},
-    PreferenceKey{.key = "watermark_legibility",
+    PreferenceKey{.key = kWatermarkLegibilityKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsWatermark, "Legibility", In(&V::watermark_layout, &WatermarkLayout::legibility)},
                   .change_named = ChangeNamed::Unnamed},
@@ -273,19 +282,19 @@ constexpr std::array kKeys{
                   .change_named = ChangeNamed::ByItsOwnStep},
 
     PreferenceKey{
-        .key = "role_memory", .rule = Rule::Reader, .reader = ReadRoleMemoryKey, .writer = WriteRoleMemoryKey},
+        .key = kRoleMemoryKey, .rule = Rule::Reader, .reader = ReadRoleMemoryKey, .writer = WriteRoleMemoryKey},
     // The GPU decode switches, read and written as one group.
-    PreferenceKey{.key = "kvor_gpu_decode",
+    PreferenceKey{.key = kKvorGpuDecodeKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadGpuDecodeKeys,
                   .writer = detail::WriteGpuDecodeKeys,
                   .place = {kPrefsCache, "GPU decode for KVOR (beta)", &V::kvor_gpu_decode},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "gpu_yuv_upload",
+    PreferenceKey{.key = kGpuYuvUploadKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsCache, "GPU YUV upload for movies (beta)", &V::gpu_yuv_upload},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "gpu_video_decode",
+    PreferenceKey{.key = kGpuVideoDecodeKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsCache, "GPU video decode (beta)", &V::gpu_video_decode},
                   .change_named = ChangeNamed::ByItsOwnStep},
@@ -298,8 +307,7 @@ constexpr std::array kKeys{
                   .place = {kPrefsAppearance, "Auto-Hide Panels (Fullscreen)", &V::auto_hide_panels,
                             Toggle().OnPage(PageRows::Panels).OnTab(TabRows::DefaultsAfterAbMode)}},
 
-    PreferenceKey{
-        .key = "keymap_f13_f24_row", .rule = Rule::Reader, .reader = ReadF13F24RowKey, .writer = WriteF13F24RowKey},
+    PreferenceKey{.key = kF13F24RowKey, .rule = Rule::Reader, .reader = ReadF13F24RowKey, .writer = WriteF13F24RowKey},
     PreferenceKey{.key = "vsync_enabled",
                   .field = &P::vsync_enabled,
                   .place = {kPrefsPlayback, "VSync (no tearing on fast camera moves)", &V::vsync_enabled,
@@ -310,13 +318,13 @@ constexpr std::array kKeys{
         .place =
             {kPrefsPlayback, "Present through DWM (smooth screen sharing)", &V::present_through_dwm, {}, "windows"}},
     // With slow_decode_tier_migrated.
-    PreferenceKey{.key = "slow_decode_tier",
+    PreferenceKey{.key = detail::kSlowDecodeTierKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadSlowDecodeTierKeys,
                   .writer = detail::WriteSlowDecodeTierKeys,
                   .place = {kPrefsCache, "When Decoding Is Too Slow", &V::slow_decode_tier},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "dictated_notes",
+    PreferenceKey{.key = kDictatedNotesKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadDictatedNotesKey,
                   .writer = detail::WriteDictatedNotesKey,
@@ -324,7 +332,7 @@ constexpr std::array kKeys{
                             In(&V::dictated_notes, &DictationSettings::enabled), Toggle().OnPage(PageRows::Dictation)},
                   .change_named = ChangeNamed::ByItsOwnStep},
     // Its language, read and written with it.
-    PreferenceKey{.key = "dictated_notes",
+    PreferenceKey{.key = kDictatedNotesKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsGeneral, "Dictation language", In(&V::dictated_notes, &DictationSettings::language)},
                   .change_named = ChangeNamed::ByItsOwnStep},
@@ -332,19 +340,19 @@ constexpr std::array kKeys{
                   .field = &P::info_bar_enabled,
                   .place = {kPrefsInfoBar, "Show the info bar under the image", &V::info_bar_enabled,
                             Toggle().OnPage(PageRows::InfoBarShown).OnTab(TabRows::InfoBarShown)}},
-    PreferenceKey{.key = "info_bar",
+    PreferenceKey{.key = detail::kInfoBarKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadInfoBarKey,
                   .writer = detail::WriteInfoBarKey,
                   .place = {kPrefsInfoBar, "Top Left", In(&V::info_bar, &BurnInSpec::slots)},
                   .change_named = ChangeNamed::Unnamed},
     // Its text size and its dark band, read and written with it.
-    PreferenceKey{.key = "info_bar",
+    PreferenceKey{.key = detail::kInfoBarKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsInfoBar, "Text size", In(&V::info_bar, &BurnInSpec::scale),
                             Slider(0.5f, 3, "%.2f").OnPage(PageRows::InfoBarLook)},
                   .change_named = ChangeNamed::Unnamed},
-    PreferenceKey{.key = "info_bar",
+    PreferenceKey{.key = detail::kInfoBarKey,
                   .rule = Rule::Reader,
                   .place = {kPrefsInfoBar, "Dark band behind the text", In(&V::info_bar, &BurnInSpec::background),
                             Toggle().OnPage(PageRows::InfoBarLook).OnTab(TabRows::InfoBarLook)},
@@ -384,7 +392,7 @@ constexpr std::array kKeys{
                   .field = &P::cache_8bit_save_ram,
                   .place = {kPrefsCache, "Cache 8-bit to save RAM when not grading", &V::cache_8bit_save_ram},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "dpi_scale",
+    PreferenceKey{.key = kDpiScaleKey,
                   .rule = Rule::Plain,
                   .field = &P::dpi_scale,
                   .limits = Within(0.5, 4),
@@ -417,7 +425,7 @@ constexpr std::array kKeys{
                   .limits = Clamped(1, 1, kNoBound, kNoBound),
                   .place = {kPrefsCache, "RAM Limit (GB)", &V::ram_limit_gb},
                   .change_named = ChangeNamed::ByItsOwnStep},
-    PreferenceKey{.key = "ram_limit_chosen",
+    PreferenceKey{.key = detail::kRamLimitChosenKey,
                   .rule = Rule::GuardedOrDefault,
                   .field = &P::ram_limit_chosen,
                   .writer = detail::WriteRamLimitChosenKey},
@@ -448,11 +456,11 @@ constexpr std::array kKeys{
                   .field = &P::default_space_display,
                   .limits = Within(0, 7),
                   .place = {kPrefsColor, "Everything else", &V::default_space_display}},
-    PreferenceKey{.key = "ocio_config",
+    PreferenceKey{.key = detail::kOcioConfigKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadOcioConfigKey,
                   .writer = detail::WriteOcioConfigKey},
-    PreferenceKey{.key = "ocio_view",
+    PreferenceKey{.key = detail::kOcioViewKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadOcioViewKey,
                   .writer = detail::WriteOcioViewKey},
@@ -462,24 +470,26 @@ constexpr std::array kKeys{
                   .place = {kPrefsCache, "Enable Hardware Decode (Beta)", &V::hardware_decode_enabled}},
 
     // Interface, notifications and panels.
-    PreferenceKey{
-        .key = "console", .rule = Rule::Reader, .reader = ReadConsoleSettings, .writer = WriteConsoleSettings},
-    PreferenceKey{.key = "scopes", .rule = Rule::Reader, .reader = ReadScopesKey, .writer = WriteScopesKey},
-    PreferenceKey{.key = "color_panel_scopes",
+    PreferenceKey{.key = kConsoleSettingsKey,
+                  .rule = Rule::Reader,
+                  .reader = ReadConsoleSettings,
+                  .writer = WriteConsoleSettings},
+    PreferenceKey{.key = kScopesKey, .rule = Rule::Reader, .reader = ReadScopesKey, .writer = WriteScopesKey},
+    PreferenceKey{.key = kColorPanelScopesKey,
                   .rule = Rule::Reader,
                   .reader = ReadColorPanelScopesKey,
                   .writer = WriteColorPanelScopesKey},
     PreferenceKey{
-        .key = "color_panel", .rule = Rule::Reader, .reader = ReadColorPanelKey, .writer = WriteColorPanelKey},
-    PreferenceKey{.key = "cache_inspector",
+        .key = kColorPanelKey, .rule = Rule::Reader, .reader = ReadColorPanelKey, .writer = WriteColorPanelKey},
+    PreferenceKey{.key = kCacheInspectorKey,
                   .rule = Rule::Reader,
                   .reader = ReadCacheInspectorKey,
                   .writer = WriteCacheInspectorKey},
-    PreferenceKey{.key = "essential_toolbar",
+    PreferenceKey{.key = kEssentialToolbarKey,
                   .rule = Rule::Reader,
                   .reader = ReadEssentialToolbarKey,
                   .writer = WriteEssentialToolbarKey},
-    PreferenceKey{.key = "notes_only_annotated",
+    PreferenceKey{.key = kNotesOnlyAnnotatedKey,
                   .rule = Rule::Reader,
                   .reader = ReadNotesOnlyAnnotatedKey,
                   .writer = WriteNotesOnlyAnnotatedKey},
@@ -497,11 +507,11 @@ constexpr std::array kKeys{
                   .field = &P::enterprise_sso_client_id,
                   .write_rule = WriteRule::WhenNotEmpty},
 
-    PreferenceKey{.key = "unpublished_review",
+    PreferenceKey{.key = kUnpublishedReviewKey,
                   .rule = Rule::Reader,
                   .reader = ReadUnpublishedReviewKey,
                   .writer = WriteUnpublishedReviewKey},
-    PreferenceKey{.key = "dismissed_notices",
+    PreferenceKey{.key = detail::kDismissedNoticesKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadDismissedNoticesKey,
                   .writer = detail::WriteDismissedNoticesKey},
@@ -533,7 +543,7 @@ constexpr std::array kKeys{
     PreferenceKey{.key = "timeline_close_notice_seen", .field = &P::timeline_close_notice_seen},
     PreferenceKey{.key = "timeline_pinned", .rule = Rule::Plain, .field = &P::timeline_pinned},
 
-    PreferenceKey{.key = "timeline_shown",
+    PreferenceKey{.key = kTimelineShownKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadTimelineShownKey,
                   .writer = detail::WriteTimelineShownKey},
@@ -551,18 +561,18 @@ constexpr std::array kKeys{
                   .field = &P::top_bar_pinned,
                   .after_read = detail::ShowTopBarIfPinned},
 
-    PreferenceKey{.key = "last_session", .rule = Rule::Reader, .reader = detail::ReadLastSessionKey},
+    PreferenceKey{.key = kLastSessionKey, .rule = Rule::Reader, .reader = detail::ReadLastSessionKey},
     // The positions are read and written with
     // contact_sheet_layout_centered, which says how to read them.
-    PreferenceKey{.key = "contact_sheet_positions",
+    PreferenceKey{.key = kContactSheetPositionsKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadContactSheetPositionsKey,
                   .writer = detail::WriteContactSheetPositionsKey},
-    PreferenceKey{.key = "contact_sheet_layout_centered", .rule = Rule::Reader},
+    PreferenceKey{.key = kContactSheetLayoutCenteredKey, .rule = Rule::Reader},
     PreferenceKey{.key = "contact_sheet_reflow_grid", .rule = Rule::Plain, .field = &P::contact_sheet_reflow_grid},
     // With contact_sheet_labels, contact_sheet_badges, contact_sheet_storyboard
     // and contact_sheet_storyboard_mode.
-    PreferenceKey{.key = "contact_sheet_card_w",
+    PreferenceKey{.key = kContactSheetCardWidthKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadContactSheetSettingsKeys,
                   .writer = detail::WriteContactSheetSettingsKeys},
@@ -570,15 +580,15 @@ constexpr std::array kKeys{
     // (ReadEarlyAppearance, ReadInterfaceLevelAtStart, RestoreWindowPlacement).
     // The display mode and the level have controls of their own, which no
     // page's reset touches.
-    PreferenceKey{.key = "appearance",
+    PreferenceKey{.key = kAppearanceKey,
                   .rule = Rule::Reader,
                   .writer = WriteAppearanceKey,
                   .place = {kPrefsAppearance, "Display mode"}},
-    PreferenceKey{.key = "ui_level",
+    PreferenceKey{.key = kInterfaceLevelKey,
                   .rule = Rule::Reader,
                   .writer = WriteInterfaceLevelKey,
                   .place = {kPrefsAppearance, "Interface"}},
-    PreferenceKey{.key = "window", .rule = Rule::Reader, .writer = WriteWindowPlacementKey},
+    PreferenceKey{.key = kWindowPlacementKey, .rule = Rule::Reader, .writer = WriteWindowPlacementKey},
 };
 
 }  // namespace

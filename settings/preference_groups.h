@@ -7,6 +7,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The GPU decode switches' members of the settings file, as their entries in
+// the catalogue and the group's reader and writer name them.
+inline constexpr const char* kKvorGpuDecodeKey = "kvor_gpu_decode";
+inline constexpr const char* kGpuYuvUploadKey = "gpu_yuv_upload";
+inline constexpr const char* kGpuVideoDecodeKey = "gpu_video_decode";
+
 enum class PreferenceGroup {
     // kvor_gpu_decode, gpu_yuv_upload, gpu_video_decode and their "_chosen" companions.
     GpuDecode,

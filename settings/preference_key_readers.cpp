@@ -47,9 +47,9 @@ void ShowPanelIfPinned(bool pinned, PinnedPanel panel) {
 // ---- Start and updates ----------------------------------------------------------
 
 void ReadSavedByVersionKey(const nlohmann::json& settings) {
-    ReadGuardedText(settings, "saved_by_version", Preferences().saved_by_version);
+    ReadGuardedText(settings, kSavedByVersionKey, Preferences().saved_by_version);
 }
-void WriteSavedByVersionKey(nlohmann::json& settings) { settings["saved_by_version"] = kSavedByVersion; }
+void WriteSavedByVersionKey(nlohmann::json& settings) { settings[kSavedByVersionKey] = kSavedByVersion; }
 
 void ReadOpenInRunningPlayerKey(const nlohmann::json& settings) {
     Preferences().open_in_running_player = ReadOpenInRunningPlayer(settings);
@@ -68,16 +68,16 @@ void WriteUpdateKeys(nlohmann::json& settings) {
 // ---- Watermark, laser and paint -------------------------------------------------------
 
 void ReadOnionSkinKey(const nlohmann::json& settings) {
-    if (const nlohmann::json* value = Member(settings, "onion_skin"))
+    if (const nlohmann::json* value = Member(settings, kOnionSkinKey))
         Preferences().onion_skin = ReadOnionSkinSettings(*value, Preferences().onion_skin);
 }
 
 void WriteOnionSkinKey(nlohmann::json& settings) {
-    settings["onion_skin"] = OnionSkinSettingsToJson(Preferences().onion_skin);
+    settings[kOnionSkinKey] = OnionSkinSettingsToJson(Preferences().onion_skin);
 }
 
 void ReadPaintToolsKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "paint_tools");
+    const nlohmann::json* value = Member(settings, kPaintToolsKey);
     if (value != nullptr && value->is_object()) Preferences().paint_tools = *value;
 }
 
@@ -92,18 +92,19 @@ nlohmann::json DefaultPaintTools() {
 
 void WritePaintToolsKey(nlohmann::json& settings) {
     const nlohmann::json& tools = Preferences().paint_tools;
-    settings["paint_tools"] = tools.is_object() ? tools : DefaultPaintTools();
+    settings[kPaintToolsKey] = tools.is_object() ? tools : DefaultPaintTools();
 }
 
 void ReadLaserColorKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "laser_color");
+    const nlohmann::json* value = Member(settings, kLaserColorKey);
     if (value == nullptr || !value->is_array() || value->size() != 4) return;
     std::array<float, 4> colour{};
     for (std::size_t channel = 0; channel < colour.size(); ++channel) {
         const nlohmann::json& element = (*value)[channel];
         // Read without a kind test: a damaged colour makes the file unreadable.
         if (!element.is_number())
-            throw std::runtime_error(std::string("laser_color must hold four numbers, not ") + element.type_name());
+            throw std::runtime_error(std::string(kLaserColorKey) + " must hold four numbers, not " +
+                                     element.type_name());
         colour[channel] = element.get<float>();
     }
     Preferences().laser_color = colour;
@@ -111,7 +112,7 @@ void ReadLaserColorKey(const nlohmann::json& settings) {
 
 void WriteLaserColorKey(nlohmann::json& settings) {
     const std::array<float, 4>& colour = Preferences().laser_color;
-    settings["laser_color"] = nlohmann::json::array({colour[0], colour[1], colour[2], colour[3]});
+    settings[kLaserColorKey] = nlohmann::json::array({colour[0], colour[1], colour[2], colour[3]});
 }
 
 void ReadWatermarkLayoutKeys(const nlohmann::json& settings) {
@@ -133,10 +134,10 @@ void WriteGpuDecodeKeys(nlohmann::json& settings) { WritePreferenceGroup(Prefere
 
 void ReadSlowDecodeTierKeys(const nlohmann::json& settings) {
     int32_t mode = kSlowDecodeOff;
-    const nlohmann::json* stored = Member(settings, "slow_decode_tier");
+    const nlohmann::json* stored = Member(settings, kSlowDecodeTierKey);
     if (stored != nullptr && stored->is_string()) ParseAutoOffMode(stored->get_ref<const std::string&>(), mode);
 
-    const nlohmann::json* migrated = Member(settings, "slow_decode_tier_migrated");
+    const nlohmann::json* migrated = Member(settings, kSlowDecodeTierMigratedKey);
     if (migrated != nullptr && migrated->is_boolean() && migrated->get<bool>()) {
         Preferences().slow_decode_tier = mode;
         return;
@@ -147,8 +148,8 @@ void ReadSlowDecodeTierKeys(const nlohmann::json& settings) {
 }
 
 void WriteSlowDecodeTierKeys(nlohmann::json& settings) {
-    settings["slow_decode_tier"] = Preferences().slow_decode_tier == kSlowDecodeOff ? "off" : "auto";
-    settings["slow_decode_tier_migrated"] = true;
+    settings[kSlowDecodeTierKey] = Preferences().slow_decode_tier == kSlowDecodeOff ? "off" : "auto";
+    settings[kSlowDecodeTierMigratedKey] = true;
 }
 
 void ReadDictatedNotesKey(const nlohmann::json& settings) {
@@ -162,13 +163,13 @@ void WriteDictatedNotesKey(nlohmann::json& settings) {
 }
 
 void ReadInfoBarKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "info_bar");
+    const nlohmann::json* value = Member(settings, kInfoBarKey);
     if (value == nullptr || !value->is_object()) return;
     std::vector<std::string> unknown_keys;  // the settings file's info bar has nobody to tell
     BurnInSpecFromJson(unknown_keys, *value, Preferences().info_bar);
 }
 
-void WriteInfoBarKey(nlohmann::json& settings) { settings["info_bar"] = BurnInSpecToJson(Preferences().info_bar); }
+void WriteInfoBarKey(nlohmann::json& settings) { settings[kInfoBarKey] = BurnInSpecToJson(Preferences().info_bar); }
 
 void SettleCacheBitDepth() { Preferences().cache_float = Preferences().cache_bit_depth == 32; }
 
@@ -178,11 +179,11 @@ void SettleCacheBitDepth() { Preferences().cache_float = Preferences().cache_bit
 void WriteRamLimitChosenKey(nlohmann::json& settings) {
     const int32_t machine = MachineRamLimitGb();
     const LivePreferences& preferences = Preferences();
-    settings["ram_limit_chosen"] = preferences.ram_limit_chosen && (machine <= 0 || preferences.ram_limit_gb < machine);
+    settings[kRamLimitChosenKey] = preferences.ram_limit_chosen && (machine <= 0 || preferences.ram_limit_gb < machine);
 }
 
 void ReadOcioConfigKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "ocio_config");
+    const nlohmann::json* value = Member(settings, kOcioConfigKey);
     if (value == nullptr) return;
     std::string error;
     OcioConfigChoice choice = OcioConfigChoiceFromJson(*value, error);
@@ -197,11 +198,11 @@ void ReadOcioConfigKey(const nlohmann::json& settings) {
 
 // Every save writes the choice, null for none: a refused one reads as none.
 void WriteOcioConfigKey(nlohmann::json& settings) {
-    settings["ocio_config"] = OcioConfigChoiceToJson(Preferences().ocio_config);
+    settings[kOcioConfigKey] = OcioConfigChoiceToJson(Preferences().ocio_config);
 }
 
 void ReadOcioViewKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "ocio_view");
+    const nlohmann::json* value = Member(settings, kOcioViewKey);
     if (value == nullptr) return;
     std::string error;
     OcioViewChoice view = OcioViewFromJson(*value, error);
@@ -211,7 +212,7 @@ void ReadOcioViewKey(const nlohmann::json& settings) {
 }
 
 void WriteOcioViewKey(nlohmann::json& settings) {
-    if (!Preferences().ocio_view.display.empty()) settings["ocio_view"] = OcioViewToJson(Preferences().ocio_view);
+    if (!Preferences().ocio_view.display.empty()) settings[kOcioViewKey] = OcioViewToJson(Preferences().ocio_view);
 }
 
 // ---- Interface, notifications and panels ----------------------------------------------
@@ -219,7 +220,7 @@ void WriteOcioViewKey(nlohmann::json& settings) {
 void MirrorChatNotifications() { SetToastsEnabled(Preferences().enable_chat_notifications); }
 
 void ReadDismissedNoticesKey(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "dismissed_notices");
+    const nlohmann::json* value = Member(settings, kDismissedNoticesKey);
     if (value == nullptr || !value->is_array()) return;
     uint32_t dismissed = 0;
     int texts_read = 0;
@@ -233,7 +234,7 @@ void ReadDismissedNoticesKey(const nlohmann::json& settings) {
 }
 
 void WriteDismissedNoticesKey(nlohmann::json& settings) {
-    settings["dismissed_notices"] = DismissedNoticeNames(Preferences().dismissed_notices);
+    settings[kDismissedNoticesKey] = DismissedNoticeNames(Preferences().dismissed_notices);
 }
 
 void ShowLeftPanelIfPinned() { ShowPanelIfPinned(Preferences().left_panel_pinned, PinnedPanel::Left); }
@@ -243,11 +244,11 @@ void ShowTopBarIfPinned() { ShowPanelIfPinned(Preferences().top_bar_pinned, Pinn
 void ReadTimelineShownKey(const nlohmann::json& settings) {
     Preferences().timeline_shown = ReadTimelineShown(settings);
 }
-void WriteTimelineShownKey(nlohmann::json& settings) { settings["timeline_shown"] = Preferences().timeline_shown; }
+void WriteTimelineShownKey(nlohmann::json& settings) { settings[kTimelineShownKey] = Preferences().timeline_shown; }
 
 void ReadLastSessionKey(const nlohmann::json& settings) {
     nlohmann::json object;
-    if (ReadGuardedObject(settings, "last_session", object)) KeepLastSessionObject(object);
+    if (ReadGuardedObject(settings, kLastSessionKey, object)) KeepLastSessionObject(object);
 }
 
 void ReadContactSheetPositionsKey(const nlohmann::json& settings) {

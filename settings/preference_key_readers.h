@@ -8,6 +8,20 @@
 
 namespace detail {
 
+// The settings file's members these readers and writers take, as their
+// entries in the catalogue name them.
+inline constexpr const char* kSavedByVersionKey = "saved_by_version";
+inline constexpr const char* kOnionSkinKey = "onion_skin";
+inline constexpr const char* kPaintToolsKey = "paint_tools";
+inline constexpr const char* kLaserColorKey = "laser_color";
+inline constexpr const char* kSlowDecodeTierKey = "slow_decode_tier";
+inline constexpr const char* kSlowDecodeTierMigratedKey = "slow_decode_tier_migrated";
+inline constexpr const char* kInfoBarKey = "info_bar";
+inline constexpr const char* kRamLimitChosenKey = "ram_limit_chosen";
+inline constexpr const char* kOcioConfigKey = "ocio_config";
+inline constexpr const char* kOcioViewKey = "ocio_view";
+inline constexpr const char* kDismissedNoticesKey = "dismissed_notices";
+
 void ReadSavedByVersionKey(const nlohmann::json& settings);
 void WriteSavedByVersionKey(nlohmann::json& settings);
 

@@ -200,8 +200,8 @@ json WriteRoleMemory(const RoleMemoryList& list) {
 
 UnpublishedReview ReadUnpublishedReviews(const json& settings) {
     UnpublishedReview review;
-    if (!settings.is_object() || !settings.contains("unpublished_review")) return review;
-    const json& value = settings["unpublished_review"];
+    if (!settings.is_object() || !settings.contains(kUnpublishedReviewKey)) return review;
+    const json& value = settings[kUnpublishedReviewKey];
     if (!value.is_object() || !value.contains("count") || !value["count"].is_number_integer()) return review;
     const int64_t count = value["count"].get<int64_t>();
     review.count = count > 0 && count <= INT32_MAX ? static_cast<int32_t>(count) : 0;
@@ -226,19 +226,19 @@ UnpublishedReview& PendingUnpublishedReview() {
 
 void ReadRoleMemoryKey(const json& settings) {
     RoleMemory().clear();
-    if (!settings.is_object() || !settings.contains("role_memory")) return;
+    if (!settings.is_object() || !settings.contains(kRoleMemoryKey)) return;
     std::string why;
-    if (!ReadRoleMemory(settings["role_memory"], RoleMemory(), why))
+    if (!ReadRoleMemory(settings[kRoleMemoryKey], RoleMemory(), why))
         WriteDebugLog("[Session] role memory in the profile ignored: " + why);
 }
 
 void WriteRoleMemoryKey(json& settings) {
-    if (!RoleMemory().empty()) settings["role_memory"] = WriteRoleMemory(RoleMemory());
+    if (!RoleMemory().empty()) settings[kRoleMemoryKey] = WriteRoleMemory(RoleMemory());
 }
 
 void ReadUnpublishedReviewKey(const json& settings) { PendingUnpublishedReview() = ReadUnpublishedReviews(settings); }
 
 void WriteUnpublishedReviewKey(json& settings) {
     if (PendingUnpublishedReview().count > 0)
-        settings["unpublished_review"] = UnpublishedReviewToJson(PendingUnpublishedReview());
+        settings[kUnpublishedReviewKey] = UnpublishedReviewToJson(PendingUnpublishedReview());
 }

@@ -10,6 +10,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kRoleMemoryKey = "role_memory";
+inline constexpr const char* kUnpublishedReviewKey = "unpublished_review";
+
 inline constexpr int32_t kRolePilot = 1;
 inline constexpr int32_t kRoleDecider = 2;
 inline constexpr int32_t kRoleNotes = 4;

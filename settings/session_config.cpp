@@ -151,7 +151,7 @@ bool SaveSessionConfig(int32_t playhead) {
     try {
         // Built from memory only: a key this version does not write disappears.
         WritePreferences(settings);
-        settings["last_session"] = BuildLastSession(playhead);
+        settings[kLastSessionKey] = BuildLastSession(playhead);
 
         if (hooks.set_aside_last_session_if_replaced) hooks.set_aside_last_session_if_replaced();
 
@@ -159,9 +159,9 @@ bool SaveSessionConfig(int32_t playhead) {
         // survive any number of saves.
         keep_loaded_session = ResumeOfferStillStandsOverEmptyPlaylist();
         if (keep_loaded_session) {
-            if (LastSessionObject().is_null()) settings.erase("last_session");
+            if (LastSessionObject().is_null()) settings.erase(kLastSessionKey);
             else
-                settings["last_session"] = LastSessionObject();
+                settings[kLastSessionKey] = LastSessionObject();
         }
     } catch (const std::exception& error) {
         // Saves run from interface callbacks: a failure must never end the program.

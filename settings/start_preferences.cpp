@@ -13,20 +13,20 @@ const nlohmann::json* Member(const nlohmann::json& settings, const char* key) {
 }  // namespace
 
 bool ReadOpenInRunningPlayer(const nlohmann::json& settings) {
-    const nlohmann::json* value = Member(settings, "open_in_running_player");
+    const nlohmann::json* value = Member(settings, kOpenInRunningPlayerKey);
     return value == nullptr || !value->is_boolean() || value->get<bool>();
 }
 
 UpdatePreferences UpdatePreferencesFromJson(const nlohmann::json& settings) {
     UpdatePreferences updates;
-    if (const nlohmann::json* check = Member(settings, "check_for_updates"); check && check->is_boolean())
+    if (const nlohmann::json* check = Member(settings, kCheckForUpdatesKey); check && check->is_boolean())
         updates.check_for_updates = check->get<bool>();
-    if (const nlohmann::json* ignored = Member(settings, "update_ignored_version"); ignored && ignored->is_string())
+    if (const nlohmann::json* ignored = Member(settings, kUpdateIgnoredVersionKey); ignored && ignored->is_string())
         updates.update_ignored_version = ignored->get<std::string>();
     return updates;
 }
 
 void UpdatePreferencesToJson(nlohmann::json& settings, const UpdatePreferences& updates) {
-    settings["check_for_updates"] = updates.check_for_updates;
-    if (!updates.update_ignored_version.empty()) settings["update_ignored_version"] = updates.update_ignored_version;
+    settings[kCheckForUpdatesKey] = updates.check_for_updates;
+    if (!updates.update_ignored_version.empty()) settings[kUpdateIgnoredVersionKey] = updates.update_ignored_version;
 }

@@ -6,6 +6,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kOpenInRunningPlayerKey = "open_in_running_player";
+inline constexpr const char* kCheckForUpdatesKey = "check_for_updates";
+inline constexpr const char* kUpdateIgnoredVersionKey = "update_ignored_version";
+
 // `open_in_running_player` when it is true or false; true for a missing key, a
 // value of another kind, or settings that are not an object.
 bool ReadOpenInRunningPlayer(const nlohmann::json& settings);

@@ -39,32 +39,32 @@ float ClampTileSpacing(float spacing) { return std::isfinite(spacing) ? std::cla
 void WatermarkLayoutFromJson(const nlohmann::json& settings, int32_t fixed_pos, WatermarkLayout& layout,
                              std::vector<WatermarkPreset>& presets) {
     layout.cell = CellOfFixedPosition(fixed_pos);
-    if (const nlohmann::json* cell = LayoutMember(settings, "watermark_cell"); cell && cell->is_number()) {
+    if (const nlohmann::json* cell = LayoutMember(settings, kWatermarkCellKey); cell && cell->is_number()) {
         // A whole number: 8.0 counts, 7.5 does not.
         const double value = cell->get<double>();
         if (value >= 0 && value <= kLastCell && value == std::trunc(value)) layout.cell = static_cast<int32_t>(value);
     }
-    if (const nlohmann::json* angle = LayoutMember(settings, "watermark_tile_angle"); angle && angle->is_number()) {
+    if (const nlohmann::json* angle = LayoutMember(settings, kWatermarkTileAngleKey); angle && angle->is_number()) {
         const double value = angle->get<double>();
         if (std::isfinite(value) && value >= -90.0 && value <= 90.0) layout.tile_angle = static_cast<float>(value);
     }
-    if (const nlohmann::json* spacing = LayoutMember(settings, "watermark_tile_spacing");
+    if (const nlohmann::json* spacing = LayoutMember(settings, kWatermarkTileSpacingKey);
         spacing && spacing->is_number()) {
         const double value = spacing->get<double>();
         if (std::isfinite(value) && value >= 0.5 && value <= 8.0) layout.tile_spacing = static_cast<float>(value);
     }
-    if (const nlohmann::json* legibility = LayoutMember(settings, "watermark_legibility");
+    if (const nlohmann::json* legibility = LayoutMember(settings, kWatermarkLegibilityKey);
         legibility && legibility->is_string())
         ParseLegibilityWord(legibility->get_ref<const std::string&>(), layout.legibility);
-    if (const nlohmann::json* stored = LayoutMember(settings, "watermark_presets"); stored && stored->is_array())
+    if (const nlohmann::json* stored = LayoutMember(settings, kWatermarkPresetsKey); stored && stored->is_array())
         presets = WatermarkPresetsFromJson(*stored);
 }
 
 void WatermarkLayoutToJson(nlohmann::json& settings, const WatermarkLayout& layout,
                            const std::vector<WatermarkPreset>& presets) {
-    settings["watermark_cell"] = layout.cell;
-    settings["watermark_tile_angle"] = layout.tile_angle;
-    settings["watermark_tile_spacing"] = layout.tile_spacing;
-    settings["watermark_legibility"] = LegibilityWord(layout.legibility);
-    settings["watermark_presets"] = WatermarkPresetsToJson(presets);
+    settings[kWatermarkCellKey] = layout.cell;
+    settings[kWatermarkTileAngleKey] = layout.tile_angle;
+    settings[kWatermarkTileSpacingKey] = layout.tile_spacing;
+    settings[kWatermarkLegibilityKey] = LegibilityWord(layout.legibility);
+    settings[kWatermarkPresetsKey] = WatermarkPresetsToJson(presets);
 }

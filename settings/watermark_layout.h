@@ -9,6 +9,14 @@
 
 #include "model/watermark_preset.h"
 
+// The settings file's members read and written here, as their entries in the
+// catalogue (settings/preference_declarations.cpp) name them.
+inline constexpr const char* kWatermarkCellKey = "watermark_cell";
+inline constexpr const char* kWatermarkTileAngleKey = "watermark_tile_angle";
+inline constexpr const char* kWatermarkTileSpacingKey = "watermark_tile_spacing";
+inline constexpr const char* kWatermarkLegibilityKey = "watermark_legibility";
+inline constexpr const char* kWatermarkPresetsKey = "watermark_presets";
+
 struct WatermarkLayout {
     int32_t cell = 6;  // 0..8, a 3 by 3 grid row by row from the top left
     float tile_angle = -30.0f;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/interface_state_json.h"
+#include "settings/interface_state_keys.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool ReadBoundedInteger(const nlohmann::json& object, const char* key, int64_t l
 }  // namespace
 
 WindowPlacement ReadWindowPlacement(const nlohmann::json& settings) {
-    const nlohmann::json* window = detail::ObjectMemberOf(settings, "window");
+    const nlohmann::json* window = detail::ObjectMemberOf(settings, kWindowPlacementKey);
     if (window == nullptr) return {};
     WindowPlacement placement;
     const bool complete = ReadBoundedInteger(*window, "x", -kMaxCorner, kMaxCorner, placement.x) &&
@@ -51,7 +52,7 @@ WindowPlacement ReadWindowPlacement(const nlohmann::json& settings) {
 }
 
 void WriteWindowPlacement(nlohmann::json& settings, const WindowPlacement& placement) {
-    settings["window"] = {
+    settings[kWindowPlacementKey] = {
         {"x", placement.x},
         {"y", placement.y},
         {"w", placement.w},

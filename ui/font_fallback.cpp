@@ -314,7 +314,7 @@ std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text) {
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (plain) return missing;  // the faces always carry ASCII
     for (char32_t c : DecodeUtf8CodePoints(text)) {
-        if (c < 0x80 || c == U'\n' || c == U'\r' || c == IM_UNICODE_CODEPOINT_INVALID) continue;
+        if (c < 0x80 || c == IM_UNICODE_CODEPOINT_INVALID) continue;
         const bool held = c <= 0xFFFF && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
         if (!held && std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -24,8 +25,8 @@ ScopeReadbackSize ScopeReadbackSizeOf(int32_t width, int32_t height, int32_t max
     const int32_t longer = std::max(width, height);
     if (longer <= max_side) return {width, height};
     const double f = static_cast<double>(max_side) / longer;
-    ScopeReadbackSize size{std::max(1, static_cast<int32_t>(f * width + 0.5)),
-                           std::max(1, static_cast<int32_t>(f * height + 0.5))};
+    ScopeReadbackSize size{std::max(1, static_cast<int32_t>(std::lround(f * width))),
+                           std::max(1, static_cast<int32_t>(std::lround(f * height)))};
     if (height > width) size.height = max_side;
     else
         size.width = max_side;

@@ -95,7 +95,7 @@ std::string GuidesAnswer(const std::string& command, const MainLoopState& state)
     if (p.width > 1.0f && p.height > 1.0f)
         answer["rects"] =
             FramingGuideRectsJson(ComputeFramingGuides(guides, {p.x, p.y, p.x + p.width, p.y + p.height}));
-    return CommandOk(command, std::move(answer));
+    return CommandOk(command, answer);
 }
 
 // The change "set-guides" asks for, from its checked members; a member it

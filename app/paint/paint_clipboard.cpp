@@ -33,7 +33,9 @@ void CopyDrawings(const DrawingsMap& map, int32_t frame) {
     for (int32_t index : selected)
         if (index >= 0 && index < static_cast<int32_t>(strokes.size()))
             copied.push_back(strokes[static_cast<std::size_t>(index)]);
-    DrawingsClipboard() = copied.empty() ? strokes : std::move(copied);
+    if (copied.empty()) DrawingsClipboard() = strokes;
+    else
+        DrawingsClipboard() = std::move(copied);
     DrawingsClipboardFrames().copied = ImGui::GetFrameCount();
 }
 

@@ -463,8 +463,8 @@ void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
     entry.program = program;
     std::erase_if(p.programs_by_id, [](const auto& pair) { return pair.second.expired(); });
     p.programs_by_id[pick.program_id] = program;
-    WriteDebugLog("[OCIO] view program built in " + std::to_string(static_cast<int64_t>(pick.build_ms + 0.5)) +
-                  " ms, " + std::to_string(pick.luts.size()) + " LUT(s)");
+    WriteDebugLog("[OCIO] view program built in " + std::to_string(std::llround(pick.build_ms)) + " ms, " +
+                  std::to_string(pick.luts.size()) + " LUT(s)");
 }
 
 void BuildOcioViewProgram(const MainLoopState& loop_state) {

@@ -107,7 +107,7 @@ uint64_t LookGeneration(const MainLoopState& state) {
     StreamLook now = LookOf(state);
     if (!(now == last)) {
         ++generation;
-        last = std::move(now);
+        last = now;
     }
     return generation;
 }

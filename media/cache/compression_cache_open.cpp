@@ -59,7 +59,7 @@ bool FolderIsEmpty(const fs::path& path) {
 }  // namespace
 
 CompressionCache::CompressionCache(CompressionCachePolicy policy, CompressionCacheHooks hooks)
-    : policy_(std::move(policy)), hooks_(std::move(hooks)) {}
+    : policy_(policy), hooks_(std::move(hooks)) {}
 
 CompressionCache::~CompressionCache() { worker_.reset(); }
 

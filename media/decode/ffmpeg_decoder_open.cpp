@@ -148,8 +148,8 @@ bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
     metadata = backend->ClipInformation();
     intraOnly = true;
     if (opening->source_size_from_output) {
-        sourceWidth = proxyScale > 0.0f ? static_cast<int32_t>(outWidth / proxyScale + 0.5f) : outWidth;
-        sourceHeight = proxyScale > 0.0f ? static_cast<int32_t>(outHeight / proxyScale + 0.5f) : outHeight;
+        sourceWidth = proxyScale > 0.0f ? static_cast<int32_t>(std::lround(outWidth / proxyScale)) : outWidth;
+        sourceHeight = proxyScale > 0.0f ? static_cast<int32_t>(std::lround(outHeight / proxyScale)) : outHeight;
     }
     if (opening->sound_from_container) OpenContainerSound();
     return true;

@@ -26,6 +26,9 @@ void CountFrameHandedOut() { ++CurrentThreadFrameMemory().framesHandedOut; }
 int32_t FFmpegDecoder::NumberOfTimestamp(int64_t timestamp) const {
     const double timeBase = av_q2d(formatContext->streams[videoStream]->time_base);
     const int64_t start = startTimestamp == AV_NOPTS_VALUE ? 0 : startTimestamp;
+    // Rounded toward zero after the half is added, as it always was: up to a
+    // frame and a half before the start still counts as frame 0.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<int32_t>(timeBase * static_cast<double>(timestamp - start) * frameRate + 0.5);
 }
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr const char* kKvorGpuDecode = "kvor_gpu_decode";
-constexpr const char* kGpuYuvUpload = "gpu_yuv_upload";
-constexpr const char* kGpuVideoDecode = "gpu_video_decode";
-
 // The boolean member, or nothing when absent or of another kind.
 const bool* BoolMember(const nlohmann::json& settings, const std::string& key) {
     if (!settings.is_object()) return nullptr;
@@ -42,9 +38,9 @@ GpuDecodeChoice ReadChosenSetting(const nlohmann::json& settings, const char* ke
 
 void ApplyGpuDecodePreferences(const nlohmann::json& settings) {
     GpuDecodeSwitches& switches = GpuDecode();
-    const GpuDecodeChoice kvor = ReadChosenSetting(settings, kKvorGpuDecode);
-    const GpuDecodeChoice yuv = ReadChosenSetting(settings, kGpuYuvUpload);
-    const GpuDecodeChoice video = ReadChosenSetting(settings, kGpuVideoDecode);
+    const GpuDecodeChoice kvor = ReadChosenSetting(settings, kKvorGpuDecodeKey);
+    const GpuDecodeChoice yuv = ReadChosenSetting(settings, kGpuYuvUploadKey);
+    const GpuDecodeChoice video = ReadChosenSetting(settings, kGpuVideoDecodeKey);
     switches.kvor_gpu_decode.store(kvor.enabled);
     switches.kvor_gpu_decode_chosen = kvor.chosen;
     switches.gpu_yuv_upload.store(yuv.enabled);
@@ -55,12 +51,12 @@ void ApplyGpuDecodePreferences(const nlohmann::json& settings) {
 
 void GpuDecodePreferencesToJson(nlohmann::json& settings) {
     const GpuDecodeSwitches& switches = GpuDecode();
-    settings[kKvorGpuDecode] = switches.kvor_gpu_decode.load();
-    settings[std::string(kKvorGpuDecode) + "_chosen"] = switches.kvor_gpu_decode_chosen;
-    settings[kGpuYuvUpload] = switches.gpu_yuv_upload.load();
-    settings[std::string(kGpuYuvUpload) + "_chosen"] = switches.gpu_yuv_upload_chosen;
-    settings[kGpuVideoDecode] = switches.gpu_video_decode.load();
-    settings[std::string(kGpuVideoDecode) + "_chosen"] = switches.gpu_video_decode_chosen;
+    settings[kKvorGpuDecodeKey] = switches.kvor_gpu_decode.load();
+    settings[std::string(kKvorGpuDecodeKey) + "_chosen"] = switches.kvor_gpu_decode_chosen;
+    settings[kGpuYuvUploadKey] = switches.gpu_yuv_upload.load();
+    settings[std::string(kGpuYuvUploadKey) + "_chosen"] = switches.gpu_yuv_upload_chosen;
+    settings[kGpuVideoDecodeKey] = switches.gpu_video_decode.load();
+    settings[std::string(kGpuVideoDecodeKey) + "_chosen"] = switches.gpu_video_decode_chosen;
 }
 
 void InstallGpuDecodePreferences() {

@@ -55,7 +55,7 @@ int64_t PresentationClock::Next(int64_t capture_us, bool playing, int64_t frame_
         double k = std::round(static_cast<double>(c - last_pts_) / period);  // half away from zero
         if (k < 1) k = 1;
         if (k <= 4) {
-            const int64_t grid = last_pts_ + static_cast<int64_t>(k * period + 0.5);
+            const int64_t grid = last_pts_ + static_cast<int64_t>(std::llround(k * period));
             if (std::fabs(static_cast<double>(c - grid)) <= period) c = grid;
         }
     }

@@ -269,7 +269,7 @@ float WipeHandleRadius(float scale) { return std::round(scale * 20.0f); }
 std::string WipeLabelText(bool dragging, float position) {
     if (!dragging) return "A|B";
     const float percent = std::clamp(std::isnan(position) ? 0.0f : position * 100.0f, 0.0f, 100.0f);
-    return std::to_string(static_cast<int>(percent + 0.5f)) + "%";
+    return std::to_string(static_cast<int>(std::lround(percent))) + "%";
 }
 
 uint32_t ScaleColourAlpha(float factor, uint32_t colour) {

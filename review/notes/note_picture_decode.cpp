@@ -23,7 +23,7 @@ constexpr size_t kMostBandBytes = 64u * 1024 * 1024;
 
 bool SideAccepted(int64_t side) { return side >= 1 && side <= kMaxNotePictureSide; }
 
-int32_t ShrunkSide(int32_t side, double scale) { return std::max(1, static_cast<int32_t>(side * scale + 0.5)); }
+int32_t ShrunkSide(int32_t side, double scale) { return std::max(1, static_cast<int32_t>(std::lround(side * scale))); }
 
 // Averages blocks of an 8-bit RGBA picture down so its longer side is
 // `longest_side`; a picture that already fits is left pixel for pixel.

@@ -126,7 +126,7 @@ void CarryOut(const RelinkWindowOutput& out, PlaylistManager& playlist, RelinkMe
     if (out.choose_folder) {
         DialogCompletion completion = [&playlist, &slot](const DialogPaths& paths) {
             if (paths.empty() || paths.front().empty()) return;
-            const std::string folder = paths.front();
+            const std::string& folder = paths.front();
             StartSearch(playlist, slot, [folder](const std::vector<MissingMediaEntry>& missing) {
                 return FindRelinksInFolder(missing, folder, kRelinkFolderFileLimit);
             });

@@ -34,7 +34,7 @@ constexpr int kRoleSlots[kScopeRoleCount] = {
 ImVec2 PlotVec(float x, float y) { return ImVec2(x, y); }
 
 uint32_t WithAlpha(uint32_t colour, float alpha) {
-    const auto a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const auto a = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     return (colour & 0x00FFFFFFu) | (a << 24);
 }
 

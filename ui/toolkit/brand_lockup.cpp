@@ -84,7 +84,7 @@ BrandLockupColours BrandLockupColoursFor(int32_t theme_id) {
 uint32_t BrandOpacityAlpha(float opacity) {
     if (!(opacity > 0.0f)) return 0;
     if (opacity >= 1.0f) return 255;
-    return static_cast<uint32_t>(opacity * 255.0f + 0.5f);
+    return static_cast<uint32_t>(std::lround(opacity * 255.0f));
 }
 
 BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float centre_y, float height, float opacity,

@@ -1,6 +1,7 @@
 #include "ui/toolkit/layer_texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <imgui.h>
@@ -19,7 +20,7 @@ std::vector<uint8_t> CoverageToRgba(const std::vector<float>& coverage) {
     std::vector<uint8_t> rgba(coverage.size() * 4, 255);
     for (size_t i = 0; i < coverage.size(); ++i) {
         const float c = std::clamp(coverage[i], 0.0f, 1.0f);
-        rgba[i * 4 + 3] = static_cast<uint8_t>(c * 255.0f + 0.5f);
+        rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(c * 255.0f));
     }
     return rgba;
 }

@@ -1,5 +1,6 @@
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 
+#include <cmath>
 #include <sched.h>
 
 #include <algorithm>
@@ -328,7 +329,8 @@ bool ReadPaneRgb(WorkerTables& tables, const ContactSheetCellJob& job, int32_t f
     rgb.resize(area * 3);
     for (std::size_t i = 0; i < area; ++i)
         for (std::size_t c = 0; c < 3; ++c)
-            rgb[i * 3 + c] = static_cast<uint8_t>(std::clamp(picture.rgba[i * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+            rgb[i * 3 + c] =
+                static_cast<uint8_t>(std::lround(std::clamp(picture.rgba[i * 4 + c], 0.0f, 1.0f) * 255.0f));
     return true;
 }
 

@@ -148,7 +148,8 @@ void LogMailLinkFallback(const SendOutcome& outcome) {
 
 std::future<SendOutcome> StartSending(const std::vector<std::string>& recipients, const std::string& session_name,
                                       const std::string& link, bool host_start) {
-    const SsoSession account = sso_ui::CurrentSignIn();
+    // A copy: the sign-in may change while the invitation is on its way.
+    const SsoSession account = sso_ui::CurrentSignIn();  // NOLINT(performance-unnecessary-copy-initialization)
     if (!account.signed_in) {
         return RunForResult(InvitationSenders(), [recipients, session_name, link, host_start] {
             SendOutcome outcome;
