@@ -60,7 +60,13 @@ private:
     float DesiredScale(bool movie);
     bool NeedsOpening(float desired) const;
     bool OpenClip(float desired);
+    // After an opening at full size for an unmeasured clip: records its measure
+    // and sets `desired` and the decoder to the scale it gives; false when a
+    // needed reopening fails.
+    bool ScaleByTheOpening(float& desired);
     void ReportOpenFailure();
+    void RaiseUntilFirstPicture();
+    void LowerAfterFirstPicture();
     void AdoptOpenedClip(float desired, bool retiered);
     void ResetOpenClip();
     void PublishClipFigures();
@@ -109,6 +115,9 @@ private:
     float memo_scale_ = -1.0f;
     std::string last_failed_path_;
     bool audio_through_ring_ = false;
+    // From a clip's opening to its first picture the thread runs at normal
+    // priority (the codec threads the opening starts with it); lowered after.
+    bool first_picture_pending_ = false;
 
     // Where decoding stands.
     int32_t next_frame_to_read_ = 0;

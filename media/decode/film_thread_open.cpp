@@ -22,11 +22,15 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/readers/image_sequence.h"
+#include "platform/thread_priority_switch.h"
 
 namespace filmthread {
 namespace {
 
 constexpr int32_t kDecodedAheadScan = 600;
+// The desired scale of an unmeasured clip in auto: its opening measures it.
+constexpr float kMeasuredByTheOpening = 0.0f;
 
 std::string SixDecimals(float value) {
     char text[48];
@@ -40,10 +44,11 @@ float FilmThreadCore::DesiredScale(bool movie) {
     if (!movie || path_.empty()) return -1.0f;
     float scale = -1.0f;
     if (MeasuredProxyScaleOf(path_, scale)) return scale;
-    // Asked once per path: the answer may need the clip measured.
+    // Asked once per path. A decoder open on the clip already decodes at a
+    // scale of its own, so that only an opening measures it on the way.
     if (memo_path_ != path_) {
         memo_path_ = path_;
-        memo_scale_ = ProxyScaleFor(path_, true, true);
+        memo_scale_ = current_video_ == path_ ? ProxyScaleFor(path_, true, true) : kMeasuredByTheOpening;
     }
     return memo_scale_;
 }
@@ -67,6 +72,7 @@ bool FilmThreadCore::OpenClip(float desired) {
     opened_hardware_ = hardware;
     bool retiered = false;
     if (full_open) {
+        RaiseUntilFirstPicture();
         if (policy_.publishes_clip_identity) {
             track_.intra_state.store(-1);
             track_.clip_key_hash.store(ClipKeyHash(path_));
@@ -74,12 +80,41 @@ bool FilmThreadCore::OpenClip(float desired) {
     } else {
         retiered = decoder_->SetOutputScale(scale_);
     }
-    if (!retiered && !decoder_->Open(path_, 0, scale_, hardware)) {
+    const bool measuring = !retiered && desired == kMeasuredByTheOpening;
+    if ((!retiered && !decoder_->Open(path_, 0, scale_, hardware)) || (measuring && !ScaleByTheOpening(desired))) {
         ReportOpenFailure();
         return false;
     }
     AdoptOpenedClip(desired, retiered);
     return true;
+}
+
+bool FilmThreadCore::ScaleByTheOpening(float& desired) {
+    // The decoder open at full size tells what a measure would, without the clip opened again.
+    const ClipSizeFacts facts{true, decoder_->outWidth, decoder_->outHeight, decoder_->hasAlpha};
+    const float measured = RecordClipSizeFacts(ClipPathKey(path_), path_, true, facts);
+    if (!MeasuredProxyScaleOf(path_, desired)) desired = measured;
+    memo_scale_ = desired;
+    const float wanted = desired > 0.0f ? desired : 1.0f;
+    if (wanted == scale_) return true;
+    scale_ = wanted;
+    // Where the pictures' size is fixed at the opening, the clip opens again at its scale.
+    return decoder_->SetOutputScale(scale_) || decoder_->Open(path_, 0, scale_, opened_hardware_);
+}
+
+// Under load a lowered thread, and every codec thread it starts, waits for a
+// processor behind each busy thread of normal priority: the picture the user
+// waits for decodes at normal priority, playback's reading on below it (the
+// frame threads start after the first picture, lowered like the thread; the
+// slice threads that land pictures after seeks keep the opening's priority).
+void FilmThreadCore::RaiseUntilFirstPicture() {
+    SetCurrentThreadLowered(false);
+    first_picture_pending_ = true;
+}
+
+void FilmThreadCore::LowerAfterFirstPicture() {
+    first_picture_pending_ = false;
+    SetCurrentThreadLowered(true);
 }
 
 void FilmThreadCore::ReportOpenFailure() {

@@ -56,7 +56,9 @@ TEST(FrameThreadCount, ThreadsBeyondTheFixedFewKeepTheirPicturesWithinTheBound) 
             const int64_t bytes = Bytes(format, side[0], side[1]);
             const int32_t threads = FrameThreadsFor(64, bytes);
             EXPECT_GE(threads, 8);
-            if (threads > 8) EXPECT_LE(2 * threads * bytes, kBound) << side[0] << "x" << side[1] << " " << format;
+            if (threads > 8) {
+                EXPECT_LE(2 * threads * bytes, kBound) << side[0] << "x" << side[1] << " " << format;
+            }
         }
     }
 }
