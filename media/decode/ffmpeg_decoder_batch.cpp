@@ -10,7 +10,7 @@ extern "C" {
 }
 
 #include "media/decode/ffmpeg_decoder.h"
-#include "media/decode/frame_thread_count.h"
+#include "media/decode/pictures_in_flight.h"
 #include "media/decode/jpeg_header.h"
 #include "platform/threads.h"
 

@@ -15,7 +15,7 @@ extern "C" {
 
 #include "media/decode/codec_free_worker.h"
 #include "media/decode/ffmpeg_decoder.h"
-#include "media/decode/frame_thread_count.h"
+#include "media/decode/pictures_in_flight.h"
 
 int32_t FFmpegDecoder::FrameThreadCount() const {
     return FrameThreadsFor(decodeThreads, StreamPictureBytes(*formatContext->streams[videoStream]->codecpar));

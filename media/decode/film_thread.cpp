@@ -164,8 +164,7 @@ void FilmThreadCore::Verbose(const std::string& line) const {
 void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool) {
     const FilmTrackPolicy& policy = FilmPolicyOf(track);
     SetCurrentThreadName(policy.thread_name);
-    // Below normal once a clip's first picture is out (FilmThreadCore): the
-    // interface and the decode workers come first.
+    // Below normal: the interface and the decode workers come first.
     SetCurrentThreadLowered(true);
     CurrentThreadFrameMemory().isFrameMemoryThread = true;
     filmthread::FilmThreadCore core(shared, policy, pool);

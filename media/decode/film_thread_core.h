@@ -65,8 +65,6 @@ private:
     // needed reopening fails.
     bool ScaleByTheOpening(float& desired);
     void ReportOpenFailure();
-    void RaiseUntilFirstPicture();
-    void LowerAfterFirstPicture();
     void AdoptOpenedClip(float desired, bool retiered);
     void ResetOpenClip();
     void PublishClipFigures();
@@ -115,9 +113,6 @@ private:
     float memo_scale_ = -1.0f;
     std::string last_failed_path_;
     bool audio_through_ring_ = false;
-    // From a clip's opening to its first picture the thread runs at normal
-    // priority (the codec threads the opening starts with it); lowered after.
-    bool first_picture_pending_ = false;
 
     // Where decoding stands.
     int32_t next_frame_to_read_ = 0;

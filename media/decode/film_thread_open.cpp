@@ -23,7 +23,6 @@
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/readers/image_sequence.h"
-#include "platform/thread_priority_switch.h"
 
 namespace filmthread {
 namespace {
@@ -72,7 +71,6 @@ bool FilmThreadCore::OpenClip(float desired) {
     opened_hardware_ = hardware;
     bool retiered = false;
     if (full_open) {
-        RaiseUntilFirstPicture();
         if (policy_.publishes_clip_identity) {
             track_.intra_state.store(-1);
             track_.clip_key_hash.store(ClipKeyHash(path_));
@@ -100,21 +98,6 @@ bool FilmThreadCore::ScaleByTheOpening(float& desired) {
     scale_ = wanted;
     // Where the pictures' size is fixed at the opening, the clip opens again at its scale.
     return decoder_->SetOutputScale(scale_) || decoder_->Open(path_, 0, scale_, opened_hardware_);
-}
-
-// Under load a lowered thread, and every codec thread it starts, waits for a
-// processor behind each busy thread of normal priority: the picture the user
-// waits for decodes at normal priority, playback's reading on below it (the
-// frame threads start after the first picture, lowered like the thread; the
-// slice threads that land pictures after seeks keep the opening's priority).
-void FilmThreadCore::RaiseUntilFirstPicture() {
-    SetCurrentThreadLowered(false);
-    first_picture_pending_ = true;
-}
-
-void FilmThreadCore::LowerAfterFirstPicture() {
-    first_picture_pending_ = false;
-    SetCurrentThreadLowered(true);
 }
 
 void FilmThreadCore::ReportOpenFailure() {

@@ -137,7 +137,6 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
         recent_.Push(next_frame_to_read_, SecondsSinceStart());
     }
     Post(frame);
-    if (first_picture_pending_) LowerAfterFirstPicture();
     MarkFirstFrameDelivered(key);
     Verbose("[VideoThread] Enqueued frame: " + std::to_string(next_frame_to_read_));
     ++next_frame_to_read_;

@@ -1,20 +1,12 @@
 // Opening clips on track A's film thread: what it publishes, an unmeasured
-// clip measured by the opening itself, the first picture decoded at normal
-// priority and the reading on lowered, a tier change that only rescales the
+// clip measured by the opening itself, a tier change that only rescales the
 // open decoder, and a reopen that reads on after the frames already cached.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <vector>
-
-#include <sched.h>
-#include <sys/resource.h>
 
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
-#include "media/decode/film_thread_policy.h"
 #include "media/readers/image_sequence.h"
 
 #include "media/decode/film_thread_rules.h"
@@ -112,42 +104,6 @@ TEST_F(FilmThreadFixture, FilmThreadMeasuresAnUnmeasuredClipByItsOwnOpening) {
     EXPECT_EQ(posted_.front().width, 80);
     ExpectEveryPictureMatches();
     StopThreads();
-}
-
-// Whether each thread of this process named `name` runs lowered: a nice value
-// above this thread's, or the batch class (where the nice value could not be
-// taken back).
-std::vector<bool> LoweredThreadsNamed(const std::string& name) {
-    const int base = getpriority(PRIO_PROCESS, 0);
-    std::vector<bool> lowered;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string thread_name;
-        std::getline(comm, thread_name);
-        if (thread_name != name) continue;
-        std::ifstream stat_file(task.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
-        if (field.size() < 39) continue;
-        // After the name: the state is field 3 of the line, the nice value 19 and the class 41.
-        lowered.push_back(std::stoi(field[16]) > base || std::stoi(field[38]) == SCHED_BATCH);
-    }
-    return lowered;
-}
-
-TEST_F(FilmThreadFixture, FilmThreadOpensAndDecodesTheFirstPictureUnloweredAndReadsOnLowered) {
-    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
-    MakeCache(64ull << 20);
-    ShowMovie(kFilmTrackA, path, 0);
-    Start(kFilmTrackA);
-    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); }));
-
-    // The codec's threads take the name of the thread that starts them.
-    const std::vector<bool> lowered = LoweredThreadsNamed(FilmPolicyOf(kFilmTrackA).thread_name);
-    const auto count = std::count(lowered.begin(), lowered.end(), true);
-    EXPECT_GE(lowered.size() - count, 1u) << "no thread of the opening, which landed the first picture, kept its priority";
-    EXPECT_GE(count, 2) << "the film thread and its frame threads read on lowered";
 }
 
 TEST_F(FilmThreadFixture, FilmThreadATierChangeRescalesTheOpenDecoder) {

@@ -1,4 +1,4 @@
-#include "media/decode/frame_thread_count.h"
+#include "media/decode/pictures_in_flight.h"
 
 #include <algorithm>
 
@@ -10,14 +10,13 @@ extern "C" {
 namespace {
 
 constexpr int32_t kFrameThreadsAnySize = 8;
-constexpr int64_t kFrameThreadBytes = int64_t{256} << 20;
 constexpr int64_t kPicturesAThread = 2;
 constexpr int64_t kLargestSampleBytes = 8;
 
 }  // namespace
 
 int32_t FrameThreadsFor(int32_t decodeThreads, int64_t pictureBytes) {
-    const int64_t fitting = pictureBytes > 0 ? kFrameThreadBytes / (kPicturesAThread * pictureBytes) : 0;
+    const int64_t fitting = pictureBytes > 0 ? kPicturesInFlightBytes / (kPicturesAThread * pictureBytes) : 0;
     const int64_t allowed = std::max<int64_t>(fitting, kFrameThreadsAnySize);
     return static_cast<int32_t>(std::min<int64_t>(decodeThreads, allowed));
 }

@@ -8,11 +8,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "media/decode/frame_thread_count.h"
+#include "media/decode/pictures_in_flight.h"
 
 namespace {
 
-constexpr int64_t kBound = int64_t{256} << 20;
 
 int64_t Bytes(AVPixelFormat format, int width, int height) {
     AVCodecParameters* parameters = avcodec_parameters_alloc();
@@ -37,7 +36,8 @@ TEST(FrameThreadCount, GrowsWithTheThreadsWhileThePicturesFit) {
         {"1080p 4:2:0, 13 threads", AV_PIX_FMT_YUV420P, 1920, 1080, 13, 13},
         {"1080p 4:2:0, 16 threads", AV_PIX_FMT_YUV420P, 1920, 1080, 16, 16},
         {"1080p 4:2:0, 4 threads", AV_PIX_FMT_YUV420P, 1920, 1080, 4, 4},
-        {"4K 4:2:0, 13 threads", AV_PIX_FMT_YUV420P, 3840, 2160, 13, 10},
+        {"2560x1440 4:2:0, 16 threads", AV_PIX_FMT_YUV420P, 2560, 1440, 16, 16},
+        {"4K 4:2:0: the fixed few", AV_PIX_FMT_YUV420P, 3840, 2160, 13, 8},
         {"4K 4:2:0 10-bit: the fixed few", AV_PIX_FMT_YUV420P10LE, 3840, 2160, 13, 8},
         {"8K 4:4:4 16-bit: the fixed few", AV_PIX_FMT_YUV444P16LE, 7680, 4320, 16, 8},
         {"8K, 2 threads", AV_PIX_FMT_YUV444P16LE, 7680, 4320, 2, 2},
@@ -57,7 +57,7 @@ TEST(FrameThreadCount, ThreadsBeyondTheFixedFewKeepTheirPicturesWithinTheBound) 
             const int32_t threads = FrameThreadsFor(64, bytes);
             EXPECT_GE(threads, 8);
             if (threads > 8) {
-                EXPECT_LE(2 * threads * bytes, kBound) << side[0] << "x" << side[1] << " " << format;
+                EXPECT_LE(2 * threads * bytes, kPicturesInFlightBytes) << side[0] << "x" << side[1] << " " << format;
             }
         }
     }
