@@ -12,7 +12,6 @@ extern "C" {
 
 namespace {
 
-
 int64_t Bytes(AVPixelFormat format, int width, int height) {
     AVCodecParameters* parameters = avcodec_parameters_alloc();
     parameters->format = format;
