@@ -174,9 +174,12 @@ void StartClipMeasure(const std::string& path, bool movie) {
 }
 
 float MeasureClipProxyScale(const std::string& key, const std::string& path, bool movie) {
+    return RecordClipSizeFacts(key, path, movie, ReadSizeFacts(path, movie));
+}
+
+float RecordClipSizeFacts(const std::string& key, const std::string& path, bool movie, const ClipSizeFacts& facts) {
     float result = PlaybackProxyScale().load();
     const MeasuredClipSize box = DisplayBox();
-    const ClipSizeFacts facts = ReadSizeFacts(path, movie);
     if (facts.opened) {
         result = ProxyScaleForFit(facts.width, facts.height, box.width, box.height);
         if (movie && IsCameraRawPath(path)) result = std::max(result * 0.5f, kSmallestCameraRawScale);

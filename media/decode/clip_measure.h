@@ -36,14 +36,6 @@ void StartClipMeasure(const std::string& path, bool movie);
 // address or a path that is not a regular file or folder is never opened.
 float MeasureClipProxyScale(const std::string& key, const std::string& path, bool movie);
 
-// The scale of a fixed tier, or the clamped auto scale; false while auto knows
-// none yet (and for an empty path in auto).
-bool MeasuredProxyScaleOf(const std::string& path, float& scale);
-
-// The measured scale as stored (not clamped), only while the automatic
-// policy chooses the clip's scale; false for a fixed tier or no measure yet.
-bool MeasuredProxyScaleIfAuto(const std::string& path, float& scale);
-
 // What a measurement learns of a clip without decoding a frame.
 struct ClipSizeFacts {
     bool opened = false;  // the decoder opened the movie / the header answered
@@ -51,6 +43,19 @@ struct ClipSizeFacts {
     int32_t height = 0;
     bool has_alpha = false;  // movies: the decoded pixel format carries alpha
 };
+
+// Records the facts as MeasureClipProxyScale records what it reads, and
+// returns the same: a decoder already open on the clip at full size gives
+// them without the clip being opened again.
+float RecordClipSizeFacts(const std::string& key, const std::string& path, bool movie, const ClipSizeFacts& facts);
+
+// The scale of a fixed tier, or the clamped auto scale; false while auto knows
+// none yet (and for an empty path in auto).
+bool MeasuredProxyScaleOf(const std::string& path, float& scale);
+
+// The measured scale as stored (not clamped), only while the automatic
+// policy chooses the clip's scale; false for a fixed tier or no measure yet.
+bool MeasuredProxyScaleIfAuto(const std::string& path, float& scale);
 
 namespace detail {
 // The two ways of learning a clip's size: a movie opened with one decode

@@ -7,22 +7,18 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 }
 
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/pictures_in_flight.h"
 #include "media/decode/jpeg_header.h"
 #include "platform/threads.h"
 
 namespace {
 
-// Pictures a batch may take for the stream's picture size; the sample format
-// unknown, the largest the codecs give (four planes of 16 bits) is assumed.
+// Pictures a batch may take for the stream's picture size.
 int32_t BatchPictures(const AVCodecParameters& parameters) {
-    int64_t bytes =
-        av_image_get_buffer_size(static_cast<AVPixelFormat>(parameters.format), parameters.width, parameters.height, 1);
-    if (bytes <= 0) bytes = int64_t{8} * std::max(parameters.width, 1) * std::max(parameters.height, 1);
-    return PicturesPerBatch(bytes, static_cast<int32_t>(UsableHardwareThreads()));
+    return PicturesPerBatch(StreamPictureBytes(parameters), static_cast<int32_t>(UsableHardwareThreads()));
 }
 
 // Codecs whose pictures each decode alone, the same on any context.

@@ -15,14 +15,11 @@ extern "C" {
 
 #include "media/decode/codec_free_worker.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/pictures_in_flight.h"
 
-namespace {
-
-constexpr int32_t kMaxFrameThreads = 8;
-
-}  // namespace
-
-int32_t FFmpegDecoder::FrameThreadCount() const { return std::min(decodeThreads, kMaxFrameThreads); }
+int32_t FFmpegDecoder::FrameThreadCount() const {
+    return FrameThreadsFor(decodeThreads, StreamPictureBytes(*formatContext->streams[videoStream]->codecpar));
+}
 
 void FFmpegDecoder::FreeVideoCodec(AVCodecContext*& context) {
     if (context && (context->active_thread_type & FF_THREAD_FRAME) != 0) {

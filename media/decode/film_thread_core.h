@@ -60,6 +60,10 @@ private:
     float DesiredScale(bool movie);
     bool NeedsOpening(float desired) const;
     bool OpenClip(float desired);
+    // After an opening at full size for an unmeasured clip: records its measure
+    // and sets `desired` and the decoder to the scale it gives; false when a
+    // needed reopening fails.
+    bool ScaleByTheOpening(float& desired);
     void ReportOpenFailure();
     void AdoptOpenedClip(float desired, bool retiered);
     void ResetOpenClip();

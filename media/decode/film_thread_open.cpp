@@ -22,11 +22,14 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/readers/image_sequence.h"
 
 namespace filmthread {
 namespace {
 
 constexpr int32_t kDecodedAheadScan = 600;
+// The desired scale of an unmeasured clip in auto: its opening measures it.
+constexpr float kMeasuredByTheOpening = 0.0f;
 
 std::string SixDecimals(float value) {
     char text[48];
@@ -40,10 +43,11 @@ float FilmThreadCore::DesiredScale(bool movie) {
     if (!movie || path_.empty()) return -1.0f;
     float scale = -1.0f;
     if (MeasuredProxyScaleOf(path_, scale)) return scale;
-    // Asked once per path: the answer may need the clip measured.
+    // Asked once per path. A decoder open on the clip already decodes at a
+    // scale of its own, so that only an opening measures it on the way.
     if (memo_path_ != path_) {
         memo_path_ = path_;
-        memo_scale_ = ProxyScaleFor(path_, true, true);
+        memo_scale_ = current_video_ == path_ ? ProxyScaleFor(path_, true, true) : kMeasuredByTheOpening;
     }
     return memo_scale_;
 }
@@ -74,12 +78,26 @@ bool FilmThreadCore::OpenClip(float desired) {
     } else {
         retiered = decoder_->SetOutputScale(scale_);
     }
-    if (!retiered && !decoder_->Open(path_, 0, scale_, hardware)) {
+    const bool measuring = !retiered && desired == kMeasuredByTheOpening;
+    if ((!retiered && !decoder_->Open(path_, 0, scale_, hardware)) || (measuring && !ScaleByTheOpening(desired))) {
         ReportOpenFailure();
         return false;
     }
     AdoptOpenedClip(desired, retiered);
     return true;
+}
+
+bool FilmThreadCore::ScaleByTheOpening(float& desired) {
+    // The decoder open at full size tells what a measure would, without the clip opened again.
+    const ClipSizeFacts facts{true, decoder_->outWidth, decoder_->outHeight, decoder_->hasAlpha};
+    const float measured = RecordClipSizeFacts(ClipPathKey(path_), path_, true, facts);
+    if (!MeasuredProxyScaleOf(path_, desired)) desired = measured;
+    memo_scale_ = desired;
+    const float wanted = desired > 0.0f ? desired : 1.0f;
+    if (wanted == scale_) return true;
+    scale_ = wanted;
+    // Where the pictures' size is fixed at the opening, the clip opens again at its scale.
+    return decoder_->SetOutputScale(scale_) || decoder_->Open(path_, 0, scale_, opened_hardware_);
 }
 
 void FilmThreadCore::ReportOpenFailure() {

@@ -6,20 +6,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "media/decode/pictures_in_flight.h"
 #include "platform/worker_pool.h"
 
-namespace {
-
-// What the contexts' pictures may hold: each keeps two (the one it decodes,
-// and the one it gave, until the caller lets it go): twelve contexts at
-// 1080p, three at 4K (4:2:2, 10 bits), none at 8K.
-constexpr int64_t kBatchBytes = int64_t{192} << 20;
-
-}  // namespace
-
+// Each context keeps two pictures (the one it decodes, and the one it gave,
+// until the caller lets it go): twelve contexts at 1080p, three at 4K (4:2:2,
+// 10 bits), none at 8K.
 int32_t PicturesPerBatch(int64_t pictureBytes, int32_t processors) {
     if (pictureBytes <= 0 || processors < 1) return 0;
-    return static_cast<int32_t>(std::min(kBatchBytes / (2 * pictureBytes), int64_t{processors}));
+    return static_cast<int32_t>(std::min(kPicturesInFlightBytes / (2 * pictureBytes), int64_t{processors}));
 }
 
 PictureBatch::PictureBatch() = default;

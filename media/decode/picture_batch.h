@@ -23,7 +23,7 @@ class WorkerPool;
 // Pictures decoding at once for pictures of `pictureBytes` each: one a
 // processor at most (so that a picture decodes on one or two threads, as
 // with FFmpeg's frame threads), and two pictures a context (one decoding,
-// one given out) within 192 MB; below 2 the clip is not batched.
+// one given out) within kPicturesInFlightBytes; below 2 the clip is not batched.
 int32_t PicturesPerBatch(int64_t pictureBytes, int32_t processors);
 
 class PictureBatch {

@@ -17,6 +17,11 @@ using moviefixtures::Clip;
 
 namespace {
 
+// Decode threads enough for frame threads, yet fewer than the fixture's
+// twelve-frame GOPs hold, so that a seek far from a key frame lands on frame
+// threads on any machine.
+constexpr int32_t kDecodeThreads = 8;
+
 struct Read {
     int32_t frame;  // read by number; -1: the next frame
     int32_t expected;
@@ -42,7 +47,7 @@ TEST_P(FilmDecoderThreads, EveryPictureIsTheOneThreadDecodesAcrossTheChanges) {
     ASSERT_GE(reference.size(), 48u);
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
-    ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(GetParam()), 0, 1.0f, false));
+    ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(GetParam()), kDecodeThreads, 1.0f, false));
     std::vector<uint8_t> pixels;
     for (const Read& read : kReads) {
         int32_t width = 0, height = 0, number = -1;
@@ -63,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, FilmDecoderThreads,
 TEST(FilmDecoderThreadKinds, FirstPicturesComeFromSliceThreadsAndReadingOnFromFrameThreads) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
-    ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
+    ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(Clip::H264ClosedGop), kDecodeThreads, 1.0f, false));
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0, number = -1;
     ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));

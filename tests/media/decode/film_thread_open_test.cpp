@@ -1,7 +1,13 @@
-// Opening clips on track A's film thread: what it publishes, a tier change
-// that only rescales the open decoder, and a reopen that reads on after the
-// frames already cached.
+// Opening clips on track A's film thread: what it publishes, an unmeasured
+// clip measured by the opening itself, a tier change that only rescales the
+// open decoder, and a reopen that reads on after the frames already cached.
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+
+#include "media/decode/clip_measure.h"
+#include "media/decode/clip_measure_tables.h"
+#include "media/readers/image_sequence.h"
 
 #include "media/decode/film_thread_rules.h"
 #include "media/gpu/gpu_decode_preferences.h"
@@ -47,6 +53,57 @@ TEST_F(FilmThreadFixture, FilmThreadSendsTheFirstFrameAsPlanesWhileTheCardConver
     TheGpuYuvUpload().state.store(kGpuStateOff);
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted_.front().kind, kFrameKindGpuYuv) << "frame " << posted_.front().frame;
+}
+
+// The measure's reader counting its openings, and the display box, for one test.
+class CountedMeasures {
+public:
+    explicit CountedMeasures(MeasuredClipSize box) : box_(DisplayBox()) {
+        SetDisplayBox(box.width, box.height);
+        detail::ClipSizeReaders readers;
+        readers.movie = [this](const std::string& path) {
+            ++openings;
+            return detail::ReadMovieSizeFacts(path);
+        };
+        detail::SetClipSizeReadersForTest(std::move(readers));
+    }
+    ~CountedMeasures() {
+        detail::SetClipSizeReadersForTest({});
+        SetDisplayBox(box_.width, box_.height);
+    }
+    std::atomic<int> openings{0};
+
+private:
+    MeasuredClipSize box_;
+};
+
+TEST_F(FilmThreadFixture, FilmThreadMeasuresAnUnmeasuredClipByItsOwnOpening) {
+    // A path of this test's own: the measures are kept for the whole process.
+    const std::filesystem::path copy = profile_.Path() / "unmeasured.mp4";
+    std::filesystem::copy_file(moviefixtures::PathOf(Clip::H264ClosedGop), copy);
+    const std::string path = copy.string();
+    CountedMeasures measures({80, 60});  // half the clip's 160x120
+    DefaultProxyTier().store(kProxySmartRamFit);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10, 0.5f); }));
+
+    EXPECT_EQ(measures.openings.load(), 0) << "the clip was opened apart to be measured";
+    EXPECT_EQ(CountLogLines("[VideoThread] Successfully opened target_video"), 1);
+    MeasuredClipSize size;
+    ASSERT_TRUE(FindMeasuredClipSize(ClipPathKey(path), size)) << "the opening recorded no measure";
+    EXPECT_EQ(size.width, 160);
+    EXPECT_EQ(size.height, 120);
+    float fit = 0.0f;
+    WithAutoScaleTables([&](AutoScaleTables& tables) { fit = tables.measured_fit_scales[ClipPathKey(path)]; });
+    EXPECT_EQ(fit, 0.5f);
+    ASSERT_FALSE(posted_.empty());
+    EXPECT_EQ(posted_.front().frame, 0);
+    EXPECT_EQ(posted_.front().scale, 0.5f) << "the first picture at the measured scale";
+    EXPECT_EQ(posted_.front().width, 80);
+    ExpectEveryPictureMatches();
+    StopThreads();
 }
 
 TEST_F(FilmThreadFixture, FilmThreadATierChangeRescalesTheOpenDecoder) {
