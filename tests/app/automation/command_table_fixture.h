@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/automation/command_wiring.h"
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
@@ -13,13 +14,20 @@
 
 namespace testsupport {
 
+// The one answer `line` gets from `table` through the dispatcher; empty, and
+// a test failure, when it gets none or more than one.
+inline std::string OneAnswerTo(const std::string& line, CommandTable& table, uint64_t connection, MainLoopState& state,
+                               PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
+    RecordingSink sink;
+    HandleAutomationLine(table, line, sink, connection, state, services, loop, dispatch);
+    EXPECT_EQ(sink.lines.size(), 1u) << line;
+    return sink.lines.size() == 1 ? sink.lines.front() : std::string();
+}
+
 class CommandTableTest : public ::testing::Test {
 protected:
     std::string AnswerTo(const std::string& line, uint64_t connection = 0) {
-        RecordingSink sink;
-        HandleAutomationLine(table_, line, sink, connection, state_, services_, loop_, dispatch_);
-        EXPECT_EQ(sink.lines.size(), 1u) << line;
-        return sink.lines.empty() ? std::string() : sink.lines.front();
+        return OneAnswerTo(line, table_, connection, state_, services_, loop_, dispatch_);
     }
 
     CommandTable table_;
@@ -27,6 +35,20 @@ protected:
     PlayerServices services_;
     PlayerLoop loop_{state_, nullptr};
     DispatchState dispatch_;
+};
+
+// The player's own commands, registered as it registers them on a loop
+// without a window.
+struct RegisteredCommands {
+    RegisteredCommands() { RegisterAutomationCommands(loop); }
+    std::string AnswerTo(const std::string& line) {
+        return OneAnswerTo(line, loop.commands, 0, state, services, loop, dispatch);
+    }
+
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    DispatchState dispatch;
 };
 
 }  // namespace testsupport

@@ -17,7 +17,7 @@
 #include "review/notes/earlier_notes_store.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
-#include "tests/app/recording_sink.h"
+#include "tests/app/automation/command_table_fixture.h"
 
 namespace {
 
@@ -27,17 +27,12 @@ struct WrongType {
 };
 
 void ExpectRefusals(std::initializer_list<WrongType> cases) {
-    MainLoopState state;
-    PlayerServices services;
-    PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
-    DispatchState dispatch;
+    testsupport::RegisteredCommands commands;
     for (const WrongType& c : cases) {
-        testsupport::RecordingSink sink;
-        HandleAutomationLine(loop.commands, c.line, sink, 0, state, services, loop, dispatch);
-        ASSERT_EQ(sink.lines.size(), 1u) << c.line;
+        const std::string line = commands.AnswerTo(c.line);
+        ASSERT_FALSE(line.empty()) << c.line;
         const nlohmann::json request = nlohmann::json::parse(c.line);
-        const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
+        const nlohmann::json answer = nlohmann::json::parse(line);
         EXPECT_EQ(answer, nlohmann::json({{"cmd", request["cmd"]}, {"status", "error"}, {"reason", c.reason}}))
             << c.line;
     }
@@ -330,15 +325,10 @@ TEST(TypedMembers, TheWindowAndSessionToolMembersAreRefusedBeforeTheirHandlers) 
 // A setting refused by its entry answers the settings in force, which the
 // refused request left as they were.
 TEST(TypedMembers, ARefusedSettingAnswersTheSettingsInForce) {
-    MainLoopState state;
-    PlayerServices services;
-    PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
-    DispatchState dispatch;
+    testsupport::RegisteredCommands commands;
     const auto answer = [&](const char* line) {
-        testsupport::RecordingSink sink;
-        HandleAutomationLine(loop.commands, line, sink, 0, state, services, loop, dispatch);
-        return sink.lines.size() == 1 ? nlohmann::json::parse(sink.lines.front()) : nlohmann::json();
+        const std::string got = commands.AnswerTo(line);
+        return got.empty() ? nlohmann::json() : nlohmann::json::parse(got);
     };
     const bool aligned = Preferences().align_start_frames;
     const nlohmann::json align = {{"cmd", "set-align-start-frames"},
@@ -359,7 +349,7 @@ TEST(TypedMembers, ARefusedSettingAnswersTheSettingsInForce) {
                               {"status", "error"},
                               {"loop_mode", loop_mode},
                               {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
-                              {"continuous", state.playlist_playback}}));
+                              {"continuous", commands.state.playlist_playback}}));
     EXPECT_EQ(static_cast<int32_t>(PlaybackLoopSettings().loop_mode), loop_mode);
 }
 
@@ -395,19 +385,13 @@ TEST(TypedMembers, AMemberTheCommandDoesNotTakeIsRefused) {
 // request it names, as one the handler refuses does: the row shows the
 // failure instead of loading until the request expires.
 TEST(TypedMembers, ARefusedPipelineAnswerStillEndsItsWait) {
-    MainLoopState state;
-    PlayerServices services;
-    PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
-    DispatchState dispatch;
+    testsupport::RegisteredCommands commands;
     earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
     const nlohmann::json asked = store.Open("/shots/sh010.mov", 0, nlohmann::json::object(), 0.0);
     ASSERT_TRUE(asked.contains("key"));
     const nlohmann::json answer = {{"cmd", "earlier-notes"}, {"key", asked["key"]}, {"row", 0}, {"cursor", 5}};
-    testsupport::RecordingSink sink;
-    HandleAutomationLine(loop.commands, answer.dump(), sink, 0, state, services, loop, dispatch);
-    ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_NE(sink.lines.front().find("cursor must be a string"), std::string::npos) << sink.lines.front();
+    const std::string refused = commands.AnswerTo(answer.dump());
+    EXPECT_NE(refused.find("cursor must be a string"), std::string::npos) << refused;
     const earlier_notes::EarlierNotesEntry* entry = store.Find("/shots/sh010.mov");
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->loading);
@@ -444,16 +428,8 @@ TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) 
         {R"({"cmd":"cache-purge","scope":"older-than","before":1700000000.5})",
          "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
     });
-    MainLoopState state;
-    PlayerServices services;
-    PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
-    DispatchState dispatch;
-    const auto answer = [&](const char* line) {
-        testsupport::RecordingSink sink;
-        HandleAutomationLine(loop.commands, line, sink, 0, state, services, loop, dispatch);
-        return sink.lines.size() == 1 ? sink.lines.front() : std::string();
-    };
+    testsupport::RegisteredCommands commands;
+    const auto answer = [&](const char* line) { return commands.AnswerTo(line); };
     EXPECT_EQ(answer(R"({"cmd":"export-notes"})"),
               R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
     EXPECT_EQ(answer(R"({"cmd":"screenshot","frame":2})"),

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,28 +24,11 @@ namespace decision_words {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-namespace fs = std::filesystem;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
-
-void LoadShots(testsupport::ScreenSizeLook& look) {
-    AskOk(look.player, {{"cmd", "playlist-clear"}});
-    const fs::path folder = look.work / ("shots_" + look.size);
-    fs::create_directories(folder);
-    const std::vector<std::string> names = {"sq010_sh010_comp_v001", "sq010_sh010_plate_v001", "sq010_sh020_comp_v001",
-                                            "sq010_sh020_lgt_v002"};
-    for (const std::string& name : names) {
-        const fs::path file = folder / (name + ".mp4");
-        std::error_code linked;
-        fs::create_hard_link(look.clip, file, linked);
-        if (linked) fs::copy_file(look.clip, file, fs::copy_options::overwrite_existing);
-        AskOk(look.player, {{"cmd", "playlist-add"}, {"path", file.string()}});
-    }
-    ASSERT_TRUE(WaitFor([&] { return Status(look.player)["playlist"].size() == names.size(); }, 30s));
-}
 
 // The cards of the Review Notes tab, the tab opened by a click when it is not.
 json ShownCards(PlayerProcess& player) {
@@ -66,26 +48,6 @@ json ShownCards(PlayerProcess& player) {
         },
         30s);
     return shown ? cards : json();
-}
-
-// The media column's split band dragged until the column is `width` wide.
-void WidenTheMediaPanel(PlayerProcess& player, int width) {
-    const json dock = Status(player)["density_ui"]["dock"];
-    json band;
-    for (const json& node : dock["nodes"])
-        if (node.value("id", 0) == 1) band = node.value("band", json());
-    ASSERT_TRUE(band.is_array()) << dock.dump();
-    const int x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2), y = 400;
-    testsupport::PointerToInWindow(player, x, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "mousedown", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::PointerToInWindow(player, (x + width) / 2, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::PointerToInWindow(player, width, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "mouseup", "1"});
-    testsupport::WaitForDrawnFrames(player, 3);
 }
 
 // What tesseract reads on each card's pill that lies wholly in the window.
@@ -109,10 +71,13 @@ TEST(DecisionWordsEndToEnd, NotesCardPillsNameTheDecisionAsThePillsOfTheRowsDo) 
     testsupport::AtEachScreenSize(
         "decision_words.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "tesseract"},
         [](testsupport::ScreenSizeLook& look) {
-            ASSERT_NO_FATAL_FAILURE(LoadShots(look));
+            ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(
+                look,
+                {"sq010_sh010_comp_v001", "sq010_sh010_plate_v001", "sq010_sh020_comp_v001", "sq010_sh020_lgt_v002"}));
             ASSERT_TRUE(ShownCards(look.player).is_array());
             // Wide enough for the pill with its words beside each card's name.
-            ASSERT_NO_FATAL_FAILURE(WidenTheMediaPanel(look.player, look.width / 2));
+            ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, look.width / 2))
+                << Status(look.player)["density_ui"]["dock"].dump();
             for (const char* theme : {"dark", "light", "neon"}) {
                 SCOPED_TRACE(std::string(theme) + " " + look.size);
                 AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,49 @@ fs::path WritePlate(const fs::path& folder) {
     return plate;
 }
 
+// The Metadata tab's first view; null, with a click on the tab, while it shows none.
+json MetadataView(testsupport::PlayerProcess& player) {
+    const json metadata = testsupport::AskOk(player, {{"cmd", "status"}}).value("metadata", json::object());
+    if (metadata["views"].empty()) {
+        if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(player, metadata["tab"]);
+        return json();
+    }
+    return metadata["views"][0];
+}
+
+// Waits until the Metadata tab shows a view for which `ready` holds (`ready`
+// may click to bring that about); false when it never did. `view` is the last
+// one read.
+bool AwaitMetadataView(testsupport::PlayerProcess& player, json& view, const std::function<bool(const json&)>& ready) {
+    return testsupport::WaitFor(
+        [&] {
+            view = MetadataView(player);
+            return view.is_object() && ready(view);
+        },
+        30s);
+}
+
+// The playlist of the one `plate`, paused on it.
+void PauseOnThePlate(testsupport::ScreenSizeLook& look, const fs::path& plate) {
+    testsupport::AskOk(look.player, {{"cmd", "playlist-clear"}});
+    testsupport::AskOk(look.player, {{"cmd", "playlist-add"}, {"path", plate.string()}});
+    testsupport::AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 0}});
+    testsupport::AskOk(look.player, {{"cmd", "pause"}});
+}
+
+// The inspector shown, opened with its key when it is not.
+void ShowTheInspector(testsupport::ScreenSizeLook& look) {
+    const auto inspector_shown = [&] {
+        return testsupport::AskOk(look.player, {{"cmd", "status"}})
+            .value("/color_panel/inspector_shown"_json_pointer, false);
+    };
+    if (!inspector_shown()) {
+        testsupport::PointerToInWindow(look.player, look.width / 2, look.height / 3);
+        testsupport::RunProgram({"xdotool", "key", "F1"});
+    }
+    ASSERT_TRUE(testsupport::WaitFor(inspector_shown, 20s));
+}
+
 TEST(MetadataCutsEndToEnd, KeysCutToTheirColumnStayApartAndTheTitleKeepsTheVersion) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
@@ -42,35 +86,14 @@ TEST(MetadataCutsEndToEnd, KeysCutToTheirColumnStayApartAndTheTitleKeepsTheVersi
         [](testsupport::ScreenSizeLook& look) {
             const fs::path plate = WritePlate(look.work / ("plate_" + look.size));
             ASSERT_TRUE(fs::exists(plate));
-            testsupport::AskOk(look.player, {{"cmd", "playlist-clear"}});
-            testsupport::AskOk(look.player, {{"cmd", "playlist-add"}, {"path", plate.string()}});
-            testsupport::AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 0}});
-            testsupport::AskOk(look.player, {{"cmd", "pause"}});
-            const auto inspector_shown = [&] {
-                return testsupport::AskOk(look.player, {{"cmd", "status"}})
-                    .value("/color_panel/inspector_shown"_json_pointer, false);
-            };
-            if (!inspector_shown()) {
-                testsupport::PointerToInWindow(look.player, look.width / 2, look.height / 3);
-                testsupport::RunProgram({"xdotool", "key", "F1"});
-            }
-            ASSERT_TRUE(testsupport::WaitFor(inspector_shown, 20s));
+            PauseOnThePlate(look, plate);
+            ASSERT_NO_FATAL_FAILURE(ShowTheInspector(look));
             json view;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    const json metadata =
-                        testsupport::AskOk(look.player, {{"cmd", "status"}}).value("metadata", json::object());
-                    if (metadata["views"].empty()) {
-                        if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(look.player, metadata["tab"]);
-                        return false;
-                    }
-                    view = metadata["views"][0];
-                    for (const json& row : view["rows"])
-                        if (row.value("key", "") == "screenWindowWidth" && row["key_shown"].is_string()) return true;
-                    return false;
-                },
-                30s))
-                << view.dump();
+            ASSERT_TRUE(AwaitMetadataView(look.player, view, [](const json& shown) {
+                for (const json& row : shown["rows"])
+                    if (row.value("key", "") == "screenWindowWidth" && row["key_shown"].is_string()) return true;
+                return false;
+            })) << view.dump();
             testsupport::KeepScreenGrab(look.work, "metadata_cuts_" + look.size);
             std::map<std::string, std::string> key_by_shown;
             for (const json& row : view["rows"]) {
@@ -90,15 +113,6 @@ TEST(MetadataCutsEndToEnd, KeysCutToTheirColumnStayApartAndTheTitleKeepsTheVersi
         });
 }
 
-json MetadataView(testsupport::PlayerProcess& player) {
-    const json metadata = testsupport::AskOk(player, {{"cmd", "status"}}).value("metadata", json::object());
-    if (metadata["views"].empty()) {
-        if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(player, metadata["tab"]);
-        return json();
-    }
-    return metadata["views"][0];
-}
-
 // Two plates side by side in A|B: each column's head, "A · …" and "B · …",
 // reads on the panel at the theme's text contrast in every theme, where
 // they were drawn in greys barely apart from it.
@@ -109,33 +123,17 @@ TEST(MetadataCutsEndToEnd, TheTwoColumnHeadsReadAtTheTextContrastInEveryTheme) {
                                       const fs::path a = WritePlate(look.work / ("a_" + look.size));
                                       const fs::path b = look.work / ("a_" + look.size) / "sq010_sh010_plate_v002.exr";
                                       fs::copy_file(a, b, fs::copy_options::overwrite_existing);
-                                      testsupport::AskOk(look.player, {{"cmd", "playlist-clear"}});
-                                      testsupport::AskOk(look.player, {{"cmd", "playlist-add"}, {"path", a.string()}});
-                                      testsupport::AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 0}});
-                                      testsupport::AskOk(look.player, {{"cmd", "pause"}});
+                                      PauseOnThePlate(look, a);
                                       testsupport::AskOk(look.player, {{"cmd", "set-track-b"}, {"path", b.string()}});
                                       testsupport::AskOk(look.player, {{"cmd", "set-ab-mode"}, {"value", true}});
-                                      const auto inspector_shown = [&] {
-                                          return testsupport::AskOk(look.player, {{"cmd", "status"}})
-                                              .value("/color_panel/inspector_shown"_json_pointer, false);
-                                      };
-                                      if (!inspector_shown()) {
-                                          testsupport::PointerToInWindow(look.player, look.width / 2, look.height / 3);
-                                          testsupport::RunProgram({"xdotool", "key", "F1"});
-                                      }
-                                      ASSERT_TRUE(testsupport::WaitFor(inspector_shown, 20s));
+                                      ASSERT_NO_FATAL_FAILURE(ShowTheInspector(look));
                                       json view;
-                                      ASSERT_TRUE(testsupport::WaitFor(
-                                          [&] {
-                                              view = MetadataView(look.player);
-                                              if (!view.is_object()) return false;
-                                              if (view.value("columns", 0) == 2) return true;
-                                              if (view["segments"].size() == 3)
-                                                  testsupport::HoverAndClickCorners(look.player, view["segments"][2]);
-                                              return false;
-                                          },
-                                          30s))
-                                          << view.dump();
+                                      ASSERT_TRUE(AwaitMetadataView(look.player, view, [&](const json& shown) {
+                                          if (shown.value("columns", 0) == 2) return true;
+                                          if (shown["segments"].size() == 3)
+                                              testsupport::HoverAndClickCorners(look.player, shown["segments"][2]);
+                                          return false;
+                                      })) << view.dump();
                                       const std::optional<testsupport::Box> window = testsupport::WindowBox();
                                       ASSERT_TRUE(window.has_value());
                                       testsupport::PointerToInWindow(look.player, look.width / 2, look.height / 3);

@@ -316,6 +316,29 @@ inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::string& entr
     return ChooseMenuBarEntry(player, "Window", entry);
 }
 
+// The media column's split band dragged until the column is `width` wide,
+// as a hand drags it: pressed, moved half way, then the rest, each step in
+// drawn frames of its own. False when the band is not drawn.
+inline bool DragTheMediaColumnTo(PlayerProcess& player, int width) {
+    const nlohmann::json status = AskOk(player, {{"cmd", "status"}});
+    nlohmann::json band;
+    for (const nlohmann::json& node : status["density_ui"]["dock"]["nodes"])
+        if (node.value("id", 0) == 1) band = node.value("band", nlohmann::json());
+    if (!band.is_array()) return false;
+    const int x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2), y = 400;
+    PointerToInWindow(player, x, y);
+    WaitForDrawnFrames(player, 2);
+    RunProgram({"xdotool", "mousedown", "1"});
+    WaitForDrawnFrames(player, 2);
+    PointerToInWindow(player, (x + width) / 2, y);
+    WaitForDrawnFrames(player, 2);
+    PointerToInWindow(player, width, y);
+    WaitForDrawnFrames(player, 2);
+    RunProgram({"xdotool", "mouseup", "1"});
+    WaitForDrawnFrames(player, 3);
+    return true;
+}
+
 // Where the viewer's picture lies on the display: its rectangle in the
 // window (x, y, width, height) and the window's corner.
 struct PicturePlace {

@@ -46,6 +46,14 @@ json HostBarOf(PlayerProcess& player) {
     return AskOk(player, {{"cmd", "status"}}).value("/session_ui/bar"_json_pointer, json());
 }
 
+// The rectangle of the session bar's button `id` ("hand", "chat"); null when not drawn.
+json BarButtonRect(const json& bar, const std::string& id) {
+    json rect;
+    for (const json& button : bar["buttons"])
+        if (button.value("id", "") == id) rect = button["rect"];
+    return rect;
+}
+
 // The guest "Дмитрий Орлов" joins the host's session from a screen of its
 // own, so its window never lies over the host's.
 void JoinAsDmitri(testsupport::ScreenSizeLook& look, const json& created, const testsupport::OwnXServer& screen,
@@ -68,9 +76,7 @@ void JoinAsDmitri(testsupport::ScreenSizeLook& look, const json& created, const 
 void RaiseHandFromBar(PlayerProcess& guest, const std::string& display) {
     json guest_bar;
     ASSERT_TRUE(WaitFor([&] { return (guest_bar = HostBarOf(guest)).is_object(); }, 30s)) << guest.Log();
-    json hand;
-    for (const json& button : guest_bar["buttons"])
-        if (button.value("id", "") == "hand") hand = button["rect"];
+    const json hand = BarButtonRect(guest_bar, "hand");
     ASSERT_TRUE(hand.is_array()) << guest_bar.dump();
     // The bar's rectangles are in the guest window's terms.
     const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(guest);
@@ -117,6 +123,7 @@ class SessionBarAvatarsEndToEnd : public ::testing::Test {
 protected:
     struct Seats {
         testsupport::ScreenSizeLook& look;
+        PlayerProcess& host;
         PlayerProcess& guest;
         const testsupport::OwnXServer& guest_screen;
     };
@@ -153,11 +160,22 @@ protected:
                     60s))
                     << seen.dump() << host.Log();
                 ASSERT_TRUE(testsupport::WaitForDrawnFrames(host, 3));
-                Seats seats{look, *guest, guest_screen};
+                Seats seats{look, host, *guest, guest_screen};
                 body(seats);
                 AskOk(*guest, {{"cmd", "quit"}});
                 EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
             });
+    }
+
+    // The same at the Essential level, the case running once Dmitri's hand,
+    // raised from his bar, shows in the host's card (`shown`, as reported).
+    static void WithHandUpInTheCardAtEachSize(const std::string& sample,
+                                              const std::function<void(Seats&, json& shown)>& body) {
+        WithGuestAtEachSize(sample, true, [&](Seats& seats) {
+            json shown;
+            ASSERT_NO_FATAL_FAILURE(RaiseTheGuestsHandInTheCard(seats.host, seats.guest, seats.guest_screen, shown));
+            body(seats, shown);
+        });
     }
 };
 
@@ -178,8 +196,7 @@ AvatarDisc GuestDisc(const json& bar, const testsupport::Box& window) {
 
 TEST_F(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWholeAtBothSizes) {
     WithGuestAtEachSize("session_bar_avatars.mp4", false, [](Seats& seats) {
-        testsupport::ScreenSizeLook& look = seats.look;
-        PlayerProcess& host = look.player;
+        auto& [look, host, guest, guest_screen] = seats;
         json bar = HostBarOf(host);
         const std::optional<testsupport::Box> window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
@@ -187,7 +204,7 @@ TEST_F(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWhole
         testsupport::Rgb8Picture down, up;
         ASSERT_TRUE(testsupport::GrabScreen(look.work, down));
 
-        ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(seats.guest, seats.guest_screen.Display()));
+        ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(guest, guest_screen.Display()));
         ASSERT_TRUE(WaitFor(
             [&] {
                 bar = HostBarOf(host);
@@ -251,20 +268,17 @@ TEST_F(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWhole
 // the bar's edge cut the number), its number inside the badge.
 TEST_F(SessionBarAvatarsEndToEnd, TheChatsUnreadBadgeStandsInsideTheBarAtBothSizes) {
     WithGuestAtEachSize("session_bar_unread.mp4", false, [](Seats& seats) {
-        testsupport::ScreenSizeLook& look = seats.look;
-        PlayerProcess& host = look.player;
+        auto& [look, host, guest, guest_screen] = seats;
         json bar;
-        AskOk(seats.guest, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark"}});
+        AskOk(guest, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark"}});
         ASSERT_TRUE(WaitFor(
             [&] {
                 return (bar = HostBarOf(host)).value("chat_unread", 0) == 1 && testsupport::WaitForDrawnFrames(host, 3);
             },
             30s))
             << bar.dump();
-        json chat;
         bar = HostBarOf(host);
-        for (const json& button : bar["buttons"])
-            if (button.value("id", "") == "chat") chat = button["rect"];
+        const json chat = BarButtonRect(bar, "chat");
         ASSERT_TRUE(chat.is_array()) << bar.dump();
         const std::optional<testsupport::Box> window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
@@ -288,13 +302,9 @@ TEST_F(SessionBarAvatarsEndToEnd, TheChatsUnreadBadgeStandsInsideTheBarAtBothSiz
 }
 
 TEST_F(SessionBarAvatarsEndToEnd, TheEssentialCardKeepsARaisedHandsNameReadableAtBothSizes) {
-    WithGuestAtEachSize("session_card_rows.mp4", true, [](Seats& seats) {
-        testsupport::ScreenSizeLook& look = seats.look;
-        PlayerProcess& host = look.player;
-        json shown;
-        ASSERT_NO_FATAL_FAILURE(RaiseTheGuestsHandInTheCard(host, seats.guest, seats.guest_screen, shown));
-        const auto card = [&] { return EssentialCard(host); };
-        shown = card();
+    WithHandUpInTheCardAtEachSize("session_card_rows.mp4", [](Seats& seats, json& shown) {
+        auto& [look, host, guest, guest_screen] = seats;
+        shown = EssentialCard(host);
         testsupport::KeepScreenGrab(look.work, "essential_card_hand_" + look.size);
         // The guest's row, its hand still up as drawn: its name at least to
         // the end of the first word beside a pill that says so (or is its mark).
@@ -303,7 +313,9 @@ TEST_F(SessionBarAvatarsEndToEnd, TheEssentialCardKeepsARaisedHandsNameReadableA
         const std::string pill = shown["seat_pills"][1].get<std::string>();
         EXPECT_EQ(label.rfind("\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9", 0), 0u)
             << "the name reads \"" << label << "\" beside the pill \"" << pill << "\"";
-        if (look.width >= 1920) EXPECT_EQ(label, kDmitri) << "the wide card has room for the whole name";
+        if (look.width >= 1920) {
+            EXPECT_EQ(label, kDmitri) << "the wide card has room for the whole name";
+        }
     });
 }
 
@@ -327,19 +339,15 @@ int HandPixelsOnDisc(const testsupport::Rgb8Picture& screen, const testsupport::
 }
 
 TEST_F(SessionBarAvatarsEndToEnd, TheEssentialCardsAvatarsWearTheRaisedHandBadgeInEveryTheme) {
-    WithGuestAtEachSize("session_card_badge.mp4", true, [](Seats& seats) {
-        testsupport::ScreenSizeLook& look = seats.look;
-        PlayerProcess& host = look.player;
-        json shown;
-        ASSERT_NO_FATAL_FAILURE(RaiseTheGuestsHandInTheCard(host, seats.guest, seats.guest_screen, shown));
-        const auto card = [&] { return EssentialCard(host); };
+    WithHandUpInTheCardAtEachSize("session_card_badge.mp4", [](Seats& seats, json& shown) {
+        auto& [look, host, guest, guest_screen] = seats;
         const std::optional<testsupport::Box> window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
         for (const ThemeHand& hand : kThemeHands) {
             SCOPED_TRACE(hand.theme);
             AskOk(host, {{"cmd", "set-theme"}, {"value", hand.theme}});
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(host, 3));
-            shown = card();
+            shown = EssentialCard(host);
             ASSERT_EQ(shown.value("seat_discs", json::array()).size(), 2u) << shown.dump();
             testsupport::Rgb8Picture screen;
             ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));

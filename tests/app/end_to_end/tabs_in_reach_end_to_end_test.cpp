@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -87,25 +87,16 @@ TEST(TabsInReachEndToEnd, EachInspectorTabAndPreferencesSectionOpensWithOneClick
         if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
             SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        std::vector<std::string> environment = display.PlayerEnvironment();
-        environment.emplace_back("DOVRANE_NO_UPDATE_CHECK=1");
-        PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port)}, environment);
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    const testsupport::SizedStart start{.homes = dir.Path(), .environment = {"DOVRANE_NO_UPDATE_CHECK=1"}};
+    testsupport::WithPlayerAtEachCheckedSize(start, [&](testsupport::SizedPlayer& sized) {
+        PlayerProcess& player = sized.player;
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", sized.width}, {"height", sized.height}});
         // The inspector, opened with its key (F1, Window > Inspector & Tools).
         testsupport::RunProgram({"xdotool", "key", "F1"});
-        ClickEachInspectorTab(player, width, height);
+        ClickEachInspectorTab(player, sized.width, sized.height);
         ClickEachPreferencesSection(player);
-        testsupport::KeepScreenGrab(dir.Path(), "tabs_in_reach_" + size);
-        player.Ask({{"cmd", "quit"}}, 20s);
-        EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
-    }
+        testsupport::KeepScreenGrab(dir.Path(), "tabs_in_reach_" + sized.size);
+    });
 }
 
 }  // namespace

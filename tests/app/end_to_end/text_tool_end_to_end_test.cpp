@@ -16,7 +16,6 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -103,23 +102,16 @@ bool CopyLargeGreyClip(const std::filesystem::path& destination) {
 }
 
 // Shows the strokes on frame 0 of a paused grey movie at each checked window
-// size, hands the check the grabbed screen, then quits the player.
+// size, hands the check the grabbed screen; the player quits after it.
 void CheckShownAtEachWindowSize(const testsupport::TempDir& dir, const json& strokes, const std::string& name,
                                 const std::function<void(const ShownStrokes&)>& check) {
     ASSERT_TRUE(CopyLargeGreyClip(dir / "grey.mp4"));
     const json row = {
         {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
     testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
-                                          display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    testsupport::WithPlayerAtEachCheckedSize({.homes = dir.Path()}, [&](testsupport::SizedPlayer& sized) {
+        testsupport::PlayerProcess& player = sized.player;
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", sized.width}, {"height", sized.height}});
         AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
         AskOk(player, {{"cmd", "pause"}});
         testsupport::PicturePlace place;
@@ -127,11 +119,9 @@ void CheckShownAtEachWindowSize(const testsupport::TempDir& dir, const json& str
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
-        testsupport::KeepScreenGrab(dir.Path(), name + "_" + size);
-        check({player, place, screen, size});
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_TRUE(player.WaitForExit(30s).has_value());
-    }
+        testsupport::KeepScreenGrab(dir.Path(), name + "_" + sized.size);
+        check({player, place, screen, sized.size});
+    });
 }
 }  // namespace
 
@@ -321,6 +311,32 @@ TEST(TextToolEndToEnd, ALongTextByTheRightEdgeShowsEveryWordOnScreenAndInTheScre
 
 namespace {
 
+// Runs `look` at each screen size on a paused grey picture once it is placed.
+void OnTheGreyPictureAtEachScreenSize(
+    const std::vector<std::string>& programs,
+    const std::function<void(testsupport::ScreenSizeLook&, const testsupport::PicturePlace&)>& look) {
+    testsupport::AtEachScreenSize("text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", programs,
+                                  [&](testsupport::ScreenSizeLook& sized) {
+                                      testsupport::PicturePlace place;
+                                      ASSERT_TRUE(testsupport::AwaitPicturePlace(sized.player, place, 16.0, 9.0, 60s))
+                                          << sized.player.Log();
+                                      look(sized, place);
+                                  });
+}
+
+// A click where the pointer rests and `text` typed right after it, once the
+// field's caret stands after its last letter.
+void ClickAndType(testsupport::PlayerProcess& player, const std::string& text) {
+    ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", text}));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) ==
+                   static_cast<int>(text.size());
+        },
+        20s))
+        << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
+}
+
 // Pixels of the box (display coordinates) that differ between two grabs.
 int ChangedPixels(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b, int x0, int y0, int x1,
                   int y1) {
@@ -338,27 +354,16 @@ int ChangedPixels(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Pict
 // margin beside it, or cut by the viewer's), and the text's first word stays
 // in sight while the last ones are typed. At 1280x720 and 1920x1080.
 TEST(TextToolEndToEnd, TypingByTheRightEdgeKeepsTheFieldOnThePictureWithItsStartInSight) {
-    testsupport::AtEachScreenSize(
-        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool", "tesseract"},
-        [](testsupport::ScreenSizeLook& look) {
+    OnTheGreyPictureAtEachScreenSize(
+        {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look, const testsupport::PicturePlace& place) {
             testsupport::PlayerProcess& player = look.player;
-            testsupport::PicturePlace place;
-            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
             AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
             const auto anchor = place.At(0.93, 0.3), edge = place.At(1.0, 0.3), middle = place.At(0.4, 0.3);
             ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
             testsupport::Rgb8Picture before, typing;
             ASSERT_TRUE(testsupport::GrabScreen(look.work, before));
-            const std::string text = "Right edge of the matte";
-            ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", text}));
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) ==
-                           static_cast<int>(text.size());
-                },
-                20s))
-                << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
+            ASSERT_NO_FATAL_FAILURE(ClickAndType(player, "Right edge of the matte"));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
             ASSERT_TRUE(testsupport::GrabScreen(look.work, typing));
             testsupport::KeepScreenGrab(look.work, "text_field_by_the_edge_" + look.size);
@@ -393,12 +398,9 @@ bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
 // down where the bar rests, so the bar makes way while the field takes the
 // keys (the typed words stay readable) and goes back to its corner after.
 TEST(TextToolEndToEnd, TheFieldBeingTypedIsNeverUnderThePaintBar) {
-    testsupport::AtEachScreenSize(
-        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool", "tesseract"},
-        [](testsupport::ScreenSizeLook& look) {
+    OnTheGreyPictureAtEachScreenSize(
+        {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look, const testsupport::PicturePlace& place) {
             testsupport::PlayerProcess& player = look.player;
-            testsupport::PicturePlace place;
-            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
             AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
             // The bar comes up and settles at its corner.
             std::array<int, 4> resting{};
@@ -413,14 +415,7 @@ TEST(TextToolEndToEnd, TheFieldBeingTypedIsNeverUnderThePaintBar) {
             ASSERT_GT(y, place.At(0.0, 0.0)[1] + 20) << "the bar rests by the picture's top";
             ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
-            const std::string text = "Right edge matte soft here";
-            ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", text}));
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) ==
-                           static_cast<int>(text.size());
-                },
-                20s));
+            ASSERT_NO_FATAL_FAILURE(ClickAndType(player, "Right edge matte soft here"));
             // The field's first letters stand right of and below the click.
             const std::array<int, 4> field_start{x, y, x + 40, y + 30};
             std::array<int, 4> typing{};
@@ -441,12 +436,9 @@ TEST(TextToolEndToEnd, TheFieldBeingTypedIsNeverUnderThePaintBar) {
 // viewer's toolbar, where the banner that says paint mode is on would stand:
 // the banner moves clear of the row and reads whole on the screen.
 TEST(TextToolEndToEnd, TheEssentialPaintRowLeavesThePaintModeBannerInSight) {
-    testsupport::AtEachScreenSize(
-        "text_field_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"tesseract"},
-        [](testsupport::ScreenSizeLook& look) {
+    OnTheGreyPictureAtEachScreenSize(
+        {"tesseract"}, [](testsupport::ScreenSizeLook& look, const testsupport::PicturePlace& place) {
             testsupport::PlayerProcess& player = look.player;
-            testsupport::PicturePlace place;
-            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
             AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
             AskOk(player, {{"cmd", "set-tool"}, {"tool", "text"}});
             // The row's extent and the banner's box, settled: the same two reads running.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -345,17 +345,11 @@ TEST(TimelineStripEndToEnd, ADamagedFramesCellShowsNoNeighboursPicture) {
     const std::string whole = testsupport::ReadWholeFile(frame_file(1009));
     testsupport::WriteWholeFile(frame_file(1002), whole.substr(0, whole.size() / 4));
     std::filesystem::remove(frame_file(1009));
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port), frame_file(1001).string()},
-                                          display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const testsupport::SizedStart start{.homes = dir.Path(), .arguments = {frame_file(1001).string()}};
+    testsupport::WithPlayerAtEachCheckedSize(start, [&](testsupport::SizedPlayer& sized) {
+        testsupport::PlayerProcess& player = sized.player;
         AskOk(player, {{"cmd", "pause"}});
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", sized.width}, {"height", sized.height}});
         json status = json::object(), strip;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -374,7 +368,7 @@ TEST(TimelineStripEndToEnd, ADamagedFramesCellShowsNoNeighboursPicture) {
         EXPECT_GT(strip.value("unreadable", 0), 0) << strip.dump();
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
-        testsupport::KeepScreenGrab(dir.Path(), "strip_damaged_frame_" + size);
+        testsupport::KeepScreenGrab(dir.Path(), "strip_damaged_frame_" + sized.size);
         // The cells whose own frame is 1002, each looked at a quarter down its
         // middle, clear of the cross.
         const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
@@ -395,9 +389,7 @@ TEST(TimelineStripEndToEnd, ADamagedFramesCellShowsNoNeighboursPicture) {
         }
         EXPECT_GT(cells, 0) << strip.dump();
         EXPECT_EQ(white, 0) << "the cell of 1002 shows 1001's white picture";
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+    });
 }
 
 }  // namespace

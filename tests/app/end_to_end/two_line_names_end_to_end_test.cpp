@@ -41,22 +41,6 @@ constexpr double kLeastBalance = 0.7;
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
-// The playlist of `names`, each a link (or a copy) of the sample.
-void LoadTheNames(testsupport::ScreenSizeLook& look, const std::vector<std::string>& names) {
-    AskOk(look.player, {{"cmd", "playlist-clear"}});
-    const fs::path folder = look.work / ("names_" + look.size);
-    fs::create_directories(folder);
-    for (const std::string& name : names) {
-        const fs::path file = folder / (std::string(name) + ".mp4");
-        std::error_code linked;
-        fs::create_hard_link(look.clip, file, linked);
-        if (linked) fs::copy_file(look.clip, file, fs::copy_options::overwrite_existing);
-        AskOk(look.player, {{"cmd", "playlist-add"}, {"path", file.string()}});
-    }
-    ASSERT_TRUE(WaitFor([&] { return Status(look.player)["playlist"].size() == names.size(); }, 30s))
-        << Status(look.player)["playlist"].dump();
-}
-
 // The ink of one line of text: the columns where a pixel stands out from
 // the box's commonest colour; 0 when none does.
 int InkWidth(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
@@ -123,7 +107,7 @@ TEST(TwoLineNamesEndToEnd, RowsAndNotesCardsBreakANameIntoTwoAboutEqualLines) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
-            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, {std::begin(kNames), std::end(kNames)}));
+            ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, {std::begin(kNames), std::end(kNames)}));
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w - 2),
@@ -191,23 +175,6 @@ json DockNode(const json& status, int id) {
     for (const json& node : status["density_ui"]["dock"]["nodes"])
         if (node.value("id", 0) == id) return node;
     return json::object();
-}
-
-// The media column's split band dragged left until the column is `width` wide.
-void NarrowTheMediaPanel(PlayerProcess& player, int width) {
-    const json band = DockNode(Status(player), 1).value("band", json());
-    ASSERT_TRUE(band.is_array()) << Status(player)["density_ui"]["dock"].dump();
-    const int x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2), y = 400;
-    testsupport::PointerToInWindow(player, x, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "mousedown", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::PointerToInWindow(player, (x + width) / 2, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::PointerToInWindow(player, width, y);
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "mouseup", "1"});
-    testsupport::WaitForDrawnFrames(player, 3);
 }
 
 // A day's dailies: four shots of one sequence in three departments, two versions each.
@@ -380,12 +347,12 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmen
     testsupport::AtEachScreenSize(
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             const std::vector<std::string> dailies = Dailies();
-            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, dailies));
+            ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, dailies));
             AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 1}});
             AskOk(look.player, {{"cmd", "pause"}});
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
-            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, 60)) << DockNode(Status(look.player), 1).dump();
             testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
             json rows;
             ASSERT_TRUE(WaitFor(
@@ -447,7 +414,7 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelEssentialCardsTellEveryShotDepartm
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "tesseract"},
         [](testsupport::ScreenSizeLook& look) {
             const std::vector<std::string> dailies = Dailies();
-            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, dailies));
+            ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, dailies));
             AskOk(look.player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
             AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 0}});
             AskOk(look.player, {{"cmd", "pause"}});
@@ -455,7 +422,7 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelEssentialCardsTellEveryShotDepartm
             ASSERT_TRUE(window.has_value());
             ASSERT_TRUE(WaitFor([&] { return EssentialShots(look.player).value("shown", 0) == 24; }, 30s))
                 << EssentialShots(look.player).dump();
-            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, 60)) << DockNode(Status(look.player), 1).dump();
             testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
             json shots;
             ASSERT_TRUE(WaitFor(
@@ -526,7 +493,7 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) {
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
-            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, 60)) << DockNode(Status(look.player), 1).dump();
             json chip;
             ASSERT_TRUE(WaitFor(
                 [&] {
@@ -587,7 +554,7 @@ TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelADrawingsThumbnailIsSeenWhole) {
             AskOk(look.player, {{"cmd", "pause"}});
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
-            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 60));
+            ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, 60)) << DockNode(Status(look.player), 1).dump();
             json notes, column;
             ASSERT_TRUE(WaitFor(
                 [&] {

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -201,34 +203,45 @@ bool PausedInWindowOf(PlayerProcess& player, int width, int height, testsupport:
     return testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s);
 }
 
+// What a case sees of the player paused on a solid movie in a window of its
+// display's size, once the picture shows.
+struct SolidLook : testsupport::SizedPlayer {
+    const testsupport::PicturePlace& place;
+    std::filesystem::path work;  // the case's folder, for screen grabs
+};
+
+// Runs `look` at each checked size on a one-second movie of `colour`.
+// Skips (as missing) without Xvfb, xdotool or one of `programs`.
+void OnASolidMovieAtEachSize(const std::string& colour, const std::vector<std::string>& programs,
+                             const std::function<void(SolidLook&)>& look) {
+    std::vector<std::string> needed{"Xvfb", "xdotool"};
+    needed.insert(needed.end(), programs.begin(), programs.end());
+    for (const std::string& program : needed)
+        if (testsupport::ShellOutput("command -v " + program).empty()) SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string movie = SolidMovie(dir.Path(), colour);
+    ASSERT_FALSE(movie.empty());
+    testsupport::WithPlayerAtEachCheckedSize(
+        {.homes = dir.Path(), .arguments = {movie}}, [&](testsupport::SizedPlayer& sized) {
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(PausedInWindowOf(sized.player, sized.width, sized.height, place)) << sized.player.Log();
+            SolidLook seen{sized, place, dir.Path()};
+            look(seen);
+        });
+}
+
 // The readout follows the pointer over the picture with no tool chosen, at
 // both window sizes alike, and goes 3 s after the pointer last moved: a
 // pointer left on the picture leaves it clear. Read off the screen too: the
 // card stands beside the pointer while it moves and the grey is back after.
 TEST(ViewerReadoutsEndToEnd, TheProbeFollowsThePointerAndGoesOnceItRests) {
-    for (const char* program : {"Xvfb", "xdotool"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string movie = SolidMovie(dir.Path(), "0x808080");
-    ASSERT_FALSE(movie.empty());
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        PlayerProcess player(dir.Path() / ("follow_" + size), {"--ipc-port", std::to_string(port), movie},
-                             display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
-        AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
-        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+    OnASolidMovieAtEachSize("0x808080", {}, [](SolidLook& look) {
+        AskOk(look.player, {{"cmd", "set-tool"}, {"tool", "none"}});
+        const auto probe = [&] { return ReadoutsViewport(look.player)["pixel_probe"]; };
         // Pixels right below the pointer's readout corner that are not the picture's grey.
         const auto card_pixels = [&](const std::array<int, 2>& at) {
             testsupport::Rgb8Picture screen;
-            if (!testsupport::GrabScreen(dir.Path(), screen)) return -1;
+            if (!testsupport::GrabScreen(look.work, screen)) return -1;
             int off_grey = 0;
             for (int y = at[1] + 18; y < at[1] + 50; ++y)
                 for (int x = at[0] + 18; x < at[0] + 70; ++x)
@@ -241,52 +254,34 @@ TEST(ViewerReadoutsEndToEnd, TheProbeFollowsThePointerAndGoesOnceItRests) {
         int steps = 0, beside = 0, card_seen = 0;
         const auto sweep_started = std::chrono::steady_clock::now();
         for (; steps < 12 || std::chrono::steady_clock::now() - sweep_started < 2000ms; ++steps) {
-            const std::array<int, 2> at = place.At(0.2 + 0.01 * (steps % 40), 0.4);
-            ASSERT_TRUE(MovePointer(place, at[0] - place.corner[0], at[1] - place.corner[1]));
-            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+            const std::array<int, 2> at = look.place.At(0.2 + 0.01 * (steps % 40), 0.4);
+            ASSERT_TRUE(MovePointer(look.place, at[0] - look.place.corner[0], at[1] - look.place.corner[1]));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 2));
             const json shown = probe();
             if (shown.value("shown", false) &&
-                std::abs(shown["rect"][0].get<double>() - (at[0] - place.corner[0] + 15.0)) < 2.0)
+                std::abs(shown["rect"][0].get<double>() - (at[0] - look.place.corner[0] + 15.0)) < 2.0)
                 ++beside;
             if (steps % 10 == 5 && card_pixels(at) > 100) ++card_seen;
         }
         EXPECT_GE(beside * 2, steps) << beside << " of " << steps << " steps showed the values beside the pointer";
         EXPECT_GT(card_seen, 0) << "no card seen on screen beside the moving pointer";
-        testsupport::KeepScreenGrab(dir.Path(), "probe_following_" + size);
-        const std::array<int, 2> rest = place.At(0.5, 0.4);
+        testsupport::KeepScreenGrab(look.work, "probe_following_" + look.size);
+        const std::array<int, 2> rest = look.place.At(0.5, 0.4);
         EXPECT_TRUE(WaitFor([&] { return !probe().value("shown", true); }, 20s)) << probe().dump();
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
         EXPECT_EQ(card_pixels(rest), 0) << "the readout stays over the picture under a resting pointer";
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+    });
 }
 
 // With the pointer just above the paint bar, and just above What's New by its
 // right end, the readout that would stand below right of it takes another
 // side: whole on the picture and under neither window, at both window sizes.
 TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture) {
-    for (const char* program : {"Xvfb", "xdotool", "tesseract"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string movie = SolidMovie(dir.Path(), "0x606060");
-    ASSERT_FALSE(movie.empty());
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), movie},
-                             display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
-        const json picture = ReadoutsViewport(player)["picture_rect"];
+    OnASolidMovieAtEachSize("0x606060", {"tesseract"}, [](SolidLook& look) {
+        const json picture = ReadoutsViewport(look.player)["picture_rect"];
         const json picture_box = {picture[0], picture[1], picture[0].get<double>() + picture[2].get<double>(),
                                   picture[1].get<double>() + picture[3].get<double>()};
-        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+        const auto probe = [&] { return ReadoutsViewport(look.player)["pixel_probe"]; };
         const auto readout_clear_of = [&](const json& window, const char* name) {
             json shown;
             const bool placed = WaitFor(
@@ -306,73 +301,56 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         };
 
         // The select tool brings the bar and leaves the picture hovered.
-        AskOk(player, {{"cmd", "set-tool"}, {"tool", "select"}});
-        const json bar = testsupport::SettledRect(player, [](json& status) { return status["paint_bar"]["rect"]; });
+        AskOk(look.player, {{"cmd", "set-tool"}, {"tool", "select"}});
+        const json bar =
+            testsupport::SettledRect(look.player, [](json& status) { return status["paint_bar"]["rect"]; });
         ASSERT_TRUE(bar.is_array());
-        ASSERT_TRUE(MovePointer(place, std::max(bar[0].get<double>(), picture_box[0].get<double>()) + 40,
+        ASSERT_TRUE(MovePointer(look.place, std::max(bar[0].get<double>(), picture_box[0].get<double>()) + 40,
                                 bar[1].get<double>() - 40));
         readout_clear_of(bar, "the paint bar");
-        testsupport::KeepScreenGrab(dir.Path(), "probe_over_paint_bar_" + size);
-        AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+        testsupport::KeepScreenGrab(look.work, "probe_over_paint_bar_" + look.size);
+        AskOk(look.player, {{"cmd", "set-tool"}, {"tool", "none"}});
 
         // Help › What's New..., where the bar and the release notes report them.
-        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
-                                                          return testsupport::MenuBarItemRect(status, "Help");
-                                                      })));
-        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
-                                                          return status["release_notes"]["menu_item"];
-                                                      })));
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(
+            look.player, testsupport::SettledRect(
+                             look.player, [](json& status) { return testsupport::MenuBarItemRect(status, "Help"); })));
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(
+            look.player,
+            testsupport::SettledRect(look.player, [](json& status) { return status["release_notes"]["menu_item"]; })));
         const json notes =
-            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["window"]; });
+            testsupport::SettledRect(look.player, [](json& status) { return status["release_notes"]["window"]; });
         ASSERT_TRUE(notes.is_array());
         const double x = notes[2].get<double>() - 20, y = notes[1].get<double>() - 10;
         ASSERT_TRUE(x < picture_box[2].get<double>() && y > picture_box[1].get<double>())
             << "What's New's top right corner lies off the picture: " << notes.dump() << " " << picture_box.dump();
-        ASSERT_TRUE(MovePointer(place, x, y));
+        ASSERT_TRUE(MovePointer(look.place, x, y));
         readout_clear_of(notes, "What's New");
-        testsupport::KeepScreenGrab(dir.Path(), "probe_by_whats_new_" + size);
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+        testsupport::KeepScreenGrab(look.work, "probe_by_whats_new_" + look.size);
+    });
 }
 
 // Help › What's New... lies over the picture: the click that chooses it is
 // the menu's, so no readout comes up where the pointer stays after it; once
 // the pointer moves on the picture, the readout is back. Both window sizes.
 TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
-    for (const char* program : {"Xvfb", "xdotool"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string movie = SolidMovie(dir.Path(), "0xff00ff");
-    ASSERT_FALSE(movie.empty());
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        PlayerProcess player(dir.Path() / ("menu_" + size), {"--ipc-port", std::to_string(port), movie},
-                             display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
-        const json picture = ReadoutsViewport(player)["picture_rect"];
-        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+    OnASolidMovieAtEachSize("0xff00ff", {}, [](SolidLook& look) {
+        const json picture = ReadoutsViewport(look.player)["picture_rect"];
+        const auto probe = [&] { return ReadoutsViewport(look.player)["pixel_probe"]; };
 
-        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
-                                                          return testsupport::MenuBarItemRect(status, "Help");
-                                                      })));
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(
+            look.player, testsupport::SettledRect(
+                             look.player, [](json& status) { return testsupport::MenuBarItemRect(status, "Help"); })));
         const json item =
-            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["menu_item"]; });
+            testsupport::SettledRect(look.player, [](json& status) { return status["release_notes"]["menu_item"]; });
         ASSERT_TRUE(item.is_array()) << "no What's New item";
         const double x = (item[0].get<double>() + item[2].get<double>()) / 2;
         const double y = (item[1].get<double>() + item[3].get<double>()) / 2;
         ASSERT_TRUE(x > picture[0].get<double>() && y > picture[1].get<double>())
             << "the item lies off the picture: " << item.dump() << " " << picture.dump();
-        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, item));
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(look.player, item));
         const json notes =
-            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["window"]; });
+            testsupport::SettledRect(look.player, [](json& status) { return status["release_notes"]["window"]; });
         ASSERT_TRUE(notes.is_array()) << "What's New did not open";
         // A pointer at rest brings the readout after a second; give it more.
         json seen;
@@ -383,7 +361,7 @@ TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
             },
             3s))
             << "the menu's click reached the picture: " << seen.dump();
-        testsupport::KeepScreenGrab(dir.Path(), "after_menu_click_" + size);
+        testsupport::KeepScreenGrab(look.work, "after_menu_click_" + look.size);
 
         // The pointer moved to a corner of the picture What's New leaves
         // uncovered reads again.
@@ -392,15 +370,13 @@ TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
             const double px = picture[0].get<double>() + u * picture[2].get<double>();
             const double py = picture[1].get<double>() + v * picture[3].get<double>();
             if (ReadoutOverlaps(json{px, py, px + 1, py + 1}, notes)) continue;
-            ASSERT_TRUE(MovePointer(place, px, py));
+            ASSERT_TRUE(MovePointer(look.place, px, py));
             moved = true;
             break;
         }
         ASSERT_TRUE(moved) << "What's New covers every corner of the picture: " << notes.dump();
         EXPECT_TRUE(WaitFor([&] { return probe().value("shown", false); }, 20s)) << probe().dump();
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+    });
 }
 
 // Opens the paused movie under the automatic scale, waits until it shows

@@ -11,7 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "review/annotations/pen_input.h"
 #include "tests/app/automation/checked_members.h"
-#include "tests/app/recording_sink.h"
+#include "tests/app/automation/command_table_fixture.h"
 #include "tests/ui/headless_frame.h"
 
 namespace {
@@ -128,18 +128,13 @@ TEST(AutomationPointer, EachRequestGetsItsAnswerAndMovesThePointerAsItAsks) {
          R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
          {}},
     };
-    MainLoopState state;
-    PlayerServices services;
-    PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
-    DispatchState dispatch;
+    testsupport::RegisteredCommands commands;
     for (const Case& c : cases) {
         AutomationPointerState() = AutomationPointer{};
         AutomationPenState() = AutomationPen{};
-        testsupport::RecordingSink sink;
-        HandleAutomationLine(loop.commands, c.line, sink, 0, state, services, loop, dispatch);
-        ASSERT_EQ(sink.lines.size(), 1u) << c.line;
-        EXPECT_EQ(nlohmann::json::parse(sink.lines.front()), nlohmann::json::parse(c.answer)) << c.line;
+        const std::string answer = commands.AnswerTo(c.line);
+        ASSERT_FALSE(answer.empty()) << c.line;
+        EXPECT_EQ(nlohmann::json::parse(answer), nlohmann::json::parse(c.answer)) << c.line;
         const AutomationPointer& pointer = AutomationPointerState();
         EXPECT_EQ(pointer.active, c.after.active) << c.line;
         EXPECT_EQ(pointer.x, c.after.x) << c.line;
