@@ -309,6 +309,7 @@ std::string PreferencesWindowJson() {
                           {"close", PrefsRectJson(state.close_button)},
                           {"rows", rows},
                           {"matched", matched},
+                          {"watermark_label_shown", state.watermark.label_shown},
                           {"proxy_tiers", ProxySegmentsJson(state)},
                           {"proxy_tier", state.proxy_tier_shown},
                           {"model", PreferencesModelJson(run.model)}}

@@ -10,6 +10,7 @@
 #include "settings/watermark_layout.h"
 #include "settings/watermark_values.h"
 #include "ui/viewport/watermark_cell_picker.h"
+#include "ui/toolkit/fitted_field.h"
 #include "ui/toolkit/labelled_row.h"
 #include "ui/toolkit/readable_slider.h"
 #include "ui/toolkit/settings_rows.h"
@@ -108,7 +109,7 @@ void WatermarkControls::CustomLabel() {
         state.label_filled_from = v.watermark_custom_text;
         state.label_filled = true;
     }
-    if (ImGui::InputText(Labelled("Custom Label").c_str(), state.label.data(), state.label.size())) {
+    if (FittedInputText(Labelled("Custom Label").c_str(), state.label.data(), state.label.size(), &state.label_shown)) {
         v.watermark_custom_text = state.label.data();
         state.label_filled_from = v.watermark_custom_text;
         changed = true;

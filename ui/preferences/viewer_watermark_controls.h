@@ -17,6 +17,7 @@ struct ViewerWatermarkControlsState {
     std::array<char, 128> label{};
     std::string label_filled_from;
     bool label_filled = false;
+    std::string label_shown;  // what the custom label's field shows: cut with "…" when it does not fit
     std::array<char, 64> preset_name{};
     WatermarkPresetBlock presets;
 };

@@ -1,0 +1,97 @@
+// Preferences > Watermark at 1280x720 and 1920x1080 in each theme: a custom
+// label too long for its field ends with "…" at a whole number, and nothing
+// of it is drawn in the field's right padding (the field used to clip the
+// text mid-letter at its edge).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/app/end_to_end/each_screen_size.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+// Long runs of figures, so that a cut at any letter would likely halve one.
+const std::string kLabel =
+    "CLIENT 20261231 0123456789 9876543210 5550123 777888999 31415926535 27182818284 16180339887 SHOT 0420 v0031";
+
+bool AnyInkInColumns(const testsupport::Rgb8Picture& screen, int left, int right, int top, int bottom) {
+    const std::array<int, 3> fill = testsupport::ScreenPixelAt(screen, right, top);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y) {
+            const std::array<int, 3> at = testsupport::ScreenPixelAt(screen, x, y);
+            if (std::abs(at[0] - fill[0]) + std::abs(at[1] - fill[1]) + std::abs(at[2] - fill[2]) > 40) return true;
+        }
+    return false;
+}
+
+TEST(WatermarkLabelFieldEndToEnd, ALongCustomLabelEndsWithAnEllipsisAtAWholeNumberInEachThemeAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "watermark_label.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"},
+        [](testsupport::ScreenSizeLook& look) {
+            ASSERT_TRUE(testsupport::ChooseMenuBarPath(look.player, {"Edit", "Preferences..."}));
+            json prefs;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"];
+                    return prefs.contains("search");
+                },
+                20s));
+            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
+            testsupport::WaitForDrawnFrames(look.player, 2);
+            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "custom label"});
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                testsupport::AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                json field;
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        testsupport::WaitForDrawnFrames(look.player, 2);
+                        prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"];
+                        for (const json& m : prefs.value("matched", json::array()))
+                            if (m["label"] == "Custom Label") field = m["rect"];
+                        return prefs["section"] == "watermark" && field.is_object() &&
+                               !prefs.value("watermark_label_shown", "").empty();
+                    },
+                    20s))
+                    << prefs.dump();
+                testsupport::KeepScreenGrab(look.work, std::string("watermark_label_") + theme + "_" + look.size);
+                testsupport::Rgb8Picture screen;
+                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+                const int right = window->x + static_cast<int>(field["x1"].get<double>()) - 2;
+                const int top = window->y + static_cast<int>(field["y0"].get<double>()) + 5;
+                const int bottom = window->y + static_cast<int>(field["y1"].get<double>()) - 5;
+                EXPECT_FALSE(AnyInkInColumns(screen, right - 4, right, top, bottom))
+                    << "letters drawn into the field's right padding: " << field.dump();
+
+                const std::string shown = prefs["watermark_label_shown"];
+                const std::string mark = "\xE2\x80\xA6";
+                ASSERT_GT(shown.size(), mark.size());
+                ASSERT_EQ(shown.substr(shown.size() - mark.size()), mark) << shown;
+                const std::string kept = shown.substr(0, shown.size() - mark.size());
+                ASSERT_EQ(kLabel.rfind(kept, 0), 0u) << kept;
+                const bool halves_a_number = !kept.empty() && std::isdigit(static_cast<unsigned char>(kept.back())) &&
+                                             std::isdigit(static_cast<unsigned char>(kLabel[kept.size()]));
+                EXPECT_FALSE(halves_a_number) << shown;
+            }
+        },
+        [](const std::filesystem::path& profile) {
+            std::ofstream(profile / "session_config.json")
+                << json{{"show_watermark", true}, {"watermark_source", 1}, {"watermark_custom_text", kLabel}}.dump();
+        });
+}
+
+}  // namespace

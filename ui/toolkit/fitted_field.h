@@ -1,0 +1,16 @@
+#pragma once
+// A one-line text field whose text may be wider than the field. Dear ImGui
+// clips a field's text at the frame's edge, mid-letter and mid-number; while
+// the field is not being edited its own text is drawn in no ink and the text
+// fitted by FitValueWith is drawn over it instead, so a cut text ends with
+// "…" and no number shows halved. Main thread, inside a window.
+#include <cstddef>
+#include <string>
+
+#include <imgui.h>
+
+// Dear ImGui's InputText with the text fitted while not being edited (the
+// whole text shows as a tooltip while a cut one is hovered). `shown`, when
+// given, gets what the field shows. Returns true when the text was edited.
+bool FittedInputText(const char* label, char* buffer, std::size_t size, std::string* shown = nullptr,
+                     ImGuiInputTextFlags flags = 0);
