@@ -15,10 +15,29 @@ constexpr int kMostFramesInARun = 30;
 int g_frames_left = 0;
 int g_run = 0;
 
+// What the window's content measures this frame, as its next fit will read it.
+float ContentNow(float explicit_size, float reach, float ideal_reach, float start) {
+    return explicit_size != 0.0f ? explicit_size : IM_FLOOR(ImMax(reach, ideal_reach) - start);
+}
+
+// A window left to fit an axis (its size 0 on it) is fitted to the content
+// of the frame before; one placed that way every frame keeps its fit pending
+// for ever, so only content that no longer matches its fit moves it.
+bool FitStillMoving(const ImGuiWindow& window) {
+    const ImGuiWindowTempData& drawn = window.DC;
+    const bool x = window.AutoFitFramesX > 0 &&
+                   ContentNow(window.ContentSizeExplicit.x, drawn.CursorMaxPos.x, drawn.IdealMaxPos.x,
+                              drawn.CursorStartPos.x) != window.ContentSizeIdeal.x;
+    const bool y = window.AutoFitFramesY > 0 &&
+                   ContentNow(window.ContentSizeExplicit.y, drawn.CursorMaxPos.y, drawn.IdealMaxPos.y,
+                              drawn.CursorStartPos.y) != window.ContentSizeIdeal.y;
+    return x || y;
+}
+
 bool WindowStillSettling(const ImGuiWindow& window) {
     if (!window.Active && !window.WasActive) return false;
     return window.Appearing || window.HiddenFramesCanSkipItems > 0 || window.HiddenFramesCannotSkipItems > 0 ||
-           window.HiddenFramesForRenderOnly > 0 || window.AutoFitFramesX > 0 || window.AutoFitFramesY > 0;
+           window.HiddenFramesForRenderOnly > 0 || FitStillMoving(window);
 }
 
 bool AnyWindowSettling() {
