@@ -1,5 +1,7 @@
 #include "ui/window_settling.h"
 
+#include <cstddef>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,23 +17,21 @@ constexpr int kMostFramesInARun = 30;
 int g_frames_left = 0;
 int g_run = 0;
 
-// What the window's content measures this frame, as its next fit will read it.
-float ContentNow(float explicit_size, float reach, float ideal_reach, float start) {
-    return explicit_size != 0.0f ? explicit_size : IM_FLOOR(ImMax(reach, ideal_reach) - start);
+// What the window's content measures on `axis` (0 across, 1 down) this
+// frame, as its next fit will read it.
+float ContentNow(const ImGuiWindow& window, size_t axis) {
+    if (window.ContentSizeExplicit[axis] != 0.0f) return window.ContentSizeExplicit[axis];
+    const ImGuiWindowTempData& drawn = window.DC;
+    return IM_FLOOR(ImMax(drawn.CursorMaxPos[axis], drawn.IdealMaxPos[axis]) - drawn.CursorStartPos[axis]);
 }
 
 // A window left to fit an axis (its size 0 on it) is fitted to the content
 // of the frame before; one placed that way every frame keeps its fit pending
 // for ever, so only content that no longer matches its fit moves it.
 bool FitStillMoving(const ImGuiWindow& window) {
-    const ImGuiWindowTempData& drawn = window.DC;
-    const bool x = window.AutoFitFramesX > 0 &&
-                   ContentNow(window.ContentSizeExplicit.x, drawn.CursorMaxPos.x, drawn.IdealMaxPos.x,
-                              drawn.CursorStartPos.x) != window.ContentSizeIdeal.x;
-    const bool y = window.AutoFitFramesY > 0 &&
-                   ContentNow(window.ContentSizeExplicit.y, drawn.CursorMaxPos.y, drawn.IdealMaxPos.y,
-                              drawn.CursorStartPos.y) != window.ContentSizeIdeal.y;
-    return x || y;
+    const bool across = window.AutoFitFramesX > 0 && ContentNow(window, 0) != window.ContentSizeIdeal.x;
+    const bool down = window.AutoFitFramesY > 0 && ContentNow(window, 1) != window.ContentSizeIdeal.y;
+    return across || down;
 }
 
 bool WindowStillSettling(const ImGuiWindow& window) {
