@@ -1,5 +1,7 @@
 #include "ui/window_settling.h"
 
+#include <cstddef>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,10 +17,27 @@ constexpr int kMostFramesInARun = 30;
 int g_frames_left = 0;
 int g_run = 0;
 
+// What the window's content measures on `axis` (0 across, 1 down) this
+// frame, as its next fit will read it.
+float ContentNow(const ImGuiWindow& window, size_t axis) {
+    if (window.ContentSizeExplicit[axis] != 0.0f) return window.ContentSizeExplicit[axis];
+    const ImGuiWindowTempData& drawn = window.DC;
+    return IM_FLOOR(ImMax(drawn.CursorMaxPos[axis], drawn.IdealMaxPos[axis]) - drawn.CursorStartPos[axis]);
+}
+
+// A window left to fit an axis (its size 0 on it) is fitted to the content
+// of the frame before; one placed that way every frame keeps its fit pending
+// for ever, so only content that no longer matches its fit moves it.
+bool FitStillMoving(const ImGuiWindow& window) {
+    const bool across = window.AutoFitFramesX > 0 && ContentNow(window, 0) != window.ContentSizeIdeal.x;
+    const bool down = window.AutoFitFramesY > 0 && ContentNow(window, 1) != window.ContentSizeIdeal.y;
+    return across || down;
+}
+
 bool WindowStillSettling(const ImGuiWindow& window) {
     if (!window.Active && !window.WasActive) return false;
     return window.Appearing || window.HiddenFramesCanSkipItems > 0 || window.HiddenFramesCannotSkipItems > 0 ||
-           window.HiddenFramesForRenderOnly > 0 || window.AutoFitFramesX > 0 || window.AutoFitFramesY > 0;
+           window.HiddenFramesForRenderOnly > 0 || FitStillMoving(window);
 }
 
 bool AnyWindowSettling() {

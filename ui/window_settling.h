@@ -1,7 +1,8 @@
 #pragma once
 // Whether the interface's windows still need frames to show as they will
 // stay. A window opened for the first time is hidden for a frame while its
-// size is measured, an auto-sized one is fitted over the frames after, and
+// size is measured, an auto-sized one is fitted over the frames after (one
+// fitted anew every frame only while its content differs from its fit), and
 // its scroll bars follow the size the frame before gave it; a paused player
 // that stopped drawing meanwhile would show the window only at its next wake.
 

@@ -81,6 +81,34 @@ TEST_F(WindowSettlingTest, AWindowThatAppearsEveryOtherFrameIsNotDrawnForEver) {
     }));
 }
 
+// A bar placed every frame with its width left to fit its buttons (a size
+// of 0 on that axis), as the sessions bar over the picture is.
+void WidthFittedBar(const char* label) {
+    ImGui::SetNextWindowPos(ImVec2(600.0f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 40.0f));
+    ImGui::Begin("Sessions", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Button(label);
+    ImGui::End();
+}
+
+TEST_F(WindowSettlingTest, AWindowFittedEveryFrameSettlesOnceItsSizeFollowsItsContent) {
+    const auto bar = [] { WidthFittedBar("Sessions"); };
+    EXPECT_LT(FramesAsked(bar), 10) << "fitted to the same buttons each frame, it stays as it is";
+    EXPECT_FALSE(Frame(bar));
+
+    const auto wider = [] { WidthFittedBar("Sessions - Join a review"); };
+    const int refitted = FramesAsked(wider);
+    EXPECT_GE(refitted, 2) << "the frame its content grew, and the one fitted to it";
+    EXPECT_LT(refitted, 10);
+
+    const int opened = FramesAsked([&] {
+        wider();
+        AutoSizedWindow();
+    });
+    EXPECT_GE(opened, 3) << "a window opened beside the bar still shows as it stays";
+    EXPECT_LT(opened, 10);
+}
+
 TEST_F(WindowSettlingTest, NothingOpeningAsksForNothing) {
     EXPECT_EQ(FramesAsked([] {}), 0);
 }

@@ -9,10 +9,13 @@
 // the compare chips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +207,20 @@ std::string NamesAsRead(std::string text) {
     return kept;
 }
 
+// Where tesseract reads a drawn row's name: its lines with the room the row
+// leaves above and before them and a sliver after and below, short of the
+// playing badge beside the name and of the line under it. The rest of the row
+// (the picture with its cache bar, the badge, the pill) changes as the clip is
+// read, and tesseract, given the whole row, at times loses a name line to it.
+std::optional<testsupport::Box> NameReadBox(const testsupport::Box& window, const json& row) {
+    const json &name = row["title"], &whole = row["box"];
+    if (!name.is_array() || !whole.is_array()) return std::nullopt;
+    const auto edge = [](const json& rect, int i) { return static_cast<int>(std::floor(rect[i].get<double>())); };
+    const int left = std::max(edge(name, 0) - 8, edge(whole, 0)), top = std::max(edge(name, 1) - 6, edge(whole, 1));
+    const int right = edge(name, 2) + 3, bottom = edge(name, 3) + 2;
+    return testsupport::Box{window.x + left, window.y + top, right - left, bottom - top};
+}
+
 // A day's name "sq010_<shot>_<department>_<version>" by its three parts.
 struct DayName {
     std::string whole, shot, department, version;
@@ -295,15 +312,15 @@ TEST(ClipNamesEndToEnd, ADaysNamesTellEachRowApartInRowsCardsHeadersAndCompareCh
                 for (const json& row : listed) {
                     if (!row.value("in_view", false)) continue;
                     const DayName& name = names[row.value("row", 0)];
-                    const json& r = row["rect"];
-                    const testsupport::Box box{window->x + r[0].get<int>(), window->y + r[1].get<int>(),
-                                               r[2].get<int>() - r[0].get<int>(), r[3].get<int>() - r[1].get<int>()};
-                    const std::string text = NamesAsRead(testsupport::ReadScreenText(look.work, box));
+                    const json& drawn_row = drawn[row.value("row", 0)];
+                    const std::optional<testsupport::Box> box = NameReadBox(*window, drawn_row);
+                    if (!box) return false;  // in view, and not drawn yet
+                    const std::string text = NamesAsRead(testsupport::ReadScreenText(look.work, *box));
                     ++read;
                     for (const std::string& part : PartsToShow(name, name, true))
                         if (text.find(NamesAsRead(part)) == std::string::npos)
                             misread.push_back(name.whole + ": " + text);
-                    const std::string shown = drawn[row.value("row", 0)].value("title_shown", "");
+                    const std::string shown = drawn_row.value("title_shown", "");
                     if (const std::string missing = MissingParts(shown, PartsToShow(name, name, true));
                         !missing.empty())
                         misread.push_back(name.whole + " drawn as \"" + shown + "\" leaves out" + missing);
