@@ -8,7 +8,6 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "settings/atomic_write.h"
-#include "settings/preference_key_readers.h"
 
 using nlohmann::json;
 
@@ -222,7 +221,7 @@ bool KeepPaintToolsInProfile(const std::string& path, const json& paint_tools) {
         settings = json::parse(in, nullptr, false);
     }
     if (!settings.is_object()) return false;
-    settings[kPaintToolsKey] = paint_tools;
+    settings["paint_tools"] = paint_tools;
     std::string text;
     try {
         text = SerializeSettingsDocument(settings);
