@@ -620,7 +620,9 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     const bool rested_home = last.rect.drawn && std::fabs(last.rect.min_x - place.home_x) < 0.5f &&
                              std::fabs(last.rect.min_y - place.home_y) < 0.5f;
     const float old_home_x = std::exchange(place.home_x, context.left + 8.0f);
-    const float old_home_y = std::exchange(place.home_y, context.bottom - 8.0f - bar_height);
+    // A bar taller than its viewer keeps its top row in the viewer, in reach.
+    const float top = context.viewer_height > 0.0f ? context.bottom - context.viewer_height + margin : -1e9f;
+    const float old_home_y = std::exchange(place.home_y, std::max(context.bottom - 8.0f - bar_height, top));
     const bool home_moved =
         std::fabs(old_home_x - place.home_x) >= 0.5f || std::fabs(old_home_y - place.home_y) >= 0.5f;
     const bool went_home = std::exchange(SendHome(), false);

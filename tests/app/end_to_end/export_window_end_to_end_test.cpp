@@ -817,6 +817,9 @@ namespace {
 TEST_F(ExportWindowEndToEnd, TheExportsWindowStaysAboveTheInspectorShownOverTheViewer) {
     const auto started = StartOnClip();
     PlayerProcess& player = *started;
+    // The queue takes its place at the work area's top right only when first
+    // shown, so the window is as wide as full screen before the queue shows.
+    testsupport::FillTheScreen(player);
     ASSERT_TRUE(OpenFromFileMenu(player).is_object());
     const std::string movie = (dir_ / "out" / "queued.mov").string();
     std::filesystem::create_directories(dir_ / "out");
