@@ -138,15 +138,24 @@ float ButtonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
 
-// The next button of a row follows on the same line, or starts the next
-// line when it would pass the room the viewer leaves the bar.
-void SameLineOrWrap(float next_width) {
+// The next button of a row follows on the same line, `gap` after the one
+// before (the item spacing when negative), or starts the next line when it
+// would pass the room the viewer leaves the bar.
+void SameLineOrWrap(float next_width, float gap = -1.0f) {
     if (std::exchange(LineStart(), false)) return;
     const float edge = RowRightEdge();
-    const float next_x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+    const float spacing = gap < 0.0f ? ImGui::GetStyle().ItemSpacing.x : gap;
+    const float next_x = ImGui::GetItemRectMax().x + spacing;
     // Left off the line, the next item starts the next one by itself.
     if (RowsWrap() && edge > 0.0f && next_x + next_width > edge) return;
-    ImGui::SameLine();
+    ImGui::SameLine(0.0f, spacing);
+}
+
+// The gap between the tool buttons and between the swatches: in the
+// narrowest form (the tools as glyphs) they stand close as one group, so its
+// rows keep within a narrow viewer instead of wrapping over the picture.
+float GroupGap(bool names) {
+    return names ? ImGui::GetStyle().ItemSpacing.x : std::round(4.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
 }
 
 int32_t HistoryState(bool available) {
@@ -205,8 +214,9 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
 }
 
 void DrawToolButtons(const PaintBarContext& context) {
+    const bool names = DrawnBarForm().tool_names;
     for (const ToolButton& button : kToolButtons) {
-        SameLineOrWrap(ToolButtonWidth(button, DrawnBarForm().tool_names));
+        SameLineOrWrap(ToolButtonWidth(button, names), &button == kToolButtons.data() ? -1.0f : GroupGap(names));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ToolButtonPressed(button, on)) {
@@ -448,7 +458,8 @@ void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
             live.has_color = true;
         }
         Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
-        ImGui::SameLine();
+        const bool last = &swatch == &kSwatches.back();
+        ImGui::SameLine(0.0f, last ? -1.0f : GroupGap(DrawnBarForm().tool_names));
     }
     if (beside_swatches) {
         beside_swatches();
@@ -486,11 +497,11 @@ float FloatingBarWidth(const PaintBarContext& context, bool names, bool labels, 
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = style.ItemSpacing.x;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
-    float tools = grip ? std::round(14.0f * s) : -gap;
-    for (const ToolButton& button : kToolButtons) tools += gap + ToolButtonWidth(button, names);
+    float tools = grip ? std::round(14.0f * s) + gap - GroupGap(names) : -GroupGap(names);
+    for (const ToolButton& button : kToolButtons) tools += GroupGap(names) + ToolButtonWidth(button, names);
     if (SelectModesShown(context))
         for (const SelectMode& mode : kSelectModes) tools += gap + ButtonWidth(mode.label);
-    float swatches = static_cast<float>(kSwatches.size()) * (SwatchSide() + gap);
+    float swatches = static_cast<float>(kSwatches.size()) * (SwatchSide() + GroupGap(names)) - GroupGap(names) + gap;
     for (const char* label : {"Undo", "Redo", "Clear"}) swatches += ButtonWidth(label) + gap;
     swatches += ButtonWidth(DrawingsButtonLabel());
     tools += gap + PaintValueWidth("Size", "100.0", labels) + gap + PaintValueWidth("Opacity", "100 %", labels) + gap +
