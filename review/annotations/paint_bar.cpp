@@ -14,6 +14,7 @@
 #include "ui/layout/panel_table.h"
 
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/paint_bar_glyphs.h"
 #include "review/annotations/paint_bar_layout.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
@@ -352,31 +353,11 @@ void DrawPresetsPopover(const PaintBarContext& context) {
     ImGui::EndPopup();
 }
 
-// A list glyph (three bars) or a cross, centred in the last item.
-void DrawEndButtonGlyph(bool cross, float s) {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
-    const float half = std::round(5.0f * s);
-    const float thickness = std::max(1.5f * s, 1.5f);
-    const uint32_t ink = ThemeColorU32(ImGui::IsItemHovered() ? 7 : 8);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    if (cross) {
-        list->AddLine(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), ink,
-                      thickness);
-        list->AddLine(ImVec2(centre.x - half, centre.y + half), ImVec2(centre.x + half, centre.y - half), ink,
-                      thickness);
-        return;
-    }
-    for (const float dy : {-half * 0.8f, 0.0f, half * 0.8f})
-        list->AddLine(ImVec2(centre.x - half, centre.y + dy), ImVec2(centre.x + half, centre.y + dy), ink, thickness);
-}
-
 // The list button that opens the presets, and its popover.
 void DrawPresetsButton(const PaintBarContext& context, ImVec2 size) {
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     if (ImGui::Button("##PaintPresets", size)) ImGui::OpenPopup("##paint_presets");
-    DrawEndButtonGlyph(false, s);
+    DrawPaintBarEndGlyph(false, s);
     Note("presets", "settings");
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
     DrawPresetsPopover(context);
@@ -407,7 +388,7 @@ void DrawEndButtons(const PaintBarContext& context) {
             *context.tool = -1;
             if (context.select_mode) *context.select_mode = false;
         }
-        DrawEndButtonGlyph(true, s);
+        DrawPaintBarEndGlyph(true, s);
         Report().close = LastItemRect();
         if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Close the paint bar");
     }

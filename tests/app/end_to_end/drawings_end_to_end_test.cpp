@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -415,19 +416,17 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarTakesTheFullestFormThatFitsItsRoom) {
         int width, height;  // a width of 0 fills the screen
         bool names, labels, fits;
     };
-    // The whole screen holds the full bar at 1280x720 and 1920x1080 alike.
+    // The whole screen holds the full bar at 1280x720 and 1920x1080 alike;
+    // even the least window holds the narrowest.
     const Case at_one[] = {
         {"the whole screen", 0, 0, true, true, true},        {"a wide window", 1240, 680, true, true, true},
         {"a middling window", 1100, 680, true, false, true}, {"a narrow window", 900, 600, false, false, true},
-        {"the least window", 640, 600, false, false, false},
+        {"the least window", 640, 600, false, false, true},
     };
     // The interface's fonts take a new size at the next start. At twice the
-    // size even the narrowest bar is wider than a 1280 screen's viewer leaves it.
-    testsupport::Rgb8Picture display;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), display));
-    const bool wide_screen = display.width >= 1900;
+    // size the whole screen holds only the narrowest bar, a narrow window not even that.
     const Case at_two[] = {
-        {"the whole screen at twice the size", 0, 0, false, false, wide_screen},
+        {"the whole screen at twice the size", 0, 0, false, false, true},
         {"a narrow window at twice the size", 900, 600, false, false, false},
     };
     std::unique_ptr<PlayerProcess> player;
@@ -544,6 +543,9 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarAtItsCornerFollowsTheViewerWhenTheWindowG
 // dragged wide: the bar keeps its corner of the viewer and takes its narrow
 // form there, never lying over the panel beside it. Read off the screen: the
 // panel's pixels left of the viewer are the same with the bar up and put away.
+// A viewer of 512 pixels (the panel dragged to 60% of a 1280 screen) holds
+// the narrowest form in its three rows: the bar does not wrap into more rows
+// over the picture.
 TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
     testsupport::AtEachScreenSize(
         "paint_bar_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool"},
@@ -586,7 +588,7 @@ TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
             const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
             const int edge_x = corner.x + static_cast<int>(viewer.value("x", 0.0)) - 1;
             const int edge_y = corner.y + static_cast<int>(viewer.value("y", 0.0) + viewer.value("h", 0.0) / 2);
-            const std::string y = std::to_string(edge_y), to = std::to_string(corner.x + look.width * 6 / 10);
+            const std::string y = std::to_string(edge_y), to = std::to_string(corner.x + look.width - 512);
             // Each step of the drag is seen by a drawn frame before the next.
             for (const std::vector<std::string>& step :
                  {std::vector<std::string>{"mousemove", std::to_string(edge_x), y},
@@ -604,6 +606,10 @@ TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
                 << "the panel was not dragged wide, or the bar left its corner: " << bar.dump() << viewer.dump();
             EXPECT_TRUE(inside_viewer()) << bar["rect"].dump() << " " << viewer.dump();
             EXPECT_FALSE(bar.value("tool_name_shown", true)) << "the narrow viewer keeps the bar's full form";
+            std::set<double> row_tops;
+            for (const json& item : bar["items"]) row_tops.insert(item["rect"][1].get<double>());
+            EXPECT_TRUE(bar.value("fits", false)) << "the narrowest form is wider than " << viewer.dump();
+            EXPECT_EQ(row_tops.size(), 3u) << "the bar wrapped over the picture: " << bar["items"].dump();
             testsupport::KeepScreenGrab(look.work, "paint_bar_narrowed_viewer_" + look.size);
 
             // The panel's part beside the viewer, at the bar's height, with and without the bar.
