@@ -102,10 +102,23 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
         jobs.push_back(FactsJob((dir / ("unseen" + std::to_string(i) + ".png")).string(), false));
         jobs.back().on_screen = false;
     }
-    // Listed last, so the workers take it after every unseen job.
+    StartContactSheetPool(64ull << 20);
+    // The unseen cells are asked for first and one is finished before the
+    // card on screen is asked for at all (the workers serve cells on screen
+    // first, so listing it last would not make it finish last).
+    ReplaceContactSheetJobs(jobs, kUnseen);
+    int unseen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (unseen == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (const std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false)) {
+            EXPECT_FALSE(result->on_screen) << result->key;
+            ++unseen;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     jobs.push_back(FactsJob((dir / "seen.png").string(), false));
     const std::string seen_key = jobs.back().key;
-    StartContactSheetPool(64ull << 20);
     ReplaceContactSheetJobs(jobs, kUnseen + 1);
 
     const std::optional<ContactSheetCellResult> first_seen = NextSeenResult();
@@ -114,7 +127,6 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
     ASSERT_TRUE(first_seen.has_value());
     EXPECT_EQ(first_seen->key, seen_key);
     EXPECT_TRUE(first_seen->on_screen);
-    int unseen = 0;
     while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false)) {
         EXPECT_FALSE(result->on_screen) << result->key;
         ++unseen;
