@@ -175,7 +175,7 @@ constexpr std::array kKeys{
                   .rule = Rule::Reader,
                   .reader = detail::ReadOnionSkinKey,
                   .writer = detail::WriteOnionSkinKey},
-    PreferenceKey{.key = detail::kPaintToolsKey,
+    PreferenceKey{.key = kPaintToolsKey,
                   .rule = Rule::Reader,
                   .reader = detail::ReadPaintToolsKey,
                   .writer = detail::WritePaintToolsKey},

@@ -6,13 +6,14 @@
 // console, the roles) are named by the catalogue from their own headers.
 #include <nlohmann/json_fwd.hpp>
 
+#include "settings/paint_tools_key.h"
+
 namespace detail {
 
 // The settings file's members these readers and writers take, as their
 // entries in the catalogue name them.
 inline constexpr const char* kSavedByVersionKey = "saved_by_version";
 inline constexpr const char* kOnionSkinKey = "onion_skin";
-inline constexpr const char* kPaintToolsKey = "paint_tools";
 inline constexpr const char* kLaserColorKey = "laser_color";
 inline constexpr const char* kSlowDecodeTierKey = "slow_decode_tier";
 inline constexpr const char* kSlowDecodeTierMigratedKey = "slow_decode_tier_migrated";

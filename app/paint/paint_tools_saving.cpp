@@ -14,6 +14,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_tools_config.h"
+#include "settings/paint_tools_key.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "settings/single_shot_home_config.h"
@@ -61,7 +62,8 @@ void TakeSavedPaintTools(int32_t tool) {
     if (const std::string home = PaintToolsHomeFile(); !home.empty()) {
         std::ifstream in(home);
         const json own = in ? json::parse(in, nullptr, false) : json();
-        if (own.is_object() && own.contains("paint_tools") && !own["paint_tools"].is_null()) tools = own["paint_tools"];
+        if (own.is_object() && own.contains(kPaintToolsKey) && !own[kPaintToolsKey].is_null())
+            tools = own[kPaintToolsKey];
     }
     ApplyPaintToolsConfig(tools, tool, DefaultPaintColor());
     PaintSaves().last_seen = PaintSaves().last_saved = SnapshotPaintTools();

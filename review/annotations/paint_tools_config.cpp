@@ -8,6 +8,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "settings/atomic_write.h"
+#include "settings/paint_tools_key.h"
 
 using nlohmann::json;
 
@@ -221,7 +222,7 @@ bool KeepPaintToolsInProfile(const std::string& path, const json& paint_tools) {
         settings = json::parse(in, nullptr, false);
     }
     if (!settings.is_object()) return false;
-    settings["paint_tools"] = paint_tools;
+    settings[kPaintToolsKey] = paint_tools;
     std::string text;
     try {
         text = SerializeSettingsDocument(settings);
