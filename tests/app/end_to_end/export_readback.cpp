@@ -48,7 +48,7 @@ CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::fi
     std::vector<std::string> args = arguments;
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
-    env.insert(env.end(), environment.begin(), environment.end());
+    env = WithEntries(std::move(env), environment);
     std::vector<char*> argv = PointersOf(args);
     std::vector<char*> envp = PointersOf(env);
     pid_t pid = -1;

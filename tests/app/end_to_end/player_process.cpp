@@ -33,18 +33,14 @@ namespace {
 // The parent's environment with the player's private folders put in.
 std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("APPDATA=", 0) == 0 || text.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-            text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("LOCALAPPDATA=", 0) == 0)
-            continue;
-        entries.push_back(text);
-    }
-    entries.push_back("APPDATA=" + (home / "profile").string());
-    entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    entries.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-    // The compression cache and anything else kept in the local cache stay in the test's folder.
-    entries.push_back("LOCALAPPDATA=" + (home / "local").string());
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.push_back(*entry);
+    // The compression cache and anything else kept in the local cache stay in
+    // the test's folder, as do the user's cache (the disk cache, Flash
+    // renders, staged notes): a case never reads what another case left.
+    entries = WithEntries(std::move(entries),
+                          {"APPDATA=" + (home / "profile").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                           "XDG_RUNTIME_DIR=" + (home / "run").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+                           "LOCALAPPDATA=" + (home / "local").string()});
     // Mesa's software renderer starts one drawing thread per core unless told;
     // a player under test needs two (own_display.sh sets the same).
     const bool threads_given = std::any_of(
@@ -74,6 +70,15 @@ void PrintCrashReports(const std::string& log) {
 
 }  // namespace
 
+std::vector<std::string> WithEntries(std::vector<std::string> inherited, const std::vector<std::string>& given) {
+    for (const std::string& entry : given) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(inherited, [&name](const std::string& text) { return text.rfind(name, 0) == 0; });
+    }
+    inherited.insert(inherited.end(), given.begin(), given.end());
+    return inherited;
+}
+
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -89,13 +94,7 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::filesystem::create_directories(home / "run");
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
 
-    std::vector<std::string> env_texts = ChildEnvironment(home);
-    // A given entry replaces the inherited one of its name (getenv finds the first).
-    for (const std::string& entry : environment) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        std::erase_if(env_texts, [&name](const std::string& text) { return text.rfind(name, 0) == 0; });
-    }
-    env_texts.insert(env_texts.end(), environment.begin(), environment.end());
+    std::vector<std::string> env_texts = WithEntries(ChildEnvironment(home), environment);
     // The shipped player reads no test hook: a player asked for one is its test build.
     const bool hooked = std::any_of(env_texts.begin(), env_texts.end(), NamesTestHook);
     std::vector<std::string> argv_texts{program == kPlayerPath && hooked ? kPlayerWithTestHooksPath : program};

@@ -121,6 +121,11 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count);
 // pixels sizes the window to the screen, as a maximized window is.
 void FillTheScreen(PlayerProcess& player);
 
+// `inherited` with each of `given` ("NAME=value") put in, replacing the
+// inherited entry of its name: getenv finds the first, so an entry merely
+// added after the inherited one would be ignored.
+std::vector<std::string> WithEntries(std::vector<std::string> inherited, const std::vector<std::string>& given);
+
 // The argument or environment vector of `texts` for exec, ended by a null;
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
