@@ -230,13 +230,15 @@ void AppendHex(std::string& out, char32_t code_point) {
 const ImWchar16* InterfaceGlyphRanges(bool with_digits) { return with_digits ? kWithDigits : kWithoutDigits; }
 
 std::vector<std::string> FallbackFacePaths() {
+    // The scripts' faces come before the symbol face: Symbola also carries 中
+    // and CJK punctuation, which drawn from it stand smaller and thinner
+    // beside the CJK face's letters of the same line.
     std::vector<std::string> paths;
-    for (const std::string& path :
-         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
-          SymbolFacePath()}) {
-        if (!path.empty()) paths.push_back(path);
-    }
+    const std::string dejavu =
+        FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!dejavu.empty()) paths.push_back(dejavu);
     for (std::string& path : ScriptFallbackFacePaths()) paths.push_back(std::move(path));
+    if (const std::string symbols = SymbolFacePath(); !symbols.empty()) paths.push_back(symbols);
     return paths;
 }
 

@@ -15,10 +15,10 @@ typedef unsigned short ImWchar16;
 // without the ten digits (a face whose digits come from another file).
 const ImWchar16* InterfaceGlyphRanges(bool with_digits);
 
-// The faces that fill in what a face lacks, first wins: DejaVu Sans, then
-// Symbola for the dingbats DejaVu has not, then the faces of other scripts
-// (ScriptFallbackFacePaths), so that what a user types in any script comes
-// out in burn-ins and baked drawings. Only the existing files.
+// The faces that fill in what a face lacks, first wins: DejaVu Sans, then the
+// faces of other scripts (ScriptFallbackFacePaths), so that what a user types
+// in any script comes out in burn-ins and baked drawings in its script's face,
+// then Symbola for the dingbats the others have not. Only the existing files.
 std::vector<std::string> FallbackFacePaths();
 // The faces of the scripts DejaVu Sans lacks: the CJK face, then Thai (Loma of
 // fonts-tlwg-loma-ttf, else Noto Sans Thai) and Devanagari (Lohit Devanagari

@@ -288,8 +288,9 @@ TEST(BurnInFonts, OtherScriptsComeFromTheFaceThatHasThem) {
         std::u32string letters;
     };
     const Script scripts[] = {
-        {"Japanese and Chinese (fonts-noto-cjk)", CjkFallbackFacePath(), U"\u65E5\u672C\u8A9E"},           // 日本語
-        {"Korean (fonts-noto-cjk)", CjkFallbackFacePath(), U"\uD55C\uAD6D"},                               // 한국
+        {"Japanese and Chinese (fonts-noto-cjk)", CjkFallbackFacePath(),
+         U"\u65E5\u672C\u8A9E\u4E2D\u6587"},                                  // 日本語中文
+        {"Korean (fonts-noto-cjk)", CjkFallbackFacePath(), U"\uD55C\uAD6D"},  // 한국
         {"Thai (fonts-tlwg-loma-ttf)", "/usr/share/fonts/truetype/tlwg/Loma.ttf", U"\u0E44\u0E17\u0E22"},  // ไทย
         {"Devanagari (fonts-lohit-deva)", "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
          U"\u0939\u093F\u0928\u0926"},  // ह ि न द

@@ -211,6 +211,8 @@ TEST(TextCoverage, AnIdeographIsSizedToTheFamilysCapitals) {
         const int ideograph = rows_of(family, "\xE6\x97\xA5");  // 日
         EXPECT_GE(ideograph, capital * 1.12);
         EXPECT_LE(ideograph, capital * 1.23);
+        // 中 reaches past 日 in the CJK face; the symbol face also has one, a size smaller.
+        EXPECT_GE(rows_of(family, "\xE4\xB8\xAD"), ideograph);
     }
 }
 
