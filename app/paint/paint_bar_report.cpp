@@ -125,6 +125,7 @@ json BarGeometryJson(const BarGeometryKey& key) {
     bar["fits"] = !bar_drawn || report.fits;
     bar["tool_name_shown"] = skinned && report.tool_names_shown;
     bar["labels_shown"] = skinned && report.labels_shown;
+    bar["folded"] = bar_drawn && report.folded;
     bar["tool_box"] = {{"drawn", box.drawn},
                        {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
                        {"inside_bar", drawn && Inside(box.rect, report.rect)}};

@@ -310,6 +310,8 @@ std::string PreferencesWindowJson() {
                           {"rows", rows},
                           {"matched", matched},
                           {"watermark_label_shown", state.watermark.label_shown},
+                          {"watermark_preset_name_shown", state.watermark.preset_name_shown},
+                          {"watermark_image_path_shown", state.watermark.image_path_shown},
                           {"proxy_tiers", ProxySegmentsJson(state)},
                           {"proxy_tier", state.proxy_tier_shown},
                           {"model", PreferencesModelJson(run.model)}}

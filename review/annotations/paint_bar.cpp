@@ -16,6 +16,8 @@
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar_glyphs.h"
 #include "review/annotations/paint_bar_layout.h"
+#include "review/annotations/paint_bar_row.h"
+#include "review/annotations/paint_bar_tools.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/paint_value_slider.h"
@@ -30,35 +32,6 @@
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
-
-PaintBarReport& Report() {
-    static PaintBarReport report;
-    return report;
-}
-
-// Where the items drawn now are recorded: the floating bar's or the essential row's.
-std::vector<PaintBarItem>*& NoteTarget() {
-    static std::vector<PaintBarItem>* target = nullptr;  // main thread
-    return target;
-}
-
-// Records the item just drawn under its name.
-void Note(const std::string& item, const char* group) {
-    std::vector<PaintBarItem>* target = NoteTarget() ? NoteTarget() : &Report().items;
-    target->push_back({item, group, LastItemRect()});
-}
-
-// True until the first item of a window's line is placed.
-bool& LineStart() {
-    static bool start = true;  // main thread
-    return start;
-}
-
-std::string ItemName(const char* label) {
-    std::string name(label, strcspn(label, "#"));
-    for (char& c : name) c = static_cast<char>(c == ' ' ? '_' : std::tolower(static_cast<unsigned char>(c)));
-    return name.empty() ? std::string(label + strspn(label, "#")) : name;
-}
 
 PaintBarPlace& Place() {
     static PaintBarPlace place;  // main thread
@@ -110,53 +83,9 @@ void DrawPaintBarGrip(float s) {
         ImGui::SetTooltip("Drag to move the bar; double-click: back to its place");
         ImGui::PopStyleVar();
     }
-    Report().grip = LastItemRect();
-    Report().grip_hovered = hovered;
-    Report().dragging = active && place.moved;
-}
-
-// The right edge the bar's rows may reach this frame; 0 for no limit.
-float& RowRightEdge() {
-    static float edge = 0.0f;  // main thread
-    return edge;
-}
-
-// Whether the rows drawn now wrap at that edge: the essential row and the
-// classic panel do; the floating bar takes the form that fits instead, and
-// wraps only when none does.
-bool& RowsWrap() {
-    static bool wrap = true;  // main thread
-    return wrap;
-}
-
-// The form of the bar drawn now: with the tool buttons' names and the values' labels, or without.
-PaintBarForm& DrawnBarForm() {
-    static PaintBarForm form;  // main thread
-    return form;
-}
-
-float ButtonWidth(const char* label) {
-    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
-// The next button of a row follows on the same line, `gap` after the one
-// before (the item spacing when negative), or starts the next line when it
-// would pass the room the viewer leaves the bar.
-void SameLineOrWrap(float next_width, float gap = -1.0f) {
-    if (std::exchange(LineStart(), false)) return;
-    const float edge = RowRightEdge();
-    const float spacing = gap < 0.0f ? ImGui::GetStyle().ItemSpacing.x : gap;
-    const float next_x = ImGui::GetItemRectMax().x + spacing;
-    // Left off the line, the next item starts the next one by itself.
-    if (RowsWrap() && edge > 0.0f && next_x + next_width > edge) return;
-    ImGui::SameLine(0.0f, spacing);
-}
-
-// The gap between the tool buttons and between the swatches: in the
-// narrowest form (the tools as glyphs) they stand close as one group, so its
-// rows keep within a narrow viewer instead of wrapping over the picture.
-float GroupGap(bool names) {
-    return names ? ImGui::GetStyle().ItemSpacing.x : std::round(4.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
+    PaintBarReportBeingDrawn().grip = LastItemRect();
+    PaintBarReportBeingDrawn().grip_hovered = hovered;
+    PaintBarReportBeingDrawn().dragging = active && place.moved;
 }
 
 int32_t HistoryState(bool available) {
@@ -178,58 +107,6 @@ constexpr std::array<Swatch, 9> kSwatches = {{{"##red", {1.0f, 0.0f, 0.0f, 1.0f}
                                               {"##white", {1.0f, 1.0f, 1.0f, 1.0f}},
                                               {"##black", {0.0f, 0.0f, 0.0f, 1.0f}}}};
 
-struct ToolButton {
-    const char* label;
-    int32_t tool;
-    int32_t shape;  // -1 for tools without a shape kind
-    int glyph;      // what the button shows without its name
-};
-
-constexpr std::array<ToolButton, 8> kToolButtons = {{{"Brush", 0, -1, kIconGlyphBrush},
-                                                     {"Text", 1, -1, kIconGlyphText},
-                                                     {"Arrow", 2, -1, kIconGlyphArrow},
-                                                     {"Square", 3, 0, kIconGlyphRectangles},
-                                                     {"Circle", 3, 1, kIconGlyphRing},
-                                                     {"Eraser", kToolEraser, -1, kIconGlyphEraserBlock},
-                                                     {"Picker", kToolColorPicker, -1, kIconGlyphPipette},
-                                                     {"Select", -1, -1, kIconGlyphSelect}}};
-
-// A tool button's width: its name's, or a square the height of a field.
-float ToolButtonWidth(const ToolButton& button, bool names) {
-    return names ? ButtonWidth(button.label) : ImGui::GetFrameHeight();
-}
-
-// The button, named or as its glyph with the name as its tooltip; true when clicked.
-bool ToolButtonPressed(const ToolButton& button, bool on) {
-    if (DrawnBarForm().tool_names) return ImGui::Button(button.label);
-    const float side = ImGui::GetFrameHeight();
-    const std::string id = std::string("##PaintTool") + button.label;
-    const bool clicked = DrawIconButton(id.c_str(), button.glyph, ImVec2(side, side), on, false, 0, IconTextures{});
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", button.label);
-    return clicked;
-}
-
-bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
-    if (button.tool < 0) return select_mode && tool < 0;
-    return tool == button.tool && (button.shape < 0 || PaintTools().shape_kind == button.shape);
-}
-
-void DrawToolButtons(const PaintBarContext& context) {
-    const bool names = DrawnBarForm().tool_names;
-    for (const ToolButton& button : kToolButtons) {
-        SameLineOrWrap(ToolButtonWidth(button, names), &button == kToolButtons.data() ? -1.0f : GroupGap(names));
-        const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
-        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ToolButtonPressed(button, on)) {
-            *context.tool = button.tool;
-            if (button.shape >= 0) PaintTools().shape_kind = button.shape;
-            if (context.select_mode) *context.select_mode = button.tool < 0;
-        }
-        Note(ItemName(button.label), "tool");
-        if (on) ImGui::PopStyleColor();
-    }
-}
-
 struct SelectMode {
     const char* label;
     int32_t mode;
@@ -250,14 +127,14 @@ bool SelectModesShown(const PaintBarContext& context) {
 void DrawSelectModeButtons(const PaintBarContext& context) {
     if (!SelectModesShown(context)) return;
     for (const SelectMode& mode : kSelectModes) {
-        SameLineOrWrap(ButtonWidth(mode.label));
+        PaintBarSameLineOrWrap(PaintBarButtonWidth(mode.label));
         const bool on = SelectModeKind() == mode.mode;
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(mode.label) && !SelectGestureUnderWay() && !on) {
             ClearDrawingSelection();
             SelectModeKind() = mode.mode;
         }
-        Note(ItemName(mode.label), "tool");
+        NotePaintBarItem(PaintBarItemName(mode.label), "tool");
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
         if (on) ImGui::PopStyleColor();
     }
@@ -266,41 +143,48 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
 const char* DrawingsButtonLabel() { return PaintTools().drawings_shown ? "Hide" : "Show"; }
 
 void DrawHistoryButtons(const PaintBarContext& context) {
-    SameLineOrWrap(ButtonWidth("Undo"));
+    PaintBarSameLineOrWrap(PaintBarButtonWidth("Undo"));
     ImGui::BeginDisabled(context.undo_depth == 0);
     if (ImGui::Button("Undo") && context.undo) context.undo();
-    Note("undo", "history");
-    Report().undo_state = HistoryState(context.undo_depth > 0);
+    NotePaintBarItem("undo", "history");
+    PaintBarReportBeingDrawn().undo_state = HistoryState(context.undo_depth > 0);
     ImGui::EndDisabled();
-    SameLineOrWrap(ButtonWidth("Redo"));
+    PaintBarSameLineOrWrap(PaintBarButtonWidth("Redo"));
     ImGui::BeginDisabled(context.redo_depth == 0);
     if (ImGui::Button("Redo") && context.redo) context.redo();
-    Note("redo", "history");
-    Report().redo_state = HistoryState(context.redo_depth > 0);
+    NotePaintBarItem("redo", "history");
+    PaintBarReportBeingDrawn().redo_state = HistoryState(context.redo_depth > 0);
     ImGui::EndDisabled();
-    SameLineOrWrap(ButtonWidth("Clear"));
+    PaintBarSameLineOrWrap(PaintBarButtonWidth("Clear"));
     ImGui::BeginDisabled(context.strokes == 0);
     if (ImGui::Button("Clear") && context.clear) context.clear();
-    Note("clear", "history");
-    Report().clear_state = HistoryState(context.strokes > 0);
+    NotePaintBarItem("clear", "history");
+    PaintBarReportBeingDrawn().clear_state = HistoryState(context.strokes > 0);
     ImGui::EndDisabled();
     bool& shown = PaintTools().drawings_shown;
-    SameLineOrWrap(ButtonWidth(DrawingsButtonLabel()));
+    PaintBarSameLineOrWrap(PaintBarButtonWidth(DrawingsButtonLabel()));
     if (ImGui::Button(DrawingsButtonLabel())) shown = !shown;
-    Note("drawings", "display");
+    NotePaintBarItem("drawings", "display");
 }
 
 constexpr const char* kOnionLabel = "Onion";
 constexpr const char* kOnionSettingsLabel = "...##onion_settings";
 
+float OnionCheckboxWidth() {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kOnionLabel).x;
+}
+
+// The onion skin's switch and its settings button, after the items before
+// them on their line when they fit.
 void DrawOnionControls(const PaintBarContext& context) {
+    PaintBarSameLineOrWrap(OnionCheckboxWidth());
     ImGui::Checkbox(kOnionLabel, &PaintTools().onion_on);
-    Note("onion", "display");
-    ImGui::SameLine();
+    NotePaintBarItem("onion", "display");
+    PaintBarSameLineOrWrap(PaintBarButtonWidth(kOnionSettingsLabel));
     if (ImGui::Button(kOnionSettingsLabel)) ImGui::OpenPopup("##onion_popover");
-    Note("onion_settings", "display");
+    NotePaintBarItem("onion_settings", "display");
     if (!ImGui::BeginPopup("##onion_popover")) return;
-    Report().open_popovers.push_back("onion");
+    PaintBarReportBeingDrawn().open_popovers.push_back("onion");
     OnionSkinSettings& onion = Preferences().onion_skin;
     const OnionSkinSettings before = onion;
     ImGui::SetNextItemWidth(120.0f);
@@ -331,9 +215,10 @@ void DrawPresetsPopover(const PaintBarContext& context) {
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
     size = ImGui::GetWindowSize();
-    Report().open_popovers.push_back("presets");
-    Report().presets_popover = ItemRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
-    Report().presets_popover_frame = ImGui::GetFrameCount();
+    PaintBarReportBeingDrawn().open_popovers.push_back("presets");
+    PaintBarReportBeingDrawn().presets_popover =
+        ItemRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
+    PaintBarReportBeingDrawn().presets_popover_frame = ImGui::GetFrameCount();
     static char name[64] = {};
     if (ImGui::IsWindowAppearing()) {
         const std::string next = NextPresetName();
@@ -358,26 +243,35 @@ void DrawPresetsButton(const PaintBarContext& context, ImVec2 size) {
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     if (ImGui::Button("##PaintPresets", size)) ImGui::OpenPopup("##paint_presets");
     DrawPaintBarEndGlyph(false, s);
-    Note("presets", "settings");
+    NotePaintBarItem("presets", "settings");
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
     DrawPresetsPopover(context);
 }
 
-// The bar's end, measured from where its last group stopped: a separator,
-// the presets button and the close button.
+// How far the bar's end reaches past the cursor.
+float EndButtonsSpan(float s) {
+    PaintBarLayout measured, ended;
+    AppendPaintBarEndButtons(ended, measured, s);
+    return ended.width;
+}
+
+// The bar's end, measured from where its last group stopped: a separator
+// (none at the start of a line), the presets button and the close button.
 void DrawEndButtons(const PaintBarContext& context) {
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     const ImVec2 origin = ImGui::GetWindowPos();
     const float top = ImGui::GetCursorScreenPos().y;
     const float height = ImGui::GetFrameHeight();
+    const float measured_width = ImGui::GetCursorScreenPos().x - origin.x;
     PaintBarLayout measured;
-    measured.width = ImGui::GetCursorScreenPos().x - origin.x;
+    measured.width = measured_width;
     PaintBarLayout bar;
     AppendPaintBarEndButtons(bar, measured, s);
     const float separator = origin.x + bar.separators.back();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(separator, top + std::round(4.0f * s)),
-                                        ImVec2(separator, top + height - std::round(4.0f * s)),
-                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(s, 1.0f));
+    if (measured_width >= 1.0f)
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(separator, top + std::round(4.0f * s)),
+                                            ImVec2(separator, top + height - std::round(4.0f * s)),
+                                            ImGui::GetColorU32(ImGuiCol_Separator), std::max(s, 1.0f));
     if (bar.presets_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.presets_x, top));
         DrawPresetsButton(context, ImVec2(bar.presets_width, height));
@@ -389,7 +283,7 @@ void DrawEndButtons(const PaintBarContext& context) {
             if (context.select_mode) *context.select_mode = false;
         }
         DrawPaintBarEndGlyph(true, s);
-        Report().close = LastItemRect();
+        PaintBarReportBeingDrawn().close = LastItemRect();
         if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Close the paint bar");
     }
     ImGui::SameLine(0.0f, 0.0f);
@@ -409,11 +303,11 @@ float PaintValueWidth(const char* label, const char* widest, bool labels) {
 void PaintValueItem(const char* label, float& value, float min, float max, const char* format, int32_t kind,
                     float multiplier, const char* widest) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = PaintValueWidth(label, widest, DrawnBarForm().labels);
+    const float width = PaintValueWidth(label, widest, DrawnPaintBarForm().labels);
     const PaintSliderGeometry geometry{
-        at.x, at.y, width, ImGui::GetFrameHeight(), DrawnBarForm().labels ? label : nullptr, kind, multiplier};
+        at.x, at.y, width, ImGui::GetFrameHeight(), DrawnPaintBarForm().labels ? label : nullptr, kind, multiplier};
     PaintValueSlider(label, value, min, max, format, &geometry);
-    Note(ItemName(label), "settings");
+    NotePaintBarItem(PaintBarItemName(label), "settings");
 }
 
 // Room for three digits beside the hold field's two step buttons.
@@ -426,10 +320,10 @@ float HoldFieldWidth() {
 // A colour swatch's side, 18 pixels at scale 1.
 float SwatchSide() { return std::round(18.0f * (UiScale() > 0.0f ? UiScale() : 1.0f)); }
 
-// The swatches on a line of their own, with `beside_swatches` (the history)
-// drawn after them on it.
-void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
-    LineStart() = false;
+// The swatches side by side from the cursor; what follows stays on their
+// line. True when one was taken.
+bool DrawSwatchRow() {
+    bool taken = false;
     LivePaintSettings& live = LivePaint();
     for (const Swatch& swatch : kSwatches) {
         const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
@@ -437,60 +331,93 @@ void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
                                ImVec2(SwatchSide(), SwatchSide()))) {
             live.color = swatch.colour;
             live.has_color = true;
+            taken = true;
         }
-        Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
+        PaintBarReportBeingDrawn().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         const bool last = &swatch == &kSwatches.back();
-        ImGui::SameLine(0.0f, last ? -1.0f : GroupGap(DrawnBarForm().tool_names));
+        ImGui::SameLine(0.0f, last ? -1.0f : PaintBarGroupGap(DrawnPaintBarForm().tool_names));
     }
+    return taken;
+}
+
+// The swatches folded behind one button of the current colour; a click
+// shows them, and a swatch taken folds them again. What follows stays on
+// its line.
+void DrawFoldedSwatches() {
+    const std::array<float, 4>& live = LivePaint().color;
+    const float side = ImGui::GetFrameHeight();
+    if (ImGui::ColorButton("##PaintColorList", ImVec4(live[0], live[1], live[2], 1.0f), ImGuiColorEditFlags_NoTooltip,
+                           ImVec2(side, side)))
+        ImGui::OpenPopup("##paint_swatches");
+    NotePaintBarItem("color", "color");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Color: click for the palette");
+    if (ImGui::BeginPopup("##paint_swatches")) {
+        PaintBarReportBeingDrawn().open_popovers.push_back("color");
+        if (DrawSwatchRow()) ImGui::CloseCurrentPopup();
+        ImGui::NewLine();
+        ImGui::EndPopup();
+    }
+    ImGui::SameLine();
+}
+
+// The swatches (folded in the bar's folded form) on a line of their own,
+// with `beside_swatches` (the history) drawn after them on it.
+void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
+    PaintBarLineStart() = false;
+    if (DrawnPaintBarForm().folded) DrawFoldedSwatches();
+    else
+        DrawSwatchRow();
     if (beside_swatches) {
         beside_swatches();
         return;
     }
     ImGui::NewLine();
-    LineStart() = true;
+    PaintBarLineStart() = true;
 }
 
 // The size, opacity and softness of new drawings, side by side from the
 // cursor (the size after the items before it on their line, when it fits).
 void DrawValueItems() {
     LivePaintSettings& live = LivePaint();
-    SameLineOrWrap(PaintValueWidth("Size", "100.0", DrawnBarForm().labels));
+    PaintBarSameLineOrWrap(PaintValueWidth("Size", "100.0", DrawnPaintBarForm().labels));
     PaintValueItem("Size", live.size, 1.0f, 100.0f, "%.1f", 3, 1.0f, "100.0");
-    SameLineOrWrap(PaintValueWidth("Opacity", "100 %", DrawnBarForm().labels));
+    PaintBarSameLineOrWrap(PaintValueWidth("Opacity", "100 %", DrawnPaintBarForm().labels));
     PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
-    SameLineOrWrap(PaintValueWidth("Softness", "0.00", DrawnBarForm().labels));
+    PaintBarSameLineOrWrap(PaintValueWidth("Softness", "0.00", DrawnPaintBarForm().labels));
     PaintValueItem("Softness", live.softness, 0.0f, 1.0f, "%.2f", 5, 1.0f, "0.00");
 }
 
-// How many frames a new drawing holds, at the cursor; what follows stays on its line.
+// How many frames a new drawing holds, at the start of a line.
 void DrawHoldField() {
     ImGui::SetNextItemWidth(HoldFieldWidth());
-    ImGui::InputInt(DrawnBarForm().labels ? "Hold" : "##Hold", &PaintTools().hold);
-    Note("hold", "settings");
-    ImGui::SameLine();
+    ImGui::InputInt(DrawnPaintBarForm().labels ? "Hold" : "##Hold", &PaintTools().hold);
+    NotePaintBarItem("hold", "settings");
     PaintTools().hold = std::clamp(PaintTools().hold, 1, 999);
 }
 
 // The floating bar's width in one form, row by row as it is drawn: the
 // grip, the tools and the three values; the swatches with the history beside
 // them; the hold and the onion skin with the end buttons.
-float FloatingBarWidth(const PaintBarContext& context, bool names, bool labels, bool grip) {
+float FloatingBarWidth(const PaintBarContext& context, PaintBarForm form, bool grip) {
+    const bool names = form.tool_names, labels = form.labels;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = style.ItemSpacing.x;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
-    float tools = grip ? std::round(14.0f * s) + gap - GroupGap(names) : -GroupGap(names);
-    for (const ToolButton& button : kToolButtons) tools += GroupGap(names) + ToolButtonWidth(button, names);
+    const float folded_button = ImGui::GetFrameHeight();
+    float tools = (grip ? std::round(14.0f * s) + gap : 0.0f) + PaintBarToolsWidth(names, form.folded);
     if (SelectModesShown(context))
-        for (const SelectMode& mode : kSelectModes) tools += gap + ButtonWidth(mode.label);
-    float swatches = static_cast<float>(kSwatches.size()) * (SwatchSide() + GroupGap(names)) - GroupGap(names) + gap;
-    for (const char* label : {"Undo", "Redo", "Clear"}) swatches += ButtonWidth(label) + gap;
-    swatches += ButtonWidth(DrawingsButtonLabel());
+        for (const SelectMode& mode : kSelectModes) tools += gap + PaintBarButtonWidth(mode.label);
+    float swatches = form.folded ? folded_button + gap
+                                 : static_cast<float>(kSwatches.size()) * (SwatchSide() + PaintBarGroupGap(names)) -
+                                       PaintBarGroupGap(names) + gap;
+    for (const char* label : {"Undo", "Redo", "Clear"}) swatches += PaintBarButtonWidth(label) + gap;
+    swatches += PaintBarButtonWidth(DrawingsButtonLabel());
     tools += gap + PaintValueWidth("Size", "100.0", labels) + gap + PaintValueWidth("Opacity", "100 %", labels) + gap +
              PaintValueWidth("Softness", "0.00", labels);
     const float hold_label = labels ? style.ItemInnerSpacing.x + ImGui::CalcTextSize("Hold").x : 0.0f;
-    const float onion = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(kOnionLabel).x;
+    const float onion = OnionCheckboxWidth();
     PaintBarLayout measured;
-    measured.width = HoldFieldWidth() + hold_label + gap + onion + gap + ButtonWidth(kOnionSettingsLabel) + gap;
+    measured.width = HoldFieldWidth() + hold_label + gap + onion + gap + PaintBarButtonWidth(kOnionSettingsLabel) + gap;
     PaintBarLayout ended;
     AppendPaintBarEndButtons(ended, measured, s);
     return std::max({tools, swatches, ended.width});
@@ -498,15 +425,15 @@ float FloatingBarWidth(const PaintBarContext& context, bool names, bool labels, 
 
 // The fullest form of the floating bar that fits the room its viewer leaves.
 PaintBarForm FloatingBarForm(const PaintBarContext& context, float room) {
-    const std::array<float, 3> widths = {FloatingBarWidth(context, true, true, true),
-                                         FloatingBarWidth(context, true, false, true),
-                                         FloatingBarWidth(context, false, false, true)};
+    const std::array<float, 4> widths = {
+        FloatingBarWidth(context, {true, true}, true), FloatingBarWidth(context, {true, false}, true),
+        FloatingBarWidth(context, {false, false}, true), FloatingBarWidth(context, {false, false, true, true}, true)};
     return ChoosePaintBarForm(widths, room);
 }
 
 }  // namespace
 
-const PaintBarReport& LastPaintBarReport() { return Report(); }
+const PaintBarReport& LastPaintBarReport() { return PaintBarReportBeingDrawn(); }
 
 const PaintBarPlace& CurrentPaintBarPlace() { return Place(); }
 
@@ -534,7 +461,7 @@ void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
     DrawHistoryButtons(context);
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     const float side = std::round(34.0f * s);
-    SameLineOrWrap(side);
+    PaintBarSameLineOrWrap(side);
     DrawPresetsButton(context, ImVec2(side, ImGui::GetFrameHeight()));
 }
 
@@ -543,7 +470,7 @@ void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
 void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) {
     if (!context.tool) return;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
-    RowRightEdge() =
+    PaintBarRowRightEdge() =
         context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(kPaintBarAlpha);
@@ -555,7 +482,7 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
     ImGui::PopStyleVar();
     EssentialPaintRowReport& row = RowReport();
     row = EssentialPaintRowReport{};
-    PaintBarReport& report = Report();
+    PaintBarReport& report = PaintBarReportBeingDrawn();
     report.undo_steps = context.undo_depth;
     report.redo_steps = context.redo_depth;
     report.strokes = context.strokes;
@@ -566,12 +493,12 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
         const ImVec2 size = ImGui::GetWindowSize();
         row.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
         report.history_frame = row.frame;
-        NoteTarget() = &row.items;
-        LineStart() = true;
-        RowsWrap() = true;
-        DrawnBarForm() = PaintBarForm{};
+        PaintBarNoteTarget() = &row.items;
+        PaintBarLineStart() = true;
+        PaintBarRowsWrap() = true;
+        DrawnPaintBarForm() = PaintBarForm{};
         DrawEssentialRowItems(context, *context.tool >= 0 && *context.tool <= 3);
-        NoteTarget() = nullptr;
+        PaintBarNoteTarget() = nullptr;
     }
     ImGui::End();
 }
@@ -586,7 +513,7 @@ void UserPaintBarPosition(PaintBarPlace& place, const PaintBarContext& context, 
                           float margin) {
     if (context.viewer_width <= 0.0f) return;
     place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
-                               std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
+                               std::max(PaintBarRowRightEdge() - bar_width, context.viewer_x + margin));
     place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
     place.moved_y = std::min(
         place.moved_y, std::max(context.bottom - margin - bar_height, context.bottom - context.viewer_height + margin));
@@ -602,8 +529,8 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     if (!context.tool) return;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     const float margin = std::round(10.0f * s);
-    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - margin : 0.0f;
-    const PaintBarReport& last = Report();
+    PaintBarRowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - margin : 0.0f;
+    const PaintBarReport& last = PaintBarReportBeingDrawn();
     PaintBarPlace& place = Place();
     const float bar_width = last.rect.drawn ? last.rect.max_x - last.rect.min_x : 0.0f;
     const float bar_height = last.rect.drawn ? last.rect.max_y - last.rect.min_y : 0.0f;
@@ -625,12 +552,13 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
     } else if (went_home || (rested_home && home_moved)) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
-    } else if (RowRightEdge() > 0.0f && last.rect.drawn && !rested_home &&
-               (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
+    } else if (PaintBarRowRightEdge() > 0.0f && last.rect.drawn && !rested_home &&
+               (last.rect.max_x > PaintBarRowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
         // A bar away from its corner that sticks out of the viewer (the viewer
         // narrowed, or its rows wrapped) comes back inside. One at its corner
         // stays there: its form narrows to the room in the next frame.
-        const float x = std::max(context.viewer_x + margin, std::min(last.rect.min_x, RowRightEdge() - bar_width));
+        const float x =
+            std::max(context.viewer_x + margin, std::min(last.rect.min_x, PaintBarRowRightEdge() - bar_width));
         const float y = std::max(context.bottom - context.viewer_height + margin,
                                  std::min(last.rect.min_y, context.bottom - 8.0f - bar_height));
         ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
@@ -645,7 +573,7 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     const bool open = ImGui::Begin(kPaintToolsFloatingWindowName, nullptr, kFlags);
     ImGui::PopStyleVar();
-    PaintBarReport& report = Report();
+    PaintBarReport& report = PaintBarReportBeingDrawn();
     report = PaintBarReport{};
     report.undo_steps = context.undo_depth;
     report.redo_steps = context.redo_depth;
@@ -666,26 +594,27 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         // wraps the rows of its narrowest when even that is too wide, so no
         // control is left past the viewer's side.
         const bool skinned = ActiveThemeId() != kThemeClassic;
-        DrawnBarForm() = skinned ? FloatingBarForm(context, report.room_width) : PaintBarForm{};
-        RowsWrap() = !skinned || !DrawnBarForm().fits;
-        report.tool_names_shown = DrawnBarForm().tool_names;
-        report.labels_shown = DrawnBarForm().labels;
-        report.fits = DrawnBarForm().fits;
-        LineStart() = true;
+        DrawnPaintBarForm() = skinned ? FloatingBarForm(context, report.room_width) : PaintBarForm{};
+        PaintBarRowsWrap() = !skinned || !DrawnPaintBarForm().fits;
+        report.tool_names_shown = DrawnPaintBarForm().tool_names;
+        report.labels_shown = DrawnPaintBarForm().labels;
+        report.fits = DrawnPaintBarForm().fits;
+        report.folded = DrawnPaintBarForm().folded;
+        PaintBarLineStart() = true;
         if (skinned) {
             DrawPaintBarGrip(s);
-            LineStart() = false;
+            PaintBarLineStart() = false;
         }
         // The tools and the values of new drawings on the first row, the
         // colours with the history on the second, the hold and the onion skin
         // with the end buttons on the third.
-        DrawToolButtons(context);
+        DrawPaintBarTools(context);
         DrawSelectModeButtons(context);
         DrawValueItems();
         DrawSwatches([&context] { DrawHistoryButtons(context); });
         DrawHoldField();
         DrawOnionControls(context);
-        ImGui::SameLine();
+        PaintBarSameLineOrWrap(EndButtonsSpan(s));
         DrawEndButtons(context);
     }
     ImGui::End();

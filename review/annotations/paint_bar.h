@@ -74,12 +74,14 @@ struct PaintBarReport {
     // The width the viewer leaves the bar (its sides less the margins); 0 when
     // it sets no limit. The bar takes the fullest of its forms that keeps
     // within it: the tool buttons' names and the values' labels drop as room
-    // shortens; `fits` is false when even the narrowest form is wider, and
-    // that form's rows then wrap to stay within the room.
+    // shortens, then the tools and the swatches fold behind a button each;
+    // `fits` is false when even the folded form is wider, and its rows then
+    // wrap to stay within the room.
     float room_width = 0.0f;
     bool tool_names_shown = true;
     bool labels_shown = true;
     bool fits = true;
+    bool folded = false;
     bool operator==(const PaintBarReport&) const = default;
 };
 

@@ -26,8 +26,9 @@ PaintBarLayout& AppendPaintBarEndButtons(PaintBarLayout& result, PaintBarLayout&
     return result;
 }
 
-PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room) {
-    if (room <= 0.0f || widths[0] <= room) return {true, true, true};
-    if (widths[1] <= room) return {true, false, true};
-    return {false, false, widths[2] <= room};
+PaintBarForm ChoosePaintBarForm(const std::array<float, 4>& widths, float room) {
+    if (room <= 0.0f || widths[0] <= room) return {true, true, true, false};
+    if (widths[1] <= room) return {true, false, true, false};
+    if (widths[2] <= room) return {false, false, true, false};
+    return {false, false, widths[3] <= room, true};
 }

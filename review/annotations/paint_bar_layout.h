@@ -21,17 +21,20 @@ struct PaintBarLayout {
 PaintBarLayout& AppendPaintBarEndButtons(PaintBarLayout& result, PaintBarLayout& measured, float scale);
 
 // The form the floating bar takes in the room it has: the fullest of its
-// three forms that fits, widest first: the tool buttons' names and the
+// four forms that fits, widest first: the tool buttons' names and the
 // values' labels, then the names without the labels, then neither (the tool
-// buttons show their glyphs). When even the narrowest is wider than the room,
-// the bar is drawn at its narrowest and does not fit.
+// buttons show their glyphs), then folded (the tools behind one button of
+// the tool in hand, the colours behind one of the current colour). When even
+// the folded form is wider than the room, the bar is drawn folded and does
+// not fit.
 struct PaintBarForm {
     bool tool_names = true;
     bool labels = true;
     bool fits = true;
+    bool folded = false;
     bool operator==(const PaintBarForm&) const = default;
 };
 
 // `widths` the bar's whole width in each form, fullest first; `room` the
 // width the viewer leaves it, 0 (or less) for no limit.
-PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room);
+PaintBarForm ChoosePaintBarForm(const std::array<float, 4>& widths, float room);

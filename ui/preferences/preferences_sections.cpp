@@ -43,6 +43,7 @@ constexpr auto kOwnControls = std::to_array<PreferencePlace>({
     {kPrefsInfoBar, "Bottom Right"},
     {kPrefsInfoBar, "Above the image"},
     {kPrefsInfoBar, "Reset to the Dailies Layout"},
+    {kPrefsWatermark, "Watermark Image Path"},
     {kPrefsWatermark, "Clear"},
     {kPrefsWatermark, "Presets"},
     {kPrefsWatermark, "Apply Preset"},

@@ -10,6 +10,7 @@
 #include "settings/watermark_layout.h"
 #include "settings/watermark_values.h"
 #include "ui/viewport/watermark_cell_picker.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/fitted_field.h"
 #include "ui/toolkit/labelled_row.h"
 #include "ui/toolkit/readable_slider.h"
@@ -91,6 +92,7 @@ public:
 
     void Content(ViewerWatermarkControlsActions& actions);
     void CustomLabel();
+    void ImagePath();
     void Position(bool card_layout);
     void Layout(bool card_layout);
     void Presets();
@@ -117,12 +119,27 @@ void WatermarkControls::CustomLabel() {
     Mark("Custom Label");
 }
 
+// The logo's path on one line, its folders cut before its file name.
+void WatermarkControls::ImagePath() {
+    const std::string& path = v.watermark_image_path;
+    if (path.empty()) {
+        c.state.image_path_shown.clear();
+        ImGui::TextUnformatted("(No image loaded)");
+        return;
+    }
+    const FittedCaption fitted = FitPath(nullptr, ImGui::GetFontSize(), path, ImGui::GetContentRegionAvail().x);
+    c.state.image_path_shown = fitted.shown;
+    ImGui::TextUnformatted(fitted.shown.c_str());
+    if (fitted.shortened && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path.c_str());
+}
+
 void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
     Section("Content");
     Combo(PreferenceLabel(&V::watermark_type), v.watermark_type, {"Text Watermark", "Image Logo Watermark"});
     if (v.watermark_type == 1) {
         ImGui::TextUnformatted("Watermark Image Path:");
-        ImGui::TextUnformatted(v.watermark_image_path.empty() ? "(No image loaded)" : v.watermark_image_path.c_str());
+        Mark("Watermark Image Path");
+        ImagePath();
         if (Button("Browse...##watermark_image")) actions.browse_logo = true;
         ImGui::SameLine();
         if (Button("Clear##watermark_image")) {
@@ -227,8 +244,8 @@ void WatermarkControls::Presets() {
         UpdateSelectedWatermarkPreset(v, block);
     ImGui::SameLine();
     if (Button("Delete Preset", chosen)) DeleteSelectedWatermarkPreset(v, block);
-    ImGui::InputTextWithHint(Labelled("Preset Name").c_str(), "Client, Internal...", c.state.preset_name.data(),
-                             c.state.preset_name.size());
+    FittedInputText(Labelled("Preset Name").c_str(), c.state.preset_name.data(), c.state.preset_name.size(),
+                    &c.state.preset_name_shown, 0, "Client, Internal...");
     Mark("Preset Name");
     block.name_field = c.state.preset_name.data();
     if (Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);

@@ -19,6 +19,8 @@ struct ViewerWatermarkControlsState {
     bool label_filled = false;
     std::string label_shown;  // what the custom label's field shows: cut with "…" when it does not fit
     std::array<char, 64> preset_name{};
+    std::string preset_name_shown;  // what the preset name's field shows
+    std::string image_path_shown;   // what the logo's path line shows: its folders cut first
     WatermarkPresetBlock presets;
 };
 

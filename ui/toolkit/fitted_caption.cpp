@@ -391,6 +391,24 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
     return fitted;
 }
 
+FittedCaption FitPathWith(std::string_view path, float max_width, const std::function<float(std::string_view)>& width) {
+    if (width(path) <= max_width) return {std::string(path), false};
+    for (std::size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+        std::string shown = std::string(kMiddleMark) + std::string(path.substr(slash));
+        if (width(shown) <= max_width) return {std::move(shown), true};
+    }
+    const std::size_t last = path.rfind('/');
+    FittedCaption fitted = FitNameWith(last == std::string_view::npos ? path : path.substr(last + 1), max_width, width);
+    fitted.shortened = true;
+    return fitted;
+}
+
+FittedCaption FitPath(ImFont* font, float font_size, std::string_view path, float max_width) {
+    ImFont* face = font != nullptr ? font : ImGui::GetFont();
+    return FitPathWith(path, std::max(max_width, 0.0f),
+                       [&](std::string_view t) { return TextWidthWith(face, font_size, t); });
+}
+
 namespace {
 
 // One way of laying a shown name on two lines.

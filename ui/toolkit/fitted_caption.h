@@ -58,6 +58,14 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
                       std::size_t distinct_start = 0);
 
+// A file's path within `max_width`: whole when it fits; else its folders
+// dropped whole from its start behind "…" ("…/logos/studio_v002.png"), so
+// the file name shows whole while it can; when not even "…/" and the name
+// fit, the name alone cut by FitNameWith. `width` measures a text.
+FittedCaption FitPathWith(std::string_view path, float max_width, const std::function<float(std::string_view)>& width);
+// The same measured in `font` (current when null) at `font_size`.
+FittedCaption FitPath(ImFont* font, float font_size, std::string_view path, float max_width);
+
 // A name on at most two lines of `max_width` each (a card's title beside
 // its picture): whole on one line when it fits; else broken between two of
 // its words where the two lines come out most nearly equal ("sq010_sh020_"

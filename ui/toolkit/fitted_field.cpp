@@ -6,13 +6,14 @@
 #include "ui/toolkit/visual_text.h"
 #include "ui/toolkit/wrapped_field_text.h"
 
-bool FittedInputText(const char* label, char* buffer, std::size_t size, std::string* shown, ImGuiInputTextFlags flags) {
+bool FittedInputText(const char* label, char* buffer, std::size_t size, std::string* shown, ImGuiInputTextFlags flags,
+                     const char* hint) {
     const bool editing = ImGui::GetActiveID() == ImGui::GetID(label);
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
     const ImVec2 frame_min = ImGui::GetCursorScreenPos();
     const float frame_width = ImGui::CalcItemWidth();
     ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
-    const bool edited = ImGui::InputText(label, buffer, size, flags);
+    const bool edited = ImGui::InputTextWithHint(label, hint, buffer, size, flags);
     ImGui::PopStyleColor();
     if (editing || ImGui::IsItemActive()) {
         if (shown != nullptr) *shown = buffer;

@@ -11,6 +11,7 @@
 
 // Dear ImGui's InputText with the text fitted while not being edited (the
 // whole text shows as a tooltip while a cut one is hovered). `shown`, when
-// given, gets what the field shows. Returns true when the text was edited.
+// given, gets what the field shows; `hint`, when given, shows while the
+// field is empty. Returns true when the text was edited.
 bool FittedInputText(const char* label, char* buffer, std::size_t size, std::string* shown = nullptr,
-                     ImGuiInputTextFlags flags = 0);
+                     ImGuiInputTextFlags flags = 0, const char* hint = nullptr);

@@ -406,15 +406,17 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
 // The bar takes the fullest of its forms that fits the room its viewer leaves
 // it (the viewer's width less 10 pixels a side at scale 1): the tool buttons'
 // names and the values' labels, then without the labels, then without both
-// (the tool buttons show glyphs). What "status" says of the form is what the
-// screen shows: the names and labels are read off it, and a bar said to fit
-// keeps within its room. One that does not fit even so wraps its rows, so
-// its controls stay inside the viewer.
+// (the tool buttons show glyphs), then folded (the tools and the swatches
+// behind a button each). What "status" says of the form is what the screen
+// shows: the names and labels are read off it, and a bar said to fit keeps
+// within its room. One that does not fit even so wraps its rows, so its
+// controls stay inside the viewer.
 TEST_F(DrawingsPaintBarEndToEnd, TheBarTakesTheFullestFormThatFitsItsRoom) {
     struct Case {
         const char* name;
         int width, height;  // a width of 0 fills the screen
         bool names, labels, fits;
+        bool folded = false;
     };
     // The whole screen holds the full bar at 1280x720 and 1920x1080 alike;
     // even the least window holds the narrowest.
@@ -424,10 +426,11 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarTakesTheFullestFormThatFitsItsRoom) {
         {"the least window", 640, 600, false, false, true},
     };
     // The interface's fonts take a new size at the next start. At twice the
-    // size the whole screen holds only the narrowest bar, a narrow window not even that.
+    // size the whole screen holds only the glyph form, a narrow window not
+    // even the folded one.
     const Case at_two[] = {
         {"the whole screen at twice the size", 0, 0, false, false, true},
-        {"a narrow window at twice the size", 900, 600, false, false, false},
+        {"a narrow window at twice the size", 900, 600, false, false, false, true},
     };
     std::unique_ptr<PlayerProcess> player;
     // Pixels of a status rectangle that stand apart from its top-left corner's colour.
@@ -483,12 +486,15 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarTakesTheFullestFormThatFitsItsRoom) {
         EXPECT_EQ(bar.value("tool_name_shown", !one.names), one.names);
         EXPECT_EQ(bar.value("labels_shown", !one.labels), one.labels);
         EXPECT_EQ(bar.value("fits", !one.fits), one.fits) << width << " in " << room;
+        EXPECT_EQ(bar.value("folded", !one.folded), one.folded);
         if (one.fits) EXPECT_LE(width, room + 0.5);
         json brush, opacity;
+        // Folded, the tools stand behind one button showing the brush in hand.
+        const char* brush_button = one.folded ? "tools" : "brush";
         for (const json& item : bar["items"]) {
             EXPECT_LE(item["rect"][2].get<double>(), viewer.value("x", 0.0) + viewer.value("w", 0.0))
                 << item["item"] << " leaves the viewer";
-            if (item["item"] == "brush") brush = item["rect"];
+            if (item["item"] == brush_button) brush = item["rect"];
             if (item["item"] == "opacity") opacity = item["rect"];
         }
         ASSERT_TRUE(brush.is_array() && opacity.is_array()) << bar["items"].dump();
@@ -631,6 +637,111 @@ TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
                     if (testsupport::ScreenPixelAt(with_bar, x, y) != testsupport::ScreenPixelAt(without_bar, x, y))
                         ++changed;
             EXPECT_EQ(changed, 0) << "the bar lies over the Media panel";
+        });
+}
+
+// A viewer narrower than the bar's glyph form (the Media panel dragged wide)
+// folds the bar's tools behind the tool in hand and its swatches behind the
+// current colour: the bar keeps its three rows inside the viewer, and every
+// tool and colour is still a click away. In a viewer too narrow even for
+// that (the panel as wide as it goes) the rows wrap, and nothing of the bar
+// passes the viewer's sides.
+TEST(PaintBarPlaceEndToEnd, ABarTooWideForItsViewerFoldsItsToolsAndColours) {
+    testsupport::AtEachScreenSize(
+        "paint_bar_fold_grey.mp4", "color=c=0x808080:s=320x180:r=24:d=1", {"xdotool"},
+        [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            testsupport::PicturePlace place;
+            ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+            AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+            json viewer, bar;
+            const auto read = [&] {
+                const json windows = AskOk(player, {{"cmd", "windows"}});
+                for (const json& view : windows["views"])
+                    if (view.value("view", "") == "viewport") viewer = view["rect"];
+                bar = AskOk(player, {{"cmd", "status"}})["paint_bar"];
+                return viewer.is_object() && bar.value("drawn", false);
+            };
+            // Read once the bar draws alike two reads running.
+            const auto settled = [&] {
+                const json before = bar;
+                testsupport::WaitForDrawnFrames(player, 3);
+                return read() && bar["rect"] == before["rect"];
+            };
+            ASSERT_TRUE(WaitFor(read, 20s));
+            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+            const double viewer_right = viewer.value("x", 0.0) + viewer.value("w", 0.0);
+            // The Media panel's edge, at the viewer's left, dragged to `x` of the window.
+            const auto drag_panel_edge_to = [&](int x) {
+                const int edge_x = corner.x + static_cast<int>(viewer.value("x", 0.0)) - 1;
+                const std::string y =
+                    std::to_string(corner.y + static_cast<int>(viewer.value("y", 0.0) + viewer.value("h", 0.0) / 2));
+                for (const std::vector<std::string>& step :
+                     {std::vector<std::string>{"mousemove", std::to_string(edge_x), y},
+                      {"mousedown", "1"},
+                      {"mousemove", std::to_string(edge_x + 40), y},
+                      {"mousemove", std::to_string(corner.x + x), y},
+                      {"mouseup", "1"},
+                      {"mousemove", std::to_string(corner.x + look.width / 2), "5"}}) {
+                    std::vector<std::string> command{"xdotool"};
+                    command.insert(command.end(), step.begin(), step.end());
+                    ASSERT_EQ(testsupport::RunProgram(command), 0);
+                    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+                }
+            };
+            const auto within_viewer_sides = [&](const json& rect) {
+                return rect[0].get<double>() >= viewer.value("x", 0.0) && rect[2].get<double>() <= viewer_right;
+            };
+            const auto click_item = [&](const std::string& name) {
+                for (const json& item : bar["items"])
+                    if (item["item"] == name) {
+                        const json& r = item["rect"];
+                        testsupport::HoverAndClick(
+                            player, corner.x + static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
+                            corner.y + static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+                        return true;
+                    }
+                return false;
+            };
+
+            drag_panel_edge_to(static_cast<int>(viewer_right) - 420);
+            ASSERT_TRUE(WaitFor([&] { return settled() && viewer.value("w", 0.0) < 440.0; }, 20s)) << viewer.dump();
+            testsupport::KeepScreenGrab(look.work, "paint_bar_folded_" + look.size);
+            EXPECT_TRUE(bar.value("folded", false)) << bar.dump();
+            EXPECT_TRUE(bar.value("fits", false)) << "the folded bar is wider than " << viewer.dump();
+            EXPECT_TRUE(within_viewer_sides(bar["rect"])) << bar["rect"].dump() << " " << viewer.dump();
+            std::set<double> row_tops;
+            for (const json& item : bar["items"]) row_tops.insert(item["rect"][1].get<double>());
+            EXPECT_EQ(row_tops.size(), 3u) << "the bar wrapped over the picture: " << bar["items"].dump();
+            // Every tool and colour a click away: the arrow from the tool list, yellow from the palette.
+            ASSERT_TRUE(click_item("tools")) << bar["items"].dump();
+            ASSERT_TRUE(WaitFor([&] { return read() && bar["popovers"] == json({"tools"}); }, 20s)) << bar.dump();
+            ASSERT_TRUE(click_item("arrow")) << bar["items"].dump();
+            EXPECT_TRUE(WaitFor([&] { return read() && bar.value("tool", "") == "Arrow"; }, 20s)) << bar.dump();
+            ASSERT_TRUE(click_item("color")) << bar["items"].dump();
+            ASSERT_TRUE(WaitFor([&] { return read() && bar["list_swatches"].size() == 9; }, 20s)) << bar.dump();
+            for (const json& swatch : bar["list_swatches"])
+                if (swatch["label"] == "yellow") {
+                    const json& r = swatch["rect"];
+                    testsupport::HoverAndClick(
+                        player, corner.x + static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
+                        corner.y + static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+                }
+            // A colour taken closes the palette.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return read() && bar["color"] == json({1.0, 1.0, 0.0, 1.0}) && bar["popovers"].empty();
+                },
+                20s))
+                << bar.dump();
+
+            // The panel as wide as it goes.
+            drag_panel_edge_to(look.width - 20);
+            ASSERT_TRUE(WaitFor([&] { return settled() && viewer.value("w", 0.0) < 300.0; }, 20s)) << viewer.dump();
+            testsupport::KeepScreenGrab(look.work, "paint_bar_wrapped_" + look.size);
+            EXPECT_TRUE(within_viewer_sides(bar["rect"])) << bar["rect"].dump() << " " << viewer.dump();
+            for (const json& item : bar["items"])
+                EXPECT_TRUE(within_viewer_sides(item["rect"])) << item.dump() << " leaves " << viewer.dump();
         });
 }
 

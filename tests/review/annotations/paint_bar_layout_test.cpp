@@ -51,21 +51,23 @@ TEST(PaintBarLayout, AScaleThatIsNotPositiveCountsAsOne) {
 
 // The fullest form within the room wins; a width equal to the room fits.
 TEST(PaintBarLayout, TheBarTakesTheFullestFormThatFitsItsRoom) {
-    const std::array<float, 3> widths = {900.0f, 800.0f, 600.0f};
+    const std::array<float, 4> widths = {900.0f, 800.0f, 600.0f, 300.0f};
     struct Case {
         float room;
         PaintBarForm form;
     };
     const Case cases[] = {
-        {0.0f, {true, true, true}},       // no limit
-        {-5.0f, {true, true, true}},      // no limit either
-        {1500.0f, {true, true, true}},    // plenty of room
-        {900.0f, {true, true, true}},     // exactly the full form
-        {899.5f, {true, false, true}},    // the labels go first
-        {800.0f, {true, false, true}},    //
-        {799.0f, {false, false, true}},   // then the tool names
-        {600.0f, {false, false, true}},   //
-        {599.0f, {false, false, false}},  // drawn at its narrowest, and said not to fit
+        {0.0f, {true, true, true, false}},      // no limit
+        {-5.0f, {true, true, true, false}},     // no limit either
+        {1500.0f, {true, true, true, false}},   // plenty of room
+        {900.0f, {true, true, true, false}},    // exactly the full form
+        {899.5f, {true, false, true, false}},   // the labels go first
+        {800.0f, {true, false, true, false}},   //
+        {799.0f, {false, false, true, false}},  // then the tool names
+        {600.0f, {false, false, true, false}},  //
+        {599.0f, {false, false, true, true}},   // then the tools and colours fold
+        {300.0f, {false, false, true, true}},   //
+        {299.0f, {false, false, false, true}},  // drawn folded, and said not to fit
     };
     for (const Case& one : cases) EXPECT_EQ(ChoosePaintBarForm(widths, one.room), one.form) << one.room;
 }

@@ -147,6 +147,33 @@ TEST(FitValueWith, NeverCutsANumberInItsMiddle) {
     }
 }
 
+// A path gives up its folders from the start, each whole, before any of its
+// file name; a name too long even alone is cut as a name.
+TEST(FitPathWith, DropsWholeFoldersBeforeTheFileName) {
+    struct Case {
+        const char* path;
+        float width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/mnt/show/logos/studio_v002.png", 31.0f, "/mnt/show/logos/studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 30.0f, "\xE2\x80\xA6/show/logos/studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 23.0f, "\xE2\x80\xA6/logos/studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 22.0f, "\xE2\x80\xA6/studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 17.0f, "\xE2\x80\xA6/studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 15.0f, "studio_v002.png"},
+        {"/mnt/show/logos/studio_v002.png", 12.0f, "studio_v002\xE2\x80\xA6"},
+        {"relative/logo.png", 12.0f, "\xE2\x80\xA6/logo.png"},
+        {"logo_20261231.png", 14.0f, "logo_20261231\xE2\x80\xA6"},
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitPathWith(c.path, c.width, Characters);
+        EXPECT_EQ(fitted.shown, c.shown) << c.path << " in " << c.width;
+        EXPECT_LE(Characters(fitted.shown), c.width) << c.path;
+        EXPECT_EQ(fitted.shortened, fitted.shown != c.path) << c.path;
+    }
+}
+
 TEST(DistinctNameStarts, StartAtTheFirstWordTheNamesDoNotShare) {
     struct Case {
         std::vector<std::string> names;

@@ -1,0 +1,70 @@
+#include "review/annotations/paint_bar_row.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include <imgui.h>
+
+#include "ui/theme_style.h"
+#include "ui/toolkit/layout_helpers.h"
+
+PaintBarReport& PaintBarReportBeingDrawn() {
+    static PaintBarReport report;  // main thread
+    return report;
+}
+
+std::vector<PaintBarItem>*& PaintBarNoteTarget() {
+    static std::vector<PaintBarItem>* target = nullptr;  // main thread
+    return target;
+}
+
+void NotePaintBarItem(const std::string& item, const char* group) {
+    std::vector<PaintBarItem>* target = PaintBarNoteTarget() ? PaintBarNoteTarget() : &PaintBarReportBeingDrawn().items;
+    target->push_back({item, group, LastItemRect()});
+}
+
+bool& PaintBarLineStart() {
+    static bool start = true;  // main thread
+    return start;
+}
+
+std::string PaintBarItemName(const char* label) {
+    std::string name(label, strcspn(label, "#"));
+    for (char& c : name) c = static_cast<char>(c == ' ' ? '_' : std::tolower(static_cast<unsigned char>(c)));
+    return name.empty() ? std::string(label + strspn(label, "#")) : name;
+}
+
+float& PaintBarRowRightEdge() {
+    static float edge = 0.0f;  // main thread
+    return edge;
+}
+
+bool& PaintBarRowsWrap() {
+    static bool wrap = true;  // main thread
+    return wrap;
+}
+
+PaintBarForm& DrawnPaintBarForm() {
+    static PaintBarForm form;  // main thread
+    return form;
+}
+
+float PaintBarButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+void PaintBarSameLineOrWrap(float next_width, float gap) {
+    if (std::exchange(PaintBarLineStart(), false)) return;
+    const float edge = PaintBarRowRightEdge();
+    const float spacing = gap < 0.0f ? ImGui::GetStyle().ItemSpacing.x : gap;
+    const float next_x = ImGui::GetItemRectMax().x + spacing;
+    // Left off the line, the next item starts the next one by itself.
+    if (PaintBarRowsWrap() && edge > 0.0f && next_x + next_width > edge) return;
+    ImGui::SameLine(0.0f, spacing);
+}
+
+float PaintBarGroupGap(bool names) {
+    return names ? ImGui::GetStyle().ItemSpacing.x : std::round(4.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
+}
