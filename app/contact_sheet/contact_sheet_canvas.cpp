@@ -344,7 +344,7 @@ void DrawCards(const ContactSheetPlayer& player, ImDrawList* draw, const Contact
         const ContactSheetCardRects rects = CardRectsAt(grid, row, *point);
         const CardPictureContext context =
             CardPictureContextOf(player, draw, rects, i, row, how.hovered, row_count, how.scrub);
-        const bool may_show = ContactSheetCardMayShow(rects, zoom, draw->GetClipRectMin(), draw->GetClipRectMax());
+        const bool may_show = NoteContactSheetCardMayShow(rects, zoom, *draw, i);
         (context.on_screen ? in_view : out_of_view).push_back({i, *point, may_show});
         if (context.on_screen) AskContactSheetCardPicture(context);
     }

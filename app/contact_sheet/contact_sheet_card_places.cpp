@@ -1,5 +1,4 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
-#include "app/thumbnails/shown_card_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,6 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
     std::lock_guard lock(playlist.RowMutex);
     std::vector<ContactSheetCardRow> rows;
     rows.reserve(playlist.size());
-    NoteEveryCardRowShown();  // the sheet lays out every row's card
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& item = playlist.at(i);
         ContactSheetCardRow row;

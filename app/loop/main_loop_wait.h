@@ -14,10 +14,10 @@
 #include "ui/window_system.h"
 
 // Sleeps or polls once per tick as described at the top; records why it ended.
-// Paused, a wake for finished pictures alone first takes the row cards
-// waiting (`take_row_cards`, which the pictures' worker thread fills); when it
-// answers that none of them shows on screen, the wait goes on without a
-// frame. Empty: every such wake is drawn.
+// Paused, a wake for finished pictures alone first takes the row cards and
+// contact-sheet pictures waiting (`take_row_cards`, which the pictures' worker
+// threads fill); when it answers that none of them shows on screen, the wait
+// goes on without a frame. Empty: every such wake is drawn.
 void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::function<bool()>& take_row_cards = {});
 
 // The frame end: stores the inputs of the next wait, moves in this frame's

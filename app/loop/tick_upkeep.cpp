@@ -54,8 +54,11 @@ void CountTick(MainLoopState& state) {
 }
 
 void WaitForTheFrame(PlayerLoop& loop) {
-    WaitForNextFrame(loop.state.wait, *loop.window_system,
-                     [&loop] { return TakeRowCardsBetweenFrames(loop.state, loop.facts); });
+    WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
+        const ContactSheetPicturesLanded sheet = LandContactSheetPicturesOutOfView();
+        const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);
+        return sheet.shown || cards;
+    });
 }
 
 void PublishCounts(PlayerLoop& loop) {

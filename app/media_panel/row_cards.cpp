@@ -126,22 +126,35 @@ std::vector<HandledCard> HandleRowCards(MainLoopState& state, const std::vector<
     return handled;
 }
 
+// Set when a tick took cards or strip pictures: the wakes their workers sent
+// may still stand when the wait next looks, with nothing left to take.
+bool& TickTookPictures() {
+    static bool took = false;
+    return took;
+}
+
 }  // namespace
 
 void TakeRowCards(MainLoopState& state, const ClipFacts& facts) {
     EndCardRowsFrame();
     NoteThumbnailStripLayers(facts.layer_a, facts.layer_b);
     static_assert(kTimelineThumbnailsPerTick == kStripThumbnailsPerTick);
-    TakeStripPictures(facts, kTimelineThumbnailsPerTick);
-    HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
+    const StripPicturesTaken strips = TakeStripPictures(facts, kTimelineThumbnailsPerTick);
+    const std::vector<HandledCard> cards =
+        HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
+    if (strips.taken > 0 || !cards.empty()) TickTookPictures() = true;
 }
 
-bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts) {
+bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts, bool others_taken) {
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
     // The strip pre-generator wakes the loop too: its pictures are taken
     // here, so one for a row nobody sees asks for no frame.
     StripPicturesTaken strips = TakeStripPictures(facts, kLimit);
-    return PicturesChangeScreen(HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kLimit)), strips, shown);
+    const std::vector<HandledCard> cards = HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kLimit));
+    // A wake whose pictures the tick already took (and showed) needs no frame.
+    const bool wake_explained = std::exchange(TickTookPictures(), false) || others_taken;
+    if (wake_explained && cards.empty() && strips.taken == 0) return false;
+    return PicturesChangeScreen(cards, strips, shown);
 }

@@ -23,7 +23,9 @@ void TakeRowCards(MainLoopState& state, const ClipFacts& facts);
 // Paused, inside the wait for the next frame: takes every finished card into
 // its texture; true when one of them is for a row a window drew last frame
 // (or the current row, or the import list), so that a frame must show it.
-// The OpenGL context must be current.
-bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts);
+// With none waiting, true unless the last tick took cards or strip pictures
+// or `others_taken` says another picture maker's pictures, taken just
+// before, explain the wake. The OpenGL context must be current.
+bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts, bool others_taken);
 
 #include "app/thumbnails/thumbnail_strips.h"  // ShownTrackBTextures

@@ -144,10 +144,12 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
         take = k < 0.9 * static_cast<double>(c) || k > 1.1 * static_cast<double>(c);
     if (take) {
         cap.store(k);
-        if (k != kUnknownCap && CapWorthALine(memory.logged_cap, k, clip_changed)) {
-            const char* why = clip_changed || c == kUnknownCap ? " (clip opened)"
-                              : in.playing                     ? " (loop)"
-                                                               : " (paused)";
+        // Paused, the cap follows the machine's free memory, which other
+        // programs move back and forth every few seconds: the verdict's own
+        // line says when that changes what the fit decides.
+        const bool paused_retake = !clip_changed && c != kUnknownCap && !in.playing;
+        if (k != kUnknownCap && !paused_retake && CapWorthALine(memory.logged_cap, k, clip_changed)) {
+            const char* why = clip_changed || c == kUnknownCap ? " (clip opened)" : " (loop)";
             WriteDebugLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
             memory.logged_cap = k;
         }

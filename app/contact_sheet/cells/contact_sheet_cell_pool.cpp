@@ -466,8 +466,15 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
         NoteOwnedCells(pool, number, tables, job.key);
         if (epoch != pool.epoch) return;
     }
-    (result.on_screen ? pool.seen_results : pool.unseen_results).enqueue(std::move(result));
-    RequestMainLoopWake(0x10);
+    if (result.on_screen) {
+        pool.seen_results.enqueue(std::move(result));
+        RequestMainLoopWake(0x10);
+        return;
+    }
+    // A card out of view changes nothing on screen: the wait lands its
+    // picture between frames and draws none for it.
+    pool.unseen_results.enqueue(std::move(result));
+    RequestMainLoopWake(WakeReason::Thumbnail);
 }
 
 bool StopAsked(Pool& pool) {

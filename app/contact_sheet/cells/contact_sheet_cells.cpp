@@ -565,6 +565,18 @@ void LandContactSheetPicturesInView() {
     while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileResult(*result, now);
 }
 
+ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
+    const double now = SecondsSinceStart();
+    ContactSheetPicturesLanded landed;
+    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false)) {
+        FileResult(*result, now);
+        ++landed.count;
+        const auto found = ContactSheetCellCache().find(result->key);
+        landed.shown = landed.shown || (found != ContactSheetCellCache().end() && found->second.on_screen);
+    }
+    return landed;
+}
+
 void HandContactSheetJobs() {
     int32_t demand = 0;
     std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);

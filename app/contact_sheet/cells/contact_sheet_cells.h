@@ -157,6 +157,14 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 void PumpContactSheetCells();
 // Main thread: uploads every picture the pool made for a card on screen.
 void LandContactSheetPicturesInView();
+// Main thread, paused, inside the wait for the next frame: uploads every
+// picture the pool made for a card out of view, says how many, and whether
+// one of those cards has come into view since, so that a frame must show it.
+struct ContactSheetPicturesLanded {
+    int32_t count = 0;
+    bool shown = false;
+};
+ContactSheetPicturesLanded LandContactSheetPicturesOutOfView();
 // Main thread: hands the pool the jobs of the cells asked for so far. The
 // sheet calls it once its cards asked, so that the workers decode while the
 // frame that first shows them is still being drawn, a tick before the pump.

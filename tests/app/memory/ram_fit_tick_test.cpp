@@ -5,15 +5,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/console_store.h"
+#include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -111,6 +115,35 @@ TEST(RamFitConsole, ACapLineOnlyWhenTheCapMovedMoreThanATenth) {
         {"a clip opened with the same cap", 8 * kGb, 8 * kGb, true, true},
     };
     for (const Case& c : cases) EXPECT_EQ(CapWorthALine(c.last_logged, c.cap, c.clip_opened), c.line) << c.name;
+}
+
+std::vector<std::string> CapLines() {
+    std::vector<std::string> lines;
+    for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines)
+        if (line.text.rfind("[RamFit] system cap", 0) == 0) lines.push_back(line.text);
+    return lines;
+}
+
+// While paused the cap follows the machine's free memory, which other
+// programs swing by more than a tenth every few seconds: the fit takes each
+// swing, and the console gets no line for any of them.
+TEST_F(RamFitTick, APausedCapFollowsFreeMemoryWithoutAConsoleLine) {
+    constexpr uint64_t kGb = 1000000000;
+    testsupport::TempDir profile;
+    testsupport::ScopedEnv app_data{"APPDATA", profile.Path().string()};
+    detail::ResetDebugLogForTest();
+    cache.SetShortageCap(8 * kGb);
+    in.screen_path = "/fit/b.mov";
+    (void)ConsoleStore().TakeWaiting();
+    UpdateRamFit(playlist, &cache, in);
+    EXPECT_EQ(CapLines().size(), 1u) << "the clip's opening states its cap";
+    for (const uint64_t swing : {10 * kGb, 7 * kGb, 12 * kGb}) {
+        cache.SetShortageCap(swing);
+        UpdateRamFit(playlist, &cache, in);
+        EXPECT_EQ(RamFitSystemCap().load(), swing);
+    }
+    EXPECT_TRUE(CapLines().empty());
+    detail::ResetDebugLogForTest();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_records.h"
+#include "foundation/main_loop_wake.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "settings/preference_store.h"
@@ -133,6 +134,34 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
     }
     StopContactSheetPool();
     EXPECT_GT(unseen, 0) << "the unseen cells finished before the seen one and wait apart";
+}
+
+// A picture for a card out of view wakes the loop as finished pictures do,
+// which the paused wait takes between frames without drawing one; a card on
+// screen's ends the wait at once.
+TEST(ContactSheetFactsJob, OnlyACardOnScreenWakesTheLoopForAFrame) {
+    testsupport::TempDir dir;
+    ContactSheetCellJob unseen = FactsJob((dir / "unseen.png").string(), false);
+    unseen.on_screen = false;
+    const ContactSheetCellJob seen = FactsJob((dir / "seen.png").string(), false);
+    StartContactSheetPool(64ull << 20);
+    const struct {
+        const ContactSheetCellJob& job;
+        bool pictures_alone;
+    } cases[] = {{unseen, true}, {seen, false}};
+    for (const auto& c : cases) {
+        (void)TakeMainLoopWakeWord();
+        ReplaceContactSheetJobs({c.job}, 1);
+        std::optional<ContactSheetCellResult> result;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(result = TakeContactSheetResult(c.job.on_screen)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ReplaceContactSheetJobs({}, 0);
+        ASSERT_TRUE(result.has_value()) << c.job.key;
+        const uint32_t pictures = uint32_t{1} << static_cast<int>(WakeReason::Thumbnail);
+        EXPECT_EQ(TakeMainLoopWakeWord() == pictures, c.pictures_alone) << c.job.key;
+    }
+    StopContactSheetPool();
 }
 
 // The main thread files a picture as soon as it is taken, but the job list
