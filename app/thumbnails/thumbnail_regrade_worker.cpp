@@ -84,7 +84,9 @@ bool ThumbnailRegradeWorker::RunOne() {
     }
     queues_->results.enqueue(std::move(result));
     graded_.fetch_add(1);
-    RequestMainLoopWake(WakeReason::Thumbnail);
+    // The frame takes re-graded cards, so their wake is not one the wait may
+    // judge by the pictures it takes between frames.
+    RequestMainLoopWake(WakeReason::Other);
     return true;
 }
 

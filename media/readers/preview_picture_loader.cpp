@@ -45,7 +45,8 @@ void RunLoader(const std::shared_ptr<Shared>& shared, const std::atomic<bool>& s
         if (!request.urgent || request.generation == shared->urgent_generation) {
             shared->finished.push_back(std::move(picture));
             shared->waiting = true;
-            RequestMainLoopWake(static_cast<int>(WakeReason::Thumbnail));
+            // Taken by the frame, not by the wait's between-frames pass.
+            RequestMainLoopWake(static_cast<int>(WakeReason::Other));
         }
     }
 }

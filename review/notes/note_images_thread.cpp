@@ -39,7 +39,9 @@ Queues& TheQueues() {
     return *queues;
 }
 
-void WakeMainLoop() { RequestMainLoopWake(WakeReason::Thumbnail); }  // bit 0x10
+// The frame takes these results, so their wake is not one the wait may judge
+// by the pictures it takes between frames (WakeReason::Thumbnail).
+void WakeMainLoop() { RequestMainLoopWake(WakeReason::Other); }
 
 void PushResult(NoteSendJobResult result) {
     {
