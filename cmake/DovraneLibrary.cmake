@@ -33,10 +33,13 @@ function(dovrane_split_apart sources_var apart_var regex)
 endfunction()
 
 # Libraries a tree compiles at -O0: the AddressSanitizer tree names those its
-# suites link but do not test (the interface, the notes, the viewer, the
-# network) and the features whose suites read short messages (sessions,
-# trackers, export jobs, updates, the relay). -O0 keeps every check the
-# sanitizer puts in and compiles them a quarter to a half faster. The shared
+# suites link but do not test (the platform, the foundation, the frame
+# caches, playback, the interface, the notes, the viewer, the network) and the
+# features whose suites read short messages (sessions with their link library,
+# trackers, export jobs, updates, the relay). -O0 keeps every check
+# AddressSanitizer puts in (UndefinedBehaviorSanitizer's object-size check
+# needs optimisation; the address checks cover the same overruns) and compiles
+# them a quarter to a half faster. The shared
 # JSON header is precompiled optimised, which such a library cannot use (GCC
 # drops it), so the unoptimised libraries share one -O0 copy, made by a small
 # target of its own.
