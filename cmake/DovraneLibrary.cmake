@@ -33,10 +33,13 @@ function(dovrane_split_apart sources_var apart_var regex)
 endfunction()
 
 # Libraries a tree compiles at -O0: the AddressSanitizer tree names those its
-# suites link but do not test (the interface, the notes, the viewer, the
-# network) and the features whose suites read short messages (sessions,
-# trackers, export jobs, updates, the relay). -O0 keeps every check the
-# sanitizer puts in and compiles them a quarter to a half faster. The shared
+# suites link but do not test (the platform, the foundation, the frame
+# caches, playback, the interface, the notes, the viewer, the network) and the
+# features whose suites read short messages (sessions with their link library,
+# trackers, export jobs, updates, the relay). -O0 keeps every check
+# AddressSanitizer puts in (UndefinedBehaviorSanitizer's object-size check
+# needs optimisation; the address checks cover the same overruns) and compiles
+# them a quarter to a half faster. The shared
 # JSON header is precompiled optimised, which such a library cannot use (GCC
 # drops it), so the unoptimised libraries share one -O0 copy, made by a small
 # target of its own.
@@ -103,7 +106,8 @@ endfunction()
 # and those of the hundred-odd libraries it brings at every start, about a
 # third of a processor-second, and each suite is a process of its own; the
 # product itself loads the library only through its module, on first use.
-# IMAGE_LIBRARY_HELPERS_REGEX: helper files that both programs compile.
+# IMAGE_LIBRARY_HELPERS_REGEX: helper files that both programs use, compiled
+# once into an object library of their own, <folder>_test_helpers.
 function(dovrane_test_folder name)
   cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX;APART_REGEX;IMAGE_LIBRARY_REGEX;IMAGE_LIBRARY_HELPERS_REGEX"
                         "DEPENDS;ISOLATED_SUITES" ${ARGN})
@@ -111,18 +115,30 @@ function(dovrane_test_folder name)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
   endif()
+  string(REGEX REPLACE "_tests$" "" folder_name "${name}")
+  set(helpers)
+  if(ARG_IMAGE_LIBRARY_HELPERS_REGEX)
+    set(helpers ${folder_name}_test_helpers)
+    set(helper_sources ${sources})
+    list(FILTER helper_sources INCLUDE REGEX "${ARG_IMAGE_LIBRARY_HELPERS_REGEX}")
+    list(FILTER sources EXCLUDE REGEX "${ARG_IMAGE_LIBRARY_HELPERS_REGEX}")
+    add_library(${helpers} OBJECT ${helper_sources})
+    target_link_libraries(${helpers} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock)
+    dovrane_test_compile_options(${helpers})
+  endif()
   if(ARG_IMAGE_LIBRARY_REGEX)
     set(image_sources ${sources})
-    set(image_regex "${ARG_IMAGE_LIBRARY_REGEX}")
-    if(ARG_IMAGE_LIBRARY_HELPERS_REGEX)
-      string(APPEND image_regex "|${ARG_IMAGE_LIBRARY_HELPERS_REGEX}")
-    endif()
-    list(FILTER image_sources INCLUDE REGEX "${image_regex}")
+    list(FILTER image_sources INCLUDE REGEX "${ARG_IMAGE_LIBRARY_REGEX}")
     list(FILTER sources EXCLUDE REGEX "${ARG_IMAGE_LIBRARY_REGEX}")
-    string(REGEX REPLACE "_tests$" "" folder_name "${name}")
     dovrane_test_program(${folder_name}_image_library_tests "${image_sources}" ${ARGN} LINK_IMAGE_LIBRARY)
+    if(helpers)
+      target_link_libraries(${folder_name}_image_library_tests PRIVATE ${helpers})
+    endif()
   endif()
   dovrane_test_program(${name} "${sources}" ${ARGN})
+  if(helpers)
+    target_link_libraries(${name} PRIVATE ${helpers})
+  endif()
 endfunction()
 
 # One test program of `sources` (none when empty), with dovrane_test_folder's

@@ -16,8 +16,10 @@
 # Only the targets those runs need are built, so the trees cost a fraction of
 # the normal build; the address tree compiles the feature libraries (the
 # interface, the notes, the viewer, the network, sessions, trackers, export,
-# updates, the relay) at -O0, still instrumented, and keeps the engine's
-# readers and decoders at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
+# updates, the relay) and the floors its suites link but do not test (the
+# platform, the foundation, the frame caches, playback) at -O0, still
+# instrumented, and keeps the engine's readers and decoders, the model,
+# settings and colour at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
 # CMakePresets.json). Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
