@@ -15,6 +15,7 @@
 #include "export/flash_render.h"
 #include "export/flash_render_queue.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/proc_stat.h"
 
 namespace {
 
@@ -266,8 +267,7 @@ TEST_F(FlashRenderTest, AHungExporterIsKilledWithItsGroupAtTheDeadline) {
     ASSERT_TRUE(in >> helper);
     bool gone = false;
     for (int i = 0; i < 100 && !gone; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
-        std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::string text = testsupport::ReadStatLine("/proc/" + std::to_string(helper) + "/stat");
         gone = text.empty() || text.find(") Z ") != std::string::npos;
     }
     EXPECT_TRUE(gone) << "the helper outlived the exporter";

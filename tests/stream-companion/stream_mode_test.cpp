@@ -30,6 +30,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "tests/support/proc_stat.h"
 
 namespace stream_mode_test {
 
@@ -129,8 +130,7 @@ std::set<pid_t> ChildrenOf(pid_t parent) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = testsupport::ReadStatLine(entry.path() / "stat");
         const size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;
@@ -142,8 +142,7 @@ std::set<pid_t> ChildrenOf(pid_t parent) {
 }
 
 bool Alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::ReadStatLine("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = text.rfind(')');
     return close != std::string::npos && text[close + 2] != 'Z';
 }

@@ -12,6 +12,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/proc_stat.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ pid_t ChildOf(pid_t launcher) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = testsupport::ReadStatLine(entry.path() / "stat");
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;

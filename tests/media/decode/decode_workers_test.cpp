@@ -47,6 +47,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_name.h"
+#include "tests/support/proc_stat.h"
 
 using moviefixtures::Clip;
 
@@ -90,8 +91,7 @@ const std::vector<std::string>& SequenceFiles4() {
 
 // Nice value and scheduling policy of a thread, from /proc.
 std::pair<int, int> NiceAndPolicyOf(const std::string& tid) {
-    std::ifstream stat("/proc/self/task/" + tid + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::ReadStatLine("/proc/self/task/" + tid + "/stat");
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::vector<std::string> values;
     std::string value;
