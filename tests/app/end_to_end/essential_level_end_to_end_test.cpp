@@ -456,9 +456,9 @@ TEST_F(EssentialLevelEndToEnd, TheTransportShowsThePlayheadsTimecodeAndTheClipsR
     };
     ASSERT_TRUE(WaitFor([&] { return transport_shows("timecode"); }, 30s)) << transport.dump();
     if (!transport["fps"].is_array()) {
-        // F3 puts the shot list away, which gives the transport the screen's width.
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(testsupport::WindowBox()->x + 640),
-                                 std::to_string(testsupport::WindowBox()->y + 200)});
+        // F3 puts the shot list away, which gives the transport the screen's width; the
+        // pointer rests over the picture, whatever the window's size.
+        ASSERT_TRUE(testsupport::PointerToWindowShare(*player, 0.5, 0.28));
         ASSERT_TRUE(testsupport::TapKey(*player, "F3"));
         ASSERT_TRUE(WaitFor([&] { return transport_shows("fps"); }, 30s)) << transport.dump();
     }
