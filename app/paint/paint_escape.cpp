@@ -12,6 +12,7 @@
 #include "app/paint/paint_tool_parts.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
+#include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_value_slider.h"
 #include "review/annotations/pen_quick_menu.h"
@@ -49,6 +50,7 @@ std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
     if (facts.typing || RecentPaintFrame(facts.escape_frame, facts.now) ||
         RecentPaintFrame(facts.typed_closed_frame, facts.now))
         return "field";
+    if (RecentPaintFrame(facts.bar_list_frame, facts.now)) return "bar_list";
     if (facts.gesture) return "gesture";
     if (facts.selected) return "selection";
     if (facts.select_bar) return "select_bar";
@@ -65,12 +67,15 @@ bool HandlePaintEscape(const PaintToolParts& parts, const KeyboardReading& keys)
     facts.typing = TypingPaintValue(typed, facts.now) || TextEditCaret() >= 0;
     facts.escape_frame = std::max<int64_t>(typed.escape_frame, TextEscapeFrame());
     facts.typed_closed_frame = typed.end_frame;
+    facts.bar_list_frame = PaintBarListOpenFrame();
     facts.gesture = SelectGestureUnderWay();
     facts.selected = !SelectedStrokes().empty();
     facts.select_bar = parts.state.paint_tool < 0 && parts.keys.selection_mode;
     PaintEscapeRecord& record = EscapeRecord();
     record = {PaintEscapeTaker(facts), facts.now};
-    if (record.taken_for == "gesture") CancelSelectGestureOnScreen(parts.session);
+    if (record.taken_for == "bar_list") ClosePaintBarLists();
+    else if (record.taken_for == "gesture")
+        CancelSelectGestureOnScreen(parts.session);
     else if (record.taken_for == "selection")
         LetGoOfSelection("Escape");
     else if (record.taken_for == "select_bar")

@@ -1,7 +1,7 @@
 #pragma once
 // Who takes the Escape key among the painting features: the pen's quick menu,
-// a typed paint value, a select gesture under way, the selection, then the
-// select bar. The paint snapshot reports the record of the last Escape and
+// a typed paint value, an open list of the paint bar, a select gesture under
+// way, the selection, then the select bar. The paint snapshot reports the record of the last Escape and
 // the paint features' own records in "paint_over".
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ struct PaintToolParts;
 struct KeyboardReading;
 
 struct PaintEscapeRecord {
-    std::string taken_for = "none";  // "none", "pen_menu", "field", "gesture", "selection" or "select_bar"
+    std::string taken_for = "none";  // "none", "pen_menu", "field", "bar_list", "gesture", "selection" or "select_bar"
     int64_t frame = -1;              // the interface frame of the last Escape press
 };
 
@@ -23,6 +23,7 @@ struct PaintEscapeFacts {
     bool typing = false;              // a paint value's field is open
     int64_t escape_frame = -100;      // the frame typing last ended with Escape
     int64_t typed_closed_frame = -1;  // the frame the last typing ended
+    int64_t bar_list_frame = -100;    // the frame the paint bar was last drawn with a list open
     bool gesture = false;             // a select gesture is under way
     bool selected = false;            // drawings are selected
     bool select_bar = false;          // the select tool is in hand with its bar

@@ -184,7 +184,7 @@ void DrawOnionControls(const PaintBarContext& context) {
     if (ImGui::Button(kOnionSettingsLabel)) ImGui::OpenPopup("##onion_popover");
     NotePaintBarItem("onion_settings", "display");
     if (!ImGui::BeginPopup("##onion_popover")) return;
-    PaintBarReportBeingDrawn().open_popovers.push_back("onion");
+    NoteOpenPaintBarList("onion");
     OnionSkinSettings& onion = Preferences().onion_skin;
     const OnionSkinSettings before = onion;
     ImGui::SetNextItemWidth(120.0f);
@@ -215,7 +215,7 @@ void DrawPresetsPopover(const PaintBarContext& context) {
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
     size = ImGui::GetWindowSize();
-    PaintBarReportBeingDrawn().open_popovers.push_back("presets");
+    NoteOpenPaintBarList("presets");
     PaintBarReportBeingDrawn().presets_popover =
         ItemRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
     PaintBarReportBeingDrawn().presets_popover_frame = ImGui::GetFrameCount();
@@ -352,7 +352,7 @@ void DrawFoldedSwatches() {
     NotePaintBarItem("color", "color");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Color: click for the palette");
     if (ImGui::BeginPopup("##paint_swatches")) {
-        PaintBarReportBeingDrawn().open_popovers.push_back("color");
+        NoteOpenPaintBarList("color");
         if (DrawSwatchRow()) ImGui::CloseCurrentPopup();
         ImGui::NewLine();
         ImGui::EndPopup();

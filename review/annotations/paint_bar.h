@@ -112,3 +112,10 @@ struct EssentialPaintRowReport {
 const EssentialPaintRowReport& LastEssentialPaintRow();
 
 const PaintBarReport& LastPaintBarReport();
+
+// Closes the bar's open lists (tools, palette, onion settings, presets) the
+// next time it is drawn: an Escape pressed over one takes it away and leaves
+// the tool in hand.
+void ClosePaintBarLists();
+// The interface frame the bar last drew one of those lists open; -100 never.
+int64_t PaintBarListOpenFrame();

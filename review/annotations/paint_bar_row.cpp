@@ -1,6 +1,7 @@
 #include "review/annotations/paint_bar_row.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,34 @@
 PaintBarReport& PaintBarReportBeingDrawn() {
     static PaintBarReport report;  // main thread
     return report;
+}
+
+namespace {
+
+int64_t& ListsCloseFrame() {
+    static int64_t frame = -100;  // main thread
+    return frame;
+}
+
+int64_t& ListOpenFrame() {
+    static int64_t frame = -100;  // main thread
+    return frame;
+}
+
+}  // namespace
+
+void ClosePaintBarLists() { ListsCloseFrame() = ImGui::GetFrameCount(); }
+
+int64_t PaintBarListOpenFrame() { return ListOpenFrame(); }
+
+void NoteOpenPaintBarList(const char* name) {
+    // The bar may be drawn before or after the Escape is read in a frame.
+    if (ImGui::GetFrameCount() <= ListsCloseFrame() + 1) {
+        ImGui::CloseCurrentPopup();
+        return;
+    }
+    ListOpenFrame() = ImGui::GetFrameCount();
+    PaintBarReportBeingDrawn().open_popovers.push_back(name);
 }
 
 std::vector<PaintBarItem>*& PaintBarNoteTarget() {

@@ -16,6 +16,10 @@ PaintBarReport& PaintBarReportBeingDrawn();
 // or the essential row's.
 std::vector<PaintBarItem>*& PaintBarNoteTarget();
 
+// Records the bar's open list `name` (a popup being drawn) in the report, and
+// closes it when an Escape asked the bar's lists to close.
+void NoteOpenPaintBarList(const char* name);
+
 // Records the item just drawn under its name.
 void NotePaintBarItem(const std::string& item, const char* group);
 

@@ -73,7 +73,7 @@ void DrawFoldedToolButtons(const PaintBarContext& context) {
     NotePaintBarItem("tools", "tool");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: click for the tools", current.label);
     if (!ImGui::BeginPopup("##paint_tool_list")) return;
-    PaintBarReportBeingDrawn().open_popovers.push_back("tools");
+    NoteOpenPaintBarList("tools");
     const bool select = context.select_mode && *context.select_mode;
     for (const ToolButton& button : kToolButtons) {
         if (ImGui::Selectable(button.label, ToolButtonOn(button, *context.tool, select))) ChooseTool(context, button);

@@ -642,8 +642,8 @@ TEST(PaintBarPlaceEndToEnd, TheBarStaysAtItsCornerInsideANarrowedViewer) {
 
 // A viewer narrower than the bar's glyph form (the Media panel dragged wide)
 // folds the bar's tools behind the tool in hand and its swatches behind the
-// current colour: the bar keeps its three rows inside the viewer, and every
-// tool and colour is still a click away. In a viewer too narrow even for
+// current colour: the bar keeps its three rows inside the viewer, every tool
+// and colour is still a click away, and Escape closes an open list only. In a viewer too narrow even for
 // that (the panel as wide as it goes) the rows wrap, and nothing of the bar
 // passes the viewer's sides.
 TEST(PaintBarPlaceEndToEnd, ABarTooWideForItsViewerFoldsItsToolsAndColours) {
@@ -713,6 +713,14 @@ TEST(PaintBarPlaceEndToEnd, ABarTooWideForItsViewerFoldsItsToolsAndColours) {
             std::set<double> row_tops;
             for (const json& item : bar["items"]) row_tops.insert(item["rect"][1].get<double>());
             EXPECT_EQ(row_tops.size(), 3u) << "the bar wrapped over the picture: " << bar["items"].dump();
+            // Escape closes an open list and nothing more: the brush stays in hand.
+            for (const char* list : {"tools", "color"}) {
+                ASSERT_TRUE(click_item(list)) << bar["items"].dump();
+                ASSERT_TRUE(WaitFor([&] { return read() && bar["popovers"] == json({list}); }, 20s)) << bar.dump();
+                ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
+                EXPECT_TRUE(WaitFor([&] { return read() && bar["popovers"].empty(); }, 20s)) << list << bar.dump();
+                EXPECT_EQ(bar.value("tool", ""), "Draw") << "Escape over the " << list << " list put the brush down";
+            }
             // Every tool and colour a click away: the arrow from the tool list, yellow from the palette.
             ASSERT_TRUE(click_item("tools")) << bar["items"].dump();
             ASSERT_TRUE(WaitFor([&] { return read() && bar["popovers"] == json({"tools"}); }, 20s)) << bar.dump();

@@ -9,8 +9,9 @@ namespace {
 
 // One Escape goes to the first painting feature that wants it, in this order:
 // the pen's quick menu, a typed value (also in the frame after it ended, so
-// the Escape that ended it puts down nothing else), a select drag, the
-// selection, the select bar.
+// the Escape that ended it puts down nothing else), an open list of the paint
+// bar (over a select drag: the list is what the user looks at), a select
+// drag, the selection, the select bar.
 TEST(PaintEscape, TheFirstFeatureThatWantsItTakesIt) {
     struct Case {
         const char* what;
@@ -37,6 +38,12 @@ TEST(PaintEscape, TheFirstFeatureThatWantsItTakesIt) {
          with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.escape_frame = 99; }), "field"},
         {"typing ended two frames ago",
          with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.typed_closed_frame = 98; }),
+         "gesture"},
+        {"a bar list drawn in the last frame",
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.bar_list_frame = 99; }),
+         "bar_list"},
+        {"a bar list drawn two frames ago",
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.bar_list_frame = 98; }),
          "gesture"},
         {"a selection at rest",
          with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.gesture = false; }), "selection"},
