@@ -311,6 +311,7 @@ std::string PreferencesWindowJson() {
                           {"matched", matched},
                           {"watermark_label_shown", state.watermark.label_shown},
                           {"watermark_preset_name_shown", state.watermark.preset_name_shown},
+                          {"watermark_presets_shown", state.watermark.presets_shown},
                           {"watermark_image_path_shown", state.watermark.image_path_shown},
                           {"proxy_tiers", ProxySegmentsJson(state)},
                           {"proxy_tier", state.proxy_tier_shown},

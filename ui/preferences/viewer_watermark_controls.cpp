@@ -230,10 +230,15 @@ void WatermarkControls::Presets() {
     const char* preview = !block.selected.empty()       ? block.selected.c_str()
                           : v.watermark_presets.empty() ? "(none saved)"
                                                         : "(choose a preset)";
-    if (ImGui::BeginCombo(Labelled("Presets").c_str(), preview)) {
+    const std::string label = Labelled("Presets");
+    const FittedCaption fitted = FittedComboPreview(preview);
+    c.state.presets_shown = fitted.shown;
+    if (ImGui::BeginCombo(label.c_str(), fitted.shown.c_str())) {
         for (const WatermarkPreset& preset : v.watermark_presets)
             if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
         ImGui::EndCombo();
+    } else if (fitted.shortened && ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%s", preview);
     }
     Mark("Presets");
     const PreferenceValues was = v;

@@ -20,6 +20,7 @@ struct ViewerWatermarkControlsState {
     std::string label_shown;  // what the custom label's field shows: cut with "…" when it does not fit
     std::array<char, 64> preset_name{};
     std::string preset_name_shown;  // what the preset name's field shows
+    std::string presets_shown;      // what the presets box shows of the chosen one
     std::string image_path_shown;   // what the logo's path line shows: its folders cut first
     WatermarkPresetBlock presets;
 };

@@ -34,3 +34,12 @@ bool FittedInputText(const char* label, char* buffer, std::size_t size, std::str
     if (shown != nullptr) *shown = fitted.shown;
     return edited;
 }
+
+FittedCaption FittedComboPreview(const char* preview) {
+    const float room =
+        std::max(ImGui::CalcItemWidth() - ImGui::GetFrameHeight() - 2.0f * ImGui::GetStyle().FramePadding.x, 0.0f);
+    ImFont* font = ImGui::GetFont();
+    const float font_size = ImGui::GetFontSize();
+    return FitValueWith(preview, room,
+                        [font, font_size](std::string_view text) { return VisualTextSize(font, font_size, text).x; });
+}

@@ -161,6 +161,28 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
                     << "letters drawn into the field's right padding: " << field.dump();
                 ExpectCutAtAWholeNumber(prefs["watermark_preset_name_shown"], kPresetName);
             }
+            // Saved, the name stands in the presets box, which cuts it by the same rule.
+            json save;
+            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
+            testsupport::WaitForDrawnFrames(look.player, 2);
+            testsupport::RunProgram({"xdotool", "key", "ctrl+a"});
+            testsupport::WaitForDrawnFrames(look.player, 2);
+            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "save as new"});
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    read();
+                    for (const json& m : prefs.value("matched", json::array()))
+                        if (m["label"] == "Save as New Preset") save = m["rect"];
+                    return save.is_object();
+                },
+                20s))
+                << prefs.dump();
+            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, save));
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] { return read() && prefs.value("watermark_presets_shown", "").rfind("SHOW", 0) == 0; }, 20s))
+                << prefs.dump();
+            testsupport::KeepScreenGrab(look.work, "watermark_presets_" + look.size);
+            ExpectCutAtAWholeNumber(prefs["watermark_presets_shown"], kPresetName);
             // The logo's path line, under its label found by the search.
             ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
             testsupport::WaitForDrawnFrames(look.player, 2);
