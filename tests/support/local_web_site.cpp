@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/free_port.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,14 +25,10 @@ bool Answers(uint16_t port) {
     return ConnectToLoopback(port, probe, error);
 }
 
-uint16_t UnusedPort() {
-    for (uint16_t port = static_cast<uint16_t>(20000 + ::getpid() % 20000);; ++port)
-        if (!Answers(port)) return port;
-}
-
 }  // namespace
 
-LocalWebSite::LocalWebSite(const std::filesystem::path& root, const std::filesystem::path& work) : port_(UnusedPort()) {
+LocalWebSite::LocalWebSite(const std::filesystem::path& root, const std::filesystem::path& work)
+    : port_(PickFreeLoopbackPort()) {
     const std::filesystem::path config = work / "lighttpd.conf";
     // No stat cache: a test rewrites files between requests.
     WriteWholeFile(config, "server.document-root = \"" + root.string() + "\"\nserver.port = " + std::to_string(port_) +

@@ -16,6 +16,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/free_port.h"
 
 namespace testsupport {
 
@@ -129,10 +130,6 @@ std::vector<std::string> WithEntries(std::vector<std::string> inherited, const s
 // The argument or environment vector of `texts` for exec, ended by a null;
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
-
-// A loopback port that was free a moment ago, below the ports the kernel
-// gives outgoing connections.
-uint16_t PickFreeLoopbackPort();
 
 // Writes `settings` as the session_config.json of the player's profile under
 // `home`, starts the player on a free automation port and connects (a test
