@@ -49,6 +49,19 @@ bool AnyInkInColumns(const testsupport::Rgb8Picture& screen, int left, int right
     return false;
 }
 
+// No letter of a field's text drawn into the field's right padding, read off
+// the screen (`window` is the player's window on it).
+void ExpectNoInkInTheRightPadding(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
+                                  const json& field) {
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+    const int right = window.x + static_cast<int>(field["x1"].get<double>()) - 2;
+    const int top = window.y + static_cast<int>(field["y0"].get<double>()) + 5;
+    const int bottom = window.y + static_cast<int>(field["y1"].get<double>()) - 5;
+    EXPECT_FALSE(AnyInkInColumns(screen, right - 4, right, top, bottom))
+        << "letters drawn into the field's right padding: " << field.dump();
+}
+
 TEST(WatermarkLabelFieldEndToEnd, ALongCustomLabelEndsWithAnEllipsisAtAWholeNumberInEachThemeAtBothSizes) {
     testsupport::AtEachScreenSize(
         "watermark_label.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"},
@@ -82,13 +95,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongCustomLabelEndsWithAnEllipsisAtAWholeNumb
                     20s))
                     << prefs.dump();
                 testsupport::KeepScreenGrab(look.work, std::string("watermark_label_") + theme + "_" + look.size);
-                testsupport::Rgb8Picture screen;
-                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-                const int right = window->x + static_cast<int>(field["x1"].get<double>()) - 2;
-                const int top = window->y + static_cast<int>(field["y0"].get<double>()) + 5;
-                const int bottom = window->y + static_cast<int>(field["y1"].get<double>()) - 5;
-                EXPECT_FALSE(AnyInkInColumns(screen, right - 4, right, top, bottom))
-                    << "letters drawn into the field's right padding: " << field.dump();
+                ExpectNoInkInTheRightPadding(look, *window, field);
 
                 ExpectCutAtAWholeNumber(prefs["watermark_label_shown"], kLabel);
             }
@@ -152,13 +159,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
                     20s))
                     << prefs.dump();
                 testsupport::KeepScreenGrab(look.work, std::string("watermark_preset_name_") + theme + "_" + look.size);
-                testsupport::Rgb8Picture screen;
-                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
-                const int right = window->x + static_cast<int>(field["x1"].get<double>()) - 2;
-                const int top = window->y + static_cast<int>(field["y0"].get<double>()) + 5;
-                const int bottom = window->y + static_cast<int>(field["y1"].get<double>()) - 5;
-                EXPECT_FALSE(AnyInkInColumns(screen, right - 4, right, top, bottom))
-                    << "letters drawn into the field's right padding: " << field.dump();
+                ExpectNoInkInTheRightPadding(look, *window, field);
                 ExpectCutAtAWholeNumber(prefs["watermark_preset_name_shown"], kPresetName);
             }
             // Saved, the name stands in the presets box, which cuts it by the same rule.
