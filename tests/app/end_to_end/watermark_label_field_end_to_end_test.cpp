@@ -49,6 +49,23 @@ bool AnyInkInColumns(const testsupport::Rgb8Picture& screen, int left, int right
     return false;
 }
 
+// Types `words` into the open Preferences window's search field, in place of
+// what it held.
+void SearchPreferences(testsupport::PlayerProcess& player, const std::string& words) {
+    json prefs;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            prefs = testsupport::AskOk(player, {{"cmd", "status"}})["windows"]["preferences"];
+            return prefs.contains("search");
+        },
+        20s));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "key", "ctrl+a"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", words});
+}
+
 // No letter of a field's text drawn into the field's right padding, read off
 // the screen (`window` is the player's window on it).
 void ExpectNoInkInTheRightPadding(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
@@ -68,15 +85,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongCustomLabelEndsWithAnEllipsisAtAWholeNumb
         [](testsupport::ScreenSizeLook& look) {
             ASSERT_TRUE(testsupport::ChooseMenuBarPath(look.player, {"Edit", "Preferences..."}));
             json prefs;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"];
-                    return prefs.contains("search");
-                },
-                20s));
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "custom label"});
+            SearchPreferences(look.player, "custom label");
             const auto window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             for (const char* theme : {"dark", "light", "neon"}) {
@@ -127,15 +136,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
                     if (m["label"] == "Preset Name") field = m["rect"];
                 return prefs.value("section", "") == "watermark" && field.is_object();
             };
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    prefs = testsupport::AskOk(look.player, {{"cmd", "status"}})["windows"]["preferences"];
-                    return prefs.contains("search");
-                },
-                20s));
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "preset name"});
+            SearchPreferences(look.player, "preset name");
             ASSERT_TRUE(testsupport::WaitFor(read, 20s)) << prefs.dump();
             // The name typed into the field, which then lets go of the keys.
             ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, field));
@@ -164,11 +165,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
             }
             // Saved, the name stands in the presets box, which cuts it by the same rule.
             json save;
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "key", "ctrl+a"});
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "save as new"});
+            SearchPreferences(look.player, "save as new");
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] {
                     read();
@@ -185,11 +182,7 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
             testsupport::KeepScreenGrab(look.work, "watermark_presets_" + look.size);
             ExpectCutAtAWholeNumber(prefs["watermark_presets_shown"], kPresetName);
             // The logo's path line, under its label found by the search.
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, prefs["search"]));
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "key", "ctrl+a"});
-            testsupport::WaitForDrawnFrames(look.player, 2);
-            testsupport::RunProgram({"xdotool", "type", "--delay", "40", "image path"});
+            SearchPreferences(look.player, "image path");
             json line;
             for (const char* theme : {"dark", "light", "neon"}) {
                 SCOPED_TRACE(theme);
