@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/jpeg_header.h"
 #include "media/decode/media_container.h"
 #include "media/decode/proxy_output_size.h"
+#include "media/decode/sound_input_layout.h"
 #include "media/kinds/media_kinds.h"
 #include "platform/threads.h"
 
@@ -193,14 +194,7 @@ void FFmpegDecoder::OpenAudioDecoder() {
     }
     audioFrame = av_frame_alloc();
 
-    AVChannelLayout inputLayout;
-    if (audioCodec->ch_layout.nb_channels > 0) {
-        av_channel_layout_copy(&inputLayout, &audioCodec->ch_layout);
-    } else if (parameters->ch_layout.nb_channels > 0) {
-        av_channel_layout_copy(&inputLayout, &parameters->ch_layout);
-    } else {
-        av_channel_layout_default(&inputLayout, 2);
-    }
+    AVChannelLayout inputLayout = SoundInputLayout(audioCodec->ch_layout, parameters->ch_layout);
     const AVSampleFormat inputFormat = audioCodec->sample_fmt != AV_SAMPLE_FMT_NONE
                                            ? audioCodec->sample_fmt
                                            : static_cast<AVSampleFormat>(parameters->format);
