@@ -9,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/picture_batch.h"
+#include "media/decode/pictures_in_flight.h"
+#include "platform/threads.h"
 #include "tests/support/shared_sample.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -48,6 +55,15 @@ std::string BatchedClip(const BatchClip& clip) {
                                              "pcm_s16le",
                                              testsupport::kSampleOut};
     return testsupport::SharedSample(clip.name, testsupport::FFmpegRecipe(recipe));
+}
+
+// Whether the clip's pictures decode several at once on the processors this
+// case may use: one processor batches none.
+bool BatchApplies(const std::string& path) {
+    FFmpegDecoder decoder;
+    if (!decoder.Open(path, 0, 1.0f, false)) return false;
+    const AVCodecParameters& parameters = *decoder.formatContext->streams[decoder.videoStream]->codecpar;
+    return PicturesPerBatch(StreamPictureBytes(parameters), static_cast<int32_t>(UsableHardwareThreads())) >= 2;
 }
 
 struct BatchedPicture {
@@ -93,6 +109,7 @@ TEST(PictureBatch, GivesTheOneAtATimePicturesAtEverySizeThroughASeek) {
                                   BatchClip{"batch_prores4444.mov", "prores_ks", "-profile:v", "4", "yuva444p10le"}}) {
         const std::string path = BatchedClip(clip);
         ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << clip.name;
+        if (!BatchApplies(path)) SKIP_BY_DESIGN() << "one processor: " << clip.name << " decodes one picture at a time";
         for (const float scale : {1.0f, 0.5f}) {
             SCOPED_TRACE(std::string(clip.pixelFormat) + " at " + std::to_string(scale));
             const std::vector<BatchedPicture> alone = ReadBatchedClip(path, scale, false);
