@@ -327,11 +327,10 @@ struct Side {
         if (ffplay) {
             run.screen_ms = FfplayFirstPictureMs(display, clip);
         } else {
-            run = StartToFirstPicture(display, home, clip, build, row == Row::Resume ? Opening::Resume
-                                                                                      : Opening::FirstShowing);
+            run = StartToFirstPicture(display, home, clip, build,
+                                      row == Row::Resume ? Opening::Resume : Opening::FirstShowing);
         }
-        std::printf("run %d: %s, %s: %.0f ms on screen", round, name.c_str(), RowTitle(row).c_str(),
-                    run.screen_ms);
+        std::printf("run %d: %s, %s: %.0f ms on screen", round, name.c_str(), RowTitle(row).c_str(), run.screen_ms);
         if (!ffplay)
             std::printf(", %.0f ms by status (image library %s)", run.status_ms,
                         run.image_library_loaded ? "loaded" : "not loaded");
