@@ -1,34 +1,40 @@
 // The player's start to the first picture of a movie given on its command
-// line, beside ffmpeg decoding the same first frame (no window, no OpenGL),
-// at rest and under a load the bench makes itself.
+// line, beside ffplay showing the same clip in its window, at rest and under a
+// load the bench makes itself. The goal's figure is the player's first picture
+// on screen over ffplay's under the same load.
 //
-// The player is timed from the start of the process to the first read from
-// the X server that shows the clip's picture. The clip carries a large
-// magenta block over its middle, so the picture counts as shown once enough
-// magenta pixels lie in a band across the screen at a third of its height,
-// where the player's viewport shows the block and no thumbnail of the clip
-// lies. The band alone is read, every 5 ms: reading the whole screen that
-// often slows the X server the player draws through. The player is also
-// timed by its own account, the first "status" that shows the viewport with
-// a frame of the clip in the cache.
+// Both are timed the same way: from the start of the process to the first
+// read from the X server that shows the clip's picture. The clip carries a
+// large magenta block over its middle, so the picture counts as shown once
+// enough magenta pixels lie in a band across the screen at a third of its
+// height, where the player's viewport and ffplay's window both show the block
+// and no thumbnail of the clip lies. The band alone is read, every 5 ms:
+// reading the whole screen that often slows the X server the players draw
+// through. The player is also timed by its own account, the first "status"
+// that shows the viewport with a frame of the clip in the cache.
 //
 // Each round runs the player on a clip it has never shown, which it opens at
-// the clip's first frame (the figure the goal is about), then ffmpeg, then
-// the player reopening the clip at a remembered frame, which it reaches by
-// decoding from the key frame (a second row). With DOVRANE_BENCH_START_BUSY
-// set to a count of threads, each round then runs the first showing and
-// ffmpeg again while that many threads spin on the bench's processors, so
-// the load's cost is measured side by side with the rest. The first round
-// compiles the shaders and is left out of the medians.
+// the clip's first frame as ffplay does, and ffplay; then the player
+// reopening the clip at a remembered frame, which it reaches by decoding from
+// the key frame (a row of its own, set against ffplay's run at rest). With
+// DOVRANE_BENCH_START_BUSY set to a count of threads, each round then runs
+// the first picture on both sides again while that many threads spin on the
+// bench's processors. In every row the sides go first in turn, round by
+// round, and each player run is also set against ffplay's of its round. The
+// first round compiles the shaders and is left out of the figures.
 // Each run also tells whether the player had loaded the image library, which
-// a movie has no use for. Goal: under the bench's load, the first showing
-// within 2x its figure at rest (ffmpeg's own slip printed beside it).
+// a movie has no use for. Goal: under the bench's load, the player's first
+// picture on screen within 2x ffplay's.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
-// names the build before a change, whose runs then alternate with this one's
-// on the same profile, each row's runs going first in turn.
+// names the build before a change, a third side taking its turns on the same
+// profile.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +66,7 @@ constexpr double kGoalRatio = 2.0;
 constexpr int kRememberedFrame = 40;
 // The band read, as shares of the screen's height, and the magenta pixels in
 // it that make the picture shown (the player's viewport holds over 10,000 at
-// 1280x720).
+// 1280x720, ffplay's window twice that).
 constexpr double kBandTop = 0.30, kBandBottom = 0.40;
 constexpr long kShownBlockPixels = 4000;
 constexpr int kSampleStep = 2;
@@ -139,11 +145,41 @@ void AwaitScreenClear(Display* display) {
     benchplayer::WaitUntil([&] { return !ScreenShowsClip(display); }, std::chrono::seconds(10), kPoll);
 }
 
-double FfmpegFirstFrameMs(const fs::path& clip) {
+// ffplay in a borderless window over the whole screen, as the player's window is.
+pid_t StartFfplay(Display* display, const fs::path& clip) {
+    const std::string width = std::to_string(DisplayWidth(display, DefaultScreen(display)));
+    const std::string height = std::to_string(DisplayHeight(display, DefaultScreen(display)));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int quiet = open("/dev/null", O_RDWR);
+    dup2(quiet, STDIN_FILENO);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execlp("ffplay", "ffplay", "-loglevel", "quiet", "-nostats", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
+           width.c_str(), "-y", height.c_str(), clip.c_str(), nullptr);
+    _exit(127);
+}
+
+// Ends a child: SIGTERM, and SIGKILL when it is still there after 5 s.
+void EndChild(pid_t child) {
+    kill(child, SIGTERM);
+    const bool ended = benchplayer::WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) == child; },
+                                              std::chrono::seconds(5), kPoll);
+    if (ended) return;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+double FfplayFirstPictureMs(Display* display, const fs::path& clip) {
+    AwaitScreenClear(display);
     const auto start = Clock::now();
-    const int status =
-        benchmedia::RunProgram({"ffmpeg", "-v", "quiet", "-i", clip.string(), "-frames:v", "1", "-f", "null", "-"});
-    return status == 0 ? Ms(Clock::now() - start) : -1.0;
+    ScreenWatch watch(display, start);
+    const pid_t ffplay = StartFfplay(display, clip);
+    if (ffplay < 0) return -1.0;
+    const double shown = watch.Wait();
+    EndChild(ffplay);
+    return shown;
 }
 
 // Threads spinning on the bench's processors while they are asked to, the
@@ -240,68 +276,122 @@ double Ratio(double figure, double reference) { return figure > 0.0 && reference
 
 const char* Met(double ratio) { return ratio > 0.0 && ratio <= kGoalRatio ? "met" : "not met"; }
 
-// How the player meets the clip in a round, and under which load.
-enum class Row { FirstShowing, Resume, FirstShowingLoaded };
+// "median (lowest to highest)" of `values`, each printed as `format`.
+std::string MedianAndSpread(const std::vector<double>& values, const char* format) {
+    if (values.empty()) return "none";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    const std::string figure = std::string(format) + " (" + format + " to " + format + ")";
+    std::snprintf(text, sizeof text, figure.c_str(), Median(values), *low, *high);
+    return text;
+}
 
-// One build's warm runs of one row.
+// The system's load average over the last minute; negative when it cannot be read.
+double LoadOverMinute() {
+    std::ifstream file("/proc/loadavg");
+    double one = -1.0;
+    file >> one;
+    return one;
+}
+
+int ProcessorsOfBench() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// The rows a round runs: the first picture at rest, the player resuming at
+// a remembered frame (ffplay has none), and the first picture under the load.
+enum class Row { AtRest, Resume, Loaded };
+constexpr int kRowCount = 3;
+std::string RowTitle(Row row) {
+    if (row == Row::Resume) return "resuming at frame " + std::to_string(kRememberedFrame);
+    return row == Row::AtRest ? "first picture at rest" : "first picture under load";
+}
+
+// One side's warm runs of one row.
 struct RowFigures {
     std::vector<double> screen_ms, status_ms;
+    std::vector<double> over_ffplay;  // each run over ffplay's first picture of the same round and load
     int image_library_runs = 0, runs = 0;
-
-    void Add(const PlayerRun& run, bool warm) {
-        ++runs;
-        if (run.image_library_loaded) ++image_library_runs;
-        if (!warm || run.screen_ms < 0.0) return;
-        screen_ms.push_back(run.screen_ms);
-        status_ms.push_back(run.status_ms);
-    }
-    double Screen() const { return Median(screen_ms); }
-    void Report(const std::string& name, double ffmpeg) const {
-        std::printf(
-            "%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status), %.2fx ffmpeg decoding the first "
-            "frame; image library loaded in %d of %d runs\n",
-            name.c_str(), screen_ms.size(), Screen(), Median(status_ms), Ratio(Screen(), ffmpeg), image_library_runs,
-            runs);
-    }
 };
 
-// ffmpeg's warm runs, at rest and under the bench's load.
-struct ReferenceFigures {
-    std::vector<double> rest_ms, loaded_ms;
-    double Rest() const { return Median(rest_ms); }
-    double Loaded() const { return Median(loaded_ms); }
-};
-
-struct BuildFigures {
-    const char* name;
+// One side of the comparison: ffplay, the player built beside the bench, or the build before.
+struct Side {
+    std::string name;
+    bool ffplay = false;
     fs::path build;  // empty: the build beside the bench
-    RowFigures first_showing, resume, loaded;
+    RowFigures rows[kRowCount];
 
-    void Run(Display* display, const fs::path& home, const fs::path& clip, Row row, int round) {
-        const Opening opening = row == Row::Resume ? Opening::Resume : Opening::FirstShowing;
-        const PlayerRun run = StartToFirstPicture(display, home, clip, build, opening);
-        const char* titles[] = {"first showing", "resuming", "first showing under load"};
-        std::printf("run %d: %s, %s: %.0f ms on screen, %.0f ms by status (image library %s)\n", round, name,
-                    titles[static_cast<int>(row)], run.screen_ms, run.status_ms,
-                    run.image_library_loaded ? "loaded" : "not loaded");
-        RowFigures* rows[] = {&first_showing, &resume, &loaded};
-        rows[static_cast<int>(row)]->Add(run, round > 0);
+    PlayerRun Run(Display* display, const fs::path& home, const fs::path& clip, Row row, int round) {
+        PlayerRun run;
+        if (ffplay) {
+            run.screen_ms = FfplayFirstPictureMs(display, clip);
+        } else {
+            run = StartToFirstPicture(display, home, clip, build,
+                                      row == Row::Resume ? Opening::Resume : Opening::FirstShowing);
+        }
+        std::printf("run %d: %s, %s: %.0f ms on screen", round, name.c_str(), RowTitle(row).c_str(), run.screen_ms);
+        if (!ffplay)
+            std::printf(", %.0f ms by status (image library %s)", run.status_ms,
+                        run.image_library_loaded ? "loaded" : "not loaded");
+        std::printf("\n");
+        return run;
     }
-    void Report(const ReferenceFigures& ffmpeg, int busy) const {
-        first_showing.Report(std::string(name) + ", first showing (frame 0)", ffmpeg.Rest());
-        resume.Report(std::string(name) + ", resuming at frame " + std::to_string(kRememberedFrame), ffmpeg.Rest());
-        if (busy <= 0) return;
-        loaded.Report(std::string(name) + ", first showing with " + std::to_string(busy) + " busy threads",
-                      ffmpeg.Loaded());
-        const double slip = Ratio(loaded.Screen(), first_showing.Screen());
-        std::printf("%s: the load slows the first showing %.2fx (goal <= %.1fx: %s), ffmpeg's first frame %.2fx\n",
-                    name, slip, kGoalRatio, Met(slip), Ratio(ffmpeg.Loaded(), ffmpeg.Rest()));
+    void Keep(Row row, const PlayerRun& run, double ffplay_ms) {
+        RowFigures& figures = rows[static_cast<int>(row)];
+        ++figures.runs;
+        if (run.image_library_loaded) ++figures.image_library_runs;
+        if (run.screen_ms < 0.0) return;
+        figures.screen_ms.push_back(run.screen_ms);
+        if (ffplay) return;
+        figures.status_ms.push_back(run.status_ms);
+        if (ffplay_ms > 0.0) figures.over_ffplay.push_back(run.screen_ms / ffplay_ms);
     }
+    void ReportRow(Row row) const {
+        const RowFigures& figures = rows[static_cast<int>(row)];
+        if (figures.runs == 0) return;
+        std::printf("%s, %s: %s on screen", name.c_str(), RowTitle(row).c_str(),
+                    MedianAndSpread(figures.screen_ms, "%.0f ms").c_str());
+        if (!ffplay)
+            std::printf(", %s by status, %s ffplay's run beside it; image library loaded in %d of %d runs",
+                        MedianAndSpread(figures.status_ms, "%.0f ms").c_str(),
+                        MedianAndSpread(figures.over_ffplay, "%.2fx").c_str(), figures.image_library_runs,
+                        figures.runs);
+        std::printf("\n");
+    }
+    double ScreenMedian(Row row) const { return Median(rows[static_cast<int>(row)].screen_ms); }
 };
+
+// The goal's figure: a player's first picture on screen over ffplay's, under the load and at rest.
+void ReportGoal(const Side& player, const Side& ffplay, const std::string& load) {
+    const double at_rest = Ratio(player.ScreenMedian(Row::AtRest), ffplay.ScreenMedian(Row::AtRest));
+    std::printf("%s: first picture on screen over ffplay's: at rest %.2fx", player.name.c_str(), at_rest);
+    if (load.empty()) {
+        std::printf(" (goal <= %.1fx: %s)\n", kGoalRatio, Met(at_rest));
+        return;
+    }
+    const double loaded = Ratio(player.ScreenMedian(Row::Loaded), ffplay.ScreenMedian(Row::Loaded));
+    std::printf(", %s %.2fx (goal <= %.1fx: %s)\n", load.c_str(), loaded, kGoalRatio, Met(loaded));
+}
 
 int BusyThreads() {
     const char* busy = std::getenv("DOVRANE_BENCH_START_BUSY");
     return busy != nullptr ? std::max(0, std::atoi(busy)) : 0;
+}
+
+// Runs one row on every side, each side going first in turn round by round,
+// and keeps each player's run over ffplay's of the round (at rest for resuming).
+void RunRow(std::vector<Side>& sides, Row row, int round, double& ffplay_ms, Display* display, const fs::path& home,
+            const fs::path& clip) {
+    std::vector<std::pair<Side*, PlayerRun>> runs;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        Side& side = sides[(i + static_cast<std::size_t>(round)) % sides.size()];
+        if (side.ffplay && row == Row::Resume) continue;
+        runs.emplace_back(&side, side.Run(display, home, clip, row, round));
+        if (side.ffplay) ffplay_ms = runs.back().second.screen_ms;
+    }
+    if (round == 0) return;
+    for (const auto& [side, run] : runs) side->Keep(row, run, ffplay_ms);
 }
 
 }  // namespace
@@ -326,41 +416,39 @@ int main() {
     const fs::path home = folder / "home";
     fs::create_directories(home);
     const char* before_build = std::getenv("DOVRANE_BENCH_BEFORE");
-    const fs::path before = before_build != nullptr ? fs::path(before_build) : fs::path();
+    std::vector<Side> sides;
+    sides.push_back({"player", false, {}, {}});
+    sides.push_back({"ffplay", true, {}, {}});
+    if (before_build != nullptr) sides.push_back({"build before", false, before_build, {}});
     BusyLoad load(BusyThreads());
-    std::printf("load before: %s; %d busy threads for the loaded rows\n", benchmedia::LoadAverages().c_str(),
-                load.Threads());
-    BuildFigures this_build{"player", {}, {}, {}, {}}, build_before{"build before", before, {}, {}, {}};
-    ReferenceFigures ffmpeg;
-    for (int run = 0; run < kRuns; ++run) {
+    std::printf("load before: %s; %d busy threads on the bench's %d processors for the loaded rows\n",
+                benchmedia::LoadAverages().c_str(), load.Threads(), ProcessorsOfBench());
+    std::vector<double> loads;  // the minute's load at each loaded stretch's start and end
+    for (int round = 0; round < kRuns; ++round) {
         // One profile for every run: the first round compiles the shaders, the rest find them cached.
-        // With a build before, the two take turns at going first, so neither always finds the other's traces.
-        const auto run_builds = [&](Row row) {
-            const bool before_first = !before.empty() && run % 2 == 1;
-            if (before_first) build_before.Run(display, home, clip, row, run);
-            this_build.Run(display, home, clip, row, run);
-            if (!before.empty() && !before_first) build_before.Run(display, home, clip, row, run);
-        };
-        run_builds(Row::FirstShowing);
-        const double rest = FfmpegFirstFrameMs(clip);
-        run_builds(Row::Resume);
-        double loaded = -1.0;
-        if (load.Threads() > 0) {
-            load.Start();
-            run_builds(Row::FirstShowingLoaded);
-            loaded = FfmpegFirstFrameMs(clip);
-            load.Stop();
-            std::printf("run %d: load %s at its end\n", run, benchmedia::LoadAverages().c_str());
-        }
-        std::printf("run %d: ffmpeg %.0f ms, under load %.0f ms\n", run, rest, loaded);
-        if (run == 0) continue;
-        ffmpeg.rest_ms.push_back(rest);
-        if (loaded > 0.0) ffmpeg.loaded_ms.push_back(loaded);
+        double ffplay_ms = -1.0;
+        RunRow(sides, Row::AtRest, round, ffplay_ms, display, home, clip);
+        RunRow(sides, Row::Resume, round, ffplay_ms, display, home, clip);
+        if (load.Threads() <= 0) continue;
+        loads.push_back(LoadOverMinute());
+        load.Start();
+        RunRow(sides, Row::Loaded, round, ffplay_ms, display, home, clip);
+        load.Stop();
+        loads.push_back(LoadOverMinute());
+        std::printf("run %d: load %s at its end\n", round, benchmedia::LoadAverages().c_str());
     }
-    std::printf("warm runs: ffmpeg decoding the first frame %.0f ms, under load %.0f ms (medians of %zu)\n",
-                ffmpeg.Rest(), ffmpeg.Loaded(), ffmpeg.rest_ms.size());
-    this_build.Report(ffmpeg, load.Threads());
-    if (!before.empty()) build_before.Report(ffmpeg, load.Threads());
+    std::string under_load;
+    if (!loads.empty()) {
+        const auto [low, high] = std::minmax_element(loads.begin(), loads.end());
+        char text[128];
+        std::snprintf(text, sizeof text, "under %d busy threads (load %.0f to %.0f)", load.Threads(), *low, *high);
+        under_load = text;
+    }
+    std::printf("warm runs, %d each: median (lowest to highest)\n", kRuns - 1);
+    for (const Row row : {Row::AtRest, Row::Resume, Row::Loaded})
+        for (const Side& side : sides) side.ReportRow(row);
+    for (const Side& side : sides)
+        if (!side.ffplay) ReportGoal(side, sides[1], under_load);
     std::printf("load after: %s\n", benchmedia::LoadAverages().c_str());
     XCloseDisplay(display);
     std::error_code code;

@@ -36,6 +36,16 @@ int32_t WaitForCacheGate::Update(bool ready, bool wanted, double now, double tim
     return kWaiting;
 }
 
+bool FirstPictureWait::Update(bool awaiting, bool shown, double now, double time_out) {
+    if (awaiting && !was_awaiting_) {
+        waiting_ = true;
+        start_ = now;
+    }
+    was_awaiting_ = awaiting;
+    if (waiting_ && (shown || now - start_ > time_out)) waiting_ = false;
+    return waiting_;
+}
+
 int32_t ClickOrDrag::Update(bool pressed, int32_t id, bool held, float x, float scale) {
     if (pressed && id != 0) {
         id_ = id;

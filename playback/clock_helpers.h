@@ -32,6 +32,25 @@ private:
     double start_ = 0.0;
 };
 
+// Holds playback from the moment a clip starts waiting for its first picture
+// until a picture of it is on screen, so the clock does not count the
+// opening (on a loaded machine, seconds of slow first turns) as played time
+// and run ahead of the decoder, which starts where the clip opened: the
+// viewer would stay blank until the decoder caught up with the playhead.
+// Gives up after a time-out, so a clip whose pictures never come still plays.
+class FirstPictureWait {
+public:
+    // `awaiting`: the clip on screen awaits its first decoded frame (each
+    // rise starts a wait); `shown`: a picture of it is on screen. True while
+    // playback holds.
+    bool Update(bool awaiting, bool shown, double now, double time_out);
+
+private:
+    bool was_awaiting_ = false;
+    bool waiting_ = false;
+    double start_ = 0.0;
+};
+
 // Tells a click from a drag of a pressed control.
 class ClickOrDrag {
 public:

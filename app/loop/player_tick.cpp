@@ -323,7 +323,7 @@ void RunPlayerTick(PlayerLoop& loop) {
                          loop.facts.frame_count_a, PictureStepRowsOf(loop), ToolbarSegmentsOf(loop.view_segments)));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     RunPlaybackClock(loop, clock_facts);
-    const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
+    const ShotGateFacts gate{ClockWaits(loop.clock), loop.clock.hold};
     const bool awaited_picture = state.awaiting_first_picture;
     StartSeekTimingOfTurn(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,

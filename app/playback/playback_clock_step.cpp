@@ -24,6 +24,8 @@
 namespace {
 
 constexpr double kGateTimeOutSeconds = 3.0;
+// Beyond the slowest first picture of a loaded machine's start.
+constexpr double kFirstPictureTimeOutSeconds = 5.0;
 constexpr double kGateReportSeconds = 0.5;
 constexpr double kTransitionTimeOutSeconds = 3.0;
 constexpr double kPositionSaveSeconds = 2.0;
@@ -294,6 +296,10 @@ bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool re
 
 // ---- The clock's stretches of the tick ----
 
+bool ClockWaits(const PlaybackClockStepState& clock) {
+    return clock.gate_result == WaitForCacheGate::kWaiting || clock.first_picture_wait;
+}
+
 bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
                       PlaybackOutlets& outlets) {
     clock.fps = FpsPresetValue(facts.fps_preset_index, facts.custom_fps);
@@ -314,6 +320,8 @@ bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const
 
     const bool play_active = state.playing && facts.playable_count > 0;
     clock.gate_result = clock.gate.Update(can_play, play_active, facts.tick_time, kGateTimeOutSeconds);
+    clock.first_picture_wait = clock.first_picture.Update(state.awaiting_first_picture, state.shown_frame_a >= 0,
+                                                          facts.tick_time, kFirstPictureTimeOutSeconds);
     if (outlets.film != nullptr) {
         outlets.film->track_b_on_screen.store(state.ab_compare_on && state.ab_view != 0);
         outlets.film->ab_compare_on.store(state.ab_compare_on);
@@ -335,13 +343,12 @@ int32_t StepPlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
 
     int32_t row_to_load = -1;
     const bool play_active = state.playing && facts.playable_count > 0;
-    const bool may_advance = play_active && clock.gate_result != WaitForCacheGate::kWaiting;
+    const bool may_advance = play_active && !ClockWaits(clock);
     if (may_advance && !clock.hold) row_to_load = AdvanceByWholeFrames(state, clock, facts, outlets, end_holds);
     else
         state.frame_time_accumulator = 0.0;
 
-    const bool frame_due =
-        state.playing && facts.playable_count > 0 && clock.gate_result != WaitForCacheGate::kWaiting && clock.fps > 0.0;
+    const bool frame_due = may_advance && clock.fps > 0.0;
     clock.next_frame_due = frame_due ? facts.tick_time + 1.0 / clock.fps - state.frame_time_accumulator : -1.0;
     return row_to_load;
 }
@@ -349,7 +356,7 @@ int32_t StepPlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
 void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock, bool track_a_frame_locked,
                        int32_t frame_to_show, bool frame_ready) {
     if (!state.playing) return;
-    if (clock.gate_result == WaitForCacheGate::kWaiting || clock.hold) {
+    if (ClockWaits(clock) || clock.hold) {
         clock.shot_wait.NoteHeld(frame_to_show);
         return;
     }

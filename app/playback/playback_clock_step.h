@@ -70,11 +70,15 @@ struct RangeEndHolds {
 };
 
 // Tick, after the decoded-frame intake and before the frame fetch and upload:
-// frame rate, position save, the row switch's transition time-out and the
-// wait-for-cache gate. True when the transition was given up this tick (the
-// caller logs the switch as shown).
+// frame rate, position save, the row switch's transition time-out, the
+// wait-for-cache gate and the wait for the first picture of a clip that came
+// on screen. True when the transition was given up this tick (the caller logs
+// the switch as shown).
 bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
                       PlaybackOutlets& outlets);
+
+// Whether the gate or the first picture's wait keeps the clock still this tick.
+bool ClockWaits(const PlaybackClockStepState& clock);
 
 // Tick, right after the gate, once the holds of the start of play were asked
 // (`hold`): the stepping of the playhead. Returns the playlist row playback

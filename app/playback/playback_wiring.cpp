@@ -151,8 +151,7 @@ bool StartOfPlayHolds(PlayerLoop& loop) {
         loop.owner.ram_cache &&
         HoldMovieStartForCache(SharedMovieStartContext(),
                                MovieStartInputsOf(loop, playing, loop.clock.gate_result, frame), *loop.owner.ram_cache);
-    PublishPlaybackHeld(loop.clock.gate_result == WaitForCacheGate::kWaiting || buffer_hold, FilmThreads(),
-                        PlaybackAudioShared());
+    PublishPlaybackHeld(ClockWaits(loop.clock) || buffer_hold, FilmThreads(), PlaybackAudioShared());
     const bool steps_hold = StepsGridWaitGate(loop.state, playing, frame);
     return buffer_hold || steps_hold;
 }

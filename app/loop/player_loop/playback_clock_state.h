@@ -10,6 +10,7 @@ struct PlaybackClockStepState {
     WaitForCacheGate gate;
     double gate_wait_start = -1.0;  // when the gate began waiting; -1 not waiting
     bool gate_hold_reported = false;
+    FirstPictureWait first_picture;
     double transition_start = 0.0;
     uint64_t tick_counter = 0;
     double last_position_save = -1.0;
@@ -18,6 +19,7 @@ struct PlaybackClockStepState {
     // Outputs of the latest tick.
     double fps = 24.0;
     int32_t gate_result = WaitForCacheGate::kOff;
+    bool first_picture_wait = false;  // the clip on screen holds for its first picture
     bool hold = false;
     int32_t step_count = 0;
     double next_frame_due = -1.0;  // tick clock seconds; -1 no frame due

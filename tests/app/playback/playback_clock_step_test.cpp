@@ -36,7 +36,7 @@ public:
 };
 
 // Drives the clock with a fake tick clock; every frame counts as shown as
-// soon as the playhead lands on it.
+// soon as the playhead lands on it, unless `pictures_arrive` is off.
 class PlaybackClockStepTest : public ::testing::Test {
 protected:
     testsupport::TempDir appdata_;
@@ -54,6 +54,7 @@ protected:
     int transition_timeouts = 0;
     double now = 100.0;
     int32_t interface_frame = 0;
+    bool pictures_arrive = true;
 
     void SetUp() override {
         PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
@@ -86,7 +87,7 @@ protected:
         if (GatePlaybackTick(state, clock, facts, outlets)) ++transition_timeouts;
         const int32_t row = StepPlaybackTick(state, clock, facts, outlets, false, end_holds);
         if (row >= 0) loaded.push_back(row);
-        state.shown_frame_a = state.current_frame;
+        if (pictures_arrive) state.shown_frame_a = state.current_frame;
         PublishPlayheadAfterUpload(state, clock, facts, outlets, cache);
     }
 
@@ -233,6 +234,39 @@ TEST_F(PlaybackClockStepTest, GateHoldsThePlayheadUntilTheLatchRisesOrThreeSecon
     }
     EXPECT_EQ(std::count(results.begin(), results.end(), WaitForCacheGate::kGaveUp), 1);
     EXPECT_GT(state.current_frame, 10);
+}
+
+TEST_F(PlaybackClockStepTest, AClipComingOnScreenHoldsThePlayheadUntilItsFirstPictureShows) {
+    // Opened to play on a loaded machine: slow first turns, no picture of it on screen.
+    state.awaiting_first_picture = true;
+    state.shown_frame_a = -1;
+    pictures_arrive = false;
+    Tick(0.7);
+    Tick(0.8);
+    EXPECT_EQ(state.current_frame, 0);
+    EXPECT_EQ(clock.next_frame_due, -1.0);
+    state.awaiting_first_picture = false;  // its first frame decoded; the upload comes after the clock's step
+    Tick(0.9);
+    EXPECT_EQ(state.current_frame, 0);
+    EXPECT_EQ(outlets.audio_playhead.load(), 0);
+    EXPECT_TRUE(ClockWaits(clock));
+
+    state.shown_frame_a = 0;  // on screen: playback starts from it
+    pictures_arrive = true;
+    EXPECT_EQ(FramesOverTicks(3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(ClockWaits(clock));
+
+    // A clip whose pictures never come plays once the wait gives up, and the
+    // same wait, still awaiting, does not start again.
+    state = MainLoopState{};
+    clock = PlaybackClockStepState{};
+    state.playing = true;
+    state.awaiting_first_picture = true;
+    pictures_arrive = false;
+    RunFor(4.5, kTick24);
+    EXPECT_EQ(state.current_frame, 0);
+    RunFor(1.0, kTick24);
+    EXPECT_GT(state.current_frame, 5);
 }
 
 TEST_F(PlaybackClockStepTest, PendingRowSwitchKeepsPlayWaiting) {
