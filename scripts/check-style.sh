@@ -4,9 +4,10 @@
 # answer made by the shared builders, and the product's units free of
 # .clang-tidy's findings.
 # Takes the build folder (default build/) whose compile_commands.json names
-# the units; run it after scripts/build.sh. clang-tidy checks each unity unit
-# once and remembers the units it found clean (scripts/tidy_units.py), so a
-# run after a change checks only the units the change reaches.
+# the units; run it after scripts/build.sh. clang-tidy checks each library's
+# unity units a few at a time as one and remembers the units it found clean
+# (scripts/tidy_units.py), so a run after a change checks only the units the
+# change reaches.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"

@@ -8,11 +8,21 @@ in the units that include them). Each unity unit holds several source files,
 so a unit parses the headers they share once; .clang-tidy's header filter
 takes the source files a unit includes, so their findings are reported.
 
-A unit found clean is remembered by what clang-tidy would read: the unit
+Most of a unit's cost is its headers and the templates its files use, which
+every unit of a library parses and matches again. So clang-tidy reads up to
+UNITS_TO_A_CHECK unity units of a library joined in one file of the build
+folder's tidy-units/. The build needs a file's own names unique only within
+its unity unit, so units whose files (or the tree's headers they include)
+define one name at file scope twice are not joined; a join that still does
+not compile is checked as two halves instead, down to the units themselves,
+whose findings are then the same as on their own.
+
+A unit or join found clean is remembered by what clang-tidy would read: the unit
 preprocessed with its comments (a NOLINT counts), its flags, the checks and
 the tool's version, with the tree's own folder written out of all of them so
 that another clone of the same commit finds it too. A unit with findings is
-never remembered. The memory lives in DOVRANE_TIDY_CACHE (default
+never remembered; a join that does not compile is remembered as one to
+check in halves. The memory lives in DOVRANE_TIDY_CACHE (default
 ~/.cache/dovrane-tidy); DOVRANE_TIDY_CACHE=off checks every unit afresh.
 
 Prints the findings and exits 1 when there are any.
@@ -31,6 +41,12 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 LEFT_OUT = ("/tests/", "/bench/", "/fuzz/")
 PCH_INCLUDE = re.compile(r"-include (\S+/cmake_pch\.hxx)")
+UNITY_UNIT = re.compile(r"/[^/]+_unity/unit_(\d+)\.cpp$")
+# Four units of sixteen files cost about 40 % of the four apart; a join of
+# the player's units holds about 800 MB.
+UNITS_TO_A_CHECK = 4
+# A join that does not compile reports what clang reports.
+COMPILE_ERROR = "[clang-diagnostic-error]"
 
 
 def product_units(database):
@@ -61,15 +77,20 @@ def checks_text():
     return "".join((ROOT / path).read_text() for path in listed)
 
 
-def unit_key(entry, salt):
-    """What clang-tidy reads for the unit, with the tree's folder written out."""
+def compile_flags(entry):
+    """The unit's flags for clang, without its file and object."""
     arguments = shlex.split(entry["command"])
     # GCC's own options mean nothing to clang's preprocessor; the rest is the unit's.
     flags = [a for a in arguments[1:] if not a.startswith("--param")]
     if "-o" in flags:
         at = flags.index("-o")
         del flags[at : at + 2]
-    flags = [f for f in flags if f not in ("-c", entry["file"])]
+    return [f for f in flags if f not in ("-c", entry["file"])]
+
+
+def unit_key(entry, salt):
+    """What clang-tidy reads for the unit, with the tree's folder written out."""
+    flags = compile_flags(entry)
     result = subprocess.run(
         ["clang++", "-E", "-C", "-Wno-unknown-warning-option", *flags, entry["file"]],
         cwd=entry["directory"],
@@ -84,19 +105,124 @@ def unit_key(entry, salt):
     return digest.hexdigest()
 
 
-def check(entry, database_folder, cache, salt):
-    """The unit's findings, empty when clean."""
-    key = unit_key(entry, salt) if cache else None
-    if key and (cache / key).exists():
-        return ""
+FILE_SCOPE_NAME = re.compile(r"(?<![\w:~])([A-Za-z_]\w*)\s*$")
+NOT_A_DEFINITION = re.compile(r"(namespace|template|return|extern|operator|#|//|/\*|\}|\{|\s|$|(class|struct|union|enum) \w+;)")
+FINAL = re.compile(r"\s+final\s*$")
+ACCESS = {"public", "protected", "private"}
+ANGLE_BRACKETS = re.compile(r"<[^<>]*>")
+INCLUDED = re.compile(r'^#include "([^"]+)"', re.MULTILINE)
+
+
+def defined_names(path, names=None):
+    """Where each name is defined at file scope (the house's layout starts such
+    a definition in the first column) in `path` and the tree's headers it
+    includes, with a few more names that merely look so."""
+    names = {} if names is None else names
+    text = path.read_text(errors="replace")
+    for line in text.splitlines():
+        if NOT_A_DEFINITION.match(line):
+            continue
+        head = re.split(r"[(\[={;]|(?<!:):(?!:)", ANGLE_BRACKETS.sub("", line), maxsplit=1)
+        name = FILE_SCOPE_NAME.search(FINAL.sub("", head[0])) if len(head) == 2 else None
+        if name and name.group(1) not in ACCESS:
+            names.setdefault(name.group(1), set()).add(path)
+    for included in INCLUDED.findall(text):
+        header = ROOT / included
+        if header.is_file() and not any(header in files for files in names.values()) and header != path:
+            defined_names(header, names)
+    return names
+
+
+def clash(names, more):
+    """Whether two files define one name: the units could not compile as one."""
+    return any(names[name] - files and files - names[name] for name, files in more.items() if name in names)
+
+
+def library_joins(ordered):
+    """The units of one library in lists of at most UNITS_TO_A_CHECK that
+    define no name twice, each unit in the first list it fits."""
+    joins = []
+    for unit in ordered:
+        names = {}
+        for source in INCLUDED.findall(Path(unit["file"]).read_text()):
+            defined_names(ROOT / source, names)
+        fitting = next((j for j in joins if len(j[0]) < UNITS_TO_A_CHECK and not clash(j[1], names)), None)
+        if fitting:
+            fitting[0].append(unit)
+            for name, files in names.items():
+                fitting[1].setdefault(name, set()).update(files)
+        else:
+            joins.append(([unit], names))
+    return [members for members, _ in joins]
+
+
+def unit_lists(units):
+    """Lists of units that may be checked as one: each library's unity units
+    joined by library_joins, every other unit alone."""
+    libraries, alone = {}, []
+    for entry in units:
+        number = UNITY_UNIT.search(entry["file"])
+        if number:
+            libraries.setdefault((os.path.dirname(entry["file"]), *compile_flags(entry)), []).append((int(number.group(1)), entry))
+        else:
+            alone.append([entry])
+    joined = []
+    for members in libraries.values():
+        joined += library_joins([entry for _, entry in sorted(members, key=lambda member: member[0])])
+    return joined + alone
+
+
+def join_entry(members, folder):
+    """One unit that includes `members`, written into `folder`, with their flags."""
+    first = members[0]["file"]
+    numbers = [UNITY_UNIT.search(entry["file"]).group(1) for entry in members]
+    name = f"{Path(first).parent.name}_{'_'.join(numbers)}.cpp"
+    path = folder / name
+    text = "// Generated by scripts/tidy_units.py: unity units checked as one.\n"
+    text += "".join(f'#include "{os.path.relpath(entry["file"], folder)}"\n' for entry in members)
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+    command = members[0]["command"].replace(first, str(path))
+    return {"directory": members[0]["directory"], "command": command, "file": str(path)}
+
+
+def halving(members, folder, entries):
+    """The entry of `members` and of every half it may be split into, in `entries`."""
+    if len(members) == 1 or tuple(entry["file"] for entry in members) in entries:
+        return
+    entries[tuple(entry["file"] for entry in members)] = join_entry(members, folder)
+    half = len(members) // 2
+    halving(members[:half], folder, entries)
+    halving(members[half:], folder, entries)
+
+
+def tidy(entry, database_folder):
     result = subprocess.run(
         ["clang-tidy", "-p", database_folder, "--quiet", entry["file"]], capture_output=True, text=True
     )
-    if result.returncode != 0:
-        return result.stdout + result.stderr
-    if key:
-        (cache / key).touch()
-    return ""
+    return result.returncode, result.stdout + result.stderr
+
+
+def check(members, joins, database_folder, cache, salt):
+    """The findings of the units `members`, empty when clean."""
+    entry = members[0] if len(members) == 1 else joins[tuple(member["file"] for member in members)]
+    key = unit_key(entry, salt) if cache else None
+    if key and (cache / key).exists():
+        return ""
+    if not (key and (cache / (key + ".halves")).exists()):
+        status, findings = tidy(entry, database_folder)
+        if len(members) == 1 or COMPILE_ERROR not in findings:
+            if status != 0:
+                return findings
+            if key:
+                (cache / key).touch()
+            return ""
+        if key:
+            (cache / (key + ".halves")).touch()
+    half = len(members) // 2
+    return check(members[:half], joins, database_folder, cache, salt) + check(
+        members[half:], joins, database_folder, cache, salt
+    )
 
 
 def cache_folder():
@@ -109,14 +235,20 @@ def cache_folder():
 
 
 def main():
-    build = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build")
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
     units = product_units(build / "compile_commands.json")
+    lists = unit_lists(units)
+    folder = build / "tidy-units"
+    folder.mkdir(exist_ok=True)
+    joins = {}
+    for members in lists:
+        halving(members, folder, joins)
     cache = cache_folder()
     salt = (tool_version() + checks_text()).encode().replace(str(ROOT).encode(), b"@")
     with tempfile.TemporaryDirectory() as database_folder:
-        Path(database_folder, "compile_commands.json").write_text(json.dumps(units))
+        Path(database_folder, "compile_commands.json").write_text(json.dumps(units + list(joins.values())))
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
-            findings = list(pool.map(lambda entry: check(entry, database_folder, cache, salt), units))
+            findings = list(pool.map(lambda members: check(members, joins, database_folder, cache, salt), lists))
     lines = sorted({line for text in findings for line in text.splitlines() if "error:" in line or "warning:" in line})
     for line in lines[:40] or [text for text in findings if text][:1]:
         print(line, file=sys.stderr)
