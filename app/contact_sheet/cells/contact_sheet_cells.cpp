@@ -68,9 +68,15 @@ int32_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui:
 
 struct Fnv {
     uint64_t hash = 14695981039346656037ull;
+    // A word at a time: every card hashes its row's grade each frame.
     void Bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const uint8_t*>(data);
-        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+            std::memcpy(&word, p + i, sizeof word);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
     }
     template <typename T>
     void Value(const T& value) {
@@ -81,6 +87,13 @@ struct Fnv {
         Bytes(text.data(), text.size());
     }
 };
+
+// The results filed since the start: a landed picture's claim ends only with
+// the next job list handed to the pool.
+uint64_t& ResultsFiled() {
+    static uint64_t filed = 0;
+    return filed;
+}
 
 uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade& grade, const ContactSheetCell& cell) {
     Fnv fnv;
@@ -176,6 +189,15 @@ bool SettledRow(const ContactSheetCellGrade& grade, const PlaylistItem& row, Pla
     return true;
 }
 
+// The row's path and kind, and the label read from them, worked out again
+// only when they change: every card asks each frame.
+void TakeRowName(ContactSheetCell& cell, const PlaylistItem& row) {
+    if (!cell.label.empty() && cell.path == row.path && cell.movie == row.is_video) return;
+    cell.path = row.path;
+    cell.movie = row.is_video;
+    cell.label = ContactSheetRowLabel(row);
+}
+
 ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
     if (row.path.empty() || row.duration <= 0) return nullptr;
@@ -184,10 +206,8 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.last_request = now;
     cell.ring_requested = true;
     cell.index = ask.index;
-    cell.path = row.path;
-    cell.movie = row.is_video;
+    TakeRowName(cell, row);
     cell.duration = row.duration;
-    cell.label = ContactSheetRowLabel(row);
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
@@ -272,6 +292,7 @@ void UploadToSlot(ContactSheetCell& cell, ContactSheetCellSlot& slot, const Cont
 }
 
 void FileResult(const ContactSheetCellResult& result, double now) {
+    ++ResultsFiled();
     auto found = ContactSheetCellCache().find(result.key);
     if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
@@ -288,9 +309,60 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     if (slot >= 0) UploadToSlot(cell, cell.ring[static_cast<size_t>(slot)], result);
 }
 
-ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, double now) {
+// A cell's job as the list holds it, before its texts, row and grade are
+// copied: the frames it still wants (most wanted first) and their ranks.
+struct PlannedJob {
+    const std::string* key = nullptr;
+    const ContactSheetCell* cell = nullptr;
+    bool facts_only = false;
+    bool read_facts = false;
+    std::vector<int32_t> frames, ranks;
+};
+
+PlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
+    PlannedJob plan;
+    plan.key = &key;
+    plan.cell = &cell;
+    // Facts alone only where the grade waits for them.
+    plan.facts_only = !cell.facts.known && !cell.grade.resolved;
+    plan.read_facts = !cell.facts.known && cell.grade.resolved;
+    for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
+        if (plan.facts_only && !plan.frames.empty()) break;
+        const int32_t frame = cell.wanted_frames[rank];
+        const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
+                                      [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
+        const auto bad = cell.unreadable.find(frame);
+        const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
+        if (held || resting) continue;
+        plan.frames.push_back(frame);
+        plan.ranks.push_back(static_cast<int32_t>(rank));
+    }
+    return plan;
+}
+
+// Equal marks, equal lists: what each job takes from its cell is fixed by
+// the cell's settings generation, but for the frames still wanted and
+// whether its picture is on screen.
+uint64_t JobPlanMark(const std::vector<PlannedJob>& jobs, int32_t demand) {
+    Fnv fnv;
+    fnv.Value(demand);
+    fnv.Value(jobs.size());
+    for (const PlannedJob& job : jobs) {
+        fnv.Value(job.cell->generation);
+        fnv.Value(job.cell->on_screen);
+        fnv.Value(job.facts_only);
+        fnv.Value(job.read_facts);
+        fnv.Value(job.frames.size());
+        fnv.Bytes(job.frames.data(), job.frames.size() * sizeof(int32_t));
+        fnv.Bytes(job.ranks.data(), job.ranks.size() * sizeof(int32_t));
+    }
+    return fnv.hash;
+}
+
+ContactSheetCellJob JobOf(const PlannedJob& plan) {
+    const ContactSheetCell& cell = *plan.cell;
     ContactSheetCellJob job;
-    job.key = key;
+    job.key = *plan.key;
     job.path = cell.path;
     job.movie = cell.movie;
     job.file_list_stamp = cell.duration;
@@ -300,22 +372,12 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.generation = cell.generation;
     job.item = cell.item;
     job.grade = cell.grade;
-    job.steps_pane = key.rfind("steps:", 0) == 0;
-    // Facts alone only where the grade waits for them.
-    job.facts_only = !cell.facts.known && !cell.grade.resolved;
-    job.read_facts = !cell.facts.known && cell.grade.resolved;
+    job.steps_pane = plan.key->rfind("steps:", 0) == 0;
+    job.facts_only = plan.facts_only;
+    job.read_facts = plan.read_facts;
     job.on_screen = cell.on_screen;
-    for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
-        if (job.facts_only && !job.frames.empty()) break;
-        const int32_t frame = cell.wanted_frames[rank];
-        const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
-                                      [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
-        const auto bad = cell.unreadable.find(frame);
-        const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
-        if (held || resting) continue;
-        job.frames.push_back(frame);
-        job.ranks.push_back(static_cast<int32_t>(rank));
-    }
+    job.frames = plan.frames;
+    job.ranks = plan.ranks;
     return job;
 }
 
@@ -414,10 +476,8 @@ const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t i
     cell.last_request = now;
     cell.ring_requested = false;
     cell.index = index;
-    cell.path = row.path;
-    cell.movie = row.is_video;
+    TakeRowName(cell, row);
     cell.duration = row.duration;
-    cell.label = ContactSheetRowLabel(row);
     cell.wanted_frames.clear();
     RefreshContactSheetCellFacts(cell, row, now);
     return &cell;
@@ -577,29 +637,74 @@ ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
     return landed;
 }
 
-void HandContactSheetJobs() {
-    int32_t demand = 0;
-    std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);
-    if (!jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
-    ReplaceContactSheetJobs(std::move(jobs), demand);
-}
+namespace {
 
-std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    std::vector<ContactSheetCellJob> jobs, out_of_view;
-    demand = 0;
+// The jobs of the cells asking now, the cells whose pictures are on screen
+// first, and the cells asking (`demand`).
+struct JobPlan {
+    std::vector<PlannedJob> jobs;
+    int32_t demand = 0;
+};
+
+JobPlan PlanJobsNow(double now) {
+    JobPlan plan;
+    std::vector<PlannedJob> out_of_view;
     for (const auto* entry : CellsInSheetOrder()) {
         const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;
-        ++demand;
+        ++plan.demand;
         // A picture graded before the input space is settled would be refused: only the facts are asked for.
-        ContactSheetCellJob job = JobOf(key, cell, now);
+        PlannedJob job = PlanJob(key, cell, now);
         if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
-        (cell.on_screen ? jobs : out_of_view).push_back(std::move(job));
+        (cell.on_screen ? plan.jobs : out_of_view).push_back(std::move(job));
     }
-    jobs.insert(jobs.end(), std::make_move_iterator(out_of_view.begin()), std::make_move_iterator(out_of_view.end()));
+    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(out_of_view.begin()),
+                     std::make_move_iterator(out_of_view.end()));
+    return plan;
+}
+
+std::vector<ContactSheetCellJob> JobsOf(const JobPlan& plan) {
+    std::vector<ContactSheetCellJob> jobs;
+    jobs.reserve(plan.jobs.size());
+    for (const PlannedJob& job : plan.jobs) jobs.push_back(JobOf(job));
     return jobs;
+}
+
+// What the pool was last handed, so that the same list is not copied out
+// and handed again each frame and each tick.
+struct HandedJobs {
+    bool held = false;
+    uint64_t mark = 0;
+    uint64_t results = 0;
+};
+HandedJobs& Handed() {
+    static HandedJobs handed;
+    return handed;
+}
+
+}  // namespace
+
+uint64_t ContactSheetJobsMark(double now) {
+    const JobPlan plan = PlanJobsNow(now);
+    return JobPlanMark(plan.jobs, plan.demand);
+}
+
+void HandContactSheetJobs() {
+    const JobPlan plan = PlanJobsNow(SecondsSinceStart());
+    const uint64_t mark = JobPlanMark(plan.jobs, plan.demand);
+    HandedJobs& handed = Handed();
+    if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
+    handed = {true, mark, ResultsFiled()};
+    if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
+    ReplaceContactSheetJobs(JobsOf(plan), plan.demand);
+}
+
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
+    const JobPlan plan = PlanJobsNow(now);
+    demand = plan.demand;
+    return JobsOf(plan);
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }
@@ -618,6 +723,7 @@ uint64_t ContactSheetPictureBytes() {
 
 void DropContactSheetCells() {
     ForgetContactSheetJobs();
+    Handed() = {};
     for (auto& [key, cell] : ContactSheetCellCache()) DropTextures(cell);
     ContactSheetCellCache().clear();
 }

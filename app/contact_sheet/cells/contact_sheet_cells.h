@@ -175,6 +175,10 @@ void HandContactSheetJobs();
 // first frame in list order, so what the viewer shows settles before the
 // cards nobody sees are made.
 std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand);
+// A mark of the list ContactSheetCellJobsNow makes now: the same mark, the
+// same jobs. The hand-over leaves the pool the list it holds while the mark
+// stands and no result was filed since.
+uint64_t ContactSheetJobsMark(double now);
 // The frame cache's byte budget the sheet's share is taken from.
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes);
 uint64_t ContactSheetPictureBudgetNow();
