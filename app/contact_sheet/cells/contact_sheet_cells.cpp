@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "viewer/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
@@ -37,8 +38,6 @@ using nlohmann::json;
 constexpr float kPaneMovieScale = 0.5f;
 constexpr int32_t kMostUnseenResultsPerTick = 64;
 constexpr double kForgetAfter = 5.0;
-constexpr double kRingWindow = 0.25;
-constexpr double kUnreadablePause = 3.0;
 
 std::map<std::string, ContactSheetCell>& ContactSheetCellCache() {
     static std::map<std::string, ContactSheetCell> cells;
@@ -66,28 +65,6 @@ ResetMark& TheResetMark() {
 
 int32_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
 
-struct Fnv {
-    uint64_t hash = 14695981039346656037ull;
-    // A word at a time: every card hashes its row's grade each frame.
-    void Bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        std::size_t i = 0;
-        for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
-            std::memcpy(&word, p + i, sizeof word);
-            hash = (hash ^ word) * 1099511628211ull;
-        }
-        for (; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void Value(const T& value) {
-        Bytes(&value, sizeof(value));
-    }
-    void Text(const std::string& text) {
-        Value(text.size());
-        Bytes(text.data(), text.size());
-    }
-};
-
 // The results filed since the start: a landed picture's claim ends only with
 // the next job list handed to the pool.
 uint64_t& ResultsFiled() {
@@ -96,7 +73,7 @@ uint64_t& ResultsFiled() {
 }
 
 uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade& grade, const ContactSheetCell& cell) {
-    Fnv fnv;
+    ContactSheetHash fnv;
     fnv.Text(row.path);
     fnv.Value(row.duration);
     fnv.Value(cell.tier);
@@ -309,78 +286,6 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     if (slot >= 0) UploadToSlot(cell, cell.ring[static_cast<size_t>(slot)], result);
 }
 
-// A cell's job as the list holds it, before its texts, row and grade are
-// copied: the frames it still wants (most wanted first) and their ranks.
-struct PlannedJob {
-    const std::string* key = nullptr;
-    const ContactSheetCell* cell = nullptr;
-    bool facts_only = false;
-    bool read_facts = false;
-    std::vector<int32_t> frames, ranks;
-};
-
-PlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
-    PlannedJob plan;
-    plan.key = &key;
-    plan.cell = &cell;
-    // Facts alone only where the grade waits for them.
-    plan.facts_only = !cell.facts.known && !cell.grade.resolved;
-    plan.read_facts = !cell.facts.known && cell.grade.resolved;
-    for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
-        if (plan.facts_only && !plan.frames.empty()) break;
-        const int32_t frame = cell.wanted_frames[rank];
-        const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
-                                      [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
-        const auto bad = cell.unreadable.find(frame);
-        const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
-        if (held || resting) continue;
-        plan.frames.push_back(frame);
-        plan.ranks.push_back(static_cast<int32_t>(rank));
-    }
-    return plan;
-}
-
-// Equal marks, equal lists: what each job takes from its cell is fixed by
-// the cell's settings generation, but for the frames still wanted and
-// whether its picture is on screen.
-uint64_t JobPlanMark(const std::vector<PlannedJob>& jobs, int32_t demand) {
-    Fnv fnv;
-    fnv.Value(demand);
-    fnv.Value(jobs.size());
-    for (const PlannedJob& job : jobs) {
-        fnv.Value(job.cell->generation);
-        fnv.Value(job.cell->on_screen);
-        fnv.Value(job.facts_only);
-        fnv.Value(job.read_facts);
-        fnv.Value(job.frames.size());
-        fnv.Bytes(job.frames.data(), job.frames.size() * sizeof(int32_t));
-        fnv.Bytes(job.ranks.data(), job.ranks.size() * sizeof(int32_t));
-    }
-    return fnv.hash;
-}
-
-ContactSheetCellJob JobOf(const PlannedJob& plan) {
-    const ContactSheetCell& cell = *plan.cell;
-    ContactSheetCellJob job;
-    job.key = *plan.key;
-    job.path = cell.path;
-    job.movie = cell.movie;
-    job.file_list_stamp = cell.duration;
-    job.proxy_scale = cell.tier;
-    job.target_w = cell.tier_w;
-    job.target_h = cell.tier_h;
-    job.generation = cell.generation;
-    job.item = cell.item;
-    job.grade = cell.grade;
-    job.steps_pane = plan.key->rfind("steps:", 0) == 0;
-    job.facts_only = plan.facts_only;
-    job.read_facts = plan.read_facts;
-    job.on_screen = cell.on_screen;
-    job.frames = plan.frames;
-    job.ranks = plan.ranks;
-    return job;
-}
-
 json CellJson(const ContactSheetCell& cell, double now) {
     json ring = json::array(), unreadable = json::array(), gaps = json::array();
     for (const ContactSheetCellSlot& slot : cell.ring)
@@ -580,8 +485,8 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 namespace {
 
 // The cells by their cards' order, which is the order a reader sees them in.
-std::vector<const std::pair<const std::string, ContactSheetCell>*> CellsInSheetOrder() {
-    std::vector<const std::pair<const std::string, ContactSheetCell>*> cells;
+std::vector<const ContactSheetCellEntry*> CellsInSheetOrder() {
+    std::vector<const ContactSheetCellEntry*> cells;
     cells.reserve(ContactSheetCellCache().size());
     for (const auto& entry : ContactSheetCellCache()) cells.push_back(&entry);
     std::stable_sort(cells.begin(), cells.end(),
@@ -639,39 +544,6 @@ ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
 
 namespace {
 
-// The jobs of the cells asking now, the cells whose pictures are on screen
-// first, and the cells asking (`demand`).
-struct JobPlan {
-    std::vector<PlannedJob> jobs;
-    int32_t demand = 0;
-};
-
-JobPlan PlanJobsNow(double now) {
-    JobPlan plan;
-    std::vector<PlannedJob> out_of_view;
-    for (const auto* entry : CellsInSheetOrder()) {
-        const auto& [key, cell] = *entry;
-        const bool steps = key.rfind("steps:", 0) == 0;
-        if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
-            continue;
-        ++plan.demand;
-        // A picture graded before the input space is settled would be refused: only the facts are asked for.
-        PlannedJob job = PlanJob(key, cell, now);
-        if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
-        (cell.on_screen ? plan.jobs : out_of_view).push_back(std::move(job));
-    }
-    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(out_of_view.begin()),
-                     std::make_move_iterator(out_of_view.end()));
-    return plan;
-}
-
-std::vector<ContactSheetCellJob> JobsOf(const JobPlan& plan) {
-    std::vector<ContactSheetCellJob> jobs;
-    jobs.reserve(plan.jobs.size());
-    for (const PlannedJob& job : plan.jobs) jobs.push_back(JobOf(job));
-    return jobs;
-}
-
 // What the pool was last handed, so that the same list is not copied out
 // and handed again each frame and each tick.
 struct HandedJobs {
@@ -687,24 +559,23 @@ HandedJobs& Handed() {
 }  // namespace
 
 uint64_t ContactSheetJobsMark(double now) {
-    const JobPlan plan = PlanJobsNow(now);
-    return JobPlanMark(plan.jobs, plan.demand);
+    return ContactSheetJobPlanMark(PlanContactSheetJobs(CellsInSheetOrder(), now));
 }
 
 void HandContactSheetJobs() {
-    const JobPlan plan = PlanJobsNow(SecondsSinceStart());
-    const uint64_t mark = JobPlanMark(plan.jobs, plan.demand);
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(CellsInSheetOrder(), SecondsSinceStart());
+    const uint64_t mark = ContactSheetJobPlanMark(plan);
     HandedJobs& handed = Handed();
     if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
     handed = {true, mark, ResultsFiled()};
     if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
-    ReplaceContactSheetJobs(JobsOf(plan), plan.demand);
+    ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
 }
 
 std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    const JobPlan plan = PlanJobsNow(now);
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(CellsInSheetOrder(), now);
     demand = plan.demand;
-    return JobsOf(plan);
+    return ContactSheetJobsOf(plan);
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }

@@ -176,11 +176,11 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
         ASSERT_NE(RequestContactSheetCell(changed_row, changed_ask), nullptr);
         const double then = SecondsSinceStart() + c.later;
         const std::vector<ContactSheetCellJob> after = ContactSheetCellJobsNow(then, demand);
-        const auto same_jobs = [](const std::vector<ContactSheetCellJob>& a, const std::vector<ContactSheetCellJob>& b) {
+        const auto same_jobs = [](const std::vector<ContactSheetCellJob>& a,
+                                  const std::vector<ContactSheetCellJob>& b) {
             return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-                return x.key == y.key && x.generation == y.generation && x.frames == y.frames &&
-                       x.ranks == y.ranks && x.on_screen == y.on_screen && x.facts_only == y.facts_only &&
-                       x.read_facts == y.read_facts;
+                return x.key == y.key && x.generation == y.generation && x.frames == y.frames && x.ranks == y.ranks &&
+                       x.on_screen == y.on_screen && x.facts_only == y.facts_only && x.read_facts == y.read_facts;
             });
         };
         EXPECT_EQ(ContactSheetJobsMark(then) == mark, same_jobs(before, after)) << c.what;
