@@ -91,7 +91,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade&
     fnv.Value(row.custom_par);
     fnv.Value(row.color_space_user_set);
     fnv.Value(cell.pixel_aspect);
-    return fnv.hash;
+    return fnv.Digest();
 }
 
 void DeleteTexture(uint32_t texture) { DeleteUnownedTexture(GlThumbnailTextures(), texture); }
@@ -482,10 +482,7 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
     cell.late_by = verdict.late_by;
 }
 
-namespace {
-
-// The cells by their cards' order, which is the order a reader sees them in.
-std::vector<const ContactSheetCellEntry*> CellsInSheetOrder() {
+std::vector<const ContactSheetCellEntry*> ContactSheetCellsInSheetOrder() {
     std::vector<const ContactSheetCellEntry*> cells;
     cells.reserve(ContactSheetCellCache().size());
     for (const auto& entry : ContactSheetCellCache()) cells.push_back(&entry);
@@ -493,8 +490,6 @@ std::vector<const ContactSheetCellEntry*> CellsInSheetOrder() {
                      [](const auto* a, const auto* b) { return a->second.index < b->second.index; });
     return cells;
 }
-
-}  // namespace
 
 void PumpContactSheetCells() {
     const double now = SecondsSinceStart();
@@ -558,24 +553,14 @@ HandedJobs& Handed() {
 
 }  // namespace
 
-uint64_t ContactSheetJobsMark(double now) {
-    return ContactSheetJobPlanMark(PlanContactSheetJobs(CellsInSheetOrder(), now));
-}
-
 void HandContactSheetJobs() {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(CellsInSheetOrder(), SecondsSinceStart());
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart());
     const uint64_t mark = ContactSheetJobPlanMark(plan);
     HandedJobs& handed = Handed();
     if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
     handed = {true, mark, ResultsFiled()};
     if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
     ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
-}
-
-std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(CellsInSheetOrder(), now);
-    demand = plan.demand;
-    return ContactSheetJobsOf(plan);
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }

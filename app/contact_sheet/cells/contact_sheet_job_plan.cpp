@@ -90,7 +90,7 @@ uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan) {
         hash.Bytes(job.frames.data(), job.frames.size() * sizeof(int32_t));
         hash.Bytes(job.ranks.data(), job.ranks.size() * sizeof(int32_t));
     }
-    return hash.hash;
+    return hash.Digest();
 }
 
 std::vector<ContactSheetCellJob> ContactSheetJobsOf(const ContactSheetJobPlan& plan) {

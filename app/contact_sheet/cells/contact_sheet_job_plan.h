@@ -16,16 +16,17 @@
 
 // FNV-1a over whole words, then the bytes left: the cells hash their rows'
 // settings each frame, a thousand grades at a time.
-struct ContactSheetHash {
-    uint64_t hash = 14695981039346656037ull;
+class ContactSheetHash {
+public:
+    uint64_t Digest() const { return hash_; }
     void Bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const uint8_t*>(data);
         std::size_t i = 0;
         for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
             std::memcpy(&word, p + i, sizeof word);
-            hash = (hash ^ word) * 1099511628211ull;
+            hash_ = (hash_ ^ word) * 1099511628211ull;
         }
-        for (; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+        for (; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
     }
     template <typename T>
     void Value(const T& value) {
@@ -35,9 +36,10 @@ struct ContactSheetHash {
         Value(text.size());
         Bytes(text.data(), text.size());
     }
-};
 
-using ContactSheetCellEntry = std::pair<const std::string, ContactSheetCell>;
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
 
 // A cell's job: the frames it still wants (most wanted first) and their ranks.
 struct ContactSheetPlannedJob {

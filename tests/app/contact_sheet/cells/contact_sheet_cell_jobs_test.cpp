@@ -13,12 +13,24 @@
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 
 namespace {
+
+// The list the pump would hand the pool now, and the cells asking (`demand`).
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now);
+    demand = plan.demand;
+    return ContactSheetJobsOf(plan);
+}
+
+uint64_t ContactSheetJobsMark(double now) {
+    return ContactSheetJobPlanMark(PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now));
+}
 
 const char* const kJobCasePaths[] = {"/shots/jobs_case/a.mov", "/shots/jobs_case/b.mov", "/shots/jobs_case/c.mov"};
 
