@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "viewer/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
@@ -37,8 +38,6 @@ using nlohmann::json;
 constexpr float kPaneMovieScale = 0.5f;
 constexpr int32_t kMostUnseenResultsPerTick = 64;
 constexpr double kForgetAfter = 5.0;
-constexpr double kRingWindow = 0.25;
-constexpr double kUnreadablePause = 3.0;
 
 std::map<std::string, ContactSheetCell>& ContactSheetCellCache() {
     static std::map<std::string, ContactSheetCell> cells;
@@ -66,24 +65,15 @@ ResetMark& TheResetMark() {
 
 int32_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
 
-struct Fnv {
-    uint64_t hash = 14695981039346656037ull;
-    void Bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void Value(const T& value) {
-        Bytes(&value, sizeof(value));
-    }
-    void Text(const std::string& text) {
-        Value(text.size());
-        Bytes(text.data(), text.size());
-    }
-};
+// The results filed since the start: a landed picture's claim ends only with
+// the next job list handed to the pool.
+uint64_t& ResultsFiled() {
+    static uint64_t filed = 0;
+    return filed;
+}
 
 uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade& grade, const ContactSheetCell& cell) {
-    Fnv fnv;
+    ContactSheetHash fnv;
     fnv.Text(row.path);
     fnv.Value(row.duration);
     fnv.Value(cell.tier);
@@ -101,7 +91,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade&
     fnv.Value(row.custom_par);
     fnv.Value(row.color_space_user_set);
     fnv.Value(cell.pixel_aspect);
-    return fnv.hash;
+    return fnv.Digest();
 }
 
 void DeleteTexture(uint32_t texture) { DeleteUnownedTexture(GlThumbnailTextures(), texture); }
@@ -176,6 +166,15 @@ bool SettledRow(const ContactSheetCellGrade& grade, const PlaylistItem& row, Pla
     return true;
 }
 
+// The row's path and kind, and the label read from them, worked out again
+// only when they change: every card asks each frame.
+void TakeRowName(ContactSheetCell& cell, const PlaylistItem& row) {
+    if (!cell.label.empty() && cell.path == row.path && cell.movie == row.is_video) return;
+    cell.path = row.path;
+    cell.movie = row.is_video;
+    cell.label = ContactSheetRowLabel(row);
+}
+
 ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
     if (row.path.empty() || row.duration <= 0) return nullptr;
@@ -184,10 +183,8 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.last_request = now;
     cell.ring_requested = true;
     cell.index = ask.index;
-    cell.path = row.path;
-    cell.movie = row.is_video;
+    TakeRowName(cell, row);
     cell.duration = row.duration;
-    cell.label = ContactSheetRowLabel(row);
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
@@ -272,6 +269,7 @@ void UploadToSlot(ContactSheetCell& cell, ContactSheetCellSlot& slot, const Cont
 }
 
 void FileResult(const ContactSheetCellResult& result, double now) {
+    ++ResultsFiled();
     auto found = ContactSheetCellCache().find(result.key);
     if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
@@ -286,37 +284,6 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     if (result.missing_before > 0 && result.file_frame >= 0) cell.gaps[result.file_frame] = result.missing_before;
     const int32_t slot = SlotForPicture(cell, result.frame);
     if (slot >= 0) UploadToSlot(cell, cell.ring[static_cast<size_t>(slot)], result);
-}
-
-ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, double now) {
-    ContactSheetCellJob job;
-    job.key = key;
-    job.path = cell.path;
-    job.movie = cell.movie;
-    job.file_list_stamp = cell.duration;
-    job.proxy_scale = cell.tier;
-    job.target_w = cell.tier_w;
-    job.target_h = cell.tier_h;
-    job.generation = cell.generation;
-    job.item = cell.item;
-    job.grade = cell.grade;
-    job.steps_pane = key.rfind("steps:", 0) == 0;
-    // Facts alone only where the grade waits for them.
-    job.facts_only = !cell.facts.known && !cell.grade.resolved;
-    job.read_facts = !cell.facts.known && cell.grade.resolved;
-    job.on_screen = cell.on_screen;
-    for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
-        if (job.facts_only && !job.frames.empty()) break;
-        const int32_t frame = cell.wanted_frames[rank];
-        const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
-                                      [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
-        const auto bad = cell.unreadable.find(frame);
-        const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
-        if (held || resting) continue;
-        job.frames.push_back(frame);
-        job.ranks.push_back(static_cast<int32_t>(rank));
-    }
-    return job;
 }
 
 json CellJson(const ContactSheetCell& cell, double now) {
@@ -414,10 +381,8 @@ const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t i
     cell.last_request = now;
     cell.ring_requested = false;
     cell.index = index;
-    cell.path = row.path;
-    cell.movie = row.is_video;
+    TakeRowName(cell, row);
     cell.duration = row.duration;
-    cell.label = ContactSheetRowLabel(row);
     cell.wanted_frames.clear();
     RefreshContactSheetCellFacts(cell, row, now);
     return &cell;
@@ -517,19 +482,14 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
     cell.late_by = verdict.late_by;
 }
 
-namespace {
-
-// The cells by their cards' order, which is the order a reader sees them in.
-std::vector<const std::pair<const std::string, ContactSheetCell>*> CellsInSheetOrder() {
-    std::vector<const std::pair<const std::string, ContactSheetCell>*> cells;
+std::vector<const ContactSheetCellEntry*> ContactSheetCellsInSheetOrder() {
+    std::vector<const ContactSheetCellEntry*> cells;
     cells.reserve(ContactSheetCellCache().size());
     for (const auto& entry : ContactSheetCellCache()) cells.push_back(&entry);
     std::stable_sort(cells.begin(), cells.end(),
                      [](const auto* a, const auto* b) { return a->second.index < b->second.index; });
     return cells;
 }
-
-}  // namespace
 
 void PumpContactSheetCells() {
     const double now = SecondsSinceStart();
@@ -577,29 +537,30 @@ ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
     return landed;
 }
 
-void HandContactSheetJobs() {
-    int32_t demand = 0;
-    std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);
-    if (!jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
-    ReplaceContactSheetJobs(std::move(jobs), demand);
+namespace {
+
+// What the pool was last handed, so that the same list is not copied out
+// and handed again each frame and each tick.
+struct HandedJobs {
+    bool held = false;
+    uint64_t mark = 0;
+    uint64_t results = 0;
+};
+HandedJobs& Handed() {
+    static HandedJobs handed;
+    return handed;
 }
 
-std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    std::vector<ContactSheetCellJob> jobs, out_of_view;
-    demand = 0;
-    for (const auto* entry : CellsInSheetOrder()) {
-        const auto& [key, cell] = *entry;
-        const bool steps = key.rfind("steps:", 0) == 0;
-        if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
-            continue;
-        ++demand;
-        // A picture graded before the input space is settled would be refused: only the facts are asked for.
-        ContactSheetCellJob job = JobOf(key, cell, now);
-        if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
-        (cell.on_screen ? jobs : out_of_view).push_back(std::move(job));
-    }
-    jobs.insert(jobs.end(), std::make_move_iterator(out_of_view.begin()), std::make_move_iterator(out_of_view.end()));
-    return jobs;
+}  // namespace
+
+void HandContactSheetJobs() {
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart());
+    const uint64_t mark = ContactSheetJobPlanMark(plan);
+    HandedJobs& handed = Handed();
+    if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
+    handed = {true, mark, ResultsFiled()};
+    if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
+    ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }
@@ -618,6 +579,7 @@ uint64_t ContactSheetPictureBytes() {
 
 void DropContactSheetCells() {
     ForgetContactSheetJobs();
+    Handed() = {};
     for (auto& [key, cell] : ContactSheetCellCache()) DropTextures(cell);
     ContactSheetCellCache().clear();
 }

@@ -3,15 +3,17 @@
 // textures around the frame its card wants, filled by the "qj-csheet" pool.
 // The sheet's cards and the Steps grid's panes ("steps:" keys) ask for their
 // cell every interface frame; once a tick the pump uploads what the pool made
-// and hands it a new job list of the frames still missing. Every draw of a
-// card is counted (exact, late, missing, unreadable, waiting) for the
-// "contact-sheet" report and its trace. Main thread only, except the pool.
+// and hands it the job list of the frames still missing when that changed.
+// Every draw of a card is counted (exact, late, missing, unreadable,
+// waiting) for the "contact-sheet" report and its trace. Main thread only,
+// except the pool.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -165,16 +167,15 @@ struct ContactSheetPicturesLanded {
     bool shown = false;
 };
 ContactSheetPicturesLanded LandContactSheetPicturesOutOfView();
-// Main thread: hands the pool the jobs of the cells asked for so far. The
+// Main thread: hands the pool the jobs of the cells asked for so far,
+// unless it holds that list already and no picture was filed since. The
 // sheet calls it once its cards asked, so that the workers decode while the
 // frame that first shows them is still being drawn, a tick before the pump.
 void HandContactSheetJobs();
-// The jobs the pump hands the pool now, and the cells asking (`demand`): the
-// cells whose pictures are on screen first, then those scrolled or clipped
-// out of view, each group in its cards' order. The pool takes every job's
-// first frame in list order, so what the viewer shows settles before the
-// cards nobody sees are made.
-std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand);
+// Every cell in its card's order, which is the order a reader sees them in
+// and the order of the pool's job list (contact_sheet_job_plan.h).
+using ContactSheetCellEntry = std::pair<const std::string, ContactSheetCell>;
+std::vector<const ContactSheetCellEntry*> ContactSheetCellsInSheetOrder();
 // The frame cache's byte budget the sheet's share is taken from.
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes);
 uint64_t ContactSheetPictureBudgetNow();

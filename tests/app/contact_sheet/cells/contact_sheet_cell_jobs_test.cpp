@@ -6,18 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 
 namespace {
+
+// The list the pump would hand the pool now, and the cells asking (`demand`).
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
+    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now);
+    demand = plan.demand;
+    return ContactSheetJobsOf(plan);
+}
+
+uint64_t ContactSheetJobsMark(double now) {
+    return ContactSheetJobPlanMark(PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now));
+}
 
 const char* const kJobCasePaths[] = {"/shots/jobs_case/a.mov", "/shots/jobs_case/b.mov", "/shots/jobs_case/c.mov"};
 
@@ -131,6 +144,61 @@ TEST(ContactSheetCellJobsNow, ACellTakesItsSizeAsSoonAsTheClipIsMeasured) {
     int32_t demand = 0;
     EXPECT_EQ(ContactSheetCellJobsNow(SecondsSinceStart(), demand).size(), 1u);
     DropContactSheetCells();
+}
+
+// The mark of the job list moves with everything a job takes from its cell
+// and with nothing else, so that the hand-over, which leaves the pool the
+// list it holds while the mark stands, never withholds a changed list.
+TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
+    const std::string path = "/shots/jobs_mark_case/plate.mov";
+    StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
+    SetContactSheetCacheBudget(1ull << 30);
+    PlaylistItem row;
+    row.path = path;
+    row.is_video = true;
+    row.duration = 48;
+    row.input_space_resolved = true;
+    ContactSheetCellAsk ask;
+    ask.card_w = 64;
+    ask.card_h = 36;
+    ask.frame = 10;
+    struct Case {
+        const char* what;
+        std::function<void(PlaylistItem&, ContactSheetCellAsk&)> change;
+        double later = 0.0;
+    };
+    const Case cases[] = {
+        {"asked again unchanged", [](PlaylistItem&, ContactSheetCellAsk&) {}},
+        {"the card scrolled out of view", [](PlaylistItem&, ContactSheetCellAsk& a) { a.on_screen = false; }},
+        {"the card wants another frame", [](PlaylistItem&, ContactSheetCellAsk& a) { a.frame = 30; }},
+        {"the row's grade changed", [](PlaylistItem& r, ContactSheetCellAsk&) { r.grading.exposure = 1.0f; }},
+        {"the row's input space is no longer settled",
+         [](PlaylistItem& r, ContactSheetCellAsk&) { r.input_space_resolved = false; }},
+        {"the card stopped asking", [](PlaylistItem&, ContactSheetCellAsk&) {}, 1.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+        const double now = SecondsSinceStart();
+        int32_t demand = 0;
+        const std::vector<ContactSheetCellJob> before = ContactSheetCellJobsNow(now, demand);
+        const uint64_t mark = ContactSheetJobsMark(now);
+        PlaylistItem changed_row = row;
+        ContactSheetCellAsk changed_ask = ask;
+        c.change(changed_row, changed_ask);
+        ASSERT_NE(RequestContactSheetCell(changed_row, changed_ask), nullptr);
+        const double then = SecondsSinceStart() + c.later;
+        const std::vector<ContactSheetCellJob> after = ContactSheetCellJobsNow(then, demand);
+        const auto same_jobs = [](const std::vector<ContactSheetCellJob>& a,
+                                  const std::vector<ContactSheetCellJob>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+                return x.key == y.key && x.generation == y.generation && x.frames == y.frames && x.ranks == y.ranks &&
+                       x.on_screen == y.on_screen && x.facts_only == y.facts_only && x.read_facts == y.read_facts;
+            });
+        };
+        EXPECT_EQ(ContactSheetJobsMark(then) == mark, same_jobs(before, after)) << c.what;
+        EXPECT_EQ(std::string(c.what) == "asked again unchanged", same_jobs(before, after)) << c.what;
+        DropContactSheetCells();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The job list the cells asking now make for the pool, planned before each
+// job's texts, row and grade are copied out, with a mark that stays while
+// the list would stay the same: a sheet of a thousand cards asks every frame,
+// and the pool is handed a new list only when the mark moves or a picture
+// landed. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
+
+// FNV-1a over whole words, then the bytes left: the cells hash their rows'
+// settings each frame, a thousand grades at a time.
+class ContactSheetHash {
+public:
+    uint64_t Digest() const { return hash_; }
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        std::size_t i = 0;
+        for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+            std::memcpy(&word, p + i, sizeof word);
+            hash_ = (hash_ ^ word) * 1099511628211ull;
+        }
+        for (; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Value(const T& value) {
+        Bytes(&value, sizeof(value));
+    }
+    void Text(const std::string& text) {
+        Value(text.size());
+        Bytes(text.data(), text.size());
+    }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+// A cell's job: the frames it still wants (most wanted first) and their ranks.
+struct ContactSheetPlannedJob {
+    const std::string* key = nullptr;
+    const ContactSheetCell* cell = nullptr;
+    bool facts_only = false;
+    bool read_facts = false;
+    std::vector<int32_t> frames, ranks;
+};
+
+// The jobs of the cells asking at `now`, those whose pictures are on screen
+// first, each group in the order of `cells` (the cards' order), and how many
+// cells ask (`demand`).
+struct ContactSheetJobPlan {
+    std::vector<ContactSheetPlannedJob> jobs;
+    int32_t demand = 0;
+};
+ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now);
+
+// Equal marks, equal lists.
+uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan);
+
+// The plan's jobs as the pool takes them.
+std::vector<ContactSheetCellJob> ContactSheetJobsOf(const ContactSheetJobPlan& plan);
