@@ -13,8 +13,13 @@
 #include "media/decode/full_chroma_pixel.h"
 #include "media/decode/full_chroma_rgb.h"
 
+// Clang ignores GCC's target pragma, and the fuzz build uses clang.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -297,4 +302,8 @@ void ConvertFullChromaRowsAvx2(const FullChromaPlanes& planes, int32_t firstRow,
     }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

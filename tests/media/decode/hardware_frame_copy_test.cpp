@@ -90,7 +90,10 @@ TEST_P(HardwareFrameCopy, ACardFrameCopiesDownToTheProcessorFramesPlanes) {
     const FramePtr source = PatternFrame(GetParam());
     ASSERT_TRUE(source);
     const FramePtr card = OnTheCard(*source);
-    if (!card) SKIP_BY_DESIGN() << "the Vulkan device takes no " << av_get_pix_fmt_name(GetParam()) << " frames";
+    // lavapipe holds both formats: a device that refuses one lacks what the case needs.
+    if (!card)
+        SKIP_MISSING() << "needs a Vulkan device that holds " << av_get_pix_fmt_name(GetParam())
+                       << " frames (mesa-vulkan-drivers provides lavapipe)";
 
     std::vector<uint8_t> expected;
     ASSERT_TRUE(PackYuvPlanes(source.get(), 77, false, expected));
