@@ -5,6 +5,7 @@
 #include "app/input/pointer_input_record.h"
 #include "app/layout/work_area_insets.h"
 
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
@@ -16,17 +17,30 @@
 
 namespace {
 
+void ClampFontTextureEdges() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
 // The font texture follows the atlas in use: a text tool face first drawn,
 // glyphs added for a script that just appeared, or another theme's atlas, are
 // uploaded before the frame.
 void KeepFontTextureCurrent() {
     static const ImFontAtlas* uploaded = nullptr;
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (uploaded == nullptr) uploaded = atlas;  // the backend's first frame uploaded it
+    if (uploaded == nullptr) {  // the backend's first frame uploaded it
+        uploaded = atlas;
+        ClampFontTextureEdges();
+    }
     const bool faces_added = AddWantedTextToolFaces();
     if (!AddWantedGlyphs(atlas) && !faces_added && atlas == uploaded) return;
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    ClampFontTextureEdges();
     uploaded = atlas;
 }
 

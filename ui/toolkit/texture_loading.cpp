@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kFillPasses = 3;
 constexpr uint8_t kFillGrey = 59;
 
 std::string TooLargeText(int width, int height, int max_side) {
@@ -80,7 +79,7 @@ DecodedIcon DecodeIconPicture(const std::string& path, bool invert, int max_side
     }
     icon.rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
     if (invert) InvertRgb(icon.rgba);
-    FillTransparentTexels(icon.rgba, width, height, kFillPasses, kFillGrey);
+    FillTransparentTexels(icon.rgba, width, height, kFillGrey);
     icon.width = width;
     icon.height = height;
     icon.ok = true;

@@ -12,7 +12,7 @@
 #include "ui/toolkit/texture_info.h"
 
 // An icon picture decoded to 8-bit RGBA, inverted when asked and with its
-// transparent pixels coloured (FillTransparentTexels, 3 passes, grey 59).
+// transparent pixels coloured (FillTransparentTexels, grey 59).
 struct DecodedIcon {
     bool ok = false;
     int width = 0;

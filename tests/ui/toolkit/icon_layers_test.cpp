@@ -35,24 +35,24 @@ uint8_t AlphaAt(const std::vector<uint8_t>& rgba, int index) { return rgba[stati
 TEST(FillTransparentTexels, TransparentPixelsTakeTheirOpaqueNeighboursMeanOrGrey) {
     // 4 x 1: two pixels that count, then two transparent ones.
     std::vector<uint8_t> row = {10, 20, 30, 255, 21, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    FillTransparentTexels(row, 4, 1, 3, 59);
+    FillTransparentTexels(row, 4, 1, 59);
     EXPECT_EQ(row, (std::vector<uint8_t>{10, 20, 30, 255, 21, 0, 0, 1, 21, 0, 0, 0, 59, 59, 59, 0}));
 
     std::vector<uint8_t> square = Grey(9, 0, 0);
     SetPixel(square, 4, 90, 60, 30, 255);
     SetPixel(square, 0, 0, 0, 0, 0);
-    FillTransparentTexels(square, 3, 3, 1, 59);
+    FillTransparentTexels(square, 3, 3, 59);
     for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) {
         EXPECT_EQ(square[static_cast<std::size_t>(i) * 4], 90) << i;
         EXPECT_EQ(AlphaAt(square, i), 0) << i;
     }
 
     std::vector<uint8_t> empty = Grey(4, 200, 0);
-    FillTransparentTexels(empty, 2, 2, 3, 59);
+    FillTransparentTexels(empty, 2, 2, 59);
     EXPECT_EQ(empty, Grey(4, 59, 0));
 
     std::vector<uint8_t> short_buffer = Grey(3, 200, 0);
-    FillTransparentTexels(short_buffer, 2, 2, 3, 59);
+    FillTransparentTexels(short_buffer, 2, 2, 59);
     EXPECT_EQ(short_buffer, Grey(3, 200, 0));
 }
 
