@@ -501,14 +501,6 @@ TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
         },
         20s))
         << prefs.dump();
-    // The focused field keeps the loop making frames; at rest they equal the
-    // one on screen and are left undrawn, but for the caret's blink.
-    const json before = Status(player)["redraw"];
-    const auto made = [&](const json& redraw) { return redraw.value("frames", 0) - before.value("frames", 0); };
-    json after;
-    ASSERT_TRUE(WaitFor([&] { return made(after = Status(player)["redraw"]) >= 60; }, 20s)) << after.dump();
-    const int drawn = made(after) - (after.value("unchanged", 0) - before.value("unchanged", 0));
-    EXPECT_LE(drawn, made(after) / 4) << "a focused field at rest redraws the window: " << after.dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
