@@ -30,6 +30,14 @@ void SwapPaced(FramePacingState& pacing, WindowSystem& window) {
         NoteSwapDuration(pacing, pacing.last_present - swap_start);
 }
 
+// An undrawn frame has no swap to wait on, and the swap is what paces a
+// polling loop (a focused field, an animation, the input hold): the loop
+// sleeps a display frame instead of building frames as fast as it can.
+void PaceUndrawnPoll(const MainLoopState& state, const FramePacingState& pacing, WindowSystem& window, double now) {
+    if (!WaitDecision(state.wait, now).poll_only) return;
+    window.Sleep(1.0 / (pacing.refresh_rate > 0.0 ? pacing.refresh_rate : kAssumedRefreshRate));
+}
+
 }  // namespace
 
 void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts, WindowSystem& window,
@@ -48,9 +56,11 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     const auto frame = static_cast<int64_t>(state.wait.total_frames);
     EndTickBookkeeping(state.wait, now, facts.playback_advances, facts.playback_advances ? facts.next_frame_due : -1.0,
                        facts.clip_rate, pacing.refresh_rate, facts.busy);
+    state.wait.picture_pending = facts.picture_pending;
     if (unchanged) {
         ++state.wait.unchanged_frames;
         playing_outlet.store(state.playing);
+        PaceUndrawnPoll(state, pacing, window, now);
         return;
     }
     PaceAndCountFrame(pacing, facts.pacing, now, [&window] { return window.MonitorRefreshRate(); }, {});

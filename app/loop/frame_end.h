@@ -17,6 +17,7 @@ struct GLFWwindow;
 // What the rest of the tick knows about this frame.
 struct FrameEndFacts {
     bool busy = false;  // an item active, text input, a mouse button down, a switch or a fresh decode pending
+    bool picture_pending = false;  // of those, the switch or the fresh decode
     bool playback_advances = false;
     double next_frame_due = -1.0;  // window-system seconds; -1 when not advancing
     double clip_rate = 0.0;

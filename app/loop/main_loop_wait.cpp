@@ -51,15 +51,18 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
 bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
 
 void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
-    // A poll held on only by recent input, with nothing new, is quiet; one
-    // for asked frames, playback, an animation, a wake time or an active
-    // control is not.
-    const bool held_only =
-        state.forced_polls == 0 && !state.animation && !state.busy && !playing && state.wake_time < 0.0;
+    // A poll that finds nothing new is quiet, whatever holds the loop polling
+    // (recent input, a focused text field, a held control, an animation):
+    // what it changes is in its draw lists, so a frame equal to the one on
+    // screen is not drawn. A focused field alone would otherwise redraw the
+    // whole window at the display's rate. Asked frames, playback and a switch
+    // waiting for its picture, whose changes the draw lists do not show, are
+    // drawn.
+    const bool judged_by_draw_lists = state.forced_polls == 0 && !playing && !state.picture_pending;
     window.PollEvents();
     const uint32_t bits = TakeMainLoopWakeWord();
     AbsorbWakeBits(state, bits, playing);
-    state.turn_quiet = held_only && OnlyScriptLines(bits) && !window.HasQueuedInput();
+    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits) && !window.HasQueuedInput();
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such

@@ -225,8 +225,9 @@ DisplayedClips DisplayedClipsOf(const ClipFacts& facts) {
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
     FrameEndFacts facts;
     const ImGuiIO& io = ImGui::GetIO();
-    facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() ||
-                 loop.state.switch_state != 0 || loop.state.awaiting_first_picture || loop.state.notice_cap_hit;
+    facts.picture_pending = loop.state.switch_state != 0 || loop.state.awaiting_first_picture;
+    facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() || facts.picture_pending ||
+                 loop.state.notice_cap_hit;
     facts.playback_advances = loop.state.playing;
     facts.next_frame_due = loop.clock.next_frame_due;
     facts.clip_rate = loop.clock.fps;

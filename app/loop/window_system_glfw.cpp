@@ -10,6 +10,7 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
+#include "ui/toolkit/texture_upload.h"
 #include "viewer/viewer_draw_state.h"
 
 #include <GLFW/glfw3.h>
@@ -112,7 +113,7 @@ public:
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
-        return same && same_picture && !WindowContentLost();
+        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost();
     }
     void RenderInterface() override {
         RenderInterfaceOverBlack(window_);
@@ -120,6 +121,7 @@ public:
         picture_drawn_ = MainViewerDrawState();
         switches_drawn_ = MainViewerViewSwitches();
         picture_drawn_valid_ = true;
+        uploads_drawn_ = InterfaceTextureUploads();
         WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
@@ -157,6 +159,7 @@ private:
     ViewerDrawState picture_drawn_;
     ViewerViewSwitches switches_drawn_;
     bool picture_drawn_valid_ = false;
+    uint64_t uploads_drawn_ = 0;
 };
 
 }  // namespace

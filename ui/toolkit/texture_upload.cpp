@@ -15,8 +15,20 @@ bool TextureSizeAllowed(int width, int height, int max_side) {
     return width > 0 && height > 0 && width <= max_side && height <= max_side;
 }
 
+namespace {
+
+uint64_t& UploadCount() {
+    static uint64_t uploads = 0;
+    return uploads;
+}
+
+}  // namespace
+
+uint64_t InterfaceTextureUploads() { return UploadCount(); }
+
 uint32_t UploadTexture(const void* pixels, int width, int height, uint32_t gl_type, bool nearest) {
     if (pixels == nullptr || width <= 0 || height <= 0) return 0;
+    ++UploadCount();
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

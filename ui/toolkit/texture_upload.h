@@ -20,6 +20,10 @@ uint32_t UploadRgbaTexture(const std::vector<uint8_t>& rgba, int width, int heig
 // The same with the pixel type of the data (GL_UNSIGNED_BYTE, GL_FLOAT...);
 // `nearest` keeps masks crisp (nearest-texel filtering).
 uint32_t UploadTexture(const void* pixels, int width, int height, uint32_t gl_type, bool nearest = false);
+// How many textures UploadTexture has made. A name freed and made again holds
+// other pixels under the same draw lists (a stroke's or a text's layer), so a
+// frame equal to the one on screen is drawn after all when this moved.
+uint64_t InterfaceTextureUploads();
 
 // Level 0 of the texture as RGBA8 (pack alignment 1, texture 0 bound
 // afterwards). False for texture 0 or an empty level.

@@ -24,6 +24,9 @@ struct FrameWaitState {
     double clip_rate = 0.0;
     double refresh_rate = 0.0;  // as reported; 0 or less means unknown
     bool busy = false;
+    // A switch waits for its first picture: the pictures it uploads are not
+    // in the draw lists, so its polls are drawn.
+    bool picture_pending = false;
     bool animation = false;
     std::string animation_name;
     double wake_time = -1.0;  // -1 none

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -373,6 +374,40 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
         EXPECT_EQ(state.wait.unchanged_frames, c.drawn ? 0u : 1u);
         EXPECT_EQ(window.playing.load(), c.playing);
     }
+}
+
+// An undrawn frame has no swap to pace the loop: one that will poll again
+// (a focused field, an animation) sleeps a display frame instead of making
+// the next at once; one that will sleep in its wait anyway does not.
+TEST(FramePacing, AnUndrawnFrameOfAPollingLoopSleepsADisplayFrame) {
+    struct Case {
+        const char* name;
+        bool busy;
+        const char* animation;  // nullptr for none
+        std::vector<double> sleeps;
+    } const cases[] = {
+        {"a focused text field", true, nullptr, {1.0 / 60.0}},
+        {"an animation", false, "fade", {1.0 / 60.0}},
+        {"nothing holding the loop", false, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeFrameRedrawRequests();
+        FakeWindow window;
+        window.unchanged = true;
+        MainLoopState state;
+        state.wait.turn_quiet = true;
+        FramePacingState pacing;
+        FrameEndFacts facts;
+        facts.busy = c.busy;
+        if (c.animation != nullptr) RequestAnimation(c.animation);
+        Present(state, pacing, facts, window);
+        EXPECT_EQ(window.renders, 0);
+        EXPECT_EQ(window.sleeps.size(), c.sleeps.size());
+        for (size_t i = 0; i < std::min(window.sleeps.size(), c.sleeps.size()); ++i)
+            EXPECT_NEAR(window.sleeps[i], c.sleeps[i], 1e-9);
+    }
+    TakeFrameRedrawRequests();
 }
 
 }  // namespace

@@ -268,15 +268,18 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
 }
 
 // A quiet turn may leave its frame undrawn when it equals the one on screen:
-// only a turn that nothing but the safety time-out, script lines or the
-// input hold started.
-TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTurns) {
+// a turn that nothing but the safety time-out or script lines started, or a
+// poll that found nothing new, whatever holds the loop polling, except asked
+// frames, playback and a switch waiting for its picture.
+TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMakeQuietTurns) {
     struct Case {
         const char* name;
         std::function<void(MainLoopWaitTest&)> before_end;  // before the frame end
         bool playing;
         bool keep_forced_polls;  // else the polls the set-up asked for are spent
         bool quiet;
+        bool busy = false;  // a control active or a text field focused at the frame end
+        bool picture_pending = false;
     };
     const auto wake = [](WakeReason reason) {
         return [reason](MainLoopWaitTest& t) {
@@ -310,7 +313,17 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTur
          false, false, true},
         {"a poll for frames a command asked", [](MainLoopWaitTest& t) { NoteScreenChangingCommand(t.state); }, false,
          true, false},
-        {"an animation", [](MainLoopWaitTest&) { RequestAnimation("fade"); }, false, false, false},
+        {"an animation's poll", [](MainLoopWaitTest&) { RequestAnimation("fade"); }, false, false, true},
+        {"the poll a focused text field holds", [](MainLoopWaitTest&) {}, false, false, true, true},
+        {"an animation's poll that meets a decoded picture",
+         [](MainLoopWaitTest&) {
+             RequestAnimation("fade");
+             RequestMainLoopWake(WakeReason::Decode);
+         },
+         false, false, false},
+        {"a focused text field's poll that meets typed input",
+         [](MainLoopWaitTest& t) { t.window.queued_input = true; }, false, false, false, true},
+        {"the poll of a switch waiting for its picture", [](MainLoopWaitTest&) {}, false, false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +332,8 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTur
         window.script.clear();
         window.queued_input = false;
         c.before_end(*this);
-        EndFrame(c.playing, c.playing ? window.now + 0.030 : -1.0);
+        EndTickBookkeeping(state, window.now, c.playing, c.playing ? window.now + 0.030 : -1.0, 24.0, 60.0, c.busy);
+        state.picture_pending = c.picture_pending;
         if (!c.keep_forced_polls) state.forced_polls = 0;
         Wait();
         EXPECT_EQ(state.turn_quiet, c.quiet);
