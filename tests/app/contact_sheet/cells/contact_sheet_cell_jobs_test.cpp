@@ -34,18 +34,30 @@ uint64_t ContactSheetJobsMark(double now) {
 
 const char* const kJobCasePaths[] = {"/shots/jobs_case/a.mov", "/shots/jobs_case/b.mov", "/shots/jobs_case/c.mov"};
 
+// A 48-frame movie row of the playlist and a 64x36 card's ask for it.
+PlaylistItem VideoRow(const std::string& path, bool settled) {
+    PlaylistItem row;
+    row.path = path;
+    row.is_video = true;
+    row.duration = 48;
+    row.input_space_resolved = settled;
+    return row;
+}
+
+ContactSheetCellAsk CardAsk() {
+    ContactSheetCellAsk ask;
+    ask.card_w = 64;
+    ask.card_h = 36;
+    return ask;
+}
+
 // Each row's cell asked for as a card of the viewer asks, on screen or not,
 // row i as card cards[i].
 void AskForCells(const std::vector<bool>& on_screen, const std::vector<int32_t>& cards) {
     for (size_t i = 0; i < on_screen.size(); ++i) {
-        PlaylistItem row;
-        row.path = kJobCasePaths[i];
-        row.is_video = true;
-        row.duration = 48;
-        ContactSheetCellAsk ask;
+        const PlaylistItem row = VideoRow(kJobCasePaths[i], false);
+        ContactSheetCellAsk ask = CardAsk();
         ask.index = cards[i];
-        ask.card_w = 64;
-        ask.card_h = 36;
         ask.cells = 3;
         ask.on_screen = on_screen[i];
         ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
@@ -102,15 +114,9 @@ TEST(ContactSheetCellJobsNow, OnlyACellWhoseGradeWaitsAsksForItsFactsAlone) {
         {"the user chose the space", false, true, false, true, 12},
     };
     for (const Case& c : cases) {
-        PlaylistItem row;
-        row.path = path;
-        row.is_video = true;
-        row.duration = 48;
-        row.input_space_resolved = c.settled;
+        PlaylistItem row = VideoRow(path, c.settled);
         row.color_space_user_set = c.user_set;
-        ContactSheetCellAsk ask;
-        ask.card_w = 64;
-        ask.card_h = 36;
+        const ContactSheetCellAsk ask = CardAsk();
         ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
         int32_t demand = 0;
         const std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);
@@ -127,14 +133,8 @@ TEST(ContactSheetCellJobsNow, OnlyACellWhoseGradeWaitsAsksForItsFactsAlone) {
 TEST(ContactSheetCellJobsNow, ACellTakesItsSizeAsSoonAsTheClipIsMeasured) {
     const std::string path = "/shots/late_measure_case/plate.mov";
     SetContactSheetCacheBudget(1ull << 30);
-    PlaylistItem row;
-    row.path = path;
-    row.is_video = true;
-    row.duration = 48;
-    row.input_space_resolved = true;
-    ContactSheetCellAsk ask;
-    ask.card_w = 64;
-    ask.card_h = 36;
+    const PlaylistItem row = VideoRow(path, true);
+    const ContactSheetCellAsk ask = CardAsk();
     const ContactSheetCell* cell = RequestContactSheetCell(row, ask);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->tier_w, 0) << "not measured yet";
@@ -153,14 +153,8 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
     const std::string path = "/shots/jobs_mark_case/plate.mov";
     StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
     SetContactSheetCacheBudget(1ull << 30);
-    PlaylistItem row;
-    row.path = path;
-    row.is_video = true;
-    row.duration = 48;
-    row.input_space_resolved = true;
-    ContactSheetCellAsk ask;
-    ask.card_w = 64;
-    ask.card_h = 36;
+    const PlaylistItem row = VideoRow(path, true);
+    ContactSheetCellAsk ask = CardAsk();
     ask.frame = 10;
     struct Case {
         const char* what;
