@@ -7,7 +7,9 @@
 
 SyncClient::SyncClient(uint64_t generation, Sender sender) : generation_(generation), sender_(std::move(sender)) {}
 
-SyncClient::~SyncClient() = default;
+// The link's thread queues into received_ under mutex_, so it must stop
+// before they go (members would be destroyed first).
+SyncClient::~SyncClient() { backend_.reset(); }
 
 bool SyncClient::Connect(const std::string& url, const std::string& verify_host) {
     if (IsConnected()) return true;

@@ -91,11 +91,13 @@ public:
         socklen_t size = sizeof address;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
         port_ = ntohs(address.sin_port);
-        threads_.emplace_back([this] { AcceptLoop(); });
+        accepter_ = std::thread([this] { AcceptLoop(); });
     }
     ~ByteTap() {
         stop_ = true;
-        for (std::thread& thread : threads_) thread.join();
+        // The accept loop alone adds pumps: once it has ended, the list is still.
+        accepter_.join();
+        for (std::thread& pump : pumps_) pump.join();
         for (const int fd : sockets_) close(fd);
         close(listener_);
     }
@@ -118,8 +120,8 @@ private:
             if (seat < 0 || host < 0) continue;
             sockets_.push_back(seat);
             sockets_.push_back(host);
-            threads_.emplace_back([this, seat, host] { Pump(seat, host); });
-            threads_.emplace_back([this, seat, host] { Pump(host, seat); });
+            pumps_.emplace_back([this, seat, host] { Pump(seat, host); });
+            pumps_.emplace_back([this, seat, host] { Pump(host, seat); });
         }
     }
     void Pump(int from, int to) {
@@ -140,8 +142,9 @@ private:
     uint16_t target_;
     uint16_t port_ = 0;
     int listener_ = -1;
-    std::vector<int> sockets_;          // written by the accepting thread only, read after it ends
-    std::vector<std::thread> threads_;  // the accepting thread adds pumps; joined in order at the end
+    std::vector<int> sockets_;  // written by the accepting thread only, read after it ends
+    std::thread accepter_;
+    std::vector<std::thread> pumps_;  // written by the accepting thread only, read after it ends
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::string seen_;
