@@ -42,8 +42,13 @@ bool FirstPictureWait::Update(bool awaiting, bool shown, double now, double time
         start_ = now;
     }
     was_awaiting_ = awaiting;
-    if (waiting_ && (shown || now - start_ > time_out)) waiting_ = false;
-    return waiting_;
+    if (!waiting_) return false;
+    // The turn that finds the picture on screen holds too: the time since the
+    // turn before is that picture's first present, which a loaded machine
+    // takes a second over, and counted as played it would skip the frames
+    // after the first.
+    if (shown || now - start_ > time_out) waiting_ = false;
+    return true;
 }
 
 int32_t ClickOrDrag::Update(bool pressed, int32_t id, bool held, float x, float scale) {

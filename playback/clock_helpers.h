@@ -42,7 +42,7 @@ class FirstPictureWait {
 public:
     // `awaiting`: the clip on screen awaits its first decoded frame (each
     // rise starts a wait); `shown`: a picture of it is on screen. True while
-    // playback holds.
+    // playback holds, the turn that ends the wait included.
     bool Update(bool awaiting, bool shown, double now, double time_out);
 
 private:

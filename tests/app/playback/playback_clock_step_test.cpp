@@ -253,6 +253,8 @@ TEST_F(PlaybackClockStepTest, AClipComingOnScreenHoldsThePlayheadUntilItsFirstPi
 
     state.shown_frame_a = 0;  // on screen: playback starts from it
     pictures_arrive = true;
+    Tick(1.2);  // the turn after its first present, which took 1.2 s
+    EXPECT_EQ(state.current_frame, 0);
     EXPECT_EQ(FramesOverTicks(3), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_FALSE(ClockWaits(clock));
 
