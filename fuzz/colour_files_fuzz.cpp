@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "colour/cdl/cdl_file.h"
@@ -19,9 +20,12 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// The cube reader takes a path: the bytes go to a file of this process.
+// The cube reader takes a path: the bytes go to a file of this process in
+// the temporary folder, removed once read so that no run leaves one behind.
 std::string CubePath() {
-    static const std::string path = "/tmp/colour_files_fuzz_" + std::to_string(::getpid()) + ".cube";
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("colour_files_fuzz_" + std::to_string(::getpid()) + ".cube"))
+            .string();
     return path;
 }
 
@@ -40,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         } else {
             Check(!reason.empty());
         }
+        std::remove(CubePath().c_str());
     }
     CdlDocument document;
     std::string error;

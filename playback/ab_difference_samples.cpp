@@ -152,9 +152,10 @@ AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>
     RowMask previous{};
     bool previous_any = false;
     for (int32_t block_row = 0; block_row < kBlocksPerRow; ++block_row) {
-        std::array<__m128i, kChunks> total_a, total_b;
-        total_a.fill(zero);
-        total_b.fill(zero);
+        // Plain arrays: as a template argument the vector type loses its attributes.
+        __m128i total_a[kChunks], total_b[kChunks];
+        std::fill(std::begin(total_a), std::end(total_a), zero);
+        std::fill(std::begin(total_b), std::end(total_b), zero);
         for (int32_t line = 0; line < kBlockSide; ++line) {
             const size_t row = static_cast<size_t>(block_row * kBlockSide + line);
             const uint8_t* row_a = a.data() + row * kAbSampleGridSide;

@@ -3,6 +3,7 @@
 // command's heading ("### `name`") and the first request line under it (an
 // indented {"cmd": ...} object). The reference is the scripts' own source, so
 // the seeds follow it as it grows.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ struct AutomationExample {
 };
 
 inline std::vector<AutomationExample> AutomationExamples() {
-    std::ifstream in(std::string(DOVRANE_SOURCE_DIR) + "/docs/automation.md");
+    std::ifstream in(std::filesystem::path(DOVRANE_SOURCE_DIR) / "docs" / "automation.md");
     std::vector<AutomationExample> examples;
     std::string line;
     std::string command;

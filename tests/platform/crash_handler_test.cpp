@@ -98,6 +98,9 @@ TEST(CrashHandler, CrashLeavesAPrivateReportAndALogLine) {
         int signal_number;  // 0: ends with status 3
         const char* reason_line;
     };
+// The uncaught exception's case throws out of a noexcept function on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wterminate"
     const Case cases[] = {
         {"null write", CrashWithSecretsOnTheStack, SIGSEGV, "signal: 11 (SIGSEGV)"},
         {"raised SIGFPE", [] { std::raise(SIGFPE); }, SIGFPE, "signal: 8 (SIGFPE)"},
@@ -105,6 +108,7 @@ TEST(CrashHandler, CrashLeavesAPrivateReportAndALogLine) {
         {"uncaught exception", []() noexcept { throw std::runtime_error("boom"); }, 0,
          "reason: std::terminate (uncaught exception)"},
     };
+#pragma GCC diagnostic pop
     for (const Case& c : cases) {
         testsupport::TempDir home;
         const auto marker = home / "flush";

@@ -342,7 +342,7 @@ TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {
     // A seat's own frames are masked, so its password would not show as it is
     // even in the clear; the WebSocket handshake (after which every frame
     // could be unmasked) and the host's unmasked frames would.
-    for (const std::string secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence"),
+    for (const std::string& secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence"),
                                      std::string("Upgrade: websocket")})
         EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " crossed the network in the clear";
     host->DisconnectAsync();

@@ -78,7 +78,7 @@ TEST_F(UnclosedRunAutosave, WhatTheLastSessionCoversOrCannotBeReadChangesNothing
     const json last = {{"playlist", {Row("/a.mov")}}};
     KeepLastSessionObject(last);
     EXPECT_FALSE(KeepAutosaveOfUnclosedRun(Autosave(), Previous())) << "no autosave";
-    for (const std::string text : {std::string("{\"playlist\": [{\"path\": \"/a.mov\"}]}"), std::string("{"),
+    for (const std::string& text : {std::string("{\"playlist\": [{\"path\": \"/a.mov\"}]}"), std::string("{"),
                                    std::string("{\"playlist\": []}")}) {
         testsupport::WriteWholeFile(Autosave(), text);
         EXPECT_FALSE(KeepAutosaveOfUnclosedRun(Autosave(), Previous())) << text;

@@ -371,7 +371,7 @@ TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote
 }
 
 TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {
-    for (const std::string& url :
+    for (const char* url :
          {"https://s.example/", "https://s.example/api/v1.1/", "https://s.example/api/v1", "https://s.example/api"})
         EXPECT_EQ(FlowSiteRoot(url), "https://s.example") << url;
     EXPECT_EQ(FlowSiteRoot("https://s.example/API"), "https://s.example/API");

@@ -464,7 +464,7 @@ TEST_F(EssentialLevelEndToEnd, TheTransportShowsThePlayheadsTimecodeAndTheClipsR
     }
     // The 24 fps clip: the frame's display number as hours, minutes, seconds and frames.
     const int number = std::stoi(transport.value("number_text", "0"));
-    char expected[16];
+    char expected[32];
     std::snprintf(expected, sizeof(expected), "00:00:%02d:%02d", number / 24, number % 24);
     EXPECT_EQ(transport.value("timecode_text", ""), expected);
 

@@ -201,7 +201,7 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
         << text;
     // Its fonts' ToUnicode maps read without a warning.
     const std::string quoted = "'" + pdf.string() + "'";
-    for (const std::string reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
+    for (const std::string& reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
         EXPECT_EQ(testsupport::ShellOutput(reader + " 2>&1 >/dev/null"), "") << reader;
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

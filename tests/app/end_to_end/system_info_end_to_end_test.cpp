@@ -32,7 +32,7 @@ TEST(SystemInfoEndToEnd, AnswerNamesNoUserHostOrFolder) {
     const std::string config = answer.value("ocio_config", "");
     EXPECT_TRUE(config == "none (built-in color pipeline)" || config.find("color space") != std::string::npos)
         << config;
-    for (const std::string personal : {OsUserName(), std::string(host), dir.Path().string()}) {
+    for (const std::string& personal : {OsUserName(), std::string(host), dir.Path().string()}) {
         ASSERT_GE(personal.size(), 2u);
         EXPECT_EQ(everything.find("\"" + personal), std::string::npos) << personal << " in " << everything;
         EXPECT_EQ(everything.find(" " + personal + " "), std::string::npos) << personal << " in " << everything;

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(SetToolCommand, TheAnswerStaysOneLineWhateverTheToolText) {
-    for (const std::string text :
+    for (const std::string& text :
          {std::string("arrow"), std::string("a\nb\"c\\d"), std::string("\x01\x1f\x7f", 3), std::string("bad\xff", 4)}) {
         const std::string answer = SetToolAnswer(text);
         EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;

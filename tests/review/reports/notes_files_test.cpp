@@ -211,7 +211,7 @@ TEST(NotesPdf, EveryScriptAndTheCheckMarkReadBackAsWritten) {
     EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every face is embedded\n" << fonts;
     // Every face's ToUnicode map reads without a warning.
-    for (const std::string reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
+    for (const std::string& reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
         EXPECT_EQ(testsupport::ShellOutput(reader + " 2>&1 >/dev/null"), "") << reader;
     if (testsupport::ShellOutput("fc-list ':charset=65e5:fontformat=TrueType' file").empty()) {
         SKIP_MISSING() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";

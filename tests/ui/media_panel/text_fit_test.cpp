@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(TextFitTest, FittingAndEmptyTextsComeBackUncut) {
-    for (const std::string text : {std::string(), std::string("shot_010")}) {
+    for (const std::string& text : {std::string(), std::string("shot_010")}) {
         bool cut = true;
         EXPECT_EQ(FitTextToWidth(text, nullptr, 13.0f, 500.0f, &cut), text);
         EXPECT_FALSE(cut);
