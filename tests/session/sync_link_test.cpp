@@ -343,7 +343,7 @@ TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {
     // even in the clear; the WebSocket handshake (after which every frame
     // could be unmasked) and the host's unmasked frames would.
     for (const std::string& secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence"),
-                                     std::string("Upgrade: websocket")})
+                                      std::string("Upgrade: websocket")})
         EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " crossed the network in the clear";
     host->DisconnectAsync();
     guest->DisconnectAsync();

@@ -79,7 +79,7 @@ TEST_F(UnclosedRunAutosave, WhatTheLastSessionCoversOrCannotBeReadChangesNothing
     KeepLastSessionObject(last);
     EXPECT_FALSE(KeepAutosaveOfUnclosedRun(Autosave(), Previous())) << "no autosave";
     for (const std::string& text : {std::string("{\"playlist\": [{\"path\": \"/a.mov\"}]}"), std::string("{"),
-                                   std::string("{\"playlist\": []}")}) {
+                                    std::string("{\"playlist\": []}")}) {
         testsupport::WriteWholeFile(Autosave(), text);
         EXPECT_FALSE(KeepAutosaveOfUnclosedRun(Autosave(), Previous())) << text;
     }
