@@ -226,8 +226,8 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     ASSERT_TRUE(middle.has_value()) << "no menu bar drawn";
     const std::string middle_x = std::to_string(middle->first), middle_y = std::to_string(middle->second);
     for (const std::vector<std::string>& input : {std::vector<std::string>{"mousemove", middle_x, middle_y},
-                                                 {"mousemove", middle_x, middle_y, "click", "5"},
-                                                 {"mousemove", middle_x, middle_y, "click", "1"}}) {
+                                                  {"mousemove", middle_x, middle_y, "click", "5"},
+                                                  {"mousemove", middle_x, middle_y, "click", "1"}}) {
         SCOPED_TRACE(input[0] + " " + input.back());
         ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
         std::vector<std::string> command{"xdotool"};
