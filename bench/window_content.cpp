@@ -20,7 +20,8 @@
 // each timed click (to cut a profile to the opening) and the time and rectangle of
 // every change of the screen after a timed click to stderr (and, when it
 // names a folder, each changed screen there as a PPM picture), to tell
-// what keeps changing.
+// what keeps changing, and the interface build of a settled window's frames
+// (drawn by pointer moves over it).
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
 #include <sys/wait.h>
@@ -406,6 +407,26 @@ std::string Spread(const std::vector<double>& values) {
 // under it would come a second later and read as the window still changing.
 void ClickAndMoveAside() { Xdotool({"click", "1", "mousemove", std::to_string(kInertX), std::to_string(kMenuY)}); }
 
+// Traced: the interface build of frames drawn by pointer moves over the
+// opened window (each move draws one), their median and count, to tell what
+// a frame of it costs apart from the software renderer.
+void TraceFrameBuilds(benchplayer::LineClient& client) {
+    const auto builds = [&client] {
+        const json times = StatusOf(client).value("redraw", json::object()).value("ui_ms", json::object());
+        return std::make_pair(times.value("count", uint64_t{0}), times.value("recent", std::vector<double>{}));
+    };
+    const uint64_t before = builds().first;
+    for (int step = 0; step < 24; ++step) {
+        Xdotool({"mousemove", std::to_string(300 + 20 * (step % 12)), std::to_string(250 + 8 * (step / 12))});
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
+    auto [count, recent] = builds();
+    const auto drawn = static_cast<std::size_t>(std::min<uint64_t>(count - before, recent.size()));
+    recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(drawn));
+    std::fprintf(stderr, "   interface build of %zu frames drawn by pointer moves: median %.1f ms\n", drawn,
+                 Median(recent, -1.0));
+}
+
 void MeasureWindow(Display* display, benchplayer::LineClient& client, const Window& window, Figures& figures) {
     window.before(display, client);
     const bool shown_before = window.panel && window.shown(client);
@@ -435,6 +456,7 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
     figures.settled.push_back(s.settled);
     ++figures.tries;
     if (window.shown(client)) ++figures.shown;
+    if (gTrace) TraceFrameBuilds(client);
     Rest(display);
     if (window.close) window.close(client);
     else if (!shown_before)

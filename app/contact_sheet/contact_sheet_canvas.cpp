@@ -16,6 +16,8 @@
 #include "app/contact_sheet/contact_sheet_canvas_menu.h"
 #include "app/contact_sheet/contact_sheet_card_buttons.h"
 #include "app/contact_sheet/contact_sheet_card_label.h"
+#include "app/contact_sheet/contact_sheet_card_layout.h"
+#include "app/contact_sheet/contact_sheet_card_report.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
 #include "app/contact_sheet/contact_sheet_selection_bar.h"
@@ -61,22 +63,7 @@ constexpr int kCardOutline = 274;
 constexpr int kPickedOutline = 273;
 constexpr int kCurrentOutline = 272;
 
-// One card as it was last drawn, for the state report.
-struct DrawnCard {
-    int32_t index = 0;
-    ContactSheetCardRects rects;
-    ContactSheetRect pill;
-    std::string decision;
-    int32_t frame = 0;
-    bool scrubbing = false;
-    ContactSheetRect grade;
-    ContactSheetRect chip;  // the frame-state mark
-    std::string mark;
-    ContactSheetRect card;  // ground and outline
-    int32_t status = 0;
-    std::vector<std::string> name_lines;  // as drawn: the first line, the version beside it, the second line
-    std::vector<ContactSheetRect> name_rects;
-};
+using DrawnCard = ContactSheetDrawnCard;
 
 // What the last canvas frame drew.
 struct DrawnCanvas {
@@ -86,6 +73,11 @@ struct DrawnCanvas {
     ContactSheetLayoutFit fit;
     float layout_scroll = 0.0f;
     ContactSheetRect region;
+    // What the cards were laid out with: their rows as this frame read them,
+    // the grid and whether they had labels.
+    std::vector<ContactSheetCardRow> rows;
+    ContactSheetGridGeometry cards_grid;
+    bool labels = true;
     std::vector<DrawnCard> cards;
     std::vector<float> lines_x, lines_y;
 };
@@ -114,12 +106,6 @@ bool Current(int64_t frame) {
 
 json RectJson(const ContactSheetRect& rect) { return json::array({rect.x0, rect.y0, rect.x1, rect.y1}); }
 
-const char* BadgeText(int32_t status) {
-    if (status == kStatusApproved) return "APPROVED";
-    if (status == kStatusNotApproved) return "NOT APPROVED";
-    return "PENDING";
-}
-
 // A press on a card: alone it picks the card (or, in a larger pick, waits
 // for the release so that a drag takes every picked card); with Ctrl or Shift
 // it adds the card, or takes it out at the release.
@@ -140,21 +126,6 @@ void ReleaseOnCard(ContactSheetCanvasState& state, int32_t index) {
     state.selection_anchor = picks.anchor;
     state.pending_deselect = picks.pending_deselect;
     state.pending_select_only = picks.pending_select_only;
-}
-
-// The row under the picture and the items on it: the name, the decision
-// pill and the chip saying why the picture is not the frame wanted.
-void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const CardNameLines* name,
-                    const CardFooterLayout& footer, float zoom, const std::string& mark, DrawnCard& drawn) {
-    if (name != nullptr) {
-        drawn.name_rects = DrawCardLabel(draw, rects, *name, zoom);
-        drawn.name_lines = {name->first};
-        if (!name->version.empty()) drawn.name_lines.push_back(name->version);
-        if (!name->second.empty()) drawn.name_lines.push_back(name->second);
-    }
-    drawn.pill = DrawDecisionPillOnCard(draw, rects, footer, drawn.status, zoom);
-    drawn.chip = DrawCardStateChip(draw, rects, footer, mark, zoom);
-    if (drawn.chip.x1 > drawn.chip.x0) drawn.mark = mark;
 }
 
 // A double click loads the card's row and stops on the frame the card shows.
@@ -257,38 +228,31 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
     const auto rows = static_cast<int32_t>(all_rows.size());
-    const ContactSheetCardRects rects = CardRectsAt(grid, row, point);
+    const ContactSheetCardBody body = LayOutContactSheetCardBody(grid, all_rows, index, point, labels);
+    const ContactSheetCardRects& rects = body.rects;
+    const ContactSheetRect& box = body.box;
     const bool picked = state.selection.count(index) != 0;
     const bool current = index == CurrentRowIndex();
-    // "Pictures Only" in the viewer: the picture alone, no ground or outline.
-    const bool bare = grid.label_h == 0.0f;
+    const bool bare = BareContactSheetCards(grid);
     const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
-    const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
-    const std::optional<CardNameLines> name =
-        labels ? std::optional(FitCardLabel(rects, ContactSheetNamesOf(all_rows), index, row.label, z)) : std::nullopt;
-    // The card: the slot grown to the sides and top, down to the label's end.
-    const float grow = std::round(8 * z), radius = std::round(10 * z);
-    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
-                               rects.slot.y1 + CardLabelBandHeight(z, labels, name ? CardLabelLines(*name) : 0)};
+    const float z = ContactSheetCardZoom(grid);
+    const float radius = std::round(10 * z);
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawContactSheetCardPicture(
         CardPictureContextOf(player, draw, rects, index, row, hovered, rows, scrub_fraction));
-    DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    drawn.status = row.status;
-    CardFooterItems items;
-    items.pill = !bare && Preferences().contact_sheet.badges;
-    items.status = row.status;
-    items.mark = bare ? std::string() : shown.mark;
-    items.grade = !bare;
-    items.saved = row.saved_settings;
+    DrawnCard drawn = ContactSheetCardRecord(index, body, row, shown.frame, shown.scrubbing);
+    const CardFooterItems items =
+        ContactSheetCardFooterItems(grid, row, shown.mark, Preferences().contact_sheet.badges);
     const CardFooterLayout footer = LayOutCardFooter(rects, items, z);
-    DrawCardFooter(draw, rects, name ? &*name : nullptr, footer, z, items.mark, drawn);
+    if (body.name) drawn.name_rects = DrawCardLabel(draw, rects, *body.name, z);
+    drawn.pill = DrawDecisionPillOnCard(draw, rects, footer, drawn.status, z);
+    drawn.chip = DrawCardStateChip(draw, rects, footer, items.mark, z);
+    if (drawn.chip.x1 > drawn.chip.x0) drawn.mark = items.mark;
     // Only the current and the picked cards are outlined.
     if ((!bare && current) || picked)
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
                       ThemeColorU32(current ? kCurrentOutline : kPickedOutline), radius, 0,
                       2 * std::max(1.0f, std::round(UiScale())));
-    drawn.card = box;
 
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
@@ -312,6 +276,14 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     Drawn().cards.push_back(std::move(drawn));
 }
 
+// A card wholly out of view: its cell is asked as the draw asks (the pool
+// makes its pictures behind those in view, and the cell counts the draw),
+// into a list nobody renders; its parts are laid out only for a report.
+void AskUndrawnCard(const CardPictureContext& context, ImVec2 point) {
+    const CardPictureShown shown = DrawContactSheetCardPicture(context);
+    Drawn().cards.push_back(UndrawnContactSheetCard(context.index, point, shown.frame, shown.scrubbing, shown.mark));
+}
+
 // What every card of one canvas frame is drawn with.
 struct CardsDraw {
     bool labels = true;
@@ -329,14 +301,16 @@ struct PlacedCard {
 };
 
 // The cards whose pictures lie in view ask for them first, so that the pool
-// decodes those while the cards out of view are drawn; the cards in view are
-// drawn last, with every picture the pool made by then, so that a sheet just
-// opened shows the pictures that came in time in its first frame.
+// decodes those while the cards out of view ask for theirs; the cards in
+// view are drawn last, with every picture the pool made by then, so that a
+// sheet just opened shows the pictures that came in time in its first frame.
+// A card wholly out of view is not drawn (its cell is still asked), unless
+// the pointer holds an item: a pressed or dragged card keeps its button.
 void DrawCards(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t count,
                const std::vector<ContactSheetCardRow>& rows, const CardsDraw& how) {
     std::vector<PlacedCard> in_view, out_of_view;
     const auto row_count = static_cast<int32_t>(rows.size());
-    const float zoom = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+    const float zoom = ContactSheetCardZoom(grid);
     for (int32_t i = 0; i < count; ++i) {
         const ContactSheetCardRow& row = rows[static_cast<size_t>(i)];
         const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, how.viewer_host, i, row);
@@ -350,7 +324,13 @@ void DrawCards(const ContactSheetPlayer& player, ImDrawList* draw, const Contact
     }
     HandContactSheetJobs();
     ImDrawList* unseen = UnseenContactSheetCardsList(*draw);
+    const bool held = ImGui::IsAnyItemActive() || !TheContactSheetCanvas().dragged_path.empty();
     const auto draw_card = [&](const PlacedCard& card) {
+        const ContactSheetCardRow& row = rows[static_cast<size_t>(card.index)];
+        if (!card.may_show && !held)
+            return AskUndrawnCard(CardPictureContextOf(player, unseen, CardRectsAt(grid, row, card.point), card.index,
+                                                       row, how.hovered, row_count, how.scrub),
+                                  card.point);
         DrawContactSheetCard(player, card.may_show ? draw : unseen, grid, card.index, rows, how.labels, card.point,
                              how.viewer_host, how.hovered, how.scrub);
     };
@@ -361,6 +341,8 @@ void DrawCards(const ContactSheetPlayer& player, ImDrawList* draw, const Contact
     std::vector<DrawnCard>& drawn = Drawn().cards;
     std::stable_sort(drawn.begin(), drawn.end(),
                      [](const DrawnCard& a, const DrawnCard& b) { return a.index < b.index; });
+    Drawn().cards_grid = grid;
+    Drawn().labels = how.labels;
 }
 
 // With Multi-Play the pointer over a card's picture gives every card the
@@ -529,7 +511,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     // so that no card of this frame is drawn from a row that moved.
     if (bar_action == kBarApplyOrder) RunContactSheetCanvasAction(player, Drawn().grid, kBarApplyOrder);
 
-    const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
+    std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
     int32_t count_drawn = count;
     const ContactSheetSettings& settings = Preferences().contact_sheet;
@@ -595,6 +577,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     DrawQuickColorGrade(player.state.current_frame);
     DrawAutoMatchDialog(player.state.current_frame);
     DrawContactSheetPaintBar(drawn.region);
+    drawn.rows = std::move(rows);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -640,26 +623,9 @@ nlohmann::json ContactSheetStateJson() {
         {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
-        for (const DrawnCard& card : drawn.cards) {
-            json entry = {{"index", card.index},
-                          {"thumb", RectJson(card.rects.picture)},
-                          {"frame", card.frame},
-                          {"scrubbing", card.scrubbing},
-                          {"cell", RectJson(card.rects.cell)},
-                          {"picture", RectJson(card.rects.picture)},
-                          {"ground", RectJson(card.rects.ground)},
-                          {"decision", card.decision},
-                          {"badge_text", card.mark},
-                          {"card", RectJson(card.card)},
-                          {"name_lines", card.name_lines}};
-            json name_rects = json::array();
-            for (const ContactSheetRect& rect : card.name_rects) name_rects.push_back(RectJson(rect));
-            entry["name_rects"] = std::move(name_rects);
-            auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
-            entry["pill"] = drawn_or_null(card.pill);
-            entry["badge"] = drawn_or_null(card.chip);
-            entry["grade"] = drawn_or_null(card.grade);
-            cards.push_back(std::move(entry));
+        for (DrawnCard card : drawn.cards) {
+            if (!card.laid_out) LayOutUndrawnContactSheetCard(card, drawn.cards_grid, drawn.rows, drawn.labels);
+            cards.push_back(ContactSheetCardJson(card));
         }
     }
     answer["cards"] = std::move(cards);

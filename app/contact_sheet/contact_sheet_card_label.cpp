@@ -71,27 +71,65 @@ CardNameLines FitCardLabel(const ContactSheetCardRects& rects, const ContactShee
 
 int CardLabelLines(const CardNameLines& lines) { return lines.second.empty() ? 1 : 2; }
 
-std::vector<ContactSheetRect> DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects,
-                                            const CardNameLines& lines, float zoom) {
+namespace {
+
+// One line's text where the label puts it.
+struct LabelPiece {
+    const std::string* text = nullptr;
+    int colour = kLabelShot;
+    ContactSheetRect rect;  // the text's own extent, cut at the slot's right edge
+};
+
+// The fitted name's texts under the slot: the shot at the left and the
+// version right-aligned, or the name rule's lines one under the other; none
+// when the band has no room for a line.
+std::vector<LabelPiece> LabelPieces(const ContactSheetCardRects& rects, const CardNameLines& lines, float zoom) {
     const float z = LabelZoom(zoom);
     const ContactSheetRect& slot = rects.slot;
     const float size = LabelSize(z), step = size + std::round(2 * z);
     float y = slot.y1 + std::round(8 * z);
     if (rects.label_band.y1 - slot.y1 < size) return {};
     const TextMeasure measure = MeasureAt(size);
-    std::vector<ContactSheetRect> drawn;
+    std::vector<LabelPiece> pieces;
     auto put = [&](float x, const std::string& text, int colour) {
         if (text.empty()) return;
         const float w = std::min(measure(text), slot.x1 - x);
-        draw->AddText(ImGui::GetFont(), size, ImVec2(x, y), ThemeColorU32(colour), text.c_str());
-        drawn.push_back({x, y, x + w, y + size});
+        pieces.push_back({&text, colour, {x, y, x + w, y + size}});
     };
-    // From the slot's foot: a face drawn below its own size reaches above its line's top.
-    draw->PushClipRect(ImVec2(slot.x0, slot.y1), ImVec2(slot.x1, y + CardLabelLines(lines) * step + size * 0.5f), true);
     put(slot.x0, lines.first, kLabelShot);
     if (!lines.version.empty()) put(std::max(slot.x0, slot.x1 - measure(lines.version)), lines.version, kLabelVersion);
     y += step;
     put(slot.x0, lines.second, kLabelShot);
+    return pieces;
+}
+
+std::vector<ContactSheetRect> RectsOf(const std::vector<LabelPiece>& pieces) {
+    std::vector<ContactSheetRect> rects;
+    rects.reserve(pieces.size());
+    for (const LabelPiece& piece : pieces) rects.push_back(piece.rect);
+    return rects;
+}
+
+}  // namespace
+
+std::vector<ContactSheetRect> CardLabelRects(const ContactSheetCardRects& rects, const CardNameLines& lines,
+                                             float zoom) {
+    return RectsOf(LabelPieces(rects, lines, zoom));
+}
+
+std::vector<ContactSheetRect> DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects,
+                                            const CardNameLines& lines, float zoom) {
+    const std::vector<LabelPiece> pieces = LabelPieces(rects, lines, zoom);
+    if (pieces.empty()) return {};
+    const float z = LabelZoom(zoom);
+    const ContactSheetRect& slot = rects.slot;
+    const float size = LabelSize(z), step = size + std::round(2 * z);
+    const float y = slot.y1 + std::round(8 * z);
+    // From the slot's foot: a face drawn below its own size reaches above its line's top.
+    draw->PushClipRect(ImVec2(slot.x0, slot.y1), ImVec2(slot.x1, y + CardLabelLines(lines) * step + size * 0.5f), true);
+    for (const LabelPiece& piece : pieces)
+        draw->AddText(ImGui::GetFont(), size, ImVec2(piece.rect.x0, piece.rect.y0), ThemeColorU32(piece.colour),
+                      piece.text->c_str());
     draw->PopClipRect();
-    return drawn;
+    return RectsOf(pieces);
 }

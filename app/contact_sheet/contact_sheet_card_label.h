@@ -29,6 +29,9 @@ CardNameLines FitCardLabel(const ContactSheetCardRects& rects, const ContactShee
 // How many lines the fitted name takes.
 int CardLabelLines(const CardNameLines& lines);
 
+// The rectangles the fitted name's texts take under the slot, as DrawCardLabel puts them.
+std::vector<ContactSheetRect> CardLabelRects(const ContactSheetCardRects& rects, const CardNameLines& lines,
+                                             float zoom);
 // Draws the fitted name under the slot: the shot at the left and the version
 // right-aligned, or the name rule's lines one under the other. The rectangles
 // the lines' texts take, for the state report.

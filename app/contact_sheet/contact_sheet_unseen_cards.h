@@ -1,9 +1,10 @@
 #pragma once
 // The cards of a long sheet that lie wholly out of view: they still ask for
-// their pictures and report what they drew, but their shapes go to a list
-// nobody renders, so that a thousand unseen cards do not make every frame's
-// lists (copied, compared and sent to the renderer) many times those of the
-// cards shown. Main thread only.
+// their pictures, but are not drawn (the report lays out their parts when
+// asked); what their cells' asks draw, and a card drawn while the pointer
+// holds an item, go to a list nobody renders, so that a thousand unseen
+// cards do not make every frame's lists (copied, compared and sent to the
+// renderer) many times those of the cards shown. Main thread only.
 #include <imgui.h>
 
 #include <cstdint>
