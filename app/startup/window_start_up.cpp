@@ -19,6 +19,7 @@
 #include "app/playback/texture_guard_gl.h"
 #include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
+#include "app/startup/viewer_program_ahead.h"
 #include "ui/layout/layout_files.h"
 #include "media/decode/clip_measure_tables.h"
 #include "foundation/debug_log.h"
@@ -37,7 +38,6 @@
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
 #include "viewer/viewer_draw_state.h"
-#include "viewer/viewer_program.h"
 #include "viewer/watermark_text.h"
 
 namespace {
@@ -172,7 +172,7 @@ void CompileViewerProgramOnce() {
     if (compiled) return;
     compiled = true;
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
-    MainViewerDrawState().program = CompileViewerProgram();
+    MainViewerDrawState().program = TakeViewerProgram();
 }
 
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
@@ -205,6 +205,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     PlaceAndShowWindow(window);
     SetMainWindowIcon(window);
     PrepareOpenGl(window);
+    StartViewerProgramAhead(window);
     // The icons' textures, once, while the context is current and before the fonts.
     LoadIcons();
     CreateInterfaceContext(window);
