@@ -132,7 +132,6 @@ uint32_t ViewerProgramToDraw(uint32_t program, const ViewerProgramFacts& facts) 
         }
         const uint32_t made = CompileVariant(built.fragment, settled, ViewerCdlAvailable(),
                                              [](const std::string& line) { WriteDebugLog(line); });
-        WriteDebugLog("[TMPFACTS] " + std::to_string(settled.a.input_space) + " " + std::to_string(settled.a.display_space) + " hr" + std::to_string(settled.a.hue_ranges) + " cu" + std::to_string(settled.a.curves) + " cdl" + std::to_string(settled.a.cdl) + " hs" + std::to_string(settled.a.hue_saturation) + " lv" + std::to_string(settled.a.levels) + " g" + std::to_string(settled.a.gamma) + " cmp" + std::to_string(settled.comparing) + " lut" + std::to_string(settled.view_lut));
         built.variants.push_back({settled, made});
         return made != 0 ? made : program;
     }

@@ -1,5 +1,6 @@
 #include "app/startup/viewer_program_ahead.h"
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <string>
@@ -62,9 +63,16 @@ void StartViewerProgramAhead(GLFWwindow* window) {
     g_ahead.thread = StartNamedThread("qj-viewer-prog", std::move(task), g_ahead.context, first_picture);
 }
 
+bool ViewerProgramBuilt() {
+    return !g_ahead.made.valid() || g_ahead.made.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 uint32_t TakeViewerProgram() {
     if (!g_ahead.made.valid()) return CompileViewerProgram();
+    const auto start = std::chrono::steady_clock::now();
     MadeViewerProgram made = g_ahead.made.get();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    WriteDebugLog("[Shader] the viewer program built beside the start was waited for " + std::to_string(waited.count()) + " ms");
     g_ahead.thread.join();
     glfwDestroyWindow(g_ahead.context);
     g_ahead.context = nullptr;

@@ -11,6 +11,9 @@ struct GLFWwindow;
 // the program is compiled where it is taken.
 void StartViewerProgramAhead(GLFWwindow* window);
 
+// True once the build has finished, or when none was started.
+bool ViewerProgramBuilt();
+
 // The program the build made, waited for, with its variants handed to the
 // viewer; compiled here when no build was started. Main thread, the main
 // window's context current. Once: a second call compiles again.

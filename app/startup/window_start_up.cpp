@@ -175,6 +175,10 @@ void CompileViewerProgramOnce() {
     MainViewerDrawState().program = TakeViewerProgram();
 }
 
+void TakeViewerProgramWhenBuilt() {
+    if (ViewerProgramBuilt()) CompileViewerProgramOnce();
+}
+
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
     return profile_folder + "/" + kInterfaceLayoutFileName;
 }
