@@ -108,7 +108,7 @@ void PrepareOpenGl(GLFWwindow* window) {
     // Presents wait for the display's refresh; where swaps do not block (a
     // virtual display) the frame pacing keeps its own time.
     glfwSwapInterval(1);
-    LoadGlFunctions(glfwGetProcAddress);
+    LoadGlFunctions(LookUpGlFunctionOnAnyThread);
     InstallGlTextureGuard();
     ApplyGlDriverTexts(ReadGlDriverTexts());
 }
