@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "media/decode/clip_measure_tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "foundation/thread_names.h"
 #include "platform/display_loss.h"
 #include "platform/shader_disk_cache.h"
 #include "platform/window_manager_announcement.h"
@@ -121,7 +123,10 @@ void HandOutInterfaceFonts() {
     SetCaptionMonoFont(UiMonoFont());
 }
 
-void CreateInterfaceContext(GLFWwindow* window) {
+// The interface context with its theme, fonts and atlas, all made on the
+// processor alone (the atlas's texture is uploaded by the first frame): a
+// thread makes it while the window and its context come up.
+ImGuiContext* MakeInterfaceContext() {
     IMGUI_CHECKVERSION();
     std::string profile, error;
     const bool has_profile = FindProfileFolder(profile, error);
@@ -142,9 +147,22 @@ void CreateInterfaceContext(GLFWwindow* window) {
         ImGui::GetIO().IniFilename = nullptr;
     }
     // The interface scale, the chosen and applied theme, the fonts at that
-    // scale and the style; then the first reading of the desktop's light or
-    // dark setting starts (it is collected by a later frame).
+    // scale and the style.
     SetUpThemeAtStart(context);
+    return context;
+}
+
+std::future<ImGuiContext*> StartInterfaceContext() {
+    return std::async(std::launch::async, [] {
+        SetCurrentThreadName("qj-ui-context");
+        return MakeInterfaceContext();
+    });
+}
+
+// Joins the made context to the window: the fonts handed out, the first
+// reading of the desktop's light or dark setting started (a later frame
+// collects it) and the back ends.
+void JoinInterfaceContext(GLFWwindow* window) {
     // The fonts handed out follow the atlas: now, and after every theme change.
     HandOutInterfaceFonts();
     ThemeChangeHooks theme_hooks;
@@ -184,6 +202,8 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
+    // Waited for on every way out, the context made or not.
+    std::future<ImGuiContext*> interface_context = StartInterfaceContext();
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
     // Before the first context: the driver reads its cache switch once.
@@ -210,9 +230,10 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     SetMainWindowIcon(window);
     PrepareOpenGl(window);
     StartViewerProgramAhead(window);
-    // The icons' textures, once, while the context is current and before the fonts.
+    // The icons' textures, once, while the context is current.
     LoadIcons();
-    CreateInterfaceContext(window);
+    interface_context.wait();
+    JoinInterfaceContext(window);
     out.ui_scale = UiScale();
     return true;
 }
