@@ -91,8 +91,7 @@ MadeViewerProgram MakeViewerProgram(const std::vector<ViewerProgramFacts>& ahead
 uint32_t KeepViewerProgram(MadeViewerProgram made) {
     g_cdl_available = made.build.outcome == 0;
     g_sources = std::move(made.sources);
-    if (made.build.program != 0)
-        g_built.push_back({made.build.program, g_sources.fragment, std::move(made.variants)});
+    if (made.build.program != 0) g_built.push_back({made.build.program, g_sources.fragment, std::move(made.variants)});
     return made.build.program;
 }
 

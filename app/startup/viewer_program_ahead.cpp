@@ -115,9 +115,11 @@ uint32_t TakeViewerProgram() {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     g_ahead.thread.join();
     if (!made) {
-        WriteDebugLog("[Shader] no context could share the window's: the viewer program is compiled on the main thread");
+        WriteDebugLog(
+            "[Shader] no context could share the window's: the viewer program is compiled on the main thread");
         return CompileViewerProgram();
     }
-    WriteDebugLog("[Shader] the viewer program built beside the start was waited for " + std::to_string(waited.count()) + " ms");
+    WriteDebugLog("[Shader] the viewer program built beside the start was waited for " +
+                  std::to_string(waited.count()) + " ms");
     return KeepViewerProgram(std::move(*made));
 }

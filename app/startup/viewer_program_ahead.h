@@ -1,9 +1,10 @@
 #pragma once
 // The viewer program built on a thread of its own while the window's first
-// frames are made: the thread's own context (on a small off-screen surface)
-// shares the main window's objects, so the program it links is the one the
-// main thread draws with. On a loaded machine the processors are shared out by thread, and the
-// compile beside the main thread no longer waits behind it.
+// frames are made: the thread's own GLX context, on a small off-screen
+// surface, shares the main window's objects, so the program it links is the
+// one the main thread draws with. On a loaded machine the processors are
+// shared out by thread, and the compile beside the main thread no longer
+// waits behind it.
 #include <cstdint>
 
 struct GLFWwindow;
@@ -22,6 +23,7 @@ void StartViewerProgramAhead(GLFWwindow* window);
 bool ViewerProgramBuilt();
 
 // The program the build made, waited for, with its variants handed to the
-// viewer; compiled here when no build was started. Main thread, the main
-// window's context current. Once: a second call compiles again.
+// viewer; compiled here when no build was started or its context could not
+// be made. Main thread, the main window's context current. Once: a second
+// call compiles again.
 uint32_t TakeViewerProgram();

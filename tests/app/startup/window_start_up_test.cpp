@@ -89,5 +89,4 @@ TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
     EXPECT_FALSE(std::filesystem::exists(profile / "imgui.ini"));
 }
 
-
 }  // namespace
