@@ -6,22 +6,18 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
 bool g_cdl_available = false;
 ViewerShaderSourceTexts g_sources;
 // A full program built here, with the fragment text it was built from and the
-// variants made of it, one per set of facts (program 0: the driver refused
-// that variant).
-struct ProgramVariant {
-    ViewerProgramFacts facts;
-    uint32_t program = 0;
-};
+// variants made of it, one per set of facts.
 struct BuiltViewerProgram {
     uint32_t program = 0;
     std::string fragment;
-    std::vector<ProgramVariant> variants;
+    std::vector<ViewerProgramVariant> variants;
 };
 std::vector<BuiltViewerProgram> g_built;
 
@@ -38,12 +34,13 @@ void AddTrackDefines(std::vector<std::string>& defines, const TrackProgramFacts&
     if (!facts.gamma) defines.push_back(track + "_GAMMA_ON false");
 }
 
-uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& facts) {
+uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& facts, bool with_cdl,
+                        const LogSink& logger) {
     const std::string text = ViewerVariantText(fragment, facts);
     if (text.empty()) return 0;
-    const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, ViewerCdlAvailable(), {});
-    if (program == 0)
-        WriteDebugLog("[Shader] a lean variant of the viewer program was refused: the full one draws those pictures");
+    const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, with_cdl, {});
+    if (program == 0 && logger)
+        logger("[Shader] a lean variant of the viewer program was refused: the full one draws those pictures");
     return program;
 }
 
@@ -76,15 +73,30 @@ ViewerProgramBuild BuildViewerProgramWithFallback(std::string_view vertex_text, 
     return build;
 }
 
-uint32_t CompileViewerProgram() {
+MadeViewerProgram MakeViewerProgram(const std::vector<ViewerProgramFacts>& ahead, const LogSink& logger) {
+    MadeViewerProgram made;
     const std::string fragment = AssembleViewerFragmentText();
-    const ViewerProgramBuild build = BuildViewerProgramWithFallback(
-        kViewerVertexGlsl, fragment, [](const std::string& line) { WriteDebugLog(line); });
-    g_cdl_available = build.outcome == 0;
-    g_sources.vertex = std::string(kViewerVertexGlsl);
-    g_sources.fragment = build.outcome == 1 ? AddShaderDefine(fragment) : fragment;
-    if (build.program != 0) g_built.push_back({build.program, g_sources.fragment, {}});
-    return build.program;
+    made.build = BuildViewerProgramWithFallback(kViewerVertexGlsl, fragment, logger);
+    made.sources.vertex = std::string(kViewerVertexGlsl);
+    made.sources.fragment = made.build.outcome == 1 ? AddShaderDefine(fragment) : fragment;
+    if (made.build.program == 0) return made;
+    for (const ViewerProgramFacts& facts : ahead) {
+        const ViewerProgramFacts settled = SettledFacts(facts);
+        const bool with_cdl = made.build.outcome == 0;
+        made.variants.push_back({settled, CompileVariant(made.sources.fragment, settled, with_cdl, logger)});
+    }
+    return made;
+}
+
+uint32_t KeepViewerProgram(MadeViewerProgram made) {
+    g_cdl_available = made.build.outcome == 0;
+    g_sources = std::move(made.sources);
+    if (made.build.program != 0) g_built.push_back({made.build.program, g_sources.fragment, std::move(made.variants)});
+    return made.build.program;
+}
+
+uint32_t CompileViewerProgram() {
+    return KeepViewerProgram(MakeViewerProgram({}, [](const std::string& line) { WriteDebugLog(line); }));
 }
 
 std::string ViewerVariantText(std::string_view fragment, const ViewerProgramFacts& facts) {
@@ -114,10 +126,11 @@ uint32_t ViewerProgramToDraw(uint32_t program, const ViewerProgramFacts& facts) 
     const ViewerProgramFacts settled = SettledFacts(facts);
     for (BuiltViewerProgram& built : g_built) {
         if (built.program != program) continue;
-        for (const ProgramVariant& variant : built.variants) {
+        for (const ViewerProgramVariant& variant : built.variants) {
             if (variant.facts == settled) return variant.program != 0 ? variant.program : program;
         }
-        const uint32_t made = CompileVariant(built.fragment, settled);
+        const uint32_t made = CompileVariant(built.fragment, settled, ViewerCdlAvailable(),
+                                             [](const std::string& line) { WriteDebugLog(line); });
         built.variants.push_back({settled, made});
         return made != 0 ? made : program;
     }

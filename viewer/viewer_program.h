@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/debug_log.h"
 #include "viewer/viewer_program_facts.h"
@@ -25,9 +26,33 @@ struct ViewerShaderSourceTexts {
     std::string fragment;
 };
 
-// Assembles the fragment text, builds it with the fall-back and WriteDebugLog,
-// keeps ViewerCdlAvailable and ViewerShaderSources, and returns the program's
-// name (0 when both variants were refused). Main thread, context current.
+// A lean variant of a program: the facts fixed in its text and its name (0:
+// the driver refused it, the full program draws those pictures).
+struct ViewerProgramVariant {
+    ViewerProgramFacts facts;
+    uint32_t program = 0;
+};
+
+// The viewer program as built, not yet the viewer's: the build, the texts it
+// was built from and the variants made of it ahead of their first use.
+struct MadeViewerProgram {
+    ViewerProgramBuild build;
+    ViewerShaderSourceTexts sources;
+    std::vector<ViewerProgramVariant> variants;
+};
+
+// Assembles the fragment text, builds it with the fall-back and a variant for
+// each of `ahead`, and touches nothing of the viewer's: any thread whose
+// current context shares the window's objects.
+MadeViewerProgram MakeViewerProgram(const std::vector<ViewerProgramFacts>& ahead, const LogSink& logger);
+
+// Hands `made` to the viewer: ViewerCdlAvailable, ViewerShaderSources and the
+// variants ViewerProgramToDraw finds; returns the program's name. Main thread.
+uint32_t KeepViewerProgram(MadeViewerProgram made);
+
+// MakeViewerProgram with no variant ahead and WriteDebugLog, then
+// KeepViewerProgram: the program's name (0 when both variants were refused).
+// Main thread, context current.
 uint32_t CompileViewerProgram();
 
 // The full program, then the one without the CDL; logs the outcome's line.

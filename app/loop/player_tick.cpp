@@ -288,7 +288,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RestoreShotOwnAb(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(loop);
-    CompileViewerProgramOnce();
+    TakeViewerProgramWhenBuilt();
     RunQueuedMediaWork(loop);
     UploadImageTextures();
     RunPipelineUpkeep(loop);
@@ -360,6 +360,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkStage4(glfwGetTime());
     PublishPlayState(state.playing, state.switch_state != 0);
     NoteShownFrameForSaves(state);  // the commands may have moved it
+    // A picture to draw needs the viewer program: waited for now if still building.
+    if (loop.shown.has_picture_a || loop.shown.has_picture_b) CompileViewerProgramOnce();
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,

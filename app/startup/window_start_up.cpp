@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -19,10 +20,12 @@
 #include "app/playback/texture_guard_gl.h"
 #include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
+#include "app/startup/viewer_program_ahead.h"
 #include "ui/layout/layout_files.h"
 #include "media/decode/clip_measure_tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "foundation/thread_names.h"
 #include "platform/display_loss.h"
 #include "platform/shader_disk_cache.h"
 #include "platform/window_manager_announcement.h"
@@ -37,7 +40,6 @@
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
 #include "viewer/viewer_draw_state.h"
-#include "viewer/viewer_program.h"
 #include "viewer/watermark_text.h"
 
 namespace {
@@ -108,7 +110,7 @@ void PrepareOpenGl(GLFWwindow* window) {
     // Presents wait for the display's refresh; where swaps do not block (a
     // virtual display) the frame pacing keeps its own time.
     glfwSwapInterval(1);
-    LoadGlFunctions(glfwGetProcAddress);
+    LoadGlFunctions(LookUpGlFunctionOnAnyThread);
     InstallGlTextureGuard();
     ApplyGlDriverTexts(ReadGlDriverTexts());
 }
@@ -121,7 +123,10 @@ void HandOutInterfaceFonts() {
     SetCaptionMonoFont(UiMonoFont());
 }
 
-void CreateInterfaceContext(GLFWwindow* window) {
+// The interface context with its theme, fonts and atlas, all made on the
+// processor alone (the atlas's texture is uploaded by the first frame): a
+// thread makes it while the window and its context come up.
+ImGuiContext* MakeInterfaceContext() {
     IMGUI_CHECKVERSION();
     std::string profile, error;
     const bool has_profile = FindProfileFolder(profile, error);
@@ -142,9 +147,22 @@ void CreateInterfaceContext(GLFWwindow* window) {
         ImGui::GetIO().IniFilename = nullptr;
     }
     // The interface scale, the chosen and applied theme, the fonts at that
-    // scale and the style; then the first reading of the desktop's light or
-    // dark setting starts (it is collected by a later frame).
+    // scale and the style.
     SetUpThemeAtStart(context);
+    return context;
+}
+
+std::future<ImGuiContext*> StartInterfaceContext() {
+    return std::async(std::launch::async, [] {
+        SetCurrentThreadName("qj-ui-context");
+        return MakeInterfaceContext();
+    });
+}
+
+// Joins the made context to the window: the fonts handed out, the first
+// reading of the desktop's light or dark setting started (a later frame
+// collects it) and the back ends.
+void JoinInterfaceContext(GLFWwindow* window) {
     // The fonts handed out follow the atlas: now, and after every theme change.
     HandOutInterfaceFonts();
     ThemeChangeHooks theme_hooks;
@@ -172,7 +190,11 @@ void CompileViewerProgramOnce() {
     if (compiled) return;
     compiled = true;
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
-    MainViewerDrawState().program = CompileViewerProgram();
+    MainViewerDrawState().program = TakeViewerProgram();
+}
+
+void TakeViewerProgramWhenBuilt() {
+    if (ViewerProgramBuilt()) CompileViewerProgramOnce();
 }
 
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
@@ -180,6 +202,8 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
+    // Waited for on every way out, the context made or not.
+    std::future<ImGuiContext*> interface_context = StartInterfaceContext();
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
     // Before the first context: the driver reads its cache switch once.
@@ -205,9 +229,11 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     PlaceAndShowWindow(window);
     SetMainWindowIcon(window);
     PrepareOpenGl(window);
-    // The icons' textures, once, while the context is current and before the fonts.
+    StartViewerProgramAhead(window);
+    // The icons' textures, once, while the context is current.
     LoadIcons();
-    CreateInterfaceContext(window);
+    interface_context.wait();
+    JoinInterfaceContext(window);
     out.ui_scale = UiScale();
     return true;
 }

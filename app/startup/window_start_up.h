@@ -42,9 +42,13 @@ bool StartMainWindow(MainWindow& out, std::string& error);
 // the size the window returns to. Once per frame, after the events are taken.
 void TrackMainWindowNormalRect();
 
-// Compiles the viewer program at the first call (main thread, context
-// current) and hands it to the viewer's draw state; later calls do nothing.
-// The first turn calls it once the film thread has the launch clip: the
-// compile then runs while the clip opens and decodes instead of before, and
-// the first picture, which draws with it, still finds it made.
+// Hands the viewer program to the viewer's draw state at the first call: the
+// one built beside the start, waited for, or compiled here (main thread,
+// context current); later calls do nothing. Called before the first picture
+// is drawn, which draws with it.
 void CompileViewerProgramOnce();
+
+// CompileViewerProgramOnce once the build beside the start has finished (at
+// once where none runs), never waiting for it: the interface's first frames
+// are drawn meanwhile.
+void TakeViewerProgramWhenBuilt();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colour/grade_shader_text.h"
@@ -142,6 +143,35 @@ TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
     // Any other program, and none, draws as it is.
     EXPECT_EQ(ViewerProgramToDraw(full + 1000, plain), full + 1000);
     EXPECT_EQ(ViewerProgramToDraw(0, plain), 0u);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
+// Made ahead (on another thread in the player), the program and its variants
+// are nothing of the viewer's until kept; kept, the variants made ahead are
+// the ones drawn with, and other facts still get theirs at their first use.
+TEST_F(ViewerProgramGl, VariantsMadeAheadAreDrawnWithOnceKept) {
+    const TrackProgramFacts srgb{kInputSrgb, kDisplaySrgb, false, false, false};
+    const ViewerProgramFacts plain{srgb};
+    const ViewerProgramFacts compared_b{srgb, false, {kInputArriLogC3, kDisplayRec709, true, true, true}, true};
+    MadeViewerProgram made = MakeViewerProgram({compared_b}, Logger());
+    ASSERT_NE(made.build.program, 0u) << ::testing::PrintToString(log_);
+    EXPECT_EQ(made.build.outcome, 0);
+    ASSERT_EQ(made.variants.size(), 1u);
+    EXPECT_EQ(made.variants[0].facts, plain) << "kept settled: without a compare B's facts do not count";
+    const uint32_t ahead = made.variants[0].program;
+    ASSERT_NE(ahead, 0u);
+    EXPECT_NE(ahead, made.build.program);
+    EXPECT_EQ(ViewerProgramToDraw(made.build.program, plain), made.build.program) << "not the viewer's yet";
+
+    const uint32_t program = KeepViewerProgram(std::move(made));
+    EXPECT_TRUE(ViewerCdlAvailable());
+    EXPECT_EQ(ViewerShaderSources().fragment, AssembleViewerFragmentText());
+    EXPECT_EQ(ViewerProgramToDraw(program, plain), ahead);
+    const uint32_t other = ViewerProgramToDraw(program, {{kInputArriLogC3, kDisplayRec709, false, false, false}});
+    EXPECT_NE(other, 0u);
+    EXPECT_NE(other, ahead);
+    EXPECT_NE(other, program);
+    EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
     EXPECT_TRUE(TakeLogLines().empty());
 }
 

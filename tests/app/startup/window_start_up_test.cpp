@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
@@ -14,7 +16,10 @@
 #include "settings/window_placement_restore.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "viewer/gl_functions.h"
+#include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_program.h"
 
 namespace {
 
@@ -28,6 +33,16 @@ void TearDownMainWindow(MainWindow& window) {
     glfwDestroyWindow(window.window);
     window = MainWindow{};
     glfwTerminate();
+}
+
+// The names of the programs the window's context (and those sharing its
+// objects) holds, among the first few hundred.
+std::set<uint32_t> ProgramsMade() {
+    const auto is_program = reinterpret_cast<PFNGLISPROGRAMPROC>(glfwGetProcAddress("glIsProgram"));
+    std::set<uint32_t> made;
+    for (uint32_t name = 1; is_program != nullptr && name < 512; ++name)
+        if (is_program(name) == GL_TRUE) made.insert(name);
+    return made;
 }
 
 TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
@@ -53,9 +68,21 @@ TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
     EXPECT_EQ(MainViewerDrawState().program, 0u);
     CompileViewerProgramOnce();
     const uint32_t program = MainViewerDrawState().program;
-    EXPECT_NE(program, 0u);
+    ASSERT_NE(program, 0u);
     CompileViewerProgramOnce();
     EXPECT_EQ(MainViewerDrawState().program, program) << "compiled once";
+    // Built beside the start on a context of its own, it is linked for the
+    // window's, which is current again; the first picture of a clip nobody
+    // graded draws with a variant made ahead too.
+    EXPECT_EQ(glfwGetCurrentContext(), main.window);
+    GLint linked = GL_FALSE;
+    Gl().glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    const std::set<uint32_t> before = ProgramsMade();
+    const uint32_t first_picture =
+        ViewerProgramToDraw(program, ViewerPictureFacts(MainViewerDrawState(), MainViewerViewSwitches()));
+    EXPECT_NE(first_picture, program) << "a lean variant";
+    EXPECT_EQ(ProgramsMade(), before) << "made ahead, not at the first draw";
     EXPECT_FLOAT_EQ(main.ui_scale, 1.5f);
 
     TearDownMainWindow(main);
