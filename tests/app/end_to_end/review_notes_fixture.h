@@ -126,17 +126,25 @@ protected:
     // Scrolls the list of cards until the rectangle `pick` finds in the report
     // lies in view and stays where it is while the pointer rests on it (the
     // list settles its scrolling a frame after its cards change); the report then.
+    // A rectangle the report leaves out lies out of view: the list goes on the
+    // way it last went (down at first, where later cards lie), as the list's
+    // own settling can carry a rectangle just out of view again.
     json ScrolledTo(PlayerProcess& player, const std::function<json(const json&)>& pick) {
         json report;
         json settled;
+        bool down = true;
         WaitFor(
             [&] {
                 report = Report(player);
                 const json rect = pick(report);
                 const json list = report.value("list", json());
-                if (!rect.is_array() || !list.is_array()) return false;
                 const auto window = testsupport::WindowBox();
-                if (!window) return false;
+                if (!list.is_array() || !window) return false;
+                if (!rect.is_array()) {
+                    settled = json();
+                    ScrollNotch(player, *window, list, down);
+                    return false;
+                }
                 if (rect[1].get<double>() >= list[1].get<double>() && rect[3].get<double>() <= list[3].get<double>()) {
                     if (rect == settled) return true;
                     settled = rect;
@@ -147,18 +155,22 @@ protected:
                     return false;
                 }
                 settled = json();
-                const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
-                const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
-                const bool down = rect[3].get<double>() > list[3].get<double>();
-                testsupport::RunProgram(
-                    {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
-                // One notch a few drawn frames: notches sent faster than the
-                // list answers them pile up and scroll past the rectangle.
-                testsupport::WaitForDrawnFrames(player, 2);
+                down = rect[3].get<double>() > list[3].get<double>();
+                ScrollNotch(player, *window, list, down);
                 return false;
             },
             30s);
         return report;
+    }
+
+    // One notch a few drawn frames: notches sent faster than the list answers
+    // them pile up and scroll past the rectangle.
+    static void ScrollNotch(PlayerProcess& player, const testsupport::Box& window, const json& list, bool down) {
+        const int x = window.x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+        const int y = window.y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+        testsupport::RunProgram(
+            {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+        testsupport::WaitForDrawnFrames(player, 2);
     }
 
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
