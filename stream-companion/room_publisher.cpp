@@ -134,10 +134,19 @@ struct RoomPublisher::Connection {
 
     ~Connection() { DropPipeline(); }
 
-    void DropPipeline() {
+    // Setting the pipeline to NULL joins webrtcbin's own thread, so once the
+    // handlers are disconnected too no callback of this connection runs any
+    // more. The elements stay until DropPipeline: a sample may still be
+    // pushed into the stopped source.
+    void StopPipeline() {
         if (!pipeline) return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
         if (webrtc) g_signal_handlers_disconnect_by_data(webrtc, this);
+    }
+
+    void DropPipeline() {
+        if (!pipeline) return;
+        StopPipeline();
         for (GstElement* element : {src, mic, webrtc, pipeline})
             if (element) gst_object_unref(element);
         pipeline = webrtc = src = mic = nullptr;
@@ -643,6 +652,8 @@ void RoomPublisher::Retire(std::shared_ptr<Connection> c) {
     }
     c->voice_players.Stop(std::chrono::milliseconds(0));  // a voice not yet started has nothing left to play
     c->voice_players.Join();
+    // The link may be left behind below, and webrtcbin's callbacks send on it.
+    c->StopPipeline();
     if (!c->link) return;
     c->link->DisconnectAsync();
     // The link's thread may still call into it while it closes: it is freed

@@ -55,7 +55,8 @@ struct TransferLink {
 };
 
 struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
-    explicit Impl(TransferFrameWriter& writer) : out(writer) {}
+    Impl(TransferFrameWriter& writer, WorkerPool::ThreadStarter starter)
+        : out(writer), helpers({.thread_name = "qj-transfer", .workers = 4, .starter = std::move(starter)}) {}
 
     TransferFrameWriter& out;
     TransferConfig cfg;  // reading task only
@@ -66,7 +67,7 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
     int closing = 0;
     // Closing a peer connection and reading its route wait on webrtcbin, so
     // they run beside the links' traffic, a few at once however many links end.
-    WorkerPool helpers{{.thread_name = "qj-transfer", .workers = 4}};
+    WorkerPool helpers;
 
     // Counts a close and runs it on a helper; one no helper takes (no thread
     // could start) is left to the process's end rather than run on a thread
@@ -79,7 +80,16 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
         });
         if (queued) return;
         CompanionLog("transfer: no thread could start to close the link to " + link->peer);
+        KeepToTheEnd(link);
         if (counted) CloseEnded();
+    }
+    // Its pipeline still plays and its handlers still point at it, so the
+    // link is never freed; the list is reachable, so no leak is reported.
+    static void KeepToTheEnd(const std::shared_ptr<TransferLink>& link) {
+        static std::mutex kept_mu;
+        static auto* kept = new std::vector<std::shared_ptr<TransferLink>>;
+        std::lock_guard<std::mutex> lock(kept_mu);
+        kept->push_back(link);
     }
     void CloseEnded() {
         std::lock_guard<std::mutex> lock(mu);
@@ -410,7 +420,8 @@ void ApplyConfig(GstElement* webrtc, const TransferConfig& cfg) {
 
 }  // namespace
 
-TransferLinks::TransferLinks(TransferFrameWriter& out) : impl_(std::make_shared<Impl>(out)) {
+TransferLinks::TransferLinks(TransferFrameWriter& out, WorkerPool::ThreadStarter helper_starter)
+    : impl_(std::make_shared<Impl>(out, std::move(helper_starter))) {
     gst_init(nullptr, nullptr);
 }
 

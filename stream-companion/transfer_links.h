@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/worker_pool.h"
 #include "stream-companion/transfer_frames.h"
 
 class TransferLinks {
 public:
-    explicit TransferLinks(TransferFrameWriter& out);
+    // `helper_starter` starts the threads that close links (unset: named threads).
+    explicit TransferLinks(TransferFrameWriter& out, WorkerPool::ThreadStarter helper_starter = nullptr);
     ~TransferLinks();
     TransferLinks(const TransferLinks&) = delete;
     TransferLinks& operator=(const TransferLinks&) = delete;

@@ -13,13 +13,19 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <glib.h>
+
+#include "stream-companion/byte_streams.h"
+#include "stream-companion/transfer_links.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
@@ -327,6 +333,50 @@ TEST(TransferLinksTwoCompanions, SendBeforeOpenReopenAndShutdownWithOpenLinks) {
     EXPECT_EQ(here.WaitForExit(), std::optional<int>(0)) << "the companion did not end with its links open";
     for (int i = 0; i < 10; ++i) Pump(a, b, 0.05);
     for (size_t i = before; i < a.kept.size(); ++i) EXPECT_NE(a.kept[i].kind, 0x82) << a.kept[i].payload;
+}
+
+// GStreamer's criticals while one lives, e.g. an element disposed while it
+// still plays (its handlers then point at freed memory).
+class GstCriticals {
+public:
+    GstCriticals() {
+        id_ = g_log_set_handler("GStreamer", GLogLevelFlags(G_LOG_LEVEL_CRITICAL), &GstCriticals::Keep, this);
+    }
+    ~GstCriticals() { g_log_remove_handler("GStreamer", id_); }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+
+private:
+    static void Keep(const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+        auto* self = static_cast<GstCriticals*>(data);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->text_ += std::string(message) + "\n";
+    }
+    guint id_ = 0;
+    std::mutex mutex_;
+    std::string text_;
+};
+
+struct DroppedBytes : ByteSink {
+    bool Write(const void*, size_t, std::string&) override { return true; }
+};
+
+TEST(TransferLinksWithoutThreads, ALinkNoHelperCanCloseIsKeptWithItsPipeline) {
+    DroppedBytes bytes;
+    TransferFrameWriter out(bytes, [] {});
+    GstCriticals criticals;
+    {
+        TransferLinks links(out, [](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+        links.Open({.peer = "B", .offer = true});
+        links.Close("B");
+        links.Open({.peer = "C", .offer = false});
+        links.Shutdown();
+    }
+    EXPECT_EQ(criticals.Text(), "");
 }
 
 }  // namespace transfer_links_test
