@@ -55,6 +55,9 @@ TEST_F(WakeFixture, ConcurrentWakersLoseNoBit) {
 TEST_F(WakeFixture, SleepUnlessWokenEndsOnlyForTheNamedReasons) {
     using Clock = std::chrono::steady_clock;
     const uint32_t ipc = 1u << static_cast<int>(WakeReason::Ipc);
+    // Timed from before the waker starts: the request comes 60 ms after that
+    // however late this thread reaches its sleep.
+    const auto start = Clock::now();
     std::thread waker([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         RequestMainLoopWake(WakeReason::Decode);
@@ -64,7 +67,6 @@ TEST_F(WakeFixture, SleepUnlessWokenEndsOnlyForTheNamedReasons) {
     // The sleeps asked for are ten minutes: one that missed its wake is
     // still asleep when a request comes late, and says so.
     const auto late_request = [] { RequestMainLoopWake(WakeReason::Ipc); };
-    const auto start = Clock::now();
     {
         testsupport::LateRescue rescue(late_request);
         SleepUnlessWoken(600.0, ipc);
