@@ -37,6 +37,8 @@ void LoadGlFunctions(GlProcLoader loader) {
     DOVRANE_LOAD_GL(glClearColor);
     DOVRANE_LOAD_GL(glClear);
     DOVRANE_LOAD_GL(glTexSubImage2D);
+    DOVRANE_LOAD_GL(glCopyTexSubImage2D);
+    DOVRANE_LOAD_GL(glDisable);
     DOVRANE_LOAD_GL(glGetError);
     DOVRANE_LOAD_GL(glGetString);
 
@@ -80,6 +82,7 @@ void LoadGlFunctions(GlProcLoader loader) {
     DOVRANE_LOAD_GL(glBindFramebuffer);
     DOVRANE_LOAD_GL(glFramebufferTexture2D);
     DOVRANE_LOAD_GL(glGenerateMipmap);
+    DOVRANE_LOAD_GL(glGetFramebufferAttachmentParameteriv);
 #undef DOVRANE_LOAD_GL
 }
 

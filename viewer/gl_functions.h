@@ -29,6 +29,8 @@ struct GlFunctions {
     decltype(&::glClearColor) glClearColor = nullptr;
     decltype(&::glClear) glClear = nullptr;
     decltype(&::glTexSubImage2D) glTexSubImage2D = nullptr;
+    decltype(&::glCopyTexSubImage2D) glCopyTexSubImage2D = nullptr;
+    decltype(&::glDisable) glDisable = nullptr;
     decltype(&::glGetError) glGetError = nullptr;
     decltype(&::glGetString) glGetString = nullptr;
 
@@ -75,6 +77,7 @@ struct GlFunctions {
     PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D = nullptr;
     PFNGLGENERATEMIPMAPPROC glGenerateMipmap = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC glGetFramebufferAttachmentParameteriv = nullptr;
 };
 
 // The process-wide table. Filled on the main thread before any other thread

@@ -31,8 +31,11 @@ std::string LoadViewerCubeLut(const std::filesystem::path& path) {
     std::string reason;
     if (!ReadCubeFile(table, path, &reason)) return CubeLutRefusal(path, reason);
     ViewerDrawState& draw = MainViewerDrawState();
-    if (draw.view_lut_texture != 0) Gl().glDeleteTextures(1, &draw.view_lut_texture);
+    // Made before the old one goes, so that the new table never takes the
+    // old one's name: a name is what tells the drawn LUT apart.
+    const uint32_t old_texture = draw.view_lut_texture;
     draw.view_lut_texture = MakeCubeLutTexture(table);
+    if (old_texture != 0) Gl().glDeleteTextures(1, &old_texture);
     draw.view_lut_on = true;
     ViewerCubeLut& shown = MainViewerCubeLut();
     shown.name = SanitizeUtf8(path.filename().string());

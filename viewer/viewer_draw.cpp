@@ -31,20 +31,6 @@ bool AttributeFunctionsLoaded() {
     return gl.glVertexAttribPointer && gl.glEnableVertexAttribArray && gl.glGetAttribLocation;
 }
 
-void PointAttributesAtQuadLayout() {
-    const GlFunctions& gl = Gl();
-    constexpr GLsizei stride = sizeof(ViewerQuadVertex);
-    gl.glEnableVertexAttribArray(0);
-    gl.glEnableVertexAttribArray(1);
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, x)));
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, u)));
-    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, rgba)));
-}
-
 struct AttributeLocations {
     int position = -1;
     int uv = -1;
@@ -212,14 +198,30 @@ ViewerProgramFacts ViewerPictureFacts(const ViewerDrawState& s, const ViewerView
     return facts;
 }
 
-uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
-                             const ViewerViewSwitches& switches) {
+uint32_t ViewerProgramFor(const ViewerDrawState& state, const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
     const ViewerProgramFacts facts = ViewerPictureFacts(s, switches);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program =
-        using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
-    return RenderViewerPictureWith(program, state, target, switches);
+    return using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
+}
+
+uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
+                             const ViewerViewSwitches& switches) {
+    return RenderViewerPictureWith(ViewerProgramFor(state, switches), state, target, switches);
+}
+
+void PointAttributesAtQuadLayout() {
+    const GlFunctions& gl = Gl();
+    constexpr GLsizei stride = sizeof(ViewerQuadVertex);
+    gl.glEnableVertexAttribArray(0);
+    gl.glEnableVertexAttribArray(1);
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, x)));
+    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, u)));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, rgba)));
 }
 
 uint32_t RenderViewerPictureWith(uint32_t program, const ViewerDrawState& state, const ViewerDrawTarget& target,

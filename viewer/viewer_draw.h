@@ -22,6 +22,8 @@ struct ViewerDrawTarget {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+
+    bool operator==(const ViewerDrawTarget&) const = default;
 };
 
 // The 20-byte vertex of the interface library's image quads: position at
@@ -32,6 +34,8 @@ struct ViewerQuadVertex {
     float u = 0.0f;
     float v = 0.0f;
     uint32_t rgba = 0xFFFFFFFFu;
+
+    bool operator==(const ViewerQuadVertex&) const = default;
 };
 static_assert(sizeof(ViewerQuadVertex) == 20, "the interface library's vertex is 20 bytes");
 
@@ -40,6 +44,13 @@ static_assert(sizeof(ViewerQuadVertex) == 20, "the interface library's vertex is
 // there is none). Main thread, context current, a vertex buffer bound.
 uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
                              const ViewerViewSwitches& switches);
+
+// The program RenderViewerPicture draws `state` with as shown through `switches`.
+uint32_t ViewerProgramFor(const ViewerDrawState& state, const ViewerViewSwitches& switches);
+
+// Points vertex attributes 0 to 2 (Position, UV, Color) at ViewerQuadVertex's
+// layout in the bound vertex buffer. Main thread, context current.
+void PointAttributesAtQuadLayout();
 
 // The same with `program` in place of the one RenderViewerPicture would pick
 // (the full program of a variant, to show the two draw alike).

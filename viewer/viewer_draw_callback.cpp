@@ -6,8 +6,6 @@
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
 
-namespace {
-
 ViewerDrawTarget InterfaceDisplayTarget() {
     if (const ImDrawData* data = ImGui::GetDrawData()) {
         return {data->DisplayPos.x, data->DisplayPos.y, data->DisplaySize.x, data->DisplaySize.y};
@@ -15,8 +13,6 @@ ViewerDrawTarget InterfaceDisplayTarget() {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     return {0.0f, 0.0f, size.x, size.y};
 }
-
-}  // namespace
 
 void DrawViewerPicture(const ImDrawList* parent_list, const ImDrawCmd* cmd) {
     const auto* state = static_cast<const ViewerDrawState*>(cmd->UserCallbackData);

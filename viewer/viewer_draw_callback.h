@@ -3,6 +3,7 @@
 // adds the callback, then the image of texture A with UV (0, 0) to (1, 1),
 // then the library's reset-render-state callback, which gives the library its
 // own program and vertex setup back.
+#include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_state.h"
 
 struct ImDrawList;
@@ -17,6 +18,10 @@ struct ViewerTargetCallbackData {
     float height = 0.0f;
 };
 static_assert(sizeof(ViewerTargetCallbackData) == 16, "the off-screen callback data is 16 bytes");
+
+// The display rectangle of the interface's current draw data (its display
+// size before the first frame is rendered).
+ViewerDrawTarget InterfaceDisplayTarget();
 
 // The viewer window's callback; its data is the address of a ViewerDrawState
 // (no copy). Refreshes the CDL first when that is the main draw state, then

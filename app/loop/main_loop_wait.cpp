@@ -165,6 +165,7 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
     state.wake_time = requests.wake_time;
 
     if (state.forced_polls > 0) --state.forced_polls;
+    if (state.settle_polls > 0) --state.settle_polls;
 
     state.frame_times[static_cast<size_t>(state.ring_position)] = now;
     state.ring_position = (state.ring_position + 1) % FrameWaitState::kRingSize;

@@ -8,6 +8,8 @@ void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
     static uint32_t filtered[3] = {0, 0, 0};
     static bool filtered_smooth[3] = {true, true, true};
     const uint32_t textures[3] = {shown.track_a.texture, shown.track_b.texture, shown.ring_texture_a};
+    // The filter is part of what a track shows.
+    uint64_t* pictures[3] = {&shown.track_a.pictures, &shown.track_b.pictures, &shown.track_a.pictures};
     for (int i = 0; i < 3; ++i) {
         const uint32_t texture = textures[i];
         if (texture == 0 || (texture == filtered[i] && smooth == filtered_smooth[i])) continue;
@@ -17,5 +19,6 @@ void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
         Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         filtered[i] = texture;
         filtered_smooth[i] = smooth;
+        ++*pictures[i];
     }
 }

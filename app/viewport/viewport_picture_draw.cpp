@@ -23,6 +23,7 @@
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_pass_cache.h"
 #include "viewer/view_switch.h"
 
 namespace {
@@ -91,9 +92,15 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     }
     const uint32_t texture = shown.has_picture_a && ShownTextureA(shown) != 0 ? ShownTextureA(shown) : BlackTexture();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    if (programmed) list->AddCallback(DrawViewerPicture, &draw);
+    // Read when the list is rendered, so kept for the frame.
+    static ViewerPassSources sources;
+    sources = {&draw, shown.track_a.pictures + shown.track_b.pictures};
+    if (programmed) list->AddCallback(DrawViewerPassOrCopy, &sources);
     ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
-    if (programmed) list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    if (programmed) {
+        list->AddCallback(KeepViewerPass, nullptr);
+        list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    }
     const ImVec2 drawn_min = ImGui::GetItemRectMin(), drawn_max = ImGui::GetItemRectMax();
     ScheduleScopesReadback(drawn_min.x, drawn_min.y, drawn_max.x, drawn_max.y,
                            {&draw, texture, state.shown_frame_a, shown.track_a.pictures + shown.track_b.pictures});

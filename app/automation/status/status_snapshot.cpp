@@ -176,6 +176,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
     const FrameWaitState& wait = state.wait;
     FrameWaitState inputs = wait;
     inputs.forced_polls = 0;
+    inputs.settle_polls = 0;
     json wakes = json::object();
     for (int reason = 1; reason < FrameWaitState::kReasonCount; ++reason)
         wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];

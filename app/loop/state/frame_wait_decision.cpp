@@ -41,13 +41,13 @@ SleepPlan PlanSleep(const FrameWaitState& state, double now) {
 bool InputHeld(const FrameWaitState& state, double now) { return now - state.last_input_time < kInputHoldSeconds; }
 
 bool MustPoll(const FrameWaitState& state, double now) {
-    return state.busy || state.animation || state.forced_polls > 0 || InputHeld(state, now);
+    return state.busy || state.animation || state.forced_polls > 0 || state.settle_polls > 0 || InputHeld(state, now);
 }
 
 // Polling only because input came lately changes nothing of a playing
 // loop's nature: it is still playing, as the status says.
 FrameWaitMode PolledMode(const FrameWaitState& state) {
-    const bool only_input = !state.busy && !state.animation && state.forced_polls == 0;
+    const bool only_input = !state.busy && !state.animation && state.forced_polls == 0 && state.settle_polls == 0;
     return state.playing && only_input ? FrameWaitMode::Playing : FrameWaitMode::Animating;
 }
 

@@ -35,6 +35,9 @@ struct FrameWaitState {
     double last_card_redraw = -1.0e9;  // when a paused redraw last showed arrived pictures
     double card_redraw_due = -1.0;     // a held picture wake's redraw time; -1 none
     int32_t forced_polls = 0;
+    // Polls whose frames are judged by their draw lists like any quiet turn's:
+    // drawn only when they differ from the screen.
+    int32_t settle_polls = 0;
 
     // Outputs of the last wait.
     FrameWaitMode state = FrameWaitMode::Asleep;
@@ -55,8 +58,10 @@ struct FrameWaitState {
 };
 
 // A script's command that may change what the window shows: this frame is
-// drawn and so is the next, for what the interface shows a frame late.
+// drawn, and the next is made without a wait for what the interface shows a
+// frame late (a window sized from its first frame), drawn only when it shows
+// something this one did not.
 inline void NoteScreenChangingCommand(FrameWaitState& state) {
     state.turn_quiet = false;
-    if (state.forced_polls < 2) state.forced_polls = 2;
+    if (state.settle_polls < 2) state.settle_polls = 2;
 }

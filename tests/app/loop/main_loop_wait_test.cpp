@@ -239,8 +239,8 @@ TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
 
 TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
     // An automation line ends the wait for the tick that handles it; only a
-    // command that may change the screen asks for two polled frames: that
-    // tick and the one after, which carries its effects to the screen.
+    // command that may change the screen asks for the tick after to poll,
+    // which carries its effects to the screen.
     window.script.push_back([](double) { RequestMainLoopWake(WakeReason::Ipc); });
     EndFrame(false);
     Wait();
@@ -248,7 +248,7 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
     EXPECT_EQ(state.last_wake, kIpc);
     EXPECT_EQ(state.forced_polls, 0) << "a \"status\" alone reads";
     NoteScreenChangingCommand(state);
-    EXPECT_EQ(state.forced_polls, 2);
+    EXPECT_EQ(state.settle_polls, 2);
     EndFrame(false);
     Wait();
     EXPECT_EQ(window.polls, 1);
@@ -311,8 +311,8 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMake
         {"playback", [](MainLoopWaitTest&) {}, true, false, false},
         {"the poll that recent input holds", [](MainLoopWaitTest& t) { NoteInputTime(t.state, t.window.now, true); },
          false, false, true},
-        {"a poll for frames a command asked", [](MainLoopWaitTest& t) { NoteScreenChangingCommand(t.state); }, false,
-         true, false},
+        {"the poll after a command", [](MainLoopWaitTest& t) { NoteScreenChangingCommand(t.state); }, false, true,
+         true},
         {"an animation's poll", [](MainLoopWaitTest&) { RequestAnimation("fade"); }, false, false, true},
         {"the poll a focused text field holds", [](MainLoopWaitTest&) {}, false, false, true, true},
         {"an animation's poll that meets a decoded picture",
