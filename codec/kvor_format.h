@@ -141,17 +141,4 @@ struct KvbxChunkEntry {
     static KvbxChunkEntry decode(const uint8_t* bytes);
 };
 
-// The standard 64-bit FNV-1a, fed in steps.
-inline constexpr uint64_t kFnvOffset64 = 0xcbf29ce484222325ull;
-inline uint64_t fnv1aBytes64(uint64_t hash, const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
-// Mixes the eight little-endian bytes of `value` into `hash`.
-inline uint64_t fnv1aMix64(uint64_t hash, uint64_t value) {
-    uint8_t bytes[8];
-    storeLe(bytes, value);
-    return fnv1aBytes64(hash, bytes, 8);
-}
-
 }  // namespace kvor

@@ -18,6 +18,7 @@
 #include "codec/kvor_htj2k.h"
 #include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
+#include "foundation/fnv1a.h"
 
 namespace kvor {
 
@@ -175,15 +176,16 @@ void KvorReader::buildContentIds() {
             uint32_t& id = contentIds_[size_t{j} * mips + m];
             id = layers[j].id;
             if (list.empty()) continue;
-            uint64_t hash = fnv1aMix64(fnv1aMix64(kFnvOffset64, layers[j].channels), layers[j].dataType);
-            hash = fnv1aMix64(hash, list.size());
+            uint64_t hash =
+                Fnv1aAppendUint64(Fnv1aAppendUint64(kFnv1aOffsetBasis, layers[j].channels), layers[j].dataType);
+            hash = Fnv1aAppendUint64(hash, list.size());
             for (const uint32_t c : list) {
                 const KvbxChunkEntry& e = chunks[c];
-                hash = fnv1aMix64(hash, e.payloadOffset);
-                hash = fnv1aMix64(hash, (uint64_t{e.payloadSize} << 32) | e.tileByteSize);
-                hash = fnv1aMix64(
+                hash = Fnv1aAppendUint64(hash, e.payloadOffset);
+                hash = Fnv1aAppendUint64(hash, (uint64_t{e.payloadSize} << 32) | e.tileByteSize);
+                hash = Fnv1aAppendUint64(
                     hash, (uint64_t{e.coder} << 56) | (uint64_t{e.flags} << 48) | (uint64_t{e.tileX} << 16) | e.tileY);
-                hash = fnv1aMix64(hash, e.reducedReadWord);
+                hash = Fnv1aAppendUint64(hash, e.reducedReadWord);
             }
             std::vector<uint32_t>& candidates = earlierByHash[hash];
             for (const uint32_t k : candidates) {

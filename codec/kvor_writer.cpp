@@ -9,6 +9,7 @@
 #include "codec/kvor_htj2k.h"
 #include "codec/kvor_pool.h"
 #include "codec/kvor_tiles.h"
+#include "foundation/fnv1a.h"
 #include "platform/files.h"
 
 namespace kvor {
@@ -309,11 +310,11 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
                 entry.reducedReadWord = chunk.reducedReadWord;
                 entry.payloadSize = static_cast<uint32_t>(chunk.payload.size());
                 entry.tileByteSize = tileBytes;
-                uint64_t hash = kFnvOffset64;
+                uint64_t hash = kFnv1aOffsetBasis;
                 for (const uint64_t word : {uint64_t{coder}, uint64_t{tileBytes}, uint64_t{chunk.reducedReadWord},
                                             uint64_t{entry.payloadSize}})
-                    hash = fnv1aMix64(hash, word);
-                hash = fnv1aBytes64(hash, chunk.payload.data(), chunk.payload.size());
+                    hash = Fnv1aAppendUint64(hash, word);
+                hash = Fnv1aAppend(hash, chunk.payload.data(), chunk.payload.size());
                 std::vector<size_t>& sameHash = storedByHash[hash];
                 const auto shared = std::find_if(sameHash.begin(), sameHash.end(),
                                                  [&](size_t s) { return *stored[s].bytes == chunk.payload; });

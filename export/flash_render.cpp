@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/fnv1a.h"
 #include "foundation/text.h"
 #include "platform/child_process.h"
 #include "platform/disk_space.h"
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kExporterSite = "https://ruffle.rs";
+// The start of the render folder's hash: the folders stay on disk between runs.
+constexpr uint64_t kFlashFolderHashStart = 0x14650fb0739d0383ull;
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 
 bool IsProgram(const std::string& path) {
@@ -297,11 +300,7 @@ std::string SwfCacheFolder(const std::string& cache_root, const std::string& swf
     std::string key = swf;
     std::replace(key.begin(), key.end(), '\\', '/');
     key = ToLowerAscii(key);
-    uint64_t h = 0x14650fb0739d0383ull;
-    for (const unsigned char c : key) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
+    const uint64_t h = Fnv1aAppendText(kFlashFolderHashStart, key);
     const auto h32 = static_cast<uint32_t>((h >> 32) ^ (h & 0xFFFFFFFFull));
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", h32);

@@ -33,7 +33,7 @@ uint64_t StrokePrint(uint64_t hash, const Stroke& stroke) {
          {stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3], stroke.size, stroke.feather})
         hash = Combine(hash, Rounded32(look * 1000.0f));
     hash = Combine(hash, stroke.track);
-    return FingerprintFeedText(hash, stroke.text);
+    return Fnv1aAppendText(hash, stroke.text);
 }
 
 }  // namespace
@@ -46,32 +46,20 @@ std::vector<int32_t> DrawnFrameNumbers(const FrameDrawingsMap& drawings) {
     return frames;
 }
 
-uint64_t FingerprintFeedText(uint64_t hash, std::string_view text) {
-    return Fnv1aAppend(hash, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
-
-uint64_t FingerprintFeed32(uint64_t hash, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        hash ^= (value >> (8 * i)) & 0xFFu;
-        hash *= kFnv1aPrime;
-    }
-    return hash;
-}
-
 uint64_t FrameDrawingsFingerprint(std::string_view key, const FrameDrawingsMap& drawings) {
-    uint64_t hash = FingerprintFeedText(kChangeFingerprintSeed, key);
+    uint64_t hash = Fnv1aAppendText(kChangeFingerprintSeed, key);
     for (const int32_t frame : DrawnFrameNumbers(drawings)) {
-        hash = FingerprintFeed32(hash, static_cast<uint32_t>(frame));
+        hash = Fnv1aAppendUint32(hash, static_cast<uint32_t>(frame));
         for (const Stroke& stroke : drawings.at(frame).strokes) {
             for (const float value :
                  {stroke.size, stroke.feather, stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]})
-                hash = FingerprintFeed32(hash, FloatBits(value));
+                hash = Fnv1aAppendUint32(hash, FloatBits(value));
             for (const int32_t value : {stroke.type, stroke.shape_type, stroke.track})
-                hash = FingerprintFeed32(hash, static_cast<uint32_t>(value));
-            hash = FingerprintFeedText(hash, stroke.text);
+                hash = Fnv1aAppendUint32(hash, static_cast<uint32_t>(value));
+            hash = Fnv1aAppendText(hash, stroke.text);
             for (const StrokePoint& point : stroke.points) {
-                hash = FingerprintFeed32(hash, FloatBits(point.x));
-                hash = FingerprintFeed32(hash, FloatBits(point.y));
+                hash = Fnv1aAppendUint32(hash, FloatBits(point.x));
+                hash = Fnv1aAppendUint32(hash, FloatBits(point.y));
             }
         }
     }
@@ -89,7 +77,7 @@ RowReviewPrint RowReviewFingerprint(const PlaylistItem& row) {
     RowReviewPrint print;
     print.path = row.path;
     print.status = row.status;
-    print.notes_hash = FingerprintFeedText(kChangeFingerprintSeed, row.notes);
+    print.notes_hash = Fnv1aAppendText(kChangeFingerprintSeed, row.notes);
     uint64_t hash = kChangeFingerprintSeed;
     for (const int32_t frame : DrawnFrameNumbers(row.annotations)) {
         hash = Combine(hash, frame);

@@ -20,11 +20,6 @@ using FrameDrawingsMap = std::unordered_map<int32_t, FrameAnnotations>;
 // The frames whose stroke list is not empty, ascending.
 std::vector<int32_t> DrawnFrameNumbers(const FrameDrawingsMap& drawings);
 
-// One FNV-1a step per byte of the text / per byte of a 32-bit value, least
-// significant first; for callers that fold more into a fingerprint.
-uint64_t FingerprintFeedText(uint64_t hash, std::string_view text);
-uint64_t FingerprintFeed32(uint64_t hash, uint32_t value);
-
 // The key text, then each drawn frame's number and its strokes' look, kind,
 // track, text and point positions (not their pressure).
 uint64_t FrameDrawingsFingerprint(std::string_view key, const FrameDrawingsMap& drawings);

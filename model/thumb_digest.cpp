@@ -4,29 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-uint64_t FoldByte(uint64_t hash, uint8_t byte) {
-    return (hash ^ byte) * ThumbDigest::kPrime;  // wraps modulo 2^64
-}
-
-uint64_t FoldWord(uint64_t hash, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        hash = FoldByte(hash, static_cast<uint8_t>(word >> shift));
-    }
-    return hash;
-}
-
-}  // namespace
+#include "foundation/fnv1a.h"
 
 void ThumbDigest::Add(uint32_t key, const uint8_t* pixels, int32_t width, int32_t height) {
     if (pixels == nullptr || width <= 0 || height <= 0) return;
     const uint64_t count = uint64_t(width) * uint64_t(height);
-    hash = FoldWord(hash, key);
-    hash = FoldWord(hash, static_cast<uint32_t>(width));
-    hash = FoldWord(hash, static_cast<uint32_t>(height));
+    hash = Fnv1aAppendUint32(hash, key);
+    hash = Fnv1aAppendUint32(hash, static_cast<uint32_t>(width));
+    hash = Fnv1aAppendUint32(hash, static_cast<uint32_t>(height));
     const size_t bytes = static_cast<size_t>(count) * 4;
-    for (size_t i = 0; i < bytes; ++i) hash = FoldByte(hash, pixels[i]);
+    hash = Fnv1aAppend(hash, pixels, bytes);
     for (size_t i = 0; i < bytes; i += 4) {
         sum_r += pixels[i];
         sum_g += pixels[i + 1];

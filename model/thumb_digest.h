@@ -10,7 +10,6 @@ struct ThumbDigest {
     // fingerprints are compared across runs and versions, so the start value
     // must never change.
     static constexpr uint64_t kStartHash = 1469598103934665603ULL;
-    static constexpr uint64_t kPrime = 1099511628211ULL;  // the standard FNV 64-bit prime
 
     uint64_t hash = kStartHash;
     double sum_r = 0.0;

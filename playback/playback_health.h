@@ -16,7 +16,7 @@
 struct PlaybackTurn {
     double now = 0.0;            // interface clock, seconds
     double waited = 0.0;         // seconds the turn slept waiting for events
-    bool counting = false;       // playing a clip with no modal state holding the clock
+    bool counting = false;       // playing a clip, no switch or wait holding the clock
     int32_t steps = 0;           // frames the clock advanced this turn
     int32_t target = 0;          // the clock's frame now
     double lateness = 0.0;       // seconds the clock frame has already been due

@@ -9,11 +9,7 @@ namespace {
 // fingerprint never leaves the process, so only its stability within a run matters.
 constexpr uint64_t kFingerprintStart = 0x14650fb0739d0383ull;
 
-void MixU32(uint64_t& fingerprint, uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    fingerprint = Fnv1aAppend(fingerprint, bytes, 4);
-}
+void MixU32(uint64_t& fingerprint, uint32_t value) { fingerprint = Fnv1aAppendUint32(fingerprint, value); }
 
 void MixI32(uint64_t& fingerprint, int32_t value) { MixU32(fingerprint, static_cast<uint32_t>(value)); }
 
@@ -21,7 +17,7 @@ void MixCount(uint64_t& fingerprint, uint64_t count) { fingerprint = Fnv1aAppend
 
 void MixKey(uint64_t& fingerprint, const std::string& key) {
     MixCount(fingerprint, key.size());
-    fingerprint = Fnv1aAppend(fingerprint, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    fingerprint = Fnv1aAppendText(fingerprint, key);
 }
 
 void MixThumbnail(uint64_t& fingerprint, int32_t frame, int32_t width, int32_t height,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/fnv1a.h"
 
 namespace {
 
@@ -85,11 +86,7 @@ std::string NormalizeEmailAddress(const std::string& email) {
 
 std::string PlaylistDecisionKey(const std::string& path) {
     if (path.empty()) return {};
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : path) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
+    const uint64_t hash = Fnv1a64(path);
     static const char kHex[] = "0123456789abcdef";
     std::string key = "pl1:";
     for (int shift = 60; shift >= 0; shift -= 4) key += kHex[(hash >> shift) & 0xF];

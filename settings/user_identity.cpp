@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/fnv1a.h"
 #include "foundation/name_checks.h"
 #include "foundation/text.h"
 
@@ -124,8 +125,7 @@ UserIdentity ResolveProfileIdentity(const UserIdentity& profile, std::string_vie
 }
 
 std::array<float, 4> ColourOfDisplayName(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char byte : name) h = (h ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    const uint64_t h = Fnv1a64(name);
     const auto channel = [](uint64_t part) { return static_cast<float>(part % 100) / 200.0f + 0.3f; };
     return {channel(h), channel(h / 100), channel(h / 10000), 1.0f};
 }

@@ -4,6 +4,7 @@
 #include "app/loop/player_loop/playback_clock_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/playback/playback_clock_step.h"
 #include "playback/playback_health.h"
 #include "settings/skip_tally.h"
 
@@ -61,7 +62,9 @@ void UpdatePlaybackHealthAtFrameEnd(const MainLoopState& state, const ClipFacts&
     PlaybackTurn turn;
     turn.now = glfwGetTime();
     turn.waited = state.wait.slept;
-    turn.counting = state.playing && state.switch_state == 0;
+    // A playhead the clock holds (for the clip's first picture, for its
+    // metadata) has no frame falling due: a held frame is not a dropped one.
+    turn.counting = state.playing && state.switch_state == 0 && !ClockWaits(clock);
     turn.steps = clock.step_count;
     turn.target = state.current_frame;
     const double rate = clock.fps > 0.0 ? clock.fps : 0.0;

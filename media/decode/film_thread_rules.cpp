@@ -109,7 +109,4 @@ bool WasRecentlyEnqueued(const RecentFrameRing& recent, int32_t frame, double no
     return false;
 }
 
-uint64_t ClipKeyHash(const std::string& path) {
-    const std::string key = FrameID(path).path;
-    return Fnv1aAppend(kFnv1aOffsetBasis, reinterpret_cast<const unsigned char*>(key.data()), key.size());
-}
+uint64_t ClipKeyHash(const std::string& path) { return Fnv1a64(FrameID(path).path); }

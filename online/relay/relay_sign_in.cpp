@@ -1,12 +1,15 @@
 #include "online/relay/relay_sign_in.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "net/credential_store.h"
 #include "net/request_helpers.h"
 #include "online/relay/relay_requests.h"
+#include "foundation/fnv1a.h"
 #include "foundation/json_text.h"
+#include "foundation/text.h"
 
 bool SignInUsable(const SignInToken& token, int64_t now_s) {
     return !token.access_token.empty() && now_s < token.expires_at - 120;
@@ -77,13 +80,13 @@ std::optional<SignInToken> ParseSignInToken(const std::string& text) {
     return token;
 }
 
+// The credential store keeps the names made from it: the start value never changes.
+constexpr uint64_t kPathFingerprintStart = 0x14650fb0739d0383ull;
+
 std::string PathFingerprint(const std::string& text) {
-    uint64_t value = 0x14650fb0739d0383ULL;
-    for (unsigned char c : text) {
-        if (c == '\\') c = '/';
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        value = (value ^ c) * 0x100000001b3ULL;
-    }
+    std::string key = ToLowerAscii(text);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    const uint64_t value = Fnv1aAppendText(kPathFingerprintStart, key);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
     return hex;

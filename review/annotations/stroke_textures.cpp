@@ -1,27 +1,13 @@
 #include "review/annotations/stroke_textures.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "foundation/fnv1a.h"
 #include "review/annotations/stroke_coverage.h"
 
 namespace {
-
-class KeyHash {
-public:
-    template <typename T>
-    void Add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char byte : bytes) hash_ = (hash_ ^ byte) * 1099511628211ull;
-    }
-    uint64_t Value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 14695981039346656037ull;
-};
 
 PictureMapping MappingOf(const StrokeRasterView& view) {
     return {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y,
@@ -36,24 +22,25 @@ PixelRect ClipOf(const ImVec4& clip) {
 }  // namespace
 
 uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, const ImVec4& clip) {
-    KeyHash hash;
+    uint64_t hash = kFnv1aOffsetBasis;
+    const auto add = [&hash](const auto& value) { hash = Fnv1aAppendValue(hash, value); };
     for (const StrokePoint& point : stroke.points) {
-        hash.Add(point.x);
-        hash.Add(point.y);
-        hash.Add(point.pressure);
+        add(point.x);
+        add(point.y);
+        add(point.pressure);
     }
-    hash.Add(stroke.points.size());
-    hash.Add(stroke.size);
-    hash.Add(stroke.feather);
-    hash.Add(stroke.type);
-    hash.Add(stroke.shape_type);
+    add(stroke.points.size());
+    add(stroke.size);
+    add(stroke.feather);
+    add(stroke.type);
+    add(stroke.shape_type);
     for (float value : {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, clip.x,
                         clip.y, clip.z, clip.w})
-        hash.Add(value);
-    hash.Add(view.flip_h);
-    hash.Add(view.flip_v);
-    hash.Add(view.rotation);
-    return hash.Value();
+        add(value);
+    add(view.flip_h);
+    add(view.flip_v);
+    add(view.rotation);
+    return hash;
 }
 
 std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, const StrokeRasterView& view,

@@ -34,10 +34,6 @@ std::string SiteInParentheses(const TrackingMetadata& tracking) {
     return tracking.tracker_site.empty() ? std::string() : " (" + tracking.tracker_site + ")";
 }
 
-uint64_t HashText(uint64_t hash, const std::string& text) {
-    return Fnv1aAppend(hash, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
-
 }  // namespace
 
 TrackerPublishTarget TrackerPublishTargetOf(const TrackingMetadata& tracking) {
@@ -100,16 +96,16 @@ std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
         key += "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out);
     uint64_t hash = FrameDrawingsFingerprint(key, row.annotations);
     for (const NoteAttachment& attachment : TrackerNotePictures(row))
-        hash = FingerprintFeedText(hash, "\x1E" + attachment.sha256);
+        hash = Fnv1aAppendText(hash, "\x1E" + attachment.sha256);
     return FingerprintHex(hash);
 }
 
 // The rule of earlier versions: rows published under it stay "published"
 // until they are published again and store the value of the rule above.
 std::string EarlierRuleContentFingerprint(const PlaylistItem& row) {
-    uint64_t hash = HashText(kFnv1aOffsetBasis, TrackerNoteBody(row));
+    uint64_t hash = Fnv1aAppendText(kFnv1aOffsetBasis, TrackerNoteBody(row));
     if (row.note_in >= 0 && row.note_in <= row.note_out && row.note_out <= 10000000)
-        hash = HashText(hash, "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out));
+        hash = Fnv1aAppendText(hash, "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out));
     std::vector<int32_t> frames;
     for (const auto& [frame, drawings] : row.annotations)
         if (!drawings.strokes.empty()) frames.push_back(frame);
@@ -119,10 +115,11 @@ std::string EarlierRuleContentFingerprint(const PlaylistItem& row) {
         for (const Stroke& stroke : row.annotations.at(frame).strokes) {
             nlohmann::json shape;
             WriteStrokeShape(shape, stroke);
-            hash = HashText(hash, JsonText(shape));
+            hash = Fnv1aAppendText(hash, JsonText(shape));
         }
     }
-    for (const NoteAttachment& attachment : TrackerNotePictures(row)) hash = HashText(hash, "\x1E" + attachment.sha256);
+    for (const NoteAttachment& attachment : TrackerNotePictures(row))
+        hash = Fnv1aAppendText(hash, "\x1E" + attachment.sha256);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;

@@ -6,28 +6,20 @@
 // landed. Main thread only.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
+#include "foundation/fnv1a.h"
 
-// FNV-1a over whole words, then the bytes left: the cells hash their rows'
-// settings each frame, a thousand grades at a time.
+// The FNV step over whole words, then the bytes left (Fnv1aAppendWords): the
+// cells hash their rows' settings each frame, a thousand grades at a time.
 class ContactSheetHash {
 public:
     uint64_t Digest() const { return hash_; }
-    void Bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        std::size_t i = 0;
-        for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
-            std::memcpy(&word, p + i, sizeof word);
-            hash_ = (hash_ ^ word) * 1099511628211ull;
-        }
-        for (; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
-    }
+    void Bytes(const void* data, std::size_t size) { hash_ = Fnv1aAppendWords(hash_, data, size); }
     template <typename T>
     void Value(const T& value) {
         Bytes(&value, sizeof(value));
@@ -38,7 +30,7 @@ public:
     }
 
 private:
-    uint64_t hash_ = 14695981039346656037ull;
+    uint64_t hash_ = kFnv1aOffsetBasis;
 };
 
 // A cell's job: the frames it still wants (most wanted first) and their ranks.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/ab_view.h"
 #include "playback/loop_modes.h"  // the loop record every loop reader shares
 #include "app/loop/state/frame_wait_state.h"
 #include "playback/playback_clock.h"
@@ -70,7 +71,9 @@ struct MainLoopState {
 
     // A/B compare.
     bool ab_compare_on = false;
-    int32_t ab_view = 0;  // 0 A alone, 1 wipe, 2 B alone
+    // 0 A alone, 1 wipe, 2 B alone (AbView); kept at the wipe while compare is
+    // off, so compare opens on it however early it is switched on.
+    int32_t ab_view = static_cast<int32_t>(AbView::Wipe);
     float wipe_position = 0.5f;
     float wipe_angle = 0.0f;
     int32_t edit_target = 0;        // 0 A, 1 B

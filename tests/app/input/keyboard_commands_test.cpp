@@ -373,7 +373,7 @@ TEST_F(KeyboardCommands, ChannelsSpacesAndResetsFollowTheEditTarget) {
 
 TEST_F(KeyboardCommands, AbCompareAsksForTrackBWhenItIsEmptyAndViewsNeedCompareOn) {
     Commands({{72}});
-    EXPECT_EQ(state_.ab_view, 0) << "views wait for compare";
+    EXPECT_EQ(state_.ab_view, 1) << "views wait for compare: the wipe it opens on stays";
     Commands({{32}});
     EXPECT_TRUE(state_.ab_compare_on);
     EXPECT_EQ(b_pickers_, 1);

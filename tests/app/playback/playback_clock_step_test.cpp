@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/loop/player_loop/frame_pacing_state.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/playback/skip_tally_tick.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/film_thread_shared.h"
+#include "playback/playback_health.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/playback_history_store.h"
@@ -269,6 +273,34 @@ TEST_F(PlaybackClockStepTest, AClipComingOnScreenHoldsThePlayheadUntilItsFirstPi
     EXPECT_EQ(state.current_frame, 0);
     RunFor(1.0, kTick24);
     EXPECT_GT(state.current_frame, 5);
+}
+
+// The "dropped_frames" of "status": playing turns without the due frame on screen.
+TEST_F(PlaybackClockStepTest, APlayheadHeldForItsFirstPictureDropsNoFrames) {
+    ThePlaybackHealth() = PlaybackHealth();
+    const auto dropped_after_turn = [&](double delta) {
+        Tick(delta);
+        UpdatePlaybackHealthAtFrameEnd(state, ClipFacts{}, clock, FramePacingState{});
+        nlohmann::json playback;
+        WritePlaybackHealthKeys(ThePlaybackHealth(), now, playback);
+        return playback["dropped_frames"].get<int64_t>();
+    };
+    // Opened to play on a loaded machine: slow first turns, then decoded but not yet on screen.
+    state.awaiting_first_picture = true;
+    state.shown_frame_a = -1;
+    pictures_arrive = false;
+    EXPECT_EQ(dropped_after_turn(0.7), 0);
+    EXPECT_EQ(dropped_after_turn(0.8), 0);
+    state.awaiting_first_picture = false;
+    EXPECT_EQ(dropped_after_turn(0.9), 0);
+
+    state.shown_frame_a = 0;
+    pictures_arrive = true;
+    for (int turn = 0; turn < 4; ++turn) EXPECT_EQ(dropped_after_turn(kTick24), 0) << "turn " << turn;
+    // Played frames that never reach the screen still count, one a turn.
+    pictures_arrive = false;
+    EXPECT_EQ(dropped_after_turn(kTick24), 1);
+    EXPECT_EQ(dropped_after_turn(kTick24), 2);
 }
 
 TEST_F(PlaybackClockStepTest, PendingRowSwitchKeepsPlayWaiting) {
