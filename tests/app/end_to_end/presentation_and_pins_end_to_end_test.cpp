@@ -500,12 +500,21 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     ASSERT_TRUE(WaitFor(window_sides_away, 20s)) << Viewport().dump();
 
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
-    // Both show at first, then go while the pointer stays on the picture.
+    // Both show at first, then go while the pointer stays on the picture: the
+    // turn that goes full screen can still answer with the windowed panels away.
     const auto sides_away = [&] {
         const json view = Viewport();
         return view.value("fullscreen", false) && view.value("media_reveal", 1.0) == 0.0 &&
                view.value("inspector_reveal", 1.0) == 0.0 && Grab() && ColumnIsPicture() && RightColumnIsPicture();
     };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return view.value("fullscreen", false) && view.value("media_reveal", 0.0) > 0.0 &&
+                   view.value("inspector_reveal", 0.0) > 0.0;
+        },
+        20s))
+        << Viewport().dump();
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump() << "\n" << player_->Log();
 
     // A press held while the pointer reaches the edge calls nothing.
