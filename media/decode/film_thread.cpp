@@ -164,8 +164,7 @@ void FilmThreadCore::Verbose(const std::string& line) const {
 void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool) {
     const FilmTrackPolicy& policy = FilmPolicyOf(track);
     SetCurrentThreadName(policy.thread_name);
-    // Below normal: the interface and the decode workers come first (but for
-    // a clip's opening up to its first frame, RaiseUntilFirstFrame).
+    // Below normal: the interface and the decode workers come first.
     SetCurrentThreadLowered(true);
     CurrentThreadFrameMemory().isFrameMemoryThread = true;
     filmthread::FilmThreadCore core(shared, policy, pool);

@@ -72,11 +72,6 @@ private:
     void StoreClipRecordAtOpen();
     void StartWaveform();
     void MarkFirstFrameDelivered(const FrameID& key);
-    // A clip being opened is waited for on screen: the thread (and the
-    // decoder threads its opening starts) runs at normal priority until the
-    // clip's first frame is posted, below it otherwise.
-    void RaiseUntilFirstFrame();
-    void LowerAfterFirstFrame();
 
     // ---- Seeking and failures (film_thread_seek.cpp) ----
     void RequestSeek(int32_t frame);
@@ -128,7 +123,6 @@ private:
     bool seek_first_ = false;
     bool dropping_ = false;
     bool reseek_ = false;
-    bool raised_ = false;  // RaiseUntilFirstFrame's, until the first frame or a failed opening
     double average_decode_ms_ = 0.0;
     RecentFrameRing recent_;
     DecodeFailureRun failure_;

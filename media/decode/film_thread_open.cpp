@@ -23,7 +23,6 @@
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/readers/image_sequence.h"
-#include "platform/thread_priority_switch.h"
 
 namespace filmthread {
 namespace {
@@ -59,7 +58,6 @@ bool FilmThreadCore::NeedsOpening(float desired) const {
 }
 
 bool FilmThreadCore::OpenClip(float desired) {
-    RaiseUntilFirstFrame();
     // A path that keeps failing is retried quietly.
     if (path_ != last_failed_path_ || !current_video_.empty()) {
         WriteDebugLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
@@ -113,7 +111,6 @@ void FilmThreadCore::ReportOpenFailure() {
     if (policy_.publishes_clip_identity) track_.intra_state.store(0);
     // The decoder is closed now: the next turn opens the clip afresh.
     ResetOpenClip();
-    LowerAfterFirstFrame();
 }
 
 void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
@@ -219,14 +216,6 @@ void FilmThreadCore::MarkFirstFrameDelivered(const FrameID& key) {
     if (!store) return;
     shared_.clip_records->PutAndFlag(current_video_, clip_record_, track_.clip_ready);
     clip_record_stored_ = true;
-}
-
-void FilmThreadCore::RaiseUntilFirstFrame() {
-    if (!raised_) raised_ = SetCurrentThreadLowered(false);
-}
-
-void FilmThreadCore::LowerAfterFirstFrame() {
-    if (raised_) raised_ = !SetCurrentThreadLowered(true);
 }
 
 void FilmThreadCore::StartWaveform() {

@@ -138,7 +138,6 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
     }
     Post(frame);
     MarkFirstFrameDelivered(key);
-    LowerAfterFirstFrame();
     Verbose("[VideoThread] Enqueued frame: " + std::to_string(next_frame_to_read_));
     ++next_frame_to_read_;
 }

@@ -1,16 +1,9 @@
 // Opening clips on track A's film thread: what it publishes, an unmeasured
 // clip measured by the opening itself, a tier change that only rescales the
-// open decoder, a reopen that reads on after the frames already cached, and
-// the thread's priority around an opening.
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+// open decoder, and a reopen that reads on after the frames already cached.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
@@ -149,54 +142,6 @@ TEST_F(FilmThreadFixture, FilmThreadReopeningReadsOnAfterTheCachedFrames) {
     EXPECT_EQ(CountLogLines("[VideoThread] frames 5-10 decoded ahead: reading from 11"), 1);
     for (size_t i = before; i < posted_.size(); ++i) EXPECT_GE(posted_[i].frame, 11);
     ExpectEveryPictureMatches();
-}
-
-// A thread's nice value and scheduling class, addressed by its id.
-struct Priority {
-    int nice = 0;
-    int policy = SCHED_OTHER;
-    bool operator==(const Priority&) const = default;
-};
-
-Priority PriorityOf(pid_t tid) {
-    return {::getpriority(PRIO_PROCESS, static_cast<id_t>(tid)), ::sched_getscheduler(tid)};
-}
-
-pid_t CurrentTid() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
-
-// The opening of a clip, which the viewer waits on, runs at the priority of
-// the thread that started the player; once the clip's first frame is posted
-// the thread goes below it again, as for the rest of its reading.
-TEST_F(FilmThreadFixture, FilmThreadOpensAtNormalPriorityAndLowersItselfAfterTheFirstFrame) {
-    const Priority normal = PriorityOf(CurrentTid());
-    std::mutex mutex;
-    pid_t film_tid = 0;
-    std::vector<Priority> during_opening;
-    FilmThreadHooks hooks;
-    // Asked by the opening and by the first frame's delivery, on the film thread.
-    hooks.awaited_clip_path = [&] {
-        std::lock_guard lock(mutex);
-        film_tid = CurrentTid();
-        during_opening.push_back(PriorityOf(film_tid));
-        return std::string();
-    };
-    SetFilmThreadHooks(std::move(hooks));
-    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
-    MakeCache(64ull << 20);
-    ShowMovie(kFilmTrackA, path, 0);
-    Start(kFilmTrackA);
-    ASSERT_TRUE(PumpUntil([&] { return !posted_.empty(); }));
-    {
-        std::lock_guard lock(mutex);
-        ASSERT_FALSE(during_opening.empty());
-        EXPECT_EQ(during_opening.front().nice, normal.nice);
-        EXPECT_EQ(during_opening.front().policy, normal.policy);
-    }
-    EXPECT_TRUE(PumpUntil([&] {
-        std::lock_guard lock(mutex);
-        return !(PriorityOf(film_tid) == normal);
-    }));
-    StopThreads();  // before the hook's captures go
 }
 
 }  // namespace
