@@ -201,6 +201,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     cell.on_screen = ask.on_screen;
+    cell.near_view = ask.on_screen || ask.near_view;
     ContactSheetWantRequest want;
     want.wanted = ask.frame;
     want.count = row.duration;

@@ -71,6 +71,7 @@ struct ContactSheetCell {
     double last_request = 0.0;
     int32_t drawn = -1;
     bool on_screen = true;  // its card's picture was within the view when last asked for
+    bool near_view = true;  // or within a view's length of it
     int32_t state = kCardWaiting;
     int32_t late_by = 0;
     std::string source = "none";
@@ -103,6 +104,7 @@ struct ContactSheetCellAsk {
     ContactSheetClipTiming timing;
     bool steps_pane = false;
     bool on_screen = true;  // the picture lies within the view's visible area
+    bool near_view = true;  // or within the view's own width and height of it
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);

@@ -55,22 +55,42 @@ ContactSheetCellJob JobOf(const ContactSheetPlannedJob& plan) {
 
 }  // namespace
 
+namespace {
+
+// Whether a planned job still wants its cell's most wanted frame.
+bool WantsFirstPicture(const ContactSheetPlannedJob& job) { return !job.ranks.empty() && job.ranks.front() == 0; }
+
+}  // namespace
+
 ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now) {
     ContactSheetJobPlan plan;
-    std::vector<ContactSheetPlannedJob> out_of_view;
+    std::vector<ContactSheetPlannedJob> near_view;
+    std::vector<const ContactSheetCellEntry*> far;
     for (const ContactSheetCellEntry* entry : cells) {
         const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;
         ++plan.demand;
+        if (!cell.on_screen && !cell.near_view) {
+            far.push_back(entry);
+            continue;
+        }
         // A picture graded before the input space is settled would be refused: only the facts are asked for.
         ContactSheetPlannedJob job = PlanJob(key, cell, now);
         if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
-        (cell.on_screen ? plan.jobs : out_of_view).push_back(std::move(job));
+        (cell.on_screen ? plan.jobs : near_view).push_back(std::move(job));
     }
-    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(out_of_view.begin()),
-                     std::make_move_iterator(out_of_view.end()));
+    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
+                     std::make_move_iterator(near_view.end()));
+    // The cells far from the view wait until every cell in or near it has its
+    // first picture, so that their decodes leave the frames that show those
+    // pictures the processors.
+    if (std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture)) return plan;
+    for (const ContactSheetCellEntry* entry : far) {
+        ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
+        if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved)) plan.jobs.push_back(std::move(job));
+    }
     return plan;
 }
 

@@ -42,9 +42,10 @@ struct ContactSheetPlannedJob {
     std::vector<int32_t> frames, ranks;
 };
 
-// The jobs of the cells asking at `now`, those whose pictures are on screen
-// first, each group in the order of `cells` (the cards' order), and how many
-// cells ask (`demand`).
+// The jobs of the cells asking at `now`: those whose pictures are on screen,
+// then those near the view, then, once none of these wants its most wanted
+// frame any more, the rest; each group in the order of `cells` (the cards'
+// order), and how many cells ask (`demand`).
 struct ContactSheetJobPlan {
     std::vector<ContactSheetPlannedJob> jobs;
     int32_t demand = 0;

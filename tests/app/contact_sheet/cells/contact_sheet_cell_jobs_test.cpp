@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +193,69 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
         EXPECT_EQ(ContactSheetJobsMark(then) == mark, same_jobs(before, after)) << c.what;
         EXPECT_EQ(std::string(c.what) == "asked again unchanged", same_jobs(before, after)) << c.what;
         DropContactSheetCells();
+    }
+}
+
+// A cell asking now for frames 5 and 6, its picture in view, near it or far
+// from it; `holds_first` puts frame 5 in its ring, `first_unreadable` rests it.
+struct PlacedCell {
+    const char* key;
+    bool on_screen, near_view;
+    bool holds_first = false, first_unreadable = false;
+};
+
+ContactSheetCellEntry CellEntry(const PlacedCell& placed, double now) {
+    ContactSheetCell cell;
+    cell.ring_requested = true;
+    cell.last_request = now;
+    cell.item = std::make_shared<const PlaylistItem>();
+    cell.tier_w = cell.tier_h = 64;
+    cell.grade.resolved = true;
+    cell.facts.known = true;
+    cell.wanted_frames = {5, 6};
+    cell.on_screen = placed.on_screen;
+    cell.near_view = placed.near_view;
+    if (placed.holds_first) cell.ring[0].frame = 5;
+    if (placed.first_unreadable) cell.unreadable[5] = {5, now};
+    return {placed.key, std::move(cell)};
+}
+
+// The cells far from the view are listed only once every cell in or near it
+// has its first picture (or rests an unreadable one): their decodes must not
+// take the processors from the frames that show the pictures in view.
+TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNearIt) {
+    struct Case {
+        const char* what;
+        std::vector<PlacedCell> cells;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a card in view still wants its first picture",
+         {{"far", false, false}, {"seen", true, true}},
+         {"seen"}},
+        {"a card near the view still wants its first picture",
+         {{"far", false, false}, {"seen", true, true, true}, {"near", false, true}},
+         {"seen", "near"}},
+        {"every card in and near the view has its first picture",
+         {{"far", false, false}, {"seen", true, true, true}, {"near", false, true, true}},
+         {"seen", "near", "far"}},
+        {"the first picture in view is unreadable",
+         {{"far", false, false}, {"seen", true, true, false, true}},
+         {"seen", "far"}},
+        {"no card in or near the view", {{"far a", false, false}, {"far b", false, false}}, {"far a", "far b"}},
+    };
+    for (const Case& c : cases) {
+        const double now = 100.0;
+        std::vector<ContactSheetCellEntry> entries;
+        entries.reserve(c.cells.size());
+        for (const PlacedCell& placed : c.cells) entries.push_back(CellEntry(placed, now));
+        std::vector<const ContactSheetCellEntry*> cells;
+        for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
+        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now);
+        std::vector<std::string> order;
+        for (const ContactSheetPlannedJob& job : plan.jobs) order.push_back(*job.key);
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(plan.demand, static_cast<int32_t>(c.cells.size())) << c.what << ": every cell asking counts";
     }
 }
 
