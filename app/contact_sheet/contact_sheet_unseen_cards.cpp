@@ -22,3 +22,8 @@ ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view) {
     list.PushClipRect(view.GetClipRectMin(), view.GetClipRectMax());
     return &list;
 }
+
+bool KeptUnseenCardStands(const KeptUnseenCard& kept, const UnseenCardAsk& ask, uint64_t cell_changes, double now) {
+    return kept.kept && kept.cell_changes == cell_changes && now - kept.asked_at < kUnseenCardRefresh &&
+           kept.ask == ask;
+}

@@ -125,6 +125,10 @@ const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const Play
 // without path.
 const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t index);
 const ContactSheetCell* FindContactSheetCell(const std::string& key);
+// Main thread: a count that moves whenever what the card of row `index` is
+// told of its cell may have changed (a picture or a failure filed, new
+// settings, a stall noticed, every cell dropped).
+uint64_t ContactSheetCellChangesAt(int32_t index);
 // Main thread, on every request: the cell's facts from the clip records (at
 // most once a second while they are missing or provisional and the records
 // changed), its kind's default input space, its probed picture size and the

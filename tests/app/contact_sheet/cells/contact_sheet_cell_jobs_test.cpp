@@ -196,6 +196,36 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
     }
 }
 
+// The count a card out of view keeps its answer by moves with its cell's new
+// settings and with a drop of every cell, never with an ask that changes nothing.
+TEST(ContactSheetCellChangesAt, MovesWhenTheCellsAnswerMay) {
+    const std::string path = "/shots/changes_case/plate.mov";
+    StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
+    SetContactSheetCacheBudget(1ull << 30);
+    PlaylistItem row = VideoRow(path, true);
+    ContactSheetCellAsk ask = CardAsk();
+    ask.index = 3;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    uint64_t changes = ContactSheetCellChangesAt(3);
+    const auto moved = [&changes] {
+        const uint64_t now = ContactSheetCellChangesAt(3);
+        const bool moved = now != changes;
+        changes = now;
+        return moved;
+    };
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_FALSE(moved()) << "asked again unchanged";
+    ask.frame = 20;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_FALSE(moved()) << "another frame wanted: the card's own ask tells it";
+    row.grading.exposure = 1.0f;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_TRUE(moved()) << "the row's grade changed";
+    EXPECT_EQ(ContactSheetCellChangesAt(4), ContactSheetCellChangesAt(5)) << "other rows' counts stand";
+    DropContactSheetCells();
+    EXPECT_TRUE(moved()) << "every cell dropped";
+}
+
 // A cell asking now for frames 5 and 6, its picture in view, near it or far
 // from it; `holds_first` puts frame 5 in its ring, `first_unreadable` rests it.
 struct PlacedCell {
