@@ -27,7 +27,6 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/state/main_loop_state.h"
-#include "foundation/debug_log.h"
 #include "playback/track_a_seek.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -283,46 +282,12 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     Drawn().cards.push_back(std::move(drawn));
 }
 
-UnseenCardAsk UnseenCardAskOf(const CardPictureContext& c) {
-    return {c.path,
-            c.synced,
-            c.current,
-            c.playhead,
-            c.playing,
-            c.reverse,
-            c.in_point,
-            c.out_point,
-            c.sheet_rate,
-            c.rows,
-            c.scrub_fraction,
-            static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0),
-            static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0)};
-}
-
-// The unseen cards' kept answers by card index; the first ones' ages are
-// staggered so that their later asks spread over several frames.
-KeptUnseenCard& KeptUnseenCardAt(int32_t index, double now) {
-    static std::vector<KeptUnseenCard> kept;
-    const auto at = static_cast<size_t>(index);
-    if (kept.size() <= at) kept.resize(at + 1);
-    if (!kept[at].kept) kept[at].asked_at = now - kUnseenCardRefresh * static_cast<double>(index % 8) / 8.0;
-    return kept[at];
-}
-
 // A card wholly out of view: its cell is asked as the draw asks (the pool
 // makes its pictures behind those near the view, and the cell counts the
 // draw), into a list nobody renders, unless its last answer stands; its
 // parts are laid out only for a report.
 void AskUndrawnCard(const CardPictureContext& context, ImVec2 point) {
-    const double now = SecondsSinceStart();
-    KeptUnseenCard& kept = KeptUnseenCardAt(context.index, now);
-    UnseenCardAsk ask = UnseenCardAskOf(context);
-    if (!KeptUnseenCardStands(kept, ask, ContactSheetCellChangesAt(context.index), now)) {
-        const CardPictureShown shown = DrawContactSheetCardPicture(context);
-        const double first = kept.kept ? now : kept.asked_at;
-        kept = {true, std::move(ask), ContactSheetCellChangesAt(context.index), first, shown.frame, shown.scrubbing,
-                shown.mark};
-    }
+    const KeptUnseenCard& kept = AskUnseenCardPicture(context);
     Drawn().cards.push_back(UndrawnContactSheetCard(context.index, point, kept.frame, kept.scrubbing, kept.mark));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The cards of a long sheet that lie wholly out of view: they still ask for
-// their pictures, but are not drawn (the report lays out their parts when
+// their pictures (again only when something their answer depends on
+// changed, or kUnseenCardRefresh seconds on), but are not drawn (the report lays out their parts when
 // asked); what their cells' asks draw, and a card drawn while the pointer
 // holds an item, go to a list nobody renders, so that a thousand unseen
 // cards do not make every frame's lists (copied, compared and sent to the
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "ui/contact_sheet/contact_sheet_geometry.h"
+
+struct CardPictureContext;
 
 // Whether anything a card draws can lie within the view (its outline and
 // badges stand a little outside its ground) at the canvas's zoom.
@@ -52,3 +55,6 @@ struct KeptUnseenCard {
     std::string mark;
 };
 bool KeptUnseenCardStands(const KeptUnseenCard& kept, const UnseenCardAsk& ask, uint64_t cell_changes, double now);
+// The card's picture asked for as its draw asks, into the context's list,
+// unless its kept answer stands; the answer either way.
+const KeptUnseenCard& AskUnseenCardPicture(const CardPictureContext& context);

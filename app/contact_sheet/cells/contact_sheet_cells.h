@@ -2,7 +2,8 @@
 // The contact sheet's picture cells: for each clip a ring of up to twelve
 // textures around the frame its card wants, filled by the "qj-csheet" pool.
 // The sheet's cards and the Steps grid's panes ("steps:" keys) ask for their
-// cell every interface frame; once a tick the pump uploads what the pool made
+// cell every interface frame (a card out of view only when its answer may
+// have changed, and every 0.1 s); once a tick the pump uploads what the pool made
 // and hands it the job list of the frames still missing when that changed.
 // Every draw of a card is counted (exact, late, missing, unreadable,
 // waiting) for the "contact-sheet" report and its trace. Main thread only,

@@ -89,7 +89,8 @@ ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCel
     if (std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture)) return plan;
     for (const ContactSheetCellEntry* entry : far) {
         ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
-        if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved)) plan.jobs.push_back(std::move(job));
+        if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved))
+            plan.jobs.push_back(std::move(job));
     }
     return plan;
 }

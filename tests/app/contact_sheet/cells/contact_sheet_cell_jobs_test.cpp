@@ -260,9 +260,7 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNea
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {"a card in view still wants its first picture",
-         {{"far", false, false}, {"seen", true, true}},
-         {"seen"}},
+        {"a card in view still wants its first picture", {{"far", false, false}, {"seen", true, true}}, {"seen"}},
         {"a card near the view still wants its first picture",
          {{"far", false, false}, {"seen", true, true, true}, {"near", false, true}},
          {"seen", "near"}},
