@@ -574,6 +574,7 @@ struct HandedJobs {
     bool held = false;
     uint64_t mark = 0;
     uint64_t results = 0;
+    double view_waiting_since = -1.0;
 };
 HandedJobs& Handed() {
     static HandedJobs handed;
@@ -583,11 +584,13 @@ HandedJobs& Handed() {
 }  // namespace
 
 void HandContactSheetJobs() {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart());
-    const uint64_t mark = ContactSheetJobPlanMark(plan);
     HandedJobs& handed = Handed();
+    const ContactSheetJobPlan plan =
+        PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), handed.view_waiting_since);
+    handed.view_waiting_since = plan.view_waiting_since;
+    const uint64_t mark = ContactSheetJobPlanMark(plan);
     if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
-    handed = {true, mark, ResultsFiled()};
+    handed = {true, mark, ResultsFiled(), plan.view_waiting_since};
     if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
     ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
 }

@@ -9,6 +9,9 @@ namespace {
 constexpr double kRingWindow = 0.25;
 // A frame found unreadable is not asked for again before this long.
 constexpr double kUnreadablePause = 3.0;
+// The cells far from the view wait at most this long behind the first
+// pictures wanted in and near it, lest a slow or failing clip there starve them.
+constexpr double kFarCellsHold = 1.0;
 
 ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
     ContactSheetPlannedJob plan;
@@ -62,7 +65,8 @@ bool WantsFirstPicture(const ContactSheetPlannedJob& job) { return !job.ranks.em
 
 }  // namespace
 
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now) {
+ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                                         double view_waiting_since) {
     ContactSheetJobPlan plan;
     std::vector<ContactSheetPlannedJob> near_view;
     std::vector<const ContactSheetCellEntry*> far;
@@ -83,10 +87,12 @@ ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCel
     }
     plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
                      std::make_move_iterator(near_view.end()));
-    // The cells far from the view wait until every cell in or near it has its
+    // The cells far from the view wait while a cell in or near it wants its
     // first picture, so that their decodes leave the frames that show those
-    // pictures the processors.
-    if (std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture)) return plan;
+    // pictures the processors, but only for a while.
+    const bool view_wants = std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture);
+    plan.view_waiting_since = !view_wants ? -1.0 : view_waiting_since < 0.0 ? now : view_waiting_since;
+    if (view_wants && now - plan.view_waiting_since < kFarCellsHold) return plan;
     for (const ContactSheetCellEntry* entry : far) {
         ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
         if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved))

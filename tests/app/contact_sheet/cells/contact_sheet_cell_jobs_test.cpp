@@ -250,6 +250,13 @@ ContactSheetCellEntry CellEntry(const PlacedCell& placed, double now) {
     return {placed.key, std::move(cell)};
 }
 
+// The keys of the plan's jobs in its order.
+std::vector<std::string> KeysOf(const ContactSheetJobPlan& plan) {
+    std::vector<std::string> keys;
+    for (const ContactSheetPlannedJob& job : plan.jobs) keys.push_back(*job.key);
+    return keys;
+}
+
 // The cells far from the view are listed only once every cell in or near it
 // has its first picture (or rests an unreadable one): their decodes must not
 // take the processors from the frames that show the pictures in view.
@@ -280,11 +287,42 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNea
         std::vector<const ContactSheetCellEntry*> cells;
         for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
         const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now);
-        std::vector<std::string> order;
-        for (const ContactSheetPlannedJob& job : plan.jobs) order.push_back(*job.key);
-        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(KeysOf(plan), c.order) << c.what;
         EXPECT_EQ(plan.demand, static_cast<int32_t>(c.cells.size())) << c.what << ": every cell asking counts";
     }
+}
+
+// A card in view whose first picture does not come (a slow clip, a decode
+// that fails unreported) holds the cells far from the view back for a second
+// at most, else they would read as stalled; a new wait holds them afresh.
+TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
+    std::vector<ContactSheetCellEntry> entries = {CellEntry({"far", false, false}, 0.0),
+                                                  CellEntry({"seen", true, true}, 0.0)};
+    ContactSheetCell& seen = entries[1].second;
+    const std::vector<const ContactSheetCellEntry*> cells = {&entries[0], &entries[1]};
+    double since = -1.0;
+    const auto plan_at = [&](double now) {
+        for (ContactSheetCellEntry& entry : entries) entry.second.last_request = now;
+        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now, since);
+        since = plan.view_waiting_since;
+        return KeysOf(plan);
+    };
+    double far_listed = -1.0;
+    for (int32_t step = 0; step <= 30 && far_listed < 0.0; ++step) {
+        const double now = 100.0 + 0.1 * step;
+        const std::vector<std::string> order = plan_at(now);
+        if (order.size() > 1) far_listed = now;
+        EXPECT_EQ(order.front(), "seen") << "at " << now << ": the card in view comes first";
+    }
+    EXPECT_NEAR(far_listed, 101.0, 1e-6) << "the far cell is listed once the card in view has waited a second";
+    seen.ring[0].frame = 5;
+    EXPECT_EQ(plan_at(102.0), (std::vector<std::string>{"seen", "far"})) << "the first picture landed";
+    EXPECT_LT(since, 0.0) << "no wait stands";
+    seen.wanted_frames = {7, 8};
+    EXPECT_EQ(plan_at(102.1), std::vector<std::string>{"seen"})
+        << "a new first picture wanted holds the far cell again";
+    EXPECT_EQ(plan_at(102.9), std::vector<std::string>{"seen"});
+    EXPECT_EQ(plan_at(103.1), (std::vector<std::string>{"seen", "far"}));
 }
 
 }  // namespace
