@@ -211,8 +211,14 @@ CardPictureContext CardPictureContextOf(const ContactSheetPlayer& player, ImDraw
     context.scrub_fraction = scrub_fraction;
     context.poster = row.texture;
     const ImVec2 view_min = draw->GetClipRectMin(), view_max = draw->GetClipRectMax();
-    context.on_screen = rects.picture.x1 > view_min.x && rects.picture.x0 < view_max.x &&
-                        rects.picture.y1 > view_min.y && rects.picture.y0 < view_max.y;
+    const auto within = [&rects](ImVec2 low, ImVec2 high) {
+        return rects.picture.x1 > low.x && rects.picture.x0 < high.x && rects.picture.y1 > low.y &&
+               rects.picture.y0 < high.y;
+    };
+    const ImVec2 extent(view_max.x - view_min.x, view_max.y - view_min.y);
+    context.on_screen = within(view_min, view_max);
+    context.near_view = within(ImVec2(view_min.x - extent.x, view_min.y - extent.y),
+                               ImVec2(view_max.x + extent.x, view_max.y + extent.y));
     return context;
 }
 
@@ -277,11 +283,12 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
 }
 
 // A card wholly out of view: its cell is asked as the draw asks (the pool
-// makes its pictures behind those in view, and the cell counts the draw),
-// into a list nobody renders; its parts are laid out only for a report.
+// makes its pictures behind those near the view, and the cell counts the
+// draw), into a list nobody renders, unless its last answer stands; its
+// parts are laid out only for a report.
 void AskUndrawnCard(const CardPictureContext& context, ImVec2 point) {
-    const CardPictureShown shown = DrawContactSheetCardPicture(context);
-    Drawn().cards.push_back(UndrawnContactSheetCard(context.index, point, shown.frame, shown.scrubbing, shown.mark));
+    const KeptUnseenCard& kept = AskUnseenCardPicture(context);
+    Drawn().cards.push_back(UndrawnContactSheetCard(context.index, point, kept.frame, kept.scrubbing, kept.mark));
 }
 
 // What every card of one canvas frame is drawn with.

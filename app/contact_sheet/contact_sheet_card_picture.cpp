@@ -79,6 +79,7 @@ ContactSheetCellAsk AskOf(const CardPictureContext& c, const PlaylistItem& row) 
     ask.card_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
     ask.cells = std::max(1, c.rows);
     ask.on_screen = c.on_screen;
+    ask.near_view = c.near_view;
     ask.playhead = c.playhead;
     ask.first = c.in_point;
     ask.last = c.out_point;

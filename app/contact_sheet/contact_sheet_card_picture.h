@@ -35,6 +35,7 @@ struct CardPictureContext {
     float scrub_fraction = -1.0f;  // where the pointer is over a card with Multi-Play, -1 when nobody scrubs
     uint32_t poster = 0;           // the row's thumbnail, standing in for a strip picture not made yet
     bool on_screen = true;         // the picture lies within the canvas's visible area
+    bool near_view = true;         // or within that area's width and height of it
 };
 
 struct CardPictureShown {

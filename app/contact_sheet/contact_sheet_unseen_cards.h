@@ -1,6 +1,7 @@
 #pragma once
 // The cards of a long sheet that lie wholly out of view: they still ask for
-// their pictures, but are not drawn (the report lays out their parts when
+// their pictures (again only when something their answer depends on
+// changed, or kUnseenCardRefresh seconds on), but are not drawn (the report lays out their parts when
 // asked); what their cells' asks draw, and a card drawn while the pointer
 // holds an item, go to a list nobody renders, so that a thousand unseen
 // cards do not make every frame's lists (copied, compared and sent to the
@@ -8,8 +9,11 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <string>
 
 #include "ui/contact_sheet/contact_sheet_geometry.h"
+
+struct CardPictureContext;
 
 // Whether anything a card draws can lie within the view (its outline and
 // badges stand a little outside its ground) at the canvas's zoom.
@@ -20,3 +24,37 @@ bool NoteContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom,
 
 // The list the unseen cards draw into this frame: emptied, clipped as `view` is.
 ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view);
+
+// What a card's picture answer depends on besides its cell. A card out of
+// view keeps the answer of its last ask while these and its cell's changes
+// (ContactSheetCellChangesAt) stand, asking again at least every
+// kUnseenCardRefresh seconds, so that its cell keeps its jobs and its draws
+// are still counted, but a thousand unseen cards cost no thousand asks a frame.
+struct UnseenCardAsk {
+    std::string path;
+    bool synced = true;
+    bool current = false;
+    int32_t playhead = 0;
+    bool playing = false;
+    bool reverse = false;
+    int32_t in_point = 0, out_point = -1;
+    double sheet_rate = 0.0;
+    int32_t rows = 1;
+    float scrub_fraction = -1.0f;
+    int32_t picture_w = 0, picture_h = 0;
+    bool operator==(const UnseenCardAsk&) const = default;
+};
+constexpr double kUnseenCardRefresh = 0.1;
+struct KeptUnseenCard {
+    bool kept = false;
+    UnseenCardAsk ask;
+    uint64_t cell_changes = 0;
+    double asked_at = 0.0;
+    int32_t frame = 0;
+    bool scrubbing = false;
+    std::string mark;
+};
+bool KeptUnseenCardStands(const KeptUnseenCard& kept, const UnseenCardAsk& ask, uint64_t cell_changes, double now);
+// The card's picture asked for as its draw asks, into the context's list,
+// unless its kept answer stands; the answer either way.
+const KeptUnseenCard& AskUnseenCardPicture(const CardPictureContext& context);

@@ -118,12 +118,30 @@ void LookUpSize(ContactSheetCell& cell, double now) {
     StartClipMeasure(cell.path, cell.movie);
 }
 
+struct CellChanges {
+    std::vector<uint64_t> by_row;
+    uint64_t count = 0;
+    uint64_t floor = 0;  // the count at the last drop of every cell
+};
+CellChanges& TheCellChanges() {
+    static CellChanges changes;
+    return changes;
+}
+
+constexpr int32_t kMostAspectRows = 1048575;
+
+void NoteCellChange(const ContactSheetCell& cell) {
+    if (cell.index < 0 || cell.index > kMostAspectRows) return;
+    CellChanges& changes = TheCellChanges();
+    const auto at = static_cast<size_t>(cell.index);
+    if (changes.by_row.size() <= at) changes.by_row.resize(at + 1, 0);
+    changes.by_row[at] = ++changes.count;
+}
+
 std::vector<float>& RowPixelAspects() {
     static std::vector<float> aspects;
     return aspects;
 }
-
-constexpr int32_t kMostAspectRows = 1048575;
 
 void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
     if (ask.steps_pane) {
@@ -146,6 +164,7 @@ void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
     if (cell.tier > 0.0f && cell.tier != old_tier && cell.tier_w > 0)
         WriteDebugLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) +
                       " (" + std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
+    NoteCellChange(cell);
     cell.signature = signature;
     cell.generation = NextGeneration();
     cell.item = std::move(snapshot);
@@ -201,6 +220,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     cell.on_screen = ask.on_screen;
+    cell.near_view = ask.on_screen || ask.near_view;
     ContactSheetWantRequest want;
     want.wanted = ask.frame;
     want.count = row.duration;
@@ -273,6 +293,7 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     auto found = ContactSheetCellCache().find(result.key);
     if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
+    NoteCellChange(cell);
     if (result.facts_read && (!cell.facts.known || cell.facts.provisional)) cell.facts = result.facts;
     if (result.generation != cell.generation || result.not_graded) return;
     if (result.unreadable) {
@@ -388,6 +409,12 @@ const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t i
     return &cell;
 }
 
+uint64_t ContactSheetCellChangesAt(int32_t index) {
+    const CellChanges& changes = TheCellChanges();
+    const bool held = index >= 0 && static_cast<size_t>(index) < changes.by_row.size();
+    return std::max(changes.floor, held ? changes.by_row[static_cast<size_t>(index)] : 0);
+}
+
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {
     const auto found = ContactSheetCellCache().find(key);
     return found == ContactSheetCellCache().end() ? nullptr : &found->second;
@@ -448,6 +475,7 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
     const double now = SecondsSinceStart();
     cell.last_draw = now;
     cell.source = source;
+    const bool was_stalled = cell.stalled;
     if (texture != 0 || verdict.state == kCardUnreadable) {
         cell.stall_start = -1.0;
         cell.stalled = false;
@@ -455,6 +483,7 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
         if (cell.stall_start < 0.0) cell.stall_start = now;
         cell.stalled = now - cell.stall_start >= (cell.tier_w < 1 ? 5.0 : 30.0);
     }
+    if (cell.stalled != was_stalled) NoteCellChange(cell);
     ++cell.draws;
     uint64_t* counters[] = {&cell.exact_draws, &cell.late_draws, &cell.missing_draws, &cell.unreadable_draws,
                             &cell.waiting_draws};
@@ -545,6 +574,7 @@ struct HandedJobs {
     bool held = false;
     uint64_t mark = 0;
     uint64_t results = 0;
+    double view_waiting_since = -1.0;
 };
 HandedJobs& Handed() {
     static HandedJobs handed;
@@ -554,11 +584,13 @@ HandedJobs& Handed() {
 }  // namespace
 
 void HandContactSheetJobs() {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart());
-    const uint64_t mark = ContactSheetJobPlanMark(plan);
     HandedJobs& handed = Handed();
+    const ContactSheetJobPlan plan =
+        PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), handed.view_waiting_since);
+    handed.view_waiting_since = plan.view_waiting_since;
+    const uint64_t mark = ContactSheetJobPlanMark(plan);
     if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
-    handed = {true, mark, ResultsFiled()};
+    handed = {true, mark, ResultsFiled(), plan.view_waiting_since};
     if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
     ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
 }
@@ -582,6 +614,7 @@ void DropContactSheetCells() {
     Handed() = {};
     for (auto& [key, cell] : ContactSheetCellCache()) DropTextures(cell);
     ContactSheetCellCache().clear();
+    TheCellChanges().floor = ++TheCellChanges().count;
 }
 
 void ResetContactSheetCellCounters() {
@@ -600,6 +633,7 @@ void ResetContactSheetCellCounters() {
     produced.failed = 0;
     ClearContactSheetTrace();
     TheResetMark() = {SecondsSinceStart(), InterfaceFrame()};
+    TheCellChanges().floor = ++TheCellChanges().count;  // no cell is stalled any more
 }
 
 void AddContactSheetCellReport(json& answer) {

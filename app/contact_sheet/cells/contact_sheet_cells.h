@@ -2,7 +2,8 @@
 // The contact sheet's picture cells: for each clip a ring of up to twelve
 // textures around the frame its card wants, filled by the "qj-csheet" pool.
 // The sheet's cards and the Steps grid's panes ("steps:" keys) ask for their
-// cell every interface frame; once a tick the pump uploads what the pool made
+// cell every interface frame (a card out of view only when its answer may
+// have changed, and every 0.1 s); once a tick the pump uploads what the pool made
 // and hands it the job list of the frames still missing when that changed.
 // Every draw of a card is counted (exact, late, missing, unreadable,
 // waiting) for the "contact-sheet" report and its trace. Main thread only,
@@ -71,6 +72,7 @@ struct ContactSheetCell {
     double last_request = 0.0;
     int32_t drawn = -1;
     bool on_screen = true;  // its card's picture was within the view when last asked for
+    bool near_view = true;  // or within a view's length of it
     int32_t state = kCardWaiting;
     int32_t late_by = 0;
     std::string source = "none";
@@ -103,6 +105,7 @@ struct ContactSheetCellAsk {
     ContactSheetClipTiming timing;
     bool steps_pane = false;
     bool on_screen = true;  // the picture lies within the view's visible area
+    bool near_view = true;  // or within the view's own width and height of it
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);
@@ -123,6 +126,10 @@ const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const Play
 // without path.
 const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t index);
 const ContactSheetCell* FindContactSheetCell(const std::string& key);
+// Main thread: a count that moves whenever what the card of row `index` is
+// told of its cell may have changed (a picture or a failure filed, new
+// settings, a stall noticed, every cell dropped).
+uint64_t ContactSheetCellChangesAt(int32_t index);
 // Main thread, on every request: the cell's facts from the clip records (at
 // most once a second while they are missing or provisional and the records
 // changed), its kind's default input space, its probed picture size and the

@@ -9,6 +9,9 @@ namespace {
 constexpr double kRingWindow = 0.25;
 // A frame found unreadable is not asked for again before this long.
 constexpr double kUnreadablePause = 3.0;
+// The cells far from the view wait at most this long behind the first
+// pictures wanted in and near it, lest a slow or failing clip there starve them.
+constexpr double kFarCellsHold = 1.0;
 
 ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
     ContactSheetPlannedJob plan;
@@ -55,22 +58,46 @@ ContactSheetCellJob JobOf(const ContactSheetPlannedJob& plan) {
 
 }  // namespace
 
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now) {
+namespace {
+
+// Whether a planned job still wants its cell's most wanted frame.
+bool WantsFirstPicture(const ContactSheetPlannedJob& job) { return !job.ranks.empty() && job.ranks.front() == 0; }
+
+}  // namespace
+
+ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                                         double view_waiting_since) {
     ContactSheetJobPlan plan;
-    std::vector<ContactSheetPlannedJob> out_of_view;
+    std::vector<ContactSheetPlannedJob> near_view;
+    std::vector<const ContactSheetCellEntry*> far;
     for (const ContactSheetCellEntry* entry : cells) {
         const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;
         ++plan.demand;
+        if (!cell.on_screen && !cell.near_view) {
+            far.push_back(entry);
+            continue;
+        }
         // A picture graded before the input space is settled would be refused: only the facts are asked for.
         ContactSheetPlannedJob job = PlanJob(key, cell, now);
         if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
-        (cell.on_screen ? plan.jobs : out_of_view).push_back(std::move(job));
+        (cell.on_screen ? plan.jobs : near_view).push_back(std::move(job));
     }
-    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(out_of_view.begin()),
-                     std::make_move_iterator(out_of_view.end()));
+    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
+                     std::make_move_iterator(near_view.end()));
+    // The cells far from the view wait while a cell in or near it wants its
+    // first picture, so that their decodes leave the frames that show those
+    // pictures the processors, but only for a while.
+    const bool view_wants = std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture);
+    plan.view_waiting_since = !view_wants ? -1.0 : view_waiting_since < 0.0 ? now : view_waiting_since;
+    if (view_wants && now - plan.view_waiting_since < kFarCellsHold) return plan;
+    for (const ContactSheetCellEntry* entry : far) {
+        ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
+        if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved))
+            plan.jobs.push_back(std::move(job));
+    }
     return plan;
 }
 

@@ -42,14 +42,18 @@ struct ContactSheetPlannedJob {
     std::vector<int32_t> frames, ranks;
 };
 
-// The jobs of the cells asking at `now`, those whose pictures are on screen
-// first, each group in the order of `cells` (the cards' order), and how many
-// cells ask (`demand`).
+// The jobs of the cells asking at `now`: those whose pictures are on screen,
+// then those near the view, then the rest, once none of these wants its most
+// wanted frame any more or they have wanted one for a second without a break;
+// each group in the order of `cells` (the cards' order), and how many cells
+// ask (`demand`). `view_waiting_since` is the last plan's, -1 for none.
 struct ContactSheetJobPlan {
     std::vector<ContactSheetPlannedJob> jobs;
     int32_t demand = 0;
+    double view_waiting_since = -1.0;  // since when a cell in or near the view has wanted its first picture
 };
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now);
+ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                                         double view_waiting_since = -1.0);
 
 // Equal marks, equal lists.
 uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan);

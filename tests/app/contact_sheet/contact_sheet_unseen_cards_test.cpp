@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -47,5 +48,44 @@ TEST(ContactSheetCardMayShow, OnlyCardsWhollyOutOfViewAreLeftOut) {
         for (const Case& c : cases)
             EXPECT_EQ(ContactSheetCardMayShow(card, zoom, c.view_min, c.view_max), c.shows)
                 << c.what << " at zoom " << zoom;
+    }
+}
+
+// A card out of view keeps its last answer only while nothing it depends on
+// moved and it was asked lately enough for its cell to keep its jobs.
+TEST(KeptUnseenCardStands, OnlyWhileTheAskTheCellAndTheTimeStand) {
+    UnseenCardAsk ask;
+    ask.path = "/shots/a.mov";
+    ask.playhead = 12;
+    ask.picture_w = 220;
+    ask.picture_h = 124;
+    const KeptUnseenCard kept{true, ask, 7, 10.0, 12, false, ""};
+    struct Case {
+        const char* what;
+        std::function<void(UnseenCardAsk&)> change;
+        uint64_t changes = 7;
+        double now = 10.05;
+        bool stands;
+        bool kept = true;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](UnseenCardAsk&) {}, 7, 10.05, true},
+        {"never asked", [](UnseenCardAsk&) {}, 7, 10.05, false, false},
+        {"asked too long ago", [](UnseenCardAsk&) {}, 7, 10.01 + kUnseenCardRefresh, false},
+        {"its cell changed", [](UnseenCardAsk&) {}, 8, 10.05, false},
+        {"another row in its place", [](UnseenCardAsk& a) { a.path = "/shots/b.mov"; }, 7, 10.05, false},
+        {"the playhead moved", [](UnseenCardAsk& a) { a.playhead = 13; }, 7, 10.05, false},
+        {"playing", [](UnseenCardAsk& a) { a.playing = true; }, 7, 10.05, false},
+        {"the sheet left the synced mode", [](UnseenCardAsk& a) { a.synced = false; }, 7, 10.05, false},
+        {"a card is scrubbed", [](UnseenCardAsk& a) { a.scrub_fraction = 0.5f; }, 7, 10.05, false},
+        {"the cards were zoomed", [](UnseenCardAsk& a) { a.picture_w = 440; }, 7, 10.05, false},
+        {"the in point moved", [](UnseenCardAsk& a) { a.in_point = 4; }, 7, 10.05, false},
+    };
+    for (const Case& c : cases) {
+        KeptUnseenCard held = kept;
+        held.kept = c.kept;
+        UnseenCardAsk now_ask = ask;
+        c.change(now_ask);
+        EXPECT_EQ(KeptUnseenCardStands(held, now_ask, c.changes, c.now), c.stands) << c.what;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,135 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
         EXPECT_EQ(std::string(c.what) == "asked again unchanged", same_jobs(before, after)) << c.what;
         DropContactSheetCells();
     }
+}
+
+// The count a card out of view keeps its answer by moves with its cell's new
+// settings and with a drop of every cell, never with an ask that changes nothing.
+TEST(ContactSheetCellChangesAt, MovesWhenTheCellsAnswerMay) {
+    const std::string path = "/shots/changes_case/plate.mov";
+    StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
+    SetContactSheetCacheBudget(1ull << 30);
+    PlaylistItem row = VideoRow(path, true);
+    ContactSheetCellAsk ask = CardAsk();
+    ask.index = 3;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    uint64_t changes = ContactSheetCellChangesAt(3);
+    const auto moved = [&changes] {
+        const uint64_t now = ContactSheetCellChangesAt(3);
+        const bool moved = now != changes;
+        changes = now;
+        return moved;
+    };
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_FALSE(moved()) << "asked again unchanged";
+    ask.frame = 20;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_FALSE(moved()) << "another frame wanted: the card's own ask tells it";
+    row.grading.exposure = 1.0f;
+    ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+    EXPECT_TRUE(moved()) << "the row's grade changed";
+    EXPECT_EQ(ContactSheetCellChangesAt(4), ContactSheetCellChangesAt(5)) << "other rows' counts stand";
+    DropContactSheetCells();
+    EXPECT_TRUE(moved()) << "every cell dropped";
+}
+
+// A cell asking now for frames 5 and 6, its picture in view, near it or far
+// from it; `holds_first` puts frame 5 in its ring, `first_unreadable` rests it.
+struct PlacedCell {
+    const char* key;
+    bool on_screen, near_view;
+    bool holds_first = false, first_unreadable = false;
+};
+
+ContactSheetCellEntry CellEntry(const PlacedCell& placed, double now) {
+    ContactSheetCell cell;
+    cell.ring_requested = true;
+    cell.last_request = now;
+    cell.item = std::make_shared<const PlaylistItem>();
+    cell.tier_w = cell.tier_h = 64;
+    cell.grade.resolved = true;
+    cell.facts.known = true;
+    cell.wanted_frames = {5, 6};
+    cell.on_screen = placed.on_screen;
+    cell.near_view = placed.near_view;
+    if (placed.holds_first) cell.ring[0].frame = 5;
+    if (placed.first_unreadable) cell.unreadable[5] = {5, now};
+    return {placed.key, std::move(cell)};
+}
+
+// The keys of the plan's jobs in its order.
+std::vector<std::string> KeysOf(const ContactSheetJobPlan& plan) {
+    std::vector<std::string> keys;
+    for (const ContactSheetPlannedJob& job : plan.jobs) keys.push_back(*job.key);
+    return keys;
+}
+
+// The cells far from the view are listed only once every cell in or near it
+// has its first picture (or rests an unreadable one): their decodes must not
+// take the processors from the frames that show the pictures in view.
+TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNearIt) {
+    struct Case {
+        const char* what;
+        std::vector<PlacedCell> cells;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a card in view still wants its first picture", {{"far", false, false}, {"seen", true, true}}, {"seen"}},
+        {"a card near the view still wants its first picture",
+         {{"far", false, false}, {"seen", true, true, true}, {"near", false, true}},
+         {"seen", "near"}},
+        {"every card in and near the view has its first picture",
+         {{"far", false, false}, {"seen", true, true, true}, {"near", false, true, true}},
+         {"seen", "near", "far"}},
+        {"the first picture in view is unreadable",
+         {{"far", false, false}, {"seen", true, true, false, true}},
+         {"seen", "far"}},
+        {"no card in or near the view", {{"far a", false, false}, {"far b", false, false}}, {"far a", "far b"}},
+    };
+    for (const Case& c : cases) {
+        const double now = 100.0;
+        std::vector<ContactSheetCellEntry> entries;
+        entries.reserve(c.cells.size());
+        for (const PlacedCell& placed : c.cells) entries.push_back(CellEntry(placed, now));
+        std::vector<const ContactSheetCellEntry*> cells;
+        for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
+        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now);
+        EXPECT_EQ(KeysOf(plan), c.order) << c.what;
+        EXPECT_EQ(plan.demand, static_cast<int32_t>(c.cells.size())) << c.what << ": every cell asking counts";
+    }
+}
+
+// A card in view whose first picture does not come (a slow clip, a decode
+// that fails unreported) holds the cells far from the view back for a second
+// at most, else they would read as stalled; a new wait holds them afresh.
+TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
+    std::vector<ContactSheetCellEntry> entries = {CellEntry({"far", false, false}, 0.0),
+                                                  CellEntry({"seen", true, true}, 0.0)};
+    ContactSheetCell& seen = entries[1].second;
+    const std::vector<const ContactSheetCellEntry*> cells = {&entries[0], &entries[1]};
+    double since = -1.0;
+    const auto plan_at = [&](double now) {
+        for (ContactSheetCellEntry& entry : entries) entry.second.last_request = now;
+        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now, since);
+        since = plan.view_waiting_since;
+        return KeysOf(plan);
+    };
+    double far_listed = -1.0;
+    for (int32_t step = 0; step <= 30 && far_listed < 0.0; ++step) {
+        const double now = 100.0 + 0.1 * step;
+        const std::vector<std::string> order = plan_at(now);
+        if (order.size() > 1) far_listed = now;
+        EXPECT_EQ(order.front(), "seen") << "at " << now << ": the card in view comes first";
+    }
+    EXPECT_NEAR(far_listed, 101.0, 1e-6) << "the far cell is listed once the card in view has waited a second";
+    seen.ring[0].frame = 5;
+    EXPECT_EQ(plan_at(102.0), (std::vector<std::string>{"seen", "far"})) << "the first picture landed";
+    EXPECT_LT(since, 0.0) << "no wait stands";
+    seen.wanted_frames = {7, 8};
+    EXPECT_EQ(plan_at(102.1), std::vector<std::string>{"seen"})
+        << "a new first picture wanted holds the far cell again";
+    EXPECT_EQ(plan_at(102.9), std::vector<std::string>{"seen"});
+    EXPECT_EQ(plan_at(103.1), (std::vector<std::string>{"seen", "far"}));
 }
 
 }  // namespace
