@@ -255,11 +255,14 @@ bool ReadsPart(const std::string& read, const std::string& part) {
     return best <= (want.size() >= 4 ? 1u : 0u);
 }
 
-std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {
+std::string TextOf(const std::vector<ScreenWord>& words) {
     std::string text;
-    for (const ScreenWord& word : ReadScreenWords(folder, region, language))
-        text += (text.empty() ? "" : " ") + word.text;
+    for (const ScreenWord& word : words) text += (text.empty() ? "" : " ") + word.text;
     return text;
+}
+
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {
+    return TextOf(ReadScreenWords(folder, region, language));
 }
 
 namespace {
