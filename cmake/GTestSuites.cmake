@@ -19,8 +19,8 @@
 # program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
 # When included, a slow entry starts first (its COST), beside the others.
 # PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL
-# on the drawing threads own_display.sh gives it (two), so it keeps about n
-# processors busy. An entry
+# on the drawing thread own_display.sh gives it, beside its loop and its
+# decoders, so it keeps about n processors busy. An entry
 # asks ctest for half the processors ctest finds (`nproc` when ctest reads its
 # tests, so `taskset` counts), at least one and at most n: two entries run
 # side by side on two or four cores, and n-sized ones on a large machine.

@@ -11,9 +11,11 @@
 # reset when its last client leaves (-noreset): while it resets it refuses
 # new clients, so an xdotool started just after a case's player quit could
 # fail to open the display, and its click or check was lost.
-# OpenGL is Mesa's software renderer with two drawing threads
+# OpenGL is Mesa's software renderer with one drawing thread
 # (LP_NUM_THREADS, unless set already): by default it starts one per core,
-# each kept busy while a player plays, and a program under test needs two.
+# each kept busy while a player plays. The pixels are the same with any
+# number; two cost a tenth more processor time than one (the hand-over of
+# each frame's tiles) for no shorter run on a busy machine.
 # Without Xvfb the program runs with no display and its display cases skip.
 # The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another: with
 # 1920x1080 every suite runs on the larger screen, where the player's window
@@ -50,7 +52,7 @@ trap 'exit 130' INT
 
 mkdir -m 700 "$own/run" "$own/config" "$own/profile" "$own/local"
 export XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" APPDATA="$own/profile" LOCALAPPDATA="$own/local"
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 
 # Starts Xvfb on display :$1 and waits until it accepts clients (Xvfb writes

@@ -95,8 +95,7 @@ TEST(LabelsOnOneSideEndToEnd, TheTrackerSiteFormsLabelsStandLeftOfTheirFields) {
         kGreySource.first, kGreySource.second, {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look) {
             const std::vector<testsupport::ScreenWord> words = OpenTrackerSiteForm(look.player, look.work);
             ExpectLabelsLeftOfFields(words, {"Kind", "Name", "Password", "Remember"},
-                                     {"Kitsu", "studio-kitsu", "name@studio.example"},
-                                     testsupport::ReadScreenText(look.work, MiddleOfWindow()));
+                                     {"Kitsu", "studio-kitsu", "name@studio.example"}, testsupport::TextOf(words));
         });
 }
 
@@ -113,7 +112,7 @@ TEST(LabelsOnOneSideEndToEnd, TheTrackerSiteFormsButtonsStandAtTheRightSaveRight
                 testsupport::KeepScreenGrab(look.work, std::string("tracker_form_") + theme + "_" + look.size);
                 const std::vector<testsupport::ScreenWord> words =
                     testsupport::ReadScreenWords(look.work, MiddleOfWindow());
-                const std::string read = testsupport::ReadScreenText(look.work, MiddleOfWindow());
+                const std::string read = testsupport::TextOf(words);
                 const auto field = WordRead(words, "studio-kitsu");
                 const auto cancel = WordRead(words, "Cancel");
                 const auto save = WordRead(words, "Save");
@@ -150,7 +149,7 @@ TEST(LabelsOnOneSideEndToEnd, TheWatermarkPagesLabelsStandLeftOfTheirFields) {
                 30s))
                 << testsupport::ReadScreenText(work, page);
             ExpectLabelsLeftOfFields(words, {"Type", "Source", "Name", "E-mail"}, {"Text", "Info"},
-                                     testsupport::ReadScreenText(work, page));
+                                     testsupport::TextOf(words));
         },
         [](const std::filesystem::path& profile) {
             testsupport::WriteWholeFile(profile / "session_config.json", R"({"show_watermark": true})");

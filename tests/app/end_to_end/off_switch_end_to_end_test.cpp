@@ -139,19 +139,13 @@ json WatermarkOverlayRow(testsupport::ScreenSizeLook& look) {
         return nullptr;
     }
     // The search keeps the page it found; a click back in the field and the
-    // query wiped leave the page as it is drawn for anyone who opens it.
+    // query wiped at once (all of it chosen, then deleted, each key in a drawn
+    // frame of its own) leave the page as it is drawn for anyone who opens it.
     testsupport::HoverAndClickRect(look.player, prefs["search"]);
     testsupport::WaitForDrawnFrames(look.player, 2);
-    testsupport::RunProgram({"xdotool", "key", "End"});
-    // One key a drawn frame: the field takes the keys as a typist gives them.
-    if (!testsupport::WaitFor(
-            [&] {
-                if (read().value("query", "x").empty()) return true;
-                testsupport::RunProgram({"xdotool", "key", "BackSpace"});
-                testsupport::WaitForDrawnFrames(look.player, 1);
-                return false;
-            },
-            30s) ||
+    testsupport::PressChord(look.player, "ctrl+a");
+    testsupport::TapKey(look.player, "BackSpace");
+    if (!testsupport::WaitFor([&] { return read().value("query", "x").empty(); }, 20s) ||
         prefs["section"] != "watermark") {
         ADD_FAILURE() << "the emptied search left another page: " << prefs["query"] << " " << prefs["section"];
         return nullptr;

@@ -43,10 +43,10 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
                            "XDG_RUNTIME_DIR=" + (home / "run").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
                            "LOCALAPPDATA=" + (home / "local").string()});
     // Mesa's software renderer starts one drawing thread per core unless told;
-    // a player under test needs two (own_display.sh sets the same).
+    // a player under test draws on one (own_display.sh says why).
     const bool threads_given = std::any_of(
         entries.begin(), entries.end(), [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
-    if (!threads_given) entries.push_back("LP_NUM_THREADS=2");
+    if (!threads_given) entries.push_back("LP_NUM_THREADS=1");
     return entries;
 }
 

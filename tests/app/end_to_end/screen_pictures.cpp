@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/root_window_grab.h"
 #include "tests/support/run_program.h"
@@ -59,17 +63,35 @@ int CountPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, co
     return found;
 }
 
+// The part of `screen` inside `area` at twice its size, scaled by swscale's
+// bicubic filter: the very pixels ffmpeg's "crop,scale=iw*2:ih*2" gives,
+// without starting a program for each read (starting ffmpeg cost more than
+// its scaling). As ffmpeg's crop does, an area too large fails and one
+// reaching past an edge is moved inside.
+bool EnlargedPart(const Rgb8Picture& screen, const Box& area, Rgb8Picture& big) {
+    if (area.w <= 0 || area.h <= 0 || area.w > screen.width || area.h > screen.height) return false;
+    const int x = std::clamp(area.x, 0, screen.width - area.w), y = std::clamp(area.y, 0, screen.height - area.h);
+    SwsContext* scaler = sws_getContext(area.w, area.h, AV_PIX_FMT_RGB24, area.w * 2, area.h * 2, AV_PIX_FMT_RGB24,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) return false;
+    big.width = area.w * 2;
+    big.height = area.h * 2;
+    big.pixels.assign(static_cast<std::size_t>(big.width) * big.height * 3, 0);
+    const uint8_t* source[1] = {&screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3]};
+    const int source_stride[1] = {screen.width * 3};
+    uint8_t* target[1] = {big.pixels.data()};
+    const int target_stride[1] = {big.width * 3};
+    const int rows = sws_scale(scaler, source, source_stride, 0, area.h, target, target_stride);
+    sws_freeContext(scaler);
+    return rows == big.height;
+}
+
 // One grab of the display kept whole as folder/screen.ppm (a test keeps it
 // when a read fails) and the part inside `area` enlarged twice as `big`, for
-// tesseract's small-text reading. One ffmpeg run writes both: starting it is
-// most of a grab's cost.
+// tesseract's small-text reading.
 bool GrabScreenAndEnlargedPart(const std::filesystem::path& folder, const Box& area, const std::filesystem::path& big) {
-    Rgb8Picture screen;
-    if (!GrabScreen(folder, screen)) return false;
-    const std::string crop = "format=rgb24,crop=" + std::to_string(area.w) + ":" + std::to_string(area.h) + ":" +
-                             std::to_string(area.x) + ":" + std::to_string(area.y) + ",scale=iw*2:ih*2";
-    return RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-frames:v", "1", "-vf",
-                       crop, "-f", "image2", big.string()}) == 0;
+    Rgb8Picture screen, part;
+    return GrabScreen(folder, screen) && EnlargedPart(screen, area, part) && WritePpm(big, part);
 }
 
 }  // namespace
@@ -179,7 +201,7 @@ std::optional<Box> WindowBox() {
 
 std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
                                                     const Box& area) {
-    const std::filesystem::path big = folder / "screen_words.png";
+    const std::filesystem::path big = folder / "screen_words.ppm";
     if (!GrabScreenAndEnlargedPart(folder, area, big)) return std::nullopt;
     std::istringstream tsv(ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
     std::string line;
@@ -201,7 +223,7 @@ namespace testsupport {
 
 std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region,
                                         const std::string& language) {
-    const std::filesystem::path big = folder / "screen_words.png";
+    const std::filesystem::path big = folder / "screen_words.ppm";
     if (!GrabScreenAndEnlargedPart(folder, region, big)) return {};
     const std::string models = language.empty() ? "" : " -l " + language;
     std::istringstream tsv(
@@ -255,11 +277,14 @@ bool ReadsPart(const std::string& read, const std::string& part) {
     return best <= (want.size() >= 4 ? 1u : 0u);
 }
 
-std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {
+std::string TextOf(const std::vector<ScreenWord>& words) {
     std::string text;
-    for (const ScreenWord& word : ReadScreenWords(folder, region, language))
-        text += (text.empty() ? "" : " ") + word.text;
+    for (const ScreenWord& word : words) text += (text.empty() ? "" : " ") + word.text;
     return text;
+}
+
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {
+    return TextOf(ReadScreenWords(folder, region, language));
 }
 
 namespace {

@@ -76,7 +76,9 @@ struct ScreenWord {
 };
 std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region,
                                         const std::string& language = "");
-// The words of the rectangle joined by single spaces, in reading order.
+// Words read joined by single spaces, in reading order.
+std::string TextOf(const std::vector<ScreenWord>& words);
+// The words of the rectangle joined so (TextOf).
 std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language = "");
 
 // Whether OCR's `read` holds `part`, blanks aside and the letters OCR takes
