@@ -51,6 +51,7 @@ struct CopyFormat {
 struct PassCache {
     std::optional<ViewerPassKey> kept;     // the key of the pixels in `texture`
     std::optional<ViewerPassKey> pending;  // the pass drawn this frame, kept after its quad
+    std::optional<ViewerPassKey> last;     // the pass drawn by the frame before
     uint32_t texture = 0;
     PixelBox box;
     CopyFormat format;
@@ -202,9 +203,15 @@ void DrawViewerPassOrCopy(const ImDrawList* parent_list, const ImDrawCmd* cmd) {
         return;
     }
     cache.kept.reset();
-    if (RenderViewerPicture(*sources->state, display, switches) == 0) return;
-    ++cache.counts.passes;
-    if (keyed) cache.pending = std::move(key);
+    const bool drawn = RenderViewerPicture(*sources->state, display, switches) != 0;
+    if (drawn) ++cache.counts.passes;
+    // A pass is kept once a frame draws it again: a playing picture, new each
+    // frame, is never copied aside, and the first frame of a picture (the
+    // first picture of a start among them) is not held up by the copy's
+    // first compile.
+    if (drawn && keyed && cache.last == key) cache.pending = key;
+    cache.last.reset();
+    if (drawn && keyed) cache.last = std::move(key);
 }
 
 void KeepViewerPass(const ImDrawList*, const ImDrawCmd*) {
@@ -220,6 +227,7 @@ void KeepViewerPass(const ImDrawList*, const ImDrawCmd*) {
     ShapeTexture(cache, box, ReadFramebufferFormat());
     Gl().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, box.x, box.y, box.width, box.height);
     Gl().glActiveTexture(GL_TEXTURE0);
+    ++cache.counts.keeps;
     cache.kept = std::move(key);
 }
 
@@ -229,5 +237,6 @@ void ResetViewerPassCacheForTests() {
     PassCache& cache = Cache();
     cache.kept.reset();
     cache.pending.reset();
+    cache.last.reset();
     cache.counts = {};
 }

@@ -2,8 +2,9 @@
 // The viewer's colour pass kept between frames. The pass turns the picture
 // into display colour over the whole viewer, the costliest draw of a frame
 // under software GL, while most frames change only the interface around it:
-// the pixels it drew are copied aside after it, and a later frame whose pass
-// would draw the same pixels draws that copy instead, over the same quad.
+// the pixels it drew are copied aside after it, once a second frame in a row
+// draws them, and a later frame whose pass would draw the same pixels draws
+// that copy instead, over the same quad.
 #include <array>
 #include <cstdint>
 
@@ -45,15 +46,18 @@ bool ViewerPassKeyOf(const ViewerPassSources& sources, const ViewerViewSwitches&
 
 // The viewport's callback before the picture's quad, its data a
 // ViewerPassSources: the kept copy when its key is this frame's, else the
-// pass as DrawViewerPicture draws it, marked to be kept.
+// pass as DrawViewerPicture draws it, marked to be kept when the frame before
+// drew the same pass.
 void DrawViewerPassOrCopy(const ImDrawList* parent_list, const ImDrawCmd* cmd);
 
 // The callback right after the quad: copies what the pass just drew aside.
 void KeepViewerPass(const ImDrawList* parent_list, const ImDrawCmd* cmd);
 
-// The passes drawn and the copies drawn in their place so far.
+// The passes drawn, the passes copied aside and the copies drawn in their
+// place so far.
 struct ViewerPassCounts {
     uint64_t passes = 0;
+    uint64_t keeps = 0;
     uint64_t copies = 0;
 };
 ViewerPassCounts ViewerPassCountsForTests();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/debug_log.h"
 #include "maintenance/single_instance_channel.h"
 #include "platform/single_instance.h"
 #include "tests/support/temp_dir.h"
@@ -22,11 +23,14 @@ using testsupport::ReadWholeFile;
 
 constexpr const char* kNoWindowLine = "[Startup] The window system could not be started";
 
-// Each test runs in its own process under ctest, so the process-wide log and
-// settings start fresh. No display is reachable: a run that asks for the
-// window is refused it by the window system itself.
+// No display is reachable: a run that asks for the window is refused it by
+// the window system itself.
 class PlayerRun : public ::testing::Test {
 protected:
+    // The log opened by an earlier case of this process is another folder's.
+    void SetUp() override { detail::ResetDebugLogForTest(); }
+    void TearDown() override { detail::ResetDebugLogForTest(); }
+
     testsupport::TempDir appdata;
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
     testsupport::ScopedEnv runtime{"XDG_RUNTIME_DIR", (appdata / "run").string()};

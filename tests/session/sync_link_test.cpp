@@ -21,6 +21,7 @@
 
 #include "session/session_tls.h"
 #include "session/sync_client.h"
+#include "session/sync_room.h"
 #include "session/sync_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
@@ -283,16 +284,25 @@ TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
     ScriptedPeer silent({"silent", Url(), ready.string(), kSession, kPassword, "silent"});
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, 30s));
     std::this_thread::sleep_for(200ms);  // its presence has been gated
-    // Chat of 60 KB at the rate the gate allows: the silent seat's queue passes 16 MiB.
+    // Chat of 60 KB, within the gate's burst and then under its rate, so
+    // that each text is relayed and the silent seat's queue passes 16 MiB
+    // after a fixed number of them however slowly the machine carries them:
+    // texts past the rate would be dropped only after both ends had
+    // encrypted and read them, and would pile up unsent on a slow machine.
     const std::string chat = ChatText("host", 60'000);
+    const RoomLimits gate;
+    const auto start = std::chrono::steady_clock::now();
+    int sent = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (int k = 0; k < 20; ++k) host->Send(chat);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (; sent < 0.8 * (gate.token_burst + gate.token_rate * seconds); ++sent) host->Send(chat);
             host->TakeAllReceived();
             return server_.RefusalCounts().count("backlog") > 0;
         },
         60s));
     EXPECT_TRUE(host->IsConnected());  // the others go on
+    EXPECT_EQ(server_.RefusalCounts().count("rate"), 0u) << "texts were sent past the gate's rate";
 }
 
 // A guest killed mid-session sends no goodbye: the room says it for it, so the

@@ -1,5 +1,6 @@
-// The viewer's colour pass kept between frames: a frame whose pass inputs are
-// unchanged draws the kept pixels, and a change of any input draws the pass.
+// The viewer's colour pass kept between frames: a pass drawn by two frames in
+// a row is kept, a frame whose pass inputs are unchanged then draws the kept
+// pixels, and a change of any input draws the pass.
 #include "viewer/viewer_pass_cache.h"
 
 #include <gtest/gtest.h>
@@ -103,13 +104,25 @@ public:  // the table of changes reaches these
 
 TEST_F(KeptViewerPass, AnUnchangedFrameDrawsTheKeptPixelsOverExactlyThePassesQuad) {
     RenderCached();
+    RenderCached();
     // Another colour under the picture shows whether the copy covers more or
     // fewer pixels than the pass did at the quad's fractional edges.
     frame_.under = {0.0f, 1.0f, 0.0f, 1.0f};
     const std::vector<Rgba> kept = RenderCached();
-    EXPECT_EQ(ViewerPassCountsForTests().passes, 1u);
+    EXPECT_EQ(ViewerPassCountsForTests().passes, 2u);
     EXPECT_EQ(ViewerPassCountsForTests().copies, 1u);
     EXPECT_EQ(kept, RenderPassOnly());
+}
+
+// The copy aside waits for a second frame of the same pass: the first frame
+// of a picture, a start's first picture among them, draws the pass alone.
+TEST_F(KeptViewerPass, APassIsCopiedAsideOnlyWhenTheNextFrameDrawsItAgain) {
+    RenderCached();
+    EXPECT_EQ(ViewerPassCountsForTests().keeps, 0u);
+    RenderCached();
+    EXPECT_EQ(ViewerPassCountsForTests().passes, 2u);
+    EXPECT_EQ(ViewerPassCountsForTests().keeps, 1u);
+    EXPECT_EQ(ViewerPassCountsForTests().copies, 0u);
 }
 
 TEST_F(KeptViewerPass, EveryInputOfThePassDrawsItAgain) {
@@ -162,10 +175,11 @@ TEST_F(KeptViewerPass, EveryInputOfThePassDrawsItAgain) {
         RestoreInputs();
         RenderCached();
         RenderCached();
+        RenderCached();
         ASSERT_EQ(ViewerPassCountsForTests().copies, 1u);
         change.apply(*this);
         const std::vector<Rgba> changed = RenderCached();
-        EXPECT_EQ(ViewerPassCountsForTests().passes, 2u);
+        EXPECT_EQ(ViewerPassCountsForTests().passes, 3u);
         EXPECT_EQ(ViewerPassCountsForTests().copies, 1u);
         EXPECT_EQ(changed, RenderPassOnly());
     }
@@ -177,8 +191,11 @@ TEST_F(KeptViewerPass, PlaybackDrawsEachNewPictureOnceAndKeepsTheLast) {
         RenderCached();
     }
     EXPECT_EQ(ViewerPassCountsForTests().passes, 3u);
+    EXPECT_EQ(ViewerPassCountsForTests().keeps, 0u);
     EXPECT_EQ(ViewerPassCountsForTests().copies, 0u);
     RenderCached();  // paused: the last picture is kept
+    EXPECT_EQ(ViewerPassCountsForTests().keeps, 1u);
+    RenderCached();
     EXPECT_EQ(ViewerPassCountsForTests().copies, 1u);
 }
 

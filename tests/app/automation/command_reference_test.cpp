@@ -14,6 +14,8 @@
 #include "tests/app/recording_sink.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/interface_state_level.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,6 +161,7 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     PlayerLoop loop{state, nullptr};
     RegisterAutomationCommands(loop);
     DispatchState dispatch;
+    const int32_t level = InterfaceLevel(), theme = ChosenThemeId();
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         if (AnsweredOnlyWithTheWindow(entry)) continue;
         testsupport::RecordingSink sink;
@@ -169,6 +172,12 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
         EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry))
             << entry.name << " answered " << sink.lines.front();
     }
+    // The examples' level, theme and held pointer would be the next cases' in this process.
+    StoreInterfaceLevel(level);
+    SetThemeIfOffered(theme);
+    testsupport::RecordingSink sink;
+    HandleAutomationLine(loop.commands, R"({"cmd":"debug-mouse","release":true})", sink, 0, state, services, loop,
+                         dispatch);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
+#include "app/compare/compare_commands.h"
 #include "media/cache/ram_cache.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/viewer_notice.h"
@@ -78,6 +79,7 @@ TEST(TrackBKeeping, AShotsOwnAbWaitsForTheSessionsTrackBAndTakesTheWipeOnlyWithT
         EXPECT_FLOAT_EQ(state.wipe_position, c.wipe) << c.path;
         EXPECT_EQ(state.ab_compare_on, c.wipe == 0.2f) << c.path;
         EXPECT_FALSE(state.track_b_pinned);
+        ClearTrackB(state, cache);  // the plate goes with the folder: later cases start with track B empty
     }
 }
 

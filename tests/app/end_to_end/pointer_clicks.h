@@ -352,19 +352,34 @@ struct PicturePlace {
     }
 };
 
-// Waits until the picture is placed in the shape `wide`:`high` (until the
-// first picture arrives the rectangle is the empty viewer's) and learns where
-// it lies on the display; false when it never was or the window is not found.
+// Waits until the picture is placed in the shape `wide`:`high` and holds
+// still over drawn frames, and learns where it lies on the display; false
+// when it never was or the window is not found. Until the first picture
+// arrives the rectangle is the empty viewer's, and a "status" answered right
+// after the window was resized gives the last frame's, laid out at the old
+// size: a picture of the same shape, smaller and elsewhere.
 inline bool AwaitPicturePlace(PlayerProcess& player, PicturePlace& place, double wide, double high,
                               std::chrono::seconds limit) {
+    std::optional<std::array<double, 4>> last;
     const bool placed = WaitFor(
         [&] {
             const nlohmann::json rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-            if (!rect.is_array() || rect.size() != 4) return false;
-            const double w = rect[2].get<double>(), h = rect[3].get<double>();
-            if (std::max(w, h) < 100.0 || std::fabs(w * high - h * wide) > 8.0) return false;
-            place.rect = {rect[0].get<double>(), rect[1].get<double>(), w, h};
-            return true;
+            const bool shaped = rect.is_array() && rect.size() == 4 &&
+                                std::max(rect[2].get<double>(), rect[3].get<double>()) >= 100.0 &&
+                                std::fabs(rect[2].get<double>() * high - rect[3].get<double>() * wide) <= 8.0;
+            if (!shaped) {
+                last.reset();
+                return false;
+            }
+            const std::array<double, 4> now{rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(),
+                                            rect[3].get<double>()};
+            if (last == now) {
+                place.rect = now;
+                return true;
+            }
+            last = now;
+            WaitForDrawnFrames(player, 2);
+            return false;
         },
         limit);
     const auto window = WindowBox();

@@ -125,6 +125,7 @@ TEST_F(MediaPanelWindowTest, ListsEveryRowAndRemovesThePickedOnesWithTheDeleteKe
 TEST_F(MediaPanelWindowTest, TheRowMenuRemovesItsRowOnceTheRowsAreDrawn) {
     Frame();
     Frame();
+    ASSERT_NE(Layout(), nullptr);
     const ItemRect last = Layout()->rows.at(2).row_rect;
     const ImVec2 point(last.min_x + 30.0f, (last.min_y + last.max_y) / 2.0f);
     Frame(point);

@@ -147,6 +147,9 @@ TEST(SavedFileValuesTest, AFileOfAnEarlierVersionShowsTheValuesItShowedThen) {
     const InterfaceStateValues kept_interface = InterfaceState();
     SetMachineRamLimitGb(64);
     InstallGpuDecodePreferences();
+    // Reading a file also sets what the values steer (notices, decoders): read back, it puts them back.
+    json kept_file;
+    WritePreferences(kept_file);
     const std::filesystem::path file =
         std::filesystem::path(testsupport::kSourceDir) / "tests/app/preference_values/files/saved_before.json";
     ReadPreferences(json::parse(testsupport::ReadWholeFile(file)));
@@ -160,6 +163,7 @@ TEST(SavedFileValuesTest, AFileOfAnEarlierVersionShowsTheValuesItShowedThen) {
     // A setting added since the file was written shows its default.
     for (const auto& [name, value] : shown.items())
         if (!before.contains(name)) EXPECT_EQ(value, fresh[name]) << name;
+    ReadPreferences(kept_file);
     Preferences() = kept;
     InterfaceState() = kept_interface;
     SetMachineRamLimitGb(0);

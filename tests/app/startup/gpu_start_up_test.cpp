@@ -53,6 +53,14 @@ protected:
     testsupport::TempDir appdata;
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
 
+    // The start-up sets these once a run; each case starts from a driver not yet read.
+    void SetUp() override {
+        detail::ResetDebugLogForTest();  // the next line opens this case's log
+        SetSafeTextureUploadMode(false);
+        SetGlDeviceIdentity("", "");
+    }
+    void TearDown() override { detail::ResetDebugLogForTest(); }
+
     std::string Log() {
         FlushDebugLog();
         return testsupport::ReadWholeFile(appdata / "DovraneReview" / "player_debug.log");
