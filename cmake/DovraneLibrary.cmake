@@ -5,15 +5,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # no .cpp yet is a header-only (INTERFACE) library that still carries its floor.
 # JSON_PCH: the library's files share the precompiled JSON header (built once,
 # by the model library). PCH header: the library precompiles a header of its own.
-# Source files are compiled sixteen to a unit (a unity build): a unit parses
+# Source files are compiled thirty-two to a unit (a unity build): a unit parses
 # the headers its files share, and compiles the templates they use, once; two
-# units of eight joined cost 8-24 % less than apart. Names in a file's
-# anonymous namespace must therefore be unique in its library. APART_REGEX:
+# units of sixteen joined cost a sixth less than apart (13-41 %, where the
+# files share headers). Names in a file's
+# anonymous namespace must therefore be unique in its unit. UNITY_FILES: the
+# library's own size of unit, for one whose files' names still repeat. APART_REGEX:
 # files compiled on their own, whose headers' macros (Xlib's None, Status,
 # Bool) must not reach the other files of a unit. -DDOVRANE_UNITY_BUILD=OFF
 # compiles file by file (build-cost.sh compares the two).
 option(DOVRANE_UNITY_BUILD "Compile source files several to a unit" ON)
-set(DOVRANE_LIBRARY_UNITY_FILES "16" CACHE STRING "Library source files to a unity unit")
+set(DOVRANE_LIBRARY_UNITY_FILES "32" CACHE STRING "Library source files to a unity unit")
 # Test files go thirty-two to a unit: a test file is short beside the headers
 # and templates it compiles at -O0, which a unit pays once for all its files;
 # two units of sixteen joined cost 14-22 % less than apart.
@@ -63,7 +65,7 @@ function(dovrane_unoptimised name json_pch pch)
 endfunction()
 
 function(dovrane_library name)
-  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;APART_REGEX;PCH" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;APART_REGEX;PCH;UNITY_FILES" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -72,6 +74,9 @@ function(dovrane_library name)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources OR apart)
     if(sources)
+      if(ARG_UNITY_FILES)
+        set(DOVRANE_UNITY_FILES ${ARG_UNITY_FILES})
+      endif()
       dovrane_unity_sources(sources ${name} ${sources})
     endif()
     add_library(${name} STATIC ${sources} ${apart} ${headers})

@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {'K', 'W', 'A', 'V'};
+constexpr uint8_t kWaveletMagic[4] = {'K', 'W', 'A', 'V'};
 constexpr uint8_t kVersion = 4;
-constexpr std::size_t kHeaderSize = 20;
-constexpr float kDefaultKnee = 0.002f;
+constexpr std::size_t kWaveletHeaderSize = 20;
+constexpr float kWaveletDefaultKnee = 0.002f;
 
-struct Scratch {
+struct WaveletScratch {
     std::vector<float> planes;
     std::vector<float> line;
     std::vector<uint8_t> content;
     std::vector<uint16_t> halves;
 };
 
-Scratch& ThreadScratch() {
-    thread_local Scratch scratch;
+WaveletScratch& ThreadWaveletScratch() {
+    thread_local WaveletScratch scratch;
     return scratch;
 }
 
@@ -38,11 +38,11 @@ uint8_t ClampQuality(uint8_t quality) { return static_cast<uint8_t>(std::clamp<i
 
 uint8_t ClampLevels(uint8_t levels) { return static_cast<uint8_t>(std::clamp<int>(levels, 1, 5)); }
 
-float DefaultKnee(float knee) { return knee > 1e-6f && knee < 1.0f ? knee : kDefaultKnee; }
+float DefaultKnee(float knee) { return knee > 1e-6f && knee < 1.0f ? knee : kWaveletDefaultKnee; }
 
 uint64_t ContentSize(uint32_t width, uint32_t height, uint32_t channels, uint32_t levels) {
     const uint64_t low = static_cast<uint64_t>(width >> levels) * (height >> levels);
-    return kHeaderSize + static_cast<uint64_t>(channels) * 2u * (low + static_cast<uint64_t>(width) * height);
+    return kWaveletHeaderSize + static_cast<uint64_t>(channels) * 2u * (low + static_cast<uint64_t>(width) * height);
 }
 
 // Base step of the quantiser for a clamped quality.
@@ -245,7 +245,7 @@ struct Header {
 };
 
 void WriteHeader(uint8_t* at, const Header& h) {
-    std::memcpy(at, kMagic, 4);
+    std::memcpy(at, kWaveletMagic, 4);
     kvor::kvorStore<uint16_t>(at + 4, h.width);
     kvor::kvorStore<uint16_t>(at + 6, h.height);
     at[8] = h.channels;
@@ -288,7 +288,7 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     const float knee = DefaultKnee(settings.knee);
     const bool colourTransform = settings.ycocg != 0 && channels >= 3;
 
-    Scratch& scratch = ThreadScratch();
+    WaveletScratch& scratch = ThreadWaveletScratch();
     kvor::kvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
     for (uint64_t p = 0; p < pixels; ++p) {
@@ -329,7 +329,7 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
 
     const float base = BaseStep(quality);
     const uint32_t lowWidth = width >> levels, lowHeight = height >> levels;
-    uint8_t* at = content + kHeaderSize;
+    uint8_t* at = content + kWaveletHeaderSize;
     for (uint16_t c = 0; c < channels; ++c) {
         const float* plane = planes + c * pixels;
         for (uint32_t y = 0; y < lowHeight; ++y) {
@@ -364,16 +364,16 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
     if (output == nullptr || outputSize < sampleBytes * channels * pixels) return KvorCode(KvorResult::BufferTooSmall);
 
     const int64_t declared = kvor::kvorZstdContentSize({payload, payloadSize});
-    const uint64_t largest =
-        kHeaderSize + static_cast<uint64_t>(channels) * 2u * (pixels + static_cast<uint64_t>(width / 2) * (height / 2));
-    if (declared < static_cast<int64_t>(kHeaderSize) || static_cast<uint64_t>(declared) > largest) {
+    const uint64_t largest = kWaveletHeaderSize + static_cast<uint64_t>(channels) * 2u *
+                                                      (pixels + static_cast<uint64_t>(width / 2) * (height / 2));
+    if (declared < static_cast<int64_t>(kWaveletHeaderSize) || static_cast<uint64_t>(declared) > largest) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    Scratch& scratch = ThreadScratch();
+    WaveletScratch& scratch = ThreadWaveletScratch();
     kvor::kvorGrow(scratch.content, static_cast<std::size_t>(declared));
     uint8_t* content = scratch.content.data();
     if (!kvor::kvorZstdDecompressExact({payload, payloadSize}, {content, static_cast<std::size_t>(declared)}) ||
-        std::memcmp(content, kMagic, 4) != 0) {
+        std::memcmp(content, kWaveletMagic, 4) != 0) {
         return KvorCode(KvorResult::DecompressFailed);
     }
     const Header header = ReadHeader(content);
@@ -392,7 +392,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
     const uint32_t lowWidth = width >> levels, lowHeight = height >> levels;
     kvor::kvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
-    const uint8_t* at = content + kHeaderSize;
+    const uint8_t* at = content + kWaveletHeaderSize;
     for (uint16_t c = 0; c < channels; ++c) {
         float* plane = planes + c * pixels;
         for (uint32_t y = 0; y < lowHeight; ++y) {

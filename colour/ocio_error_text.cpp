@@ -4,10 +4,10 @@
 
 #include "foundation/name_checks.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool OpensPath(char before) { return std::string_view(" \t'\"([<=,;").find(before) != std::string_view::npos; }

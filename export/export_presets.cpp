@@ -17,11 +17,6 @@ namespace {
 
 const char* const kSeparator = " \u00b7 ";
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A label as a person may type it: any letter case, the middle dot or
 // nothing between its parts, spaces run together.
 std::string ShownNameKey(const std::string& text) {
@@ -168,7 +163,7 @@ std::string ExportPresetLabel(const std::string& id) {
 std::string ExportJobSummary(const ExportJob& job) {
     const std::string sep = kSeparator;
     if (IsMovieExportFormat(job.format)) {
-        std::string summary = Upper(ExportFormatKey(job.format)) + sep + ExportCodecLabel(job.codec);
+        std::string summary = ToUpperAscii(ExportFormatKey(job.format)) + sep + ExportCodecLabel(job.codec);
         if (job.audio == kAudioAac) return summary + sep + "AAC";
         return job.audio == kAudioNone ? summary : summary + sep + "PCM";
     }
@@ -176,11 +171,11 @@ std::string ExportJobSummary(const ExportJob& job) {
     switch (job.format) {
         case kExportExr:
             return "EXR" + sep + (job.bit_depth == 32 ? "float" : "half") + sep +
-                   Upper(compression.empty() ? "zip" : compression);
+                   ToUpperAscii(compression.empty() ? "zip" : compression);
         case kExportDpx: return "DPX" + sep + std::to_string(job.bit_depth ? job.bit_depth : 10) + "-bit";
         case kExportTiff:
             return "TIFF" + sep + std::to_string(job.bit_depth ? job.bit_depth : 16) + "-bit" + sep +
-                   Upper(compression.empty() ? "zip" : compression);
+                   ToUpperAscii(compression.empty() ? "zip" : compression);
         case kExportJpg: return "JPEG" + sep + "q" + std::to_string(job.quality);
         case kExportPng: return "PNG" + sep + "8-bit";
         case kExportKvbx: {
@@ -189,6 +184,6 @@ std::string ExportJobSummary(const ExportJob& job) {
             if (profile == "wavelet") return "KVBX" + sep + "wavelet q" + std::to_string(job.quality);
             return "KVBX" + sep + profile;
         }
-        default: return Upper(ExportFormatKey(job.format));
+        default: return ToUpperAscii(ExportFormatKey(job.format));
     }
 }

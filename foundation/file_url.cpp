@@ -2,11 +2,10 @@
 
 #include <cctype>
 
+#include "foundation/text.h"
 #include "foundation/url_helpers.h"
 
 namespace {
-
-bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 bool StartsWithDrive(std::string_view text) { return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':'; }
 

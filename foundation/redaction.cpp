@@ -13,7 +13,6 @@ constexpr int kMaxValuesPerKey = 4;
 // Keys found anywhere in a word; each then extends over following key characters.
 constexpr std::array<std::string_view, 6> kEmbeddedKeys = {"token", "jwt", "bearer", "password", "passwd", "secret"};
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char c) { return IsAsciiLetter(c) || IsDigit(c); }
 bool IsTokenChar(char c) { return IsWordChar(c) || c == '-' || c == '.' || c == '_'; }

@@ -119,6 +119,8 @@ std::string LowercaseAscii(std::string text) {
 
 std::string ToLowerAscii(std::string_view text) { return LowercaseAscii(std::string(text)); }
 
+bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
+
 std::string ToUpperAscii(std::string text) {
     for (char& c : text) {
         if (IsAsciiLower(c)) c = static_cast<char>(c - 'a' + 'A');

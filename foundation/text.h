@@ -19,6 +19,8 @@ std::string LowercaseAscii(std::string text);
 std::string ToLowerAscii(std::string_view text);
 // Raises a-z in place and hands the text back.
 std::string ToUpperAscii(std::string text);
+// A-Z or a-z, whatever the locale.
+bool IsAsciiLetter(char c);
 // Drops spaces and tabs (only those) at both ends, then lowers A-Z.
 std::string TrimLower(std::string_view text);
 // Drops space, tab, LF, VT, FF and CR at both ends.

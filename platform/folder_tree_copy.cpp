@@ -16,7 +16,7 @@ namespace {
 // Errors that mean the entry went away between the listing and the look.
 bool MeansVanished(int code) { return code == ENOENT || code == ENOTDIR; }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool WriteCopiedBytes(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR) continue;
@@ -56,7 +56,7 @@ bool CopyBytes(int from, int to, uint64_t& bytes, int& failed_code) {
             return false;
         }
         if (got == 0) return true;
-        if (!WriteAll(to, buffer, static_cast<size_t>(got))) {
+        if (!WriteCopiedBytes(to, buffer, static_cast<size_t>(got))) {
             failed_code = errno;
             return false;
         }

@@ -20,7 +20,7 @@
 
 namespace {
 
-InstalledHooks<DeleteRowsHooks>& HooksSlot() {
+InstalledHooks<DeleteRowsHooks>& DeleteRowsHooksSlot() {
     static InstalledHooks<DeleteRowsHooks> slot;
     return slot;
 }
@@ -148,9 +148,9 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
     return true;
 }
 
-void SetDeleteRowsHooks(DeleteRowsHooks hooks) { HooksSlot().Install(std::move(hooks)); }
+void SetDeleteRowsHooks(DeleteRowsHooks hooks) { DeleteRowsHooksSlot().Install(std::move(hooks)); }
 
-DeleteRowsHooks CurrentDeleteRowsHooks() { return *HooksSlot().Current(); }
+DeleteRowsHooks CurrentDeleteRowsHooks() { return *DeleteRowsHooksSlot().Current(); }
 
 std::vector<int32_t> ValidRowsDescending(std::vector<int32_t> rows, int32_t count) {
     rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int32_t row) { return row < 0 || row >= count; }),

@@ -4,13 +4,13 @@
 
 namespace {
 
-LastSessionRestoreHooks& Hooks() {
+LastSessionRestoreHooks& RestoreHooksSlot() {
     static LastSessionRestoreHooks hooks;
     return hooks;
 }
 
 }  // namespace
 
-void SetLastSessionRestoreHooks(LastSessionRestoreHooks hooks) { Hooks() = std::move(hooks); }
+void SetLastSessionRestoreHooks(LastSessionRestoreHooks hooks) { RestoreHooksSlot() = std::move(hooks); }
 
-const LastSessionRestoreHooks& CurrentLastSessionRestoreHooks() { return Hooks(); }
+const LastSessionRestoreHooks& CurrentLastSessionRestoreHooks() { return RestoreHooksSlot(); }

@@ -74,7 +74,7 @@ namespace {
 
 // A clip's metadata as its readers left it: the clip record (pictures and
 // movies), else the film thread's copy of track A's movie.
-MetadataMap ClipMetadata(const std::string& path, bool track_a) {
+MetadataMap MetadataOfClip(const std::string& path, bool track_a) {
     DecodeOptions record;
     if (!path.empty() && ClipRecords().Get(path, record) && !record.metadata.empty()) return record.metadata;
     if (!track_a) return {};
@@ -85,7 +85,7 @@ MetadataMap ClipMetadata(const std::string& path, bool track_a) {
 
 // A copy of the metadata of the clip on track B; empty when B has none.
 MetadataMap TrackBMetadata(const MainLoopState& state, const ClipFacts& facts) {
-    return TrackBHasSource() ? ClipMetadata(facts.key_path_b, false) : MetadataMap{};
+    return TrackBHasSource() ? MetadataOfClip(facts.key_path_b, false) : MetadataMap{};
 }
 
 json RowsJson(const MetadataPanelOutput& out) {
@@ -145,7 +145,7 @@ void NoteMetadataTabRect(const ItemRect& rect) {
 void DrawMetadataPanel(MainLoopState& state, ClipFacts& facts) {
     MetadataPanelLive& live = Live();
     const int32_t track = MetadataTrackChoice(state);
-    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap a = MetadataOfClip(facts.key_path_a, true);
     const MetadataMap b = track != 0 ? TrackBMetadata(state, facts) : MetadataMap{};
     MetadataPanelModel model;
     model.scale = state.ui_scale;
@@ -172,7 +172,7 @@ void DrawClassicMetadataTab(MainLoopState& state, ClipFacts& facts) {
     ClassicMetadataModel model;
     model.ab_on = state.ab_compare_on;
     model.track = MetadataTrackChoice(state);
-    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap a = MetadataOfClip(facts.key_path_a, true);
     const MetadataMap b = model.track != 0 ? TrackBMetadata(state, facts) : MetadataMap{};
     model.a = &a;
     model.b = &b;
@@ -186,7 +186,7 @@ void DrawClassicMetadataTab(MainLoopState& state, ClipFacts& facts) {
 
 std::string MetadataPanelReportText(const MainLoopState& state, const ClipFacts& facts) {
     const int32_t track = MetadataTrackChoice(state);
-    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap a = MetadataOfClip(facts.key_path_a, true);
     const MetadataMap b = state.ab_compare_on ? TrackBMetadata(state, facts) : MetadataMap{};
     const MetadataPanelLive& live = Live();
     const int32_t differing = state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;

@@ -24,7 +24,7 @@ struct DrawnHandles {
     int frame = -100;
 };
 
-DrawnHandles& Drawn() {
+DrawnHandles& TheDrawnHandles() {
     static DrawnHandles drawn;
     return drawn;
 }
@@ -94,7 +94,7 @@ void DrawPanelEdgeHandles(FullScreenPanels& panels, bool sliding) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const bool left_hidden = PanelReveal(panels, kPanelMedia, false) <= 0.0f;
     const bool right_hidden = !ColourPanel().inspector_shown;
-    DrawnHandles& drawn = Drawn();
+    DrawnHandles& drawn = TheDrawnHandles();
     drawn.places = EdgeHandlePlaces(main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y,
                                     !ReviewSessionBarShown(), left_hidden, right_hidden);
     drawn.frame = ImGui::GetFrameCount();
@@ -103,7 +103,7 @@ void DrawPanelEdgeHandles(FullScreenPanels& panels, bool sliding) {
 }
 
 std::vector<ScreenRect> DrawnEdgeHandleRects() {
-    const DrawnHandles& drawn = Drawn();
+    const DrawnHandles& drawn = TheDrawnHandles();
     std::vector<ScreenRect> rects;
     if (ImGui::GetCurrentContext() == nullptr || drawn.frame < ImGui::GetFrameCount() - 1) return rects;
     const float r = kEdgeHandleRadius;
@@ -113,7 +113,7 @@ std::vector<ScreenRect> DrawnEdgeHandleRects() {
 }
 
 nlohmann::json EdgeHandlesJson() {
-    const DrawnHandles& drawn = Drawn();
+    const DrawnHandles& drawn = TheDrawnHandles();
     nlohmann::json handles = nlohmann::json::array();
     if (ImGui::GetCurrentContext() == nullptr || drawn.frame < ImGui::GetFrameCount() - 1) return handles;
     const float r = kEdgeHandleRadius;

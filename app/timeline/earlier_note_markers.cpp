@@ -38,7 +38,7 @@ struct DrawnMarkers {
     std::vector<FrameMarkerBox> boxes;
 };
 
-DrawnMarkers& Drawn() {
+DrawnMarkers& TheDrawnMarkers() {
     static DrawnMarkers drawn;
     return drawn;
 }
@@ -73,7 +73,7 @@ const std::vector<FrameMarker>* EarlierNoteFramesForCurrentRow() {
 
 bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left, float width,
                              float top, float bottom, bool tooltip_allowed) {
-    DrawnMarkers& drawn = Drawn();
+    DrawnMarkers& drawn = TheDrawnMarkers();
     drawn = {ImGui::GetFrameCount(), start, {}, {}};
     const std::vector<FrameMarker>* markers = EarlierNoteFramesForCurrentRow();
     if (markers == nullptr || count <= 0 || draw == nullptr) return false;
@@ -91,14 +91,14 @@ bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int
 }
 
 nlohmann::json EarlierNoteMarkersJson() {
-    const DrawnMarkers& drawn = Drawn();
+    const DrawnMarkers& drawn = TheDrawnMarkers();
     nlohmann::json boxes = nlohmann::json::array();
     for (const FrameMarkerBox& box : drawn.boxes) boxes.push_back({box.x0, box.y0, box.x1, box.y1});
     return {{"frame", drawn.frame}, {"first_frame", drawn.first_frame}, {"frames", drawn.frames}, {"boxes", boxes}};
 }
 
 EarlierMarkBoxes EarlierNoteMarkBoxes() {
-    const DrawnMarkers& drawn = Drawn();
+    const DrawnMarkers& drawn = TheDrawnMarkers();
     EarlierMarkBoxes marks{drawn.frame, {}};
     for (const FrameMarkerBox& box : drawn.boxes)
         if (box.valid) marks.boxes.push_back({box.x0, box.y0, box.x1, box.y1, true});

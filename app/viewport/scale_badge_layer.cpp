@@ -33,7 +33,7 @@ struct DrawnBadge {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
 };
 
-DrawnBadge& Drawn() {
+DrawnBadge& TheDrawnBadge() {
     static DrawnBadge drawn;  // main thread
     return drawn;
 }
@@ -86,7 +86,7 @@ void DrawBadge(DrawnBadge& drawn, const PictureRect& picture, float scale) {
 
 void RunScaleBadge(const MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
                    const ViewportPictureState& picture, bool viewport_hidden) {
-    DrawnBadge& drawn = Drawn();
+    DrawnBadge& drawn = TheDrawnBadge();
     // The badge for the frame on screen, worked out again every frame.
     drawn = DrawnBadge{ComputeShownScaleBadge(FactsOf(state, clip, shown, picture, viewport_hidden))};
     const PictureRect& rect = state.picture_rect;
@@ -104,7 +104,7 @@ void RunScaleBadge(const MainLoopState& state, const ClipFacts& clip, const Disp
 }
 
 nlohmann::json SmartBadgeJson() {
-    const DrawnBadge& drawn = Drawn();
+    const DrawnBadge& drawn = TheDrawnBadge();
     const ShownScaleBadge& badge = drawn.badge;
     const int32_t reason =
         badge.reason == kProbeReasonPipette || badge.reason == kProbeReasonZoom ? badge.reason : kProbeReasonNone;
@@ -121,7 +121,7 @@ nlohmann::json SmartBadgeJson() {
 }
 
 nlohmann::json ScaleBadgeJson() {
-    const DrawnBadge& drawn = Drawn();
+    const DrawnBadge& drawn = TheDrawnBadge();
     const ShownScaleBadge& badge = drawn.badge;
     return {
         {"visible", badge.visible},

@@ -7,16 +7,12 @@
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_form.h"
 #include "export/video_encoders.h"
+#include "foundation/text.h"
 
 namespace {
 
 const std::string kDot = " \xC2\xB7 ";
 const std::string kEnDash = " \xE2\x80\x93 ";
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -24,7 +20,7 @@ std::string Lower(std::string text) {
 }
 
 std::string CompressionShown(const std::string& compression) {
-    return Upper(compression.empty() ? "zip" : Lower(compression));
+    return ToUpperAscii(compression.empty() ? "zip" : Lower(compression));
 }
 
 bool IsH26x(int32_t codec) { return codec == kCodecH264 || codec == kCodecH265; }

@@ -12,6 +12,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/running_flag.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_refusal.h"
 #include "media/cache/memory_shortage.h"
@@ -29,11 +30,6 @@ std::atomic<uint64_t> refusal_count{0};
 std::mutex refusal_mutex;
 GiveBackThrottle throttle;  // guarded by refusal_mutex
 thread_local RefusalTracker thread_tracker;
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 uint64_t GiveBackAmount(uint64_t frame_bytes) {
     const uint64_t eight_frames =
@@ -82,7 +78,7 @@ void HandleFrameMemoryRefusal(const std::string& tag, int32_t frame, const std::
     RefusalVerdict verdict;
     {
         std::lock_guard<std::mutex> lock(refusal_mutex);
-        verdict = thread_tracker.Note(throttle, CurrentThreadFrameMemory().framesHandedOut, NowMs());
+        verdict = thread_tracker.Note(throttle, CurrentThreadFrameMemory().framesHandedOut, SteadyClockMs());
     }
     RAMCache* cache = MemoryRulesCache();
     if (cache != nullptr && verdict.tracked) AskCacheForRoom(*cache, verdict.give_back_now, amount);

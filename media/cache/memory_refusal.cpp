@@ -11,13 +11,13 @@
 namespace {
 
 constexpr int64_t kRunRestartMs = 10000;  // a quiet spell after which counts start again
-constexpr int32_t kLongestWaitMs = 2000;
+constexpr int32_t kLongestRefusalWaitMs = 2000;
 constexpr int64_t kFillRetryMs = 250;
 
 // 0 for the first refusal in a row, then 250 ms doubled per step, at most 2 s.
 int32_t WaitForCount(int32_t count) {
     if (count <= 1) return 0;
-    return std::min<int32_t>(kLongestWaitMs, 250 << std::min(count - 2, 4));
+    return std::min<int32_t>(kLongestRefusalWaitMs, 250 << std::min(count - 2, 4));
 }
 
 bool ProgramRunning() { return RunningFlag().load(); }
@@ -36,7 +36,7 @@ RefusalVerdict RefusalTracker::Note(GiveBackThrottle& throttle, uint64_t key, in
     if (count >= kStuckCount) {
         // Asking the cache again would only empty it for a frame that never fits.
         verdict.stuck = !was_stuck;
-        verdict.wait_ms = kLongestWaitMs;
+        verdict.wait_ms = kLongestRefusalWaitMs;
         return verdict;
     }
     verdict.tracked = true;
@@ -45,7 +45,7 @@ RefusalVerdict RefusalTracker::Note(GiveBackThrottle& throttle, uint64_t key, in
     if (throttle.interval_ms > 0 && now_ms - throttle.last_give_back_ms < throttle.interval_ms) return verdict;
     verdict.give_back_now = true;
     throttle.interval_ms =
-        throttle.interval_ms == 0 ? 250 : std::min<int64_t>(throttle.interval_ms * 2, kLongestWaitMs);
+        throttle.interval_ms == 0 ? 250 : std::min<int64_t>(throttle.interval_ms * 2, kLongestRefusalWaitMs);
     throttle.last_give_back_ms = now_ms;
     return verdict;
 }

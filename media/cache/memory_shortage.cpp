@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/frame_memory_refusal.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 
@@ -31,11 +32,6 @@ std::atomic<int64_t> memory_log_ms{std::numeric_limits<int64_t>::min() / 2};
 
 std::mutex last_reading_mutex;
 LastSystemReading last_reading;  // guarded by last_reading_mutex
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 uint64_t ShortageDistance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
@@ -104,7 +100,7 @@ void ResetShortageCheckForTest() {
 void CheckSystemShortage(bool force) {
     RAMCache* cache = rules_cache.load();
     if (cache == nullptr) return;
-    const int64_t now = NowMs();
+    const int64_t now = SteadyClockMs();
     if (force) {
         last_check_ms.store(now);
     } else if (!ClaimUnforcedCheck(*cache, now)) {
@@ -135,7 +131,7 @@ void CheckSystemShortage(bool force) {
 }
 
 bool MemoryLogDue() {
-    const int64_t now = NowMs();
+    const int64_t now = SteadyClockMs();
     int64_t last = memory_log_ms.load();
     return now - last > 999 && memory_log_ms.compare_exchange_strong(last, now);
 }

@@ -26,12 +26,12 @@ constexpr int32_t kProbeWidth = 67;
 constexpr int32_t kProbeHeight = 9;
 constexpr std::size_t kSpare = 256;  // swscale may write past a row's last pixel
 
-struct FrameFree {
+struct ProbeFrame {
     AVFrame* frame = av_frame_alloc();
-    ~FrameFree() { av_frame_free(&frame); }
-    FrameFree() = default;
-    FrameFree(const FrameFree&) = delete;
-    FrameFree& operator=(const FrameFree&) = delete;
+    ~ProbeFrame() { av_frame_free(&frame); }
+    ProbeFrame() = default;
+    ProbeFrame(const ProbeFrame&) = delete;
+    ProbeFrame& operator=(const ProbeFrame&) = delete;
 };
 
 // Every corner of the sample cube first (where the sums clip and wrap), then
@@ -99,7 +99,7 @@ bool ProbeAgrees(int32_t depth, bool alpha, bool fullRange) {
     planes.alpha = alpha;
     planes.fullRange = fullRange;
     const int format = FullChromaFormatOf(planes);
-    FrameFree probe;
+    ProbeFrame probe;
     if (format == AV_PIX_FMT_NONE || probe.frame == nullptr) return false;
     if (!FillProbe(*probe.frame, format, depth, alpha ? 4 : 3, kProbeHeight, false)) return false;
     return SameAsSwscale(*probe.frame, *probe.frame, alpha);
@@ -114,7 +114,7 @@ int HalvedDownFormat(int32_t depth, bool fullRange) {
 // is what frames off this road take.
 bool HalvedDownProbeAgrees(int32_t height, int32_t depth, bool fullRange) {
     const int format = HalvedDownFormat(depth, fullRange);
-    FrameFree probe, widened;
+    ProbeFrame probe, widened;
     if (format == AV_PIX_FMT_NONE || probe.frame == nullptr || widened.frame == nullptr) return false;
     if (!FillProbe(*probe.frame, format, depth, 3, height, true)) return false;
     if (!WidenChroma(*probe.frame, *widened.frame)) return false;

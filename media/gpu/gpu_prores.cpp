@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kProResWakeBit = 0x40;
 constexpr uint64_t kVramReportStep = 64ull << 20;
 constexpr int32_t kFailuresThatDisable = 3;
-constexpr const char* kNoVulkan = "this build has no Vulkan support";
 
 void StartProResDevice(VulkanProResStartData data) {
     GpuProRes& prores = TheGpuProRes();

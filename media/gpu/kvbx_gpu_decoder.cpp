@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kWakeKvorGpu = 0x40;
-constexpr uint64_t kVramReportStep = 16ull * 1024 * 1024;
+constexpr uint64_t kKvbxVramReportStep = 16ull * 1024 * 1024;
 constexpr int kLoggedFailures = 5;
 
 std::unique_ptr<KvorGpuDecoder>& DecoderSlot() {
@@ -233,7 +233,7 @@ void KvorGpuDecoder::Tick() {
         if (hooks.drop_decoded_frames) hooks.drop_decoded_frames();
     }
     if (ring_release_pending.exchange(0) == 1 && hooks.release_ring_textures) hooks.release_ring_textures();
-    if ((vram_in_use == 0 && vram_reported != 0) || vram_in_use >= vram_reported + kVramReportStep) {
+    if ((vram_in_use == 0 && vram_reported != 0) || vram_in_use >= vram_reported + kKvbxVramReportStep) {
         vram_reported = vram_in_use;
         ComputeVramRingBudget();
     }

@@ -1,7 +1,6 @@
 #include "media/gpu/vulkan_prores_device.h"
 
 namespace {
-constexpr const char* kNoVulkan = "this build has no Vulkan support";
 constexpr const char* kNoVulkanHeaders = "this build has no Vulkan support (built without Vulkan's headers)";
 }  // namespace
 

@@ -9,6 +9,9 @@
 
 #include "media/gpu/gl_proc_lookup.h"
 
+// Why the device never starts in this build.
+inline constexpr const char* kNoVulkan = "this build has no Vulkan support";
+
 // What the main thread's probe hands the start thread.
 struct VulkanProResStartData {};
 

@@ -8,14 +8,13 @@
 
 #include "review/notes/item_rect_json.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/gl_texture_id.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/theme_palette.h"
 
 namespace {
 
 constexpr const char* kModal = "##earlier_full_picture";
-
-ImTextureID TextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)); }
 
 void CentredText(const char* text, ImVec2 centre, uint32_t colour) {
     const ImVec2 size = ImGui::CalcTextSize(text);
@@ -41,7 +40,7 @@ EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureStat
         out.picture =
             FitEarlierFullPicture(at.x, at.y, size.x, size.y, ImGui::GetFontSize(), state.width, state.height, s);
         if (out.picture.drawn) {
-            draw->AddImage(TextureId(state.texture), ImVec2(out.picture.min_x, out.picture.min_y),
+            draw->AddImage(GlTextureId(state.texture), ImVec2(out.picture.min_x, out.picture.min_y),
                            ImVec2(out.picture.max_x, out.picture.max_y));
             if (!state.caption.empty()) {
                 const float width = ImGui::CalcTextSize(state.caption.c_str()).x;

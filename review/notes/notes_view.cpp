@@ -14,6 +14,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/fitted_caption.h"
+#include "ui/toolkit/gl_texture_id.h"
 #include "ui/toolkit/wrapped_field_text.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/text_at_column.h"
@@ -38,8 +39,6 @@ ItemRect VisibleItemRect() {
     if (!(rect.Min.x < rect.Max.x && rect.Min.y < rect.Max.y)) return {};
     return RectOf(rect.Min, rect.Max);
 }
-
-ImTextureID TextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)); }
 
 int ResizeToString(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
@@ -126,7 +125,7 @@ NotesRowPicture DrawNotesRowThumbnail(const NotesViewHooks& hooks, const NotesSh
     }
     drawn.texture = hooks.picture_of_frame ? hooks.picture_of_frame(item.row, drawn.frame) : 0;
     if (drawn.texture != 0) {
-        draw->AddImage(TextureId(drawn.texture), position, end);
+        draw->AddImage(GlTextureId(drawn.texture), position, end);
     } else {
         draw->AddRectFilled(position, end, ThemeColorU32(kCardBorderSlot), Px(4, scale));
     }
@@ -331,7 +330,7 @@ bool DrawPictureButton(const NotePictureEntry& picture, float s) {
     if (picture.texture != 0) {
         const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
         clicked =
-            ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
+            ImGui::ImageButton(GlTextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
                                ImVec2(0, 0), ImVec2(1, 1), 0);
     } else {
         clicked = ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
@@ -600,7 +599,7 @@ void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner
             ImGui::PushID(static_cast<int>(i * 64 + p));
             const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
             const bool clicked = texture != 0
-                                     ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                     ? ImGui::ImageButton(GlTextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
                                      : ImGui::InvisibleButton("##earlier_picture", size);
             ImGui::PopID();
             out.earlier_picture_rects.push_back(LastItemRect());
