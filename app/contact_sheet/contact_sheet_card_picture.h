@@ -18,13 +18,10 @@ struct PlaylistItem;
 // number of the clip on screen minus the row's own (0 when aligned).
 int32_t ContactSheetFrameOffset(const PlaylistItem& row);
 
-struct CardPictureContext {
-    ImDrawList* draw = nullptr;
-    ContactSheetCardRects rects;
-    int32_t index = 0;
+// What a card's picture answer depends on besides its cell and its size.
+struct CardAnswerInputs {
     std::string path;  // the row the canvas read, checked again under the lock
     bool synced = true;
-    bool canvas_hovered = false;
     bool current = false;
     int32_t playhead = 0;
     bool playing = false;
@@ -33,9 +30,17 @@ struct CardPictureContext {
     double sheet_rate = 0.0;
     int32_t rows = 1;
     float scrub_fraction = -1.0f;  // where the pointer is over a card with Multi-Play, -1 when nobody scrubs
-    uint32_t poster = 0;           // the row's thumbnail, standing in for a strip picture not made yet
-    bool on_screen = true;         // the picture lies within the canvas's visible area
-    bool near_view = true;         // or within that area's width and height of it
+    bool operator==(const CardAnswerInputs&) const = default;
+};
+
+struct CardPictureContext : CardAnswerInputs {
+    ImDrawList* draw = nullptr;
+    ContactSheetCardRects rects;
+    int32_t index = 0;
+    bool canvas_hovered = false;
+    uint32_t poster = 0;    // the row's thumbnail, standing in for a strip picture not made yet
+    bool on_screen = true;  // the picture lies within the canvas's visible area
+    bool near_view = true;  // or within that area's width and height of it
 };
 
 struct CardPictureShown {

@@ -36,19 +36,11 @@ bool KeptUnseenCardStands(const KeptUnseenCard& kept, const UnseenCardAsk& ask, 
 namespace {
 
 UnseenCardAsk UnseenCardAskOf(const CardPictureContext& c) {
-    return {c.path,
-            c.synced,
-            c.current,
-            c.playhead,
-            c.playing,
-            c.reverse,
-            c.in_point,
-            c.out_point,
-            c.sheet_rate,
-            c.rows,
-            c.scrub_fraction,
-            static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0),
-            static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0)};
+    UnseenCardAsk ask;
+    static_cast<CardAnswerInputs&>(ask) = c;
+    ask.picture_w = static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0);
+    ask.picture_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
+    return ask;
 }
 
 // The unseen cards' kept answers by card index; the first ones' ages are

@@ -11,9 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
-
-struct CardPictureContext;
 
 // Whether anything a card draws can lie within the view (its outline and
 // badges stand a little outside its ground) at the canvas's zoom.
@@ -25,22 +24,12 @@ bool NoteContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom,
 // The list the unseen cards draw into this frame: emptied, clipped as `view` is.
 ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view);
 
-// What a card's picture answer depends on besides its cell. A card out of
-// view keeps the answer of its last ask while these and its cell's changes
-// (ContactSheetCellChangesAt) stand, asking again at least every
-// kUnseenCardRefresh seconds, so that its cell keeps its jobs and its draws
-// are still counted, but a thousand unseen cards cost no thousand asks a frame.
-struct UnseenCardAsk {
-    std::string path;
-    bool synced = true;
-    bool current = false;
-    int32_t playhead = 0;
-    bool playing = false;
-    bool reverse = false;
-    int32_t in_point = 0, out_point = -1;
-    double sheet_rate = 0.0;
-    int32_t rows = 1;
-    float scrub_fraction = -1.0f;
+// A card out of view keeps the answer of its last ask while its inputs, its
+// picture's size and its cell's changes (ContactSheetCellChangesAt) stand,
+// asking again at least every kUnseenCardRefresh seconds, so that its cell
+// keeps its jobs and its draws are still counted, but a thousand unseen cards
+// cost no thousand asks a frame.
+struct UnseenCardAsk : CardAnswerInputs {
     int32_t picture_w = 0, picture_h = 0;
     bool operator==(const UnseenCardAsk&) const = default;
 };
