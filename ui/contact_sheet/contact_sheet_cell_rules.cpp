@@ -98,6 +98,10 @@ int32_t ScrubFrameIndex(double fraction, int32_t count) {
     return static_cast<int32_t>(std::min(index, static_cast<double>(count - 1)));
 }
 
+bool ContactSheetCellForgotten(double asked_at, double latest_ask, bool last_frame_asked, double now) {
+    return (last_frame_asked ? latest_ask : now) - asked_at > kContactSheetForgetAfter;
+}
+
 uint64_t ContactSheetPictureBudget(uint64_t cache_budget_bytes) {
     constexpr uint64_t kLeast = 32ull << 20, kMost = 256ull << 20;
     return std::clamp<uint64_t>(cache_budget_bytes / 8, kLeast, kMost);

@@ -49,6 +49,15 @@ int32_t CardHoverFrame(float x, float width, int32_t count);
 // counted in double so that long clips cannot overflow.
 int32_t ScrubFrameIndex(double fraction, int32_t count);
 
+// Whether a cell last asked for at `asked_at` is forgotten now. A shown
+// sheet asks for its cells at every interface frame it draws, but an idle
+// player draws none, so a cell ages only while frames go by without it: its
+// age is read against the latest ask of any cell (`latest_ask`, the time of
+// the last frame that showed the sheet) while the last frame drawn asked for
+// cells, and against `now` once frames are drawn that ask for none.
+inline constexpr double kContactSheetForgetAfter = 5.0;
+bool ContactSheetCellForgotten(double asked_at, double latest_ask, bool last_frame_asked, double now);
+
 // An eighth of the frame cache's budget, kept within 32 MiB .. 256 MiB.
 uint64_t ContactSheetPictureBudget(uint64_t cache_budget_bytes);
 // The proxy scale of a cell's ring: 0 while the picture size is unknown;

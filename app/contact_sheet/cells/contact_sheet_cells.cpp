@@ -37,7 +37,6 @@ using nlohmann::json;
 
 constexpr float kPaneMovieScale = 0.5f;
 constexpr int32_t kMostUnseenResultsPerTick = 64;
-constexpr double kForgetAfter = 5.0;
 
 std::map<std::string, ContactSheetCell>& ContactSheetCellCache() {
     static std::map<std::string, ContactSheetCell> cells;
@@ -64,6 +63,23 @@ ResetMark& TheResetMark() {
 }
 
 int32_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+
+// The latest ask of any cell and the interface frame it came in: the pump,
+// which runs before the tick's frame, tells by it whether the last frame
+// drawn showed the sheet.
+struct LatestAsk {
+    double when = 0.0;
+    int32_t frame = -1;
+};
+LatestAsk& TheLatestAsk() {
+    static LatestAsk latest;
+    return latest;
+}
+
+void NoteAsk(ContactSheetCell& cell, double now) {
+    cell.last_request = now;
+    TheLatestAsk() = {now, InterfaceFrame()};
+}
 
 // The results filed since the start: a landed picture's claim ends only with
 // the next job list handed to the pool.
@@ -199,7 +215,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     if (row.path.empty() || row.duration <= 0) return nullptr;
     const double now = SecondsSinceStart();
     ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, ask.steps_pane)];
-    cell.last_request = now;
+    NoteAsk(cell, now);
     cell.ring_requested = true;
     cell.index = ask.index;
     TakeRowName(cell, row);
@@ -399,7 +415,7 @@ const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t i
     if (row.path.empty()) return nullptr;
     const double now = SecondsSinceStart();
     ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, false)];
-    cell.last_request = now;
+    NoteAsk(cell, now);
     cell.ring_requested = false;
     cell.index = index;
     TakeRowName(cell, row);
@@ -530,9 +546,11 @@ void PumpContactSheetCells() {
         if (!result) break;
         FileResult(*result, now);
     }
+    const LatestAsk& latest = TheLatestAsk();
+    const bool last_frame_asked = latest.frame == InterfaceFrame();
     for (auto it = ContactSheetCellCache().begin(); it != ContactSheetCellCache().end();) {
         ContactSheetCell& cell = it->second;
-        if (now - cell.last_request > kForgetAfter) {
+        if (ContactSheetCellForgotten(cell.last_request, latest.when, last_frame_asked, now)) {
             DropTextures(cell);
             it = ContactSheetCellCache().erase(it);
             continue;

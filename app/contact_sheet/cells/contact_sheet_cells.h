@@ -162,7 +162,9 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
                               uint32_t texture, uint64_t identity, int32_t playhead, const std::string& source);
 
 // Main thread, once a tick: uploads finished pictures, forgets cells not
-// asked for in 5 s and hands the pool the frames still wanted.
+// asked for in 5 s of drawn frames (an idle sheet keeps its cells; a closed
+// one loses them; ContactSheetCellForgotten) and hands the pool the frames
+// still wanted.
 void PumpContactSheetCells();
 // Main thread: uploads every picture the pool made for a card on screen.
 void LandContactSheetPicturesInView();

@@ -77,6 +77,29 @@ TEST(ContactSheetCellRules, PoolSizeFromProcessorsAndMemory) {
     EXPECT_EQ(ContactSheetPoolThreads(4, 64ull << 30, 5), 2);   // a cap never adds workers
 }
 
+// A cell ages only while frames are drawn without asking for it: an open
+// sheet left idle draws no frames and must keep every cell, however long.
+TEST(ContactSheetCellRules, CellsAreForgottenAfterFiveSecondsOfFramesWithoutThem) {
+    const struct {
+        const char* what;
+        double asked_at, latest_ask;
+        bool last_frame_asked;
+        double now;
+        bool forgotten;
+    } cases[] = {
+        {"an open sheet left idle for 30 s keeps its cells", 0.0, 0.0, true, 30.0, false},
+        {"idle after a while of drawing, the latest ask just now", 10.0, 10.0, true, 70.0, false},
+        {"frames drawn 4.9 s without the card, then idle", 0.0, 4.9, true, 60.0, false},
+        {"a row gone while the sheet draws on for 6 s", 0.0, 6.0, true, 6.0, true},
+        {"the sheet closed 4.9 s ago", 0.0, 0.0, false, 4.9, false},
+        {"the sheet closed 5.1 s ago", 0.0, 0.0, false, 5.1, true},
+        {"the sheet closed and the player idle for 30 s", 0.0, 0.0, false, 30.0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContactSheetCellForgotten(c.asked_at, c.latest_ask, c.last_frame_asked, c.now), c.forgotten)
+            << c.what;
+}
+
 TEST(ContactSheetCellRules, RingPictureStandingInForAFrame) {
     const Frames ring{8, 12, -1};
     EXPECT_EQ(NearestRingSlot(ring, 11, 100), 0);       // the latest before it: late by 3
