@@ -11,6 +11,7 @@
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/colour_panel/pipeline_stack.h"
+#include "ui/channel_button_labels.h"
 #include "ui/command_table.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
@@ -31,7 +32,6 @@ constexpr int32_t kFirstChannelTooltip = 2;
 constexpr const char* kScopeTabs[4] = {"Histogram", "RGB Parade", "Waveform", "Vectorscope"};
 constexpr const char* kScopeCaptions[4] = {"RGB + luma", "R \xC2\xB7 G \xC2\xB7 B side by side", "Luma, left to right",
                                            "Hue and saturation"};
-constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
 constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red",   "Channel: Green",
                                              "Channel: Blue", "Channel: Alpha", "Channel: Luminance (Rec. 709 Luma)"};
 constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};

@@ -30,7 +30,7 @@ float TextWidthAt(float size, const std::string& text) {
     return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
 }
 
-ConsoleRect LastItemRect() {
+ConsoleRect LastConsoleRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x, max.y};
@@ -114,7 +114,7 @@ void DrawTopBar(const ConsoleBodyModel& model, ConsoleWindowState& state, Consol
             SameLineIfFits(LevelPillWidth(TextWidthAt(SmallSize(), label), TextWidthAt(SmallSize(), number), s));
         }
         if (DrawLevelPill(label, model.show[group], model.counts[group], s)) out.group_toggled[group] = true;
-        out.pill_rects[group] = LastItemRect();
+        out.pill_rects[group] = LastConsoleRect();
     }
     const float font = ImGui::GetFontSize();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
@@ -126,7 +126,7 @@ void DrawTopBar(const ConsoleBodyModel& model, ConsoleWindowState& state, Consol
     if (ImGui::InputTextWithHint("##filter", "Filter", filter, sizeof filter)) out.filter_edited = true;
     if (ClearFieldOnEscape(filter)) out.filter_edited = true;
     ImGui::SetItemAllowOverlap();
-    out.filter_rect = LastItemRect();
+    out.filter_rect = LastConsoleRect();
     if (DrawColorDotItem("##filter_clear", filter, s, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()))
         out.filter_edited = true;
     state.filter_buffer = filter;

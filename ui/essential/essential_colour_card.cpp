@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/channel_button_labels.h"
 #include "ui/essential/flat_button.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -24,19 +25,18 @@ constexpr int kLinkTextSlot = 50;
 
 float CPx(float pixels, float s) { return ScaledPixels(pixels, s); }
 
-struct SliderRow {
+struct GradeSlider {
     const char* label;
     float low;
     float high;
     const char* format;
     int slot;
 };
-constexpr SliderRow kSliders[5] = {{"Exposure", -5.0f, 5.0f, "%+.2f", kThemeSecondaryText},
-                                   {"Gamma", 0.2f, 3.0f, "%.2f", kThemeSecondaryText},
-                                   {"Red", 0.0f, 2.0f, "%.2f", kChannelRedSlot},
-                                   {"Green", 0.0f, 2.0f, "%.2f", kChannelGreenSlot},
-                                   {"Blue", 0.0f, 2.0f, "%.2f", kChannelBlueSlot}};
-constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
+constexpr GradeSlider kSliders[5] = {{"Exposure", -5.0f, 5.0f, "%+.2f", kThemeSecondaryText},
+                                     {"Gamma", 0.2f, 3.0f, "%.2f", kThemeSecondaryText},
+                                     {"Red", 0.0f, 2.0f, "%.2f", kChannelRedSlot},
+                                     {"Green", 0.0f, 2.0f, "%.2f", kChannelGreenSlot},
+                                     {"Blue", 0.0f, 2.0f, "%.2f", kChannelBlueSlot}};
 constexpr int kChannelSlots[6] = {kThemeText,       kChannelRedSlot,     kChannelGreenSlot,
                                   kChannelBlueSlot, kThemeSecondaryText, kThemeSecondaryText};
 
@@ -90,7 +90,7 @@ void Sliders(GradingParams& grade, float s, EssentialColourCardOutput& out) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     PushFontScaled(nullptr, 0.92f);
     for (int j = 0; j < 5; ++j) {
-        const SliderRow& row = kSliders[j];
+        const GradeSlider& row = kSliders[j];
         float* value = SliderValue(grade, j);
         ImGui::PushID(j);
         ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(row.slot));

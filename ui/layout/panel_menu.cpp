@@ -15,6 +15,7 @@
 #include "ui/layout/dock_space.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/style_scale.h"
 
 namespace {
 
@@ -54,15 +55,14 @@ ChipRecord& LastChip() {
     return chip;
 }
 
-float ChipPx(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
-
 void DrawChip(ImDrawList& list, const ImRect& box, bool lit, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
-    list.AddRectFilled(box.Min, box.Max, ThemeColorU32(lit ? 29 : 2), ChipPx(4.0f, s));
-    list.AddRect(box.Min, box.Max, ThemeColorU32(6), ChipPx(4.0f, s), 0, std::max(1.0f, ChipPx(1.0f, s)));
+    list.AddRectFilled(box.Min, box.Max, ThemeColorU32(lit ? 29 : 2), ScaledPixelsOrOne(4.0f, s));
+    list.AddRect(box.Min, box.Max, ThemeColorU32(6), ScaledPixelsOrOne(4.0f, s), 0,
+                 std::max(1.0f, ScaledPixelsOrOne(1.0f, s)));
     const ImVec2 centre = box.GetCenter();
     const float radius = std::max(1.0f, 1.3f * s);
-    for (const float dx : {-ChipPx(4.0f, s), 0.0f, ChipPx(4.0f, s)})
+    for (const float dx : {-ScaledPixelsOrOne(4.0f, s), 0.0f, ScaledPixelsOrOne(4.0f, s)})
         list.AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, ThemeColorU32(lit ? 7 : 17), 8);
 }
 
@@ -201,7 +201,7 @@ PanelMenuChoice DrawPanelMenu() {
     const auto drawn = [&chip](const char* words) {
         chip.entries.emplace_back(words, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()));
     };
-    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, chip.scale)), ImGuiCond_Always,
+    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ScaledPixelsOrOne(2.0f, chip.scale)), ImGuiCond_Always,
                             ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopupEx(chip.popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_AlwaysAutoResize)) {

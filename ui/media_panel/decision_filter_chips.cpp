@@ -11,6 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/draw_primitives.h"
 #include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/style_scale.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr std::array<const char*, 4> kFilterWords{"all", "pending", "not_approve
 // The decision each chip keeps, in filter order (-1: every row).
 constexpr std::array<int32_t, 4> kFilterDecision{-1, 0, 2, 1};
 
-float ChipPx(float value, float s) { return std::round(value * (s > 0.0f ? s : 1.0f)); }
-
-float ChipFontSize(float s) { return ChipPx(12.0f, s); }
+float ChipFontSize(float s) { return ScaledPixelsOrOne(12.0f, s); }
 
 // Measured up to any "##" the label carries.
 float LabelWidth(const char* label, float size) {
@@ -46,11 +45,14 @@ bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter)
 std::array<float, 4> DecisionFilterChipWidths(float scale) {
     std::array<float, 4> widths{};
     for (size_t i = 0; i < widths.size(); ++i)
-        widths[i] = std::round(2.0f * ChipPx(10.0f, scale) + LabelWidth(kFilterLabels[i], ChipFontSize(scale)));
+        widths[i] =
+            std::round(2.0f * ScaledPixelsOrOne(10.0f, scale) + LabelWidth(kFilterLabels[i], ChipFontSize(scale)));
     return widths;
 }
 
-float DecisionFilterChipGive(float scale) { return 2.0f * (ChipPx(10.0f, scale) - ChipPx(4.0f, scale)); }
+float DecisionFilterChipGive(float scale) {
+    return 2.0f * (ScaledPixelsOrOne(10.0f, scale) - ScaledPixelsOrOne(4.0f, scale));
+}
 
 std::string ShownCountText(int32_t shown, int32_t total) {
     return std::to_string(shown) + " of " + std::to_string(total) + " shown";
@@ -65,7 +67,7 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
     if (facts.chip_x.size() < 4) return result;
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
     const float height = ImGui::GetFrameHeight();
-    const float line_step = height + ChipPx(8.0f, s);
+    const float line_step = height + ScaledPixelsOrOne(8.0f, s);
     const float font_size = ChipFontSize(s);
     std::array<float, 4> widths = DecisionFilterChipWidths(s);
     if (facts.chip_width.size() >= widths.size()) std::copy_n(facts.chip_width.begin(), widths.size(), widths.begin());
@@ -94,7 +96,8 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
                                             : ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
         draw->AddRectFilled(min, max, fill, height / 2.0f);
         if (!chosen)
-            draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0, std::max(ChipPx(1.0f, s), 1.0f));
+            draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0,
+                          std::max(ScaledPixelsOrOne(1.0f, s), 1.0f));
         const float label_x = std::round(min.x + (widths[i] - LabelWidth(kFilterLabels[i], font_size)) / 2.0f);
         draw->AddText(ImGui::GetFont(), font_size, ImVec2(label_x, std::round(min.y + (height - font_size) / 2.0f)),
                       ink, kFilterLabels[i]);
@@ -113,7 +116,7 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
     // field they take whole lines, which the panel then continues under.
     const bool below_field = facts.origin_y >= cursor.y - 0.5f;
     ImGui::SetCursorScreenPos(cursor);
-    if (below_field) ImGui::Dummy(ImVec2(1.0f, static_cast<float>(lines) * line_step - ChipPx(8.0f, s)));
+    if (below_field) ImGui::Dummy(ImVec2(1.0f, static_cast<float>(lines) * line_step - ScaledPixelsOrOne(8.0f, s)));
     return result;
 }
 

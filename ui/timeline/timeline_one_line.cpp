@@ -30,6 +30,7 @@
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/transport_geometry.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/style_scale.h"
 
 namespace {
 
@@ -67,8 +68,6 @@ std::function<std::vector<int32_t>(int32_t count)>& ExtrasAnnotatedFrames() {
     static std::function<std::vector<int32_t>(int32_t count)> frames;
     return frames;
 }
-
-float ScaleOrOne(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 int32_t LevelIndex(int32_t level) { return level == 0 ? 0 : 1; }
 

@@ -23,7 +23,6 @@ namespace {
 constexpr int kTrackAColour = kThemeOrange;
 constexpr int kTrackBColour = kThemeAccent;
 constexpr int kTagInk = kThemeDeepestBackground;
-constexpr int kIdleGlyph = kThemeSecondaryText;
 
 struct HeaderScale {
     float s = 1.0f;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kSelectedFill = 15;
-constexpr int kIdleGlyph = kThemeSecondaryText;
 
 ImU32 GlyphColour(bool enabled, bool selected, bool hovered) {
     if (!enabled) return ThemeColorU32(kThemeDisabledText);

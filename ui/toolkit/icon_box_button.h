@@ -6,6 +6,11 @@
 
 #include <imgui.h>
 
+#include "ui/theme_palette.h"
+
+// The theme slot of a glyph neither hovered, selected nor disabled.
+inline constexpr int kIdleGlyph = kThemeSecondaryText;
+
 using IconBoxGlyph = std::function<void(ImDrawList* draw, ImVec2 min, ImVec2 max, ImU32 colour)>;
 
 // True when pressed while enabled. The glyph gets the box inset by 24 % of

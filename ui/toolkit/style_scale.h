@@ -12,3 +12,6 @@ inline float RoundPixels(float value) { return std::round(value); }
 
 // round(pixels x scale), the scale taken as given.
 inline float ScaledPixels(float pixels, float scale) { return RoundPixels(pixels * scale); }
+
+// round(pixels x scale), a scale of 0 or less counting as 1.
+inline float ScaledPixelsOrOne(float pixels, float scale) { return ScaledPixels(pixels, ScaleOrOne(scale)); }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kHoverAlpha = 0.85f;
 
-ImVec4 Slot(int slot) {
+ImVec4 SlotVec4(int slot) {
     const ThemeColour c = ThemeStyleColor(slot);
     return ImVec4(c.r, c.g, c.b, c.a);
 }
@@ -86,11 +86,11 @@ VariantLook LookOf(int variant, bool hovered, bool enabled) {
 }  // namespace
 
 bool PrimaryButton(const char* label, const ImVec2& size, bool enabled) {
-    ImGui::PushStyleColor(ImGuiCol_Button, Slot(12));
+    ImGui::PushStyleColor(ImGuiCol_Button, SlotVec4(12));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorWithAlpha(12, kHoverAlpha));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, Slot(12));
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(13));
-    ImGui::PushStyleColor(ImGuiCol_Border, Slot(12));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, SlotVec4(12));
+    ImGui::PushStyleColor(ImGuiCol_Text, SlotVec4(13));
+    ImGui::PushStyleColor(ImGuiCol_Border, SlotVec4(12));
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::Button(label, size);
     ImGui::EndDisabled();
@@ -99,9 +99,9 @@ bool PrimaryButton(const char* label, const ImVec2& size, bool enabled) {
 }
 
 bool OutlineToggleButton(const char* label, const ImVec2& size, bool selected) {
-    ImGui::PushStyleColor(ImGuiCol_Button, Slot(selected ? 6 : 41));
-    ImGui::PushStyleColor(ImGuiCol_Border, Slot(6));
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(selected ? 7 : 8));
+    ImGui::PushStyleColor(ImGuiCol_Button, SlotVec4(selected ? 6 : 41));
+    ImGui::PushStyleColor(ImGuiCol_Border, SlotVec4(6));
+    ImGui::PushStyleColor(ImGuiCol_Text, SlotVec4(selected ? 7 : 8));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     const bool clicked = ImGui::Button(label, size);
     ImGui::PopStyleVar(1);
@@ -124,8 +124,8 @@ void PushPillButtonStyle(float height, float scale) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ScaledPixels(12.0f, scale), vertical));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ScaledPixels(8.0f, scale));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, Slot(3));
-    ImGui::PushStyleColor(ImGuiCol_Border, Slot(6));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, SlotVec4(3));
+    ImGui::PushStyleColor(ImGuiCol_Border, SlotVec4(6));
 }
 
 void PopPillButtonStyle() {

@@ -63,19 +63,19 @@ int CountPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, co
     return found;
 }
 
-// The part of `screen` inside `area` at twice its size, scaled by swscale's
-// bicubic filter: the very pixels ffmpeg's "crop,scale=iw*2:ih*2" gives,
+// The part of `screen` inside `area` at `times` its size, scaled by swscale's
+// bicubic filter: the very pixels ffmpeg's "crop,scale=iw*N:ih*N" gives,
 // without starting a program for each read (starting ffmpeg cost more than
 // its scaling). As ffmpeg's crop does, an area too large fails and one
 // reaching past an edge is moved inside.
-bool EnlargedPart(const Rgb8Picture& screen, const Box& area, Rgb8Picture& big) {
+bool EnlargedPart(const Rgb8Picture& screen, const Box& area, int times, Rgb8Picture& big) {
     if (area.w <= 0 || area.h <= 0 || area.w > screen.width || area.h > screen.height) return false;
     const int x = std::clamp(area.x, 0, screen.width - area.w), y = std::clamp(area.y, 0, screen.height - area.h);
-    SwsContext* scaler = sws_getContext(area.w, area.h, AV_PIX_FMT_RGB24, area.w * 2, area.h * 2, AV_PIX_FMT_RGB24,
-                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    SwsContext* scaler = sws_getContext(area.w, area.h, AV_PIX_FMT_RGB24, area.w * times, area.h * times,
+                                        AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return false;
-    big.width = area.w * 2;
-    big.height = area.h * 2;
+    big.width = area.w * times;
+    big.height = area.h * times;
     big.pixels.assign(static_cast<std::size_t>(big.width) * big.height * 3, 0);
     const uint8_t* source[1] = {&screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3]};
     const int source_stride[1] = {screen.width * 3};
@@ -86,15 +86,28 @@ bool EnlargedPart(const Rgb8Picture& screen, const Box& area, Rgb8Picture& big) 
     return rows == big.height;
 }
 
+// Every sample turned over, as ffmpeg's "negate" does to 8-bit RGB.
+void Negate(Rgb8Picture& picture) {
+    for (unsigned char& sample : picture.pixels) sample = static_cast<unsigned char>(255 - sample);
+}
+
 // One grab of the display kept whole as folder/screen.ppm (a test keeps it
 // when a read fails) and the part inside `area` enlarged twice as `big`, for
 // tesseract's small-text reading.
 bool GrabScreenAndEnlargedPart(const std::filesystem::path& folder, const Box& area, const std::filesystem::path& big) {
-    Rgb8Picture screen, part;
-    return GrabScreen(folder, screen) && EnlargedPart(screen, area, part) && WritePpm(big, part);
+    Rgb8Picture screen;
+    return GrabScreen(folder, screen) && WriteEnlargedPart(screen, area, 2, false, big);
 }
 
 }  // namespace
+
+bool WriteEnlargedPart(const Rgb8Picture& picture, const Box& area, int times, bool negated,
+                       const std::filesystem::path& path) {
+    Rgb8Picture big;
+    if (!EnlargedPart(picture, area, times, big)) return false;
+    if (negated) Negate(big);
+    return WritePpm(path, big);
+}
 
 int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
                       int tolerance) {

@@ -31,6 +31,13 @@ bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture);
 // The whole display named by $DISPLAY, grabbed through `folder`.
 bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen);
 
+// The part of `picture` inside `area` at `times` its size, its samples turned
+// over when `negated` (dark words on light for tesseract), written as the PPM
+// `path`: byte for byte what ffmpeg's "crop,scale=iw*N:ih*N[,negate]" writes.
+// False when the area is larger than the picture or the file is not written.
+bool WriteEnlargedPart(const Rgb8Picture& picture, const Box& area, int times, bool negated,
+                       const std::filesystem::path& path);
+
 // How many pixels are within `tolerance` of `colour` in every channel.
 int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour, int tolerance);
 

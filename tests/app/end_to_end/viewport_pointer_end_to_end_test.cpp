@@ -470,12 +470,8 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         const int y = static_cast<int>(item["y0"].get<double>()) + window->y - 2;
         const int w = static_cast<int>(item["x1"].get<double>() - item["x0"].get<double>());
         const int h = static_cast<int>(item["y1"].get<double>() - item["y0"].get<double>()) + 4;
-        const std::filesystem::path region = dir_ / "menu_item.png";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
-                                           "crop=" + std::to_string(w) + ":" + std::to_string(h) + ":" +
-                                               std::to_string(x) + ":" + std::to_string(y) + ",scale=iw*3:ih*3,negate",
-                                           region.string()}),
-                  0);
+        const std::filesystem::path region = dir_ / "menu_item.ppm";
+        ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, h}, 3, true, region));
         std::string words =
             testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
         EXPECT_NE(words.find("Export"), std::string::npos) << words;
@@ -529,12 +525,8 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     const int x = window->x + static_cast<int>(empty_rect[0].get<double>());
     const int y = window->y + static_cast<int>(empty_rect[1].get<double>() + empty_rect[3].get<double>() / 2);
     const int w = static_cast<int>(empty_rect[2].get<double>());
-    const std::filesystem::path region = dir_ / "hint.png";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
-                                       "crop=" + std::to_string(w) + ":120:" + std::to_string(x) + ":" +
-                                           std::to_string(y) + ",scale=iw*2:ih*2,negate",
-                                       region.string()}),
-              0);
+    const std::filesystem::path region = dir_ / "hint.ppm";
+    ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, 120}, 2, true, region));
     const std::string words =
         testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
     EXPECT_NE(words.find("Drag"), std::string::npos) << words;
@@ -661,10 +653,9 @@ TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFor
             testsupport::Rgb8Picture screen;
             if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen))
                 return false;
-            const std::filesystem::path region = dir_ / "question.png";
-            if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
-                                         "crop=iw/2:ih/3:iw/4:ih/3,scale=iw*2:ih*2,negate", region.string()}) != 0)
-                return false;
+            const std::filesystem::path region = dir_ / "question.ppm";
+            const testsupport::Box middle{screen.width / 4, screen.height / 3, screen.width / 2, screen.height / 3};
+            if (!testsupport::WriteEnlargedPart(screen, middle, 2, true, region)) return false;
             words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() +
                                              "' - --psm 6 2>/dev/null");
             return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;

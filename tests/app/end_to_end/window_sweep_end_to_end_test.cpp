@@ -197,11 +197,10 @@ protected:
     // twice the size as sparse text (menus and panels are no page), joined by
     // single spaces.
     std::string ReadText(const Box& box) {
-        const std::filesystem::path big = dir_.Path() / "sweep_words.png";
-        const std::string crop = "crop=" + std::to_string(box.w) + ":" + std::to_string(box.h) + ":" +
-                                 std::to_string(box.x) + ":" + std::to_string(box.y) + ",scale=iw*2:ih*2";
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_.Path() / "screen.ppm").string(), "-vf",
-                                     crop, big.string()}) != 0)
+        const std::filesystem::path big = dir_.Path() / "sweep_words.ppm";
+        Rgb8Picture screen;
+        if (!testsupport::ReadPpm(dir_.Path() / "screen.ppm", screen) ||
+            !testsupport::WriteEnlargedPart(screen, box, 2, false, big))
             return {};
         std::string words;
         std::istringstream lines(
