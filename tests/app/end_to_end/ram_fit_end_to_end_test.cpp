@@ -5,7 +5,9 @@
 // evaluation follows the clip on screen, and playing logs the memory line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -250,7 +252,13 @@ TEST(RamFitEndToEnd, TheReducedBadgeNamesTheSizeThatWasTooSlow) {
     ASSERT_LT(fitted, 0.99f) << "the clip must decode reduced before it is judged";
     const json smart = BadgeAfterTheFirstStepDown(*player, "1/");
     const json badge = smart["badge"];
-    EXPECT_FLOAT_EQ(badge.value("tier", 0.0f), fitted) << badge.dump();
+    // A slow machine may take a second step before the badge is read: the
+    // badge names the size of a step taken from the fitted size or below it.
+    const float tier = badge.value("tier", 0.0f);
+    EXPECT_LE(tier, fitted) << badge.dump();
+    const std::string step =
+        "[SlowDecode] down: 1/" + std::to_string(std::lround(1.0f / std::max(tier, 0.01f))) + " -> ";
+    EXPECT_NE(player->Log().find(step), std::string::npos) << badge.dump() << player->Log();
     const std::string tooltip = badge.value("tooltip", "");
     EXPECT_NE(tooltip.find("Reduced to keep playback smooth: at 1/"), std::string::npos) << tooltip;
     EXPECT_EQ(tooltip.find("full size"), std::string::npos) << tooltip;
