@@ -56,12 +56,15 @@ ContactSheetCellJob JobOf(const ContactSheetPlannedJob& plan) {
     return job;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a planned job still wants its cell's most wanted frame.
 bool WantsFirstPicture(const ContactSheetPlannedJob& job) { return !job.ranks.empty() && job.ranks.front() == 0; }
+
+// Whether the pool is to be handed the job: one with frames to decode, and a
+// picture graded before the input space is settled would be refused, so
+// until then only the facts are asked for.
+bool JobToHand(const ContactSheetPlannedJob& job, const ContactSheetCell& cell) {
+    return !job.frames.empty() && (job.facts_only || cell.grade.resolved);
+}
 
 }  // namespace
 
@@ -80,9 +83,8 @@ ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCel
             far.push_back(entry);
             continue;
         }
-        // A picture graded before the input space is settled would be refused: only the facts are asked for.
         ContactSheetPlannedJob job = PlanJob(key, cell, now);
-        if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
+        if (!JobToHand(job, cell)) continue;
         (cell.on_screen ? plan.jobs : near_view).push_back(std::move(job));
     }
     plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
@@ -95,8 +97,7 @@ ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCel
     if (view_wants && now - plan.view_waiting_since < kFarCellsHold) return plan;
     for (const ContactSheetCellEntry* entry : far) {
         ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
-        if (!job.frames.empty() && (job.facts_only || entry->second.grade.resolved))
-            plan.jobs.push_back(std::move(job));
+        if (JobToHand(job, entry->second)) plan.jobs.push_back(std::move(job));
     }
     return plan;
 }
