@@ -15,6 +15,7 @@
 #include "model/thumbnail_acceptance.h"
 #include "platform/file_identity.h"
 #include "platform/thread_priority_switch.h"
+#include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/ram_strip_picture.h"
 #include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
@@ -121,7 +122,8 @@ void StripPreGenerator::Work(const std::atomic<bool>& running) {
     while (!stopping_ && running.load()) {
         if (RunOneJob()) continue;
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, 200ms, [this] { return stopping_.load() || !jobs_.empty() || !frame_asks_.empty(); });
+        wake_.wait_for(lock, 200ms,
+                       [this] { return stopping_.load() || !jobs_.empty() || FreeAskLocked() != frame_asks_.end(); });
     }
 }
 
@@ -263,21 +265,57 @@ void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool mov
     wake_.notify_all();
 }
 
+void StripPreGenerator::NoteFrameOutcome(const Job& job, bool made) {
+    std::lock_guard lock(mutex_);
+    if (made) {
+        unmade_frames_.erase({job.path, job.frame});
+        return;
+    }
+    // Bounded like the asks themselves: the oldest by path go first.
+    if (unmade_frames_.size() >= kFrameAskLimit) unmade_frames_.erase(unmade_frames_.begin());
+    unmade_frames_.insert({job.path, job.frame});
+}
+
 void StripPreGenerator::MakeOneFrame(const Job& job) {
     if (!Pause() || !Wanted(job)) return;
-    FloatThumbnail picture =
-        job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
+    FloatThumbnail picture = ReadPictureThumbnail(job.path, job.frame);
+    NoteFrameOutcome(job, !picture.empty());
+    if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
+}
+
+void StripPreGenerator::MakeMovieFrames(Job job) {
+    const std::string path = job.path;
+    MovieThumbnailReader reader;
+    const auto keep_going = [this] { return !stopping_.load(); };
+    do {
+        if (!Pause()) break;
+        if (!Wanted(job)) continue;
+        FloatThumbnail picture = reader.Read(job.path, job.frame, keep_going);
+        NoteFrameOutcome(job, !picture.empty());
+        if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
+    } while (TakeNextAskOf(path, job));
+    asked_movie_frames_decoded_ += reader.FramesDecoded();
     {
         std::lock_guard lock(mutex_);
-        if (picture.empty()) {
-            // Bounded like the asks themselves: the oldest by path go first.
-            if (unmade_frames_.size() >= kFrameAskLimit) unmade_frames_.erase(unmade_frames_.begin());
-            unmade_frames_.insert({job.path, job.frame});
-        } else {
-            unmade_frames_.erase({job.path, job.frame});
-        }
+        movies_being_read_.erase(path);
     }
-    if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
+    wake_.notify_all();  // asks of it left behind are free for any worker again
+}
+
+std::deque<StripPreGenerator::Job>::iterator StripPreGenerator::FreeAskLocked() {
+    return std::find_if(frame_asks_.begin(), frame_asks_.end(),
+                        [this](const Job& ask) { return !ask.movie || movies_being_read_.count(ask.path) == 0; });
+}
+
+bool StripPreGenerator::TakeNextAskOf(const std::string& path, Job& job) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+    const auto next = std::find_if(frame_asks_.begin(), frame_asks_.end(),
+                                   [&path](const Job& ask) { return ask.movie && ask.path == path; });
+    if (next == frame_asks_.end()) return false;
+    job = std::move(*next);
+    frame_asks_.erase(next);
+    return true;
 }
 
 bool StripPreGenerator::FrameUnmade(const std::string& path, int32_t frame) const {
@@ -289,13 +327,15 @@ bool StripPreGenerator::RunOneJob() {
     Job job;
     {
         std::lock_guard lock(mutex_);
-        if (!frame_asks_.empty()) {
-            job = std::move(frame_asks_.front());
-            frame_asks_.pop_front();
+        const auto ask = FreeAskLocked();
+        if (ask != frame_asks_.end()) {
+            job = std::move(*ask);
+            frame_asks_.erase(ask);
+            if (job.movie) movies_being_read_.insert(job.path);
         }
     }
     if (job.frame >= 0) {
-        MakeOneFrame(job);
+        job.movie ? MakeMovieFrames(std::move(job)) : MakeOneFrame(job);
         return true;
     }
     {

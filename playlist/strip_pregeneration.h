@@ -12,7 +12,9 @@
 // A sequence's frames the RAM cache already holds are taken from there, so a
 // clip the viewer has read is not read from disk a second time.
 // A single frame a panel asks for (a row picture being scrubbed) goes ahead
-// of the strips.
+// of the strips. The asks for frames of one movie (the timeline cells) are
+// read by one worker with one decoder, in the order asked: one pass over a
+// long-GOP movie, not a decode from its key frame for each.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -133,6 +135,8 @@ public:
 
     // Jobs waiting or running.
     size_t JobsInHand() const;
+    // The movie frames the single-frame asks decoded so far.
+    uint64_t AskedMovieFramesDecoded() const { return asked_movie_frames_decoded_.load(); }
 
 private:
     struct Job {
@@ -163,6 +167,15 @@ private:
     FloatThumbnail SequencePicture(const Job& job, const std::string& file, int32_t index, bool& alpha_may_matter,
                                    bool& from_ram, bool& reduced);
     void MakeOneFrame(const Job& job);
+    // Reads `job`'s movie frame and every later ask of the same movie, each
+    // as the worker comes to it, with one decoder.
+    void MakeMovieFrames(Job job);
+    void NoteFrameOutcome(const Job& job, bool made);
+    // Under mutex_: the first ask this worker may take (a movie another
+    // worker is reading keeps its asks for that worker), or the end.
+    std::deque<Job>::iterator FreeAskLocked();
+    // The next ask of `path`'s movie into `job`; false when none waits.
+    bool TakeNextAskOf(const std::string& path, Job& job);
 
     PlaylistManager& playlist_;
     RowThumbnailHooks hooks_;
@@ -178,6 +191,8 @@ private:
     std::set<std::string> made_;                               // keys of rows whose strip is complete or given up
     PreGenerationSlots slots_;                                 // the pool's busy workers
     std::set<std::pair<std::string, int32_t>> unmade_frames_;  // single frames that gave no picture
+    std::set<std::string> movies_being_read_;                  // movies whose asks a worker is reading
+    std::atomic<uint64_t> asked_movie_frames_decoded_{0};
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;
