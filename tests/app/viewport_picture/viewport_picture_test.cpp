@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/playback/displayed_frames.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/grading_params.h"
 #include "tests/support/temp_dir.h"
@@ -235,6 +236,9 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
         MainViewerDrawState() = ViewerDrawState{};  // no viewer program: the plain image
+        // Square pixels, whatever an earlier case chose or its frame said.
+        SetPixelAspectMode(0);
+        ReplaceCurrentFrameMetadata({});
     }
     void TearDown() override {
         if (context_) {
