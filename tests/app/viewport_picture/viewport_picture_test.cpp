@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "app/loop/state/main_loop_state.h"
@@ -236,9 +237,11 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
         MainViewerDrawState() = ViewerDrawState{};  // no viewer program: the plain image
-        // Square pixels, whatever an earlier case chose or its frame said.
+        // Square pixels and no guides' mask over the picture, whatever an
+        // earlier case chose, its frame said or its playlist held.
         SetPixelAspectMode(0);
         ReplaceCurrentFrameMetadata({});
+        ApplyFramingGuides(FramingGuides{});
     }
     void TearDown() override {
         if (context_) {
