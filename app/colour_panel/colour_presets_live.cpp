@@ -107,6 +107,16 @@ bool WaitForColorPresets(std::chrono::milliseconds wait) {
 
 bool LastColorPresetWorkOk() { return Presets().last_ok; }
 
+void detail::ForgetColorPresetsForTest() {
+    TheColorPresetWorker().WaitIdle(std::chrono::seconds(5));
+    (void)TheColorPresetWorker().TakeDone();
+    PresetsLive& live = Presets();
+    live.asked = false;
+    live.list.clear();
+    live.names.clear();
+    live.last_ok = true;
+}
+
 void StopColorPresetWork(int32_t deadline_ms) {
     if (!TheColorPresetWorker().Stop(deadline_ms))
         WriteDebugLog("[Presets] the presets folder was still being read or written at close; left to end");

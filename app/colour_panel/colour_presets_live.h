@@ -53,3 +53,10 @@ void ImportColorPresetsFromDialog();
 void DrawColorPresetWindows(const MainLoopState& state);
 // Whether the save dialog is open (for the "status" report).
 bool SavePresetDialogOpen();
+
+namespace detail {
+// Test-only: once the worker is idle, forgets the list, its results and the
+// first read, as a process that never read a presets folder (a case of its
+// own profile must not see the presets of an earlier case's).
+void ForgetColorPresetsForTest();
+}  // namespace detail

@@ -163,6 +163,9 @@ void WaitIntraFillsAtEnd();
 // 150 ms, logs as above, then joins every worker.
 namespace detail {
 void StopIntraFillsForTest();
+// The stop above, then fills as a process that never ran one has them: the
+// workers take jobs again, and no path keeps a state or a rest.
+void ForgetIntraFillsForTest();
 }  // namespace detail
 // "[Close] N fills still running after M ms".
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);

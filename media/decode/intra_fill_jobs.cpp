@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,10 +57,13 @@ struct FillRegistry {
                      .idle = WorkerPool::Idle::kWorkersStay}};
 };
 
-FillRegistry& Registry() {
-    static FillRegistry registry;
+// Replaced only by a test's reset, once every worker was joined.
+std::unique_ptr<FillRegistry>& RegistrySlot() {
+    static std::unique_ptr<FillRegistry> registry = std::make_unique<FillRegistry>();
     return registry;
 }
+
+FillRegistry& Registry() { return *RegistrySlot(); }
 
 }  // namespace
 
@@ -147,6 +151,11 @@ void StopIntraFillsForTest() {
     WaitIntraFillsAtEnd();
     // Asked to stop, a fill still decoding ends after its current frame.
     Registry().pool.Join();
+}
+
+void ForgetIntraFillsForTest() {
+    StopIntraFillsForTest();
+    RegistrySlot() = std::make_unique<FillRegistry>();
 }
 
 }  // namespace detail

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,13 +28,18 @@ using namespace std::chrono_literals;
 using testsupport::ReadWholeFile;
 
 constexpr const char* kNoWindowLine = "[Startup] The window system could not be started";
+constexpr std::chrono::seconds kRunBound{60};
 
 // No display is reachable: a run that asks for the window is refused it by
 // the window system itself.
 class PlayerRun : public ::testing::Test {
 protected:
-    // The log opened by an earlier case of this process is another folder's.
-    void SetUp() override { detail::ResetDebugLogForTest(); }
+    // The log opened by an earlier case of this process is another folder's,
+    // and a window system an earlier case started still holds its display.
+    void SetUp() override {
+        detail::ResetDebugLogForTest();
+        glfwTerminate();
+    }
     void TearDown() override { detail::ResetDebugLogForTest(); }
 
     testsupport::TempDir appdata;
@@ -43,7 +54,28 @@ protected:
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        return RunPlayer(static_cast<int>(arguments.size()), argv.data());
+        // A run that got a window would wait for a quit that never comes:
+        // past the bound the process ends, failed (the player's own close,
+        // as a SIGTERM asks, would end it with status 0).
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> held(lock);
+            if (ended.wait_for(held, kRunBound, [&] { return done; })) return;
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(stderr, "PlayerRun.%s: the run had not ended after %lld s\n", test ? test->name() : "?",
+                         static_cast<long long>(kRunBound.count()));
+            std::_Exit(EXIT_FAILURE);
+        });
+        const int code = RunPlayer(static_cast<int>(arguments.size()), argv.data());
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+        return code;
     }
 
     std::string Log() const { return ReadWholeFile(profile / "player_debug.log"); }

@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 
 class ColourPresetsLiveTest : public ::testing::Test {
 protected:
+    void SetUp() override { detail::ForgetColorPresetsForTest(); }
+
     testsupport::TempDir profile_;
     testsupport::ScopedEnv env_{"APPDATA", profile_.Path().string()};
     MainLoopState state_;

@@ -2313,8 +2313,11 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
 
     // The letters' rows on screen, from just above the anchor down; the
-    // picture's size label sits higher, at its top, and so does the pointer.
-    PointerTo(*player, At(0.1, 0.08));
+    // picture's size label sits higher, at its top. The pointer rests beside
+    // the picture: one left on it (where an earlier case clicked, since the
+    // display outlives each player) brings the pipette's readout, and a grab
+    // taken before the player drew the pointer's move shows it there.
+    RestPointerBesidePicture(*player);
     const auto anchor = At(0.5, 0.3), bottom_right = At(1.0, 1.0);
     const int left = At(0.0, 0.0)[0] + 2, right = bottom_right[0] - 2;
     // Read once two grabs agree: a loaded player may still be settling the

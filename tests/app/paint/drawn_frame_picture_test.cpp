@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/paint/paint_colour_pick.h"
+#include "media/cache/texture_guard.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_cache.h"
@@ -83,7 +84,9 @@ TEST_F(DrawnFramePicture, NoNewPictureOnceAllRowsWouldPassTheirBudget) {
     playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 1000;
     EXPECT_FALSE(KeepDrawnFramePicture(playlist, 0, 0, 3, RgbPicture(320, 240, 1, 2, 3)));
     EXPECT_TRUE(playlist.at(0).kept_thumb_pixels.empty());
-    playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 160 * 120 * 16;
+    // The process's adopted textures count against the budget too (an earlier
+    // case may have left some).
+    playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 160 * 120 * 16 - AdoptedTextureBytes();
     EXPECT_TRUE(KeepDrawnFramePicture(playlist, 0, 0, 3, RgbPicture(320, 240, 1, 2, 3))) << "exactly the budget fits";
 }
 

@@ -56,9 +56,11 @@ uint16_t FreeLoopbackPort() {
 }
 
 // The profile, the cache and the settings live in a private folder. The start
-// fills process-wide state that a player sets once (the playlist, the row on
-// screen, the open log file), so each case begins and ends with it empty:
-// the cases pass in one process as well as one process each.
+// fills process-wide state that a player sets once (the preferences, the
+// playlist, the row on screen, the open log file) and the stop clears the
+// running flag, which every worker of a later case reads, so each case begins
+// and ends with them reset: the cases pass in one process as well as one
+// process each.
 class PlayerServicesStart : public ::testing::Test {
 protected:
     TempDir home;
@@ -79,6 +81,8 @@ protected:
 
     static void ForgetProcessState() {
         Playlist().clear();
+        RunningFlag().store(true);
+        Preferences() = LivePreferences{};
         SetCurrentRowIndex(-1);
         detail::ResetDebugLogForTest();  // the next line opens this case's profile log
     }

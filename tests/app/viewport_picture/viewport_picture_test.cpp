@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/grading_params.h"
 #include "tests/support/temp_dir.h"
@@ -235,6 +237,11 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
         MainViewerDrawState() = ViewerDrawState{};  // no viewer program: the plain image
+        // Square pixels and no guides' mask over the picture, whatever an
+        // earlier case chose, its frame said or its playlist held.
+        SetPixelAspectMode(0);
+        ReplaceCurrentFrameMetadata({});
+        ApplyFramingGuides(FramingGuides{});
     }
     void TearDown() override {
         if (context_) {

@@ -52,6 +52,7 @@ int32_t CountStates(const std::vector<std::string>& paths, const std::string& te
 class FillWorkersOverAQueue : public ::testing::Test {
 protected:
     void SetUp() override {
+        detail::ForgetIntraFillsForTest();
         // Every row is listed but outside the plan: a long-GOP fill waits for good.
         FilmThreadHooks hooks;
         hooks.preload_window_entry = [](const std::string&, PreloadWindowEntry& entry) {
@@ -108,6 +109,7 @@ TEST_F(FillWorkersOverAQueue, EightWorkersTakeTheFillsTheClipOnScreenFirstAndThe
 // film thread idles and never serves it, so the next row's fill must not wait
 // on it as on a clip switch.
 TEST(OffScreenFillWaits, ASeekLeftOnATrackWithoutAMovieHoldsNoFillBack) {
+    detail::ForgetIntraFillsForTest();
     FilmThreadHooks hooks;
     hooks.preload_window_entry = [](const std::string&, PreloadWindowEntry& entry) {
         entry.listed = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -179,6 +180,7 @@ TEST_F(OriginalFrameReads, TheStateRecordFollowsTheRequestAndForgetsAFailureOnAn
 
 TEST_F(OriginalFrameReads, APipeNamedLikeAMovieFailsAtOnce) {
     const std::string pipe = moviefixtures::ScratchFolder() + "/pipe.mov";
+    std::filesystem::remove(pipe);  // the scratch folder is the process's: an earlier round made it
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const OriginalFrameAnswer answer = ReadFrame(MovieJob(0, pipe, 0));
     EXPECT_FALSE(answer.active);

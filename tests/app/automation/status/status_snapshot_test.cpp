@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/status/status_snapshot.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_fit_state.h"
 
@@ -27,6 +28,7 @@ json Snapshot(const MainLoopState& state, const StatusFigures& figures) {
 }
 
 TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
+    PublishRamFit({});  // no playlist weighed yet, whatever an earlier case published
     MainLoopState state;
     state.current_frame = 12;
     state.in_point = 3;
@@ -158,7 +160,7 @@ TEST(StatusSnapshot, RedrawFiguresComeFromTheWait) {
     EXPECT_EQ(redraw["last_wake"], "ipc");
     EXPECT_EQ(redraw["animation"], "");
     EXPECT_EQ(redraw["safety_s"], 1.0);
-    EXPECT_EQ(redraw["ui_ms"]["recent_max"], 0.0);
+    EXPECT_EQ(redraw["ui_ms"]["recent_max"], MaxUiBuildMs()) << "the interface's own timing, not the wait's";
     EXPECT_EQ(redraw["wakes"].size(), 10u);
     EXPECT_EQ(redraw["wakes"]["ipc"], 5u);
     EXPECT_EQ(redraw["wakes"]["safety"], 2u);
