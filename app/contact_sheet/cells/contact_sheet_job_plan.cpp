@@ -102,28 +102,35 @@ ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCel
     return plan;
 }
 
-// What each job takes from its cell is fixed by the cell's settings
-// generation, but for the frames still wanted and whether its picture is on
-// screen.
-uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan) {
-    ContactSheetHash hash;
-    hash.Value(plan.demand);
-    hash.Value(plan.jobs.size());
-    for (const ContactSheetPlannedJob& job : plan.jobs) {
-        hash.Value(job.cell->generation);
-        hash.Value(job.cell->on_screen);
-        hash.Value(job.facts_only);
-        hash.Value(job.read_facts);
-        hash.Value(job.frames.size());
-        hash.Bytes(job.frames.data(), job.frames.size() * sizeof(int32_t));
-        hash.Bytes(job.ranks.data(), job.ranks.size() * sizeof(int32_t));
-    }
-    return hash.Digest();
+// Whether a job made before still is the one its cell plans now: the rest
+// of what a job takes from its cell is fixed by the cell's settings
+// generation, which no other cell ever has.
+bool SameWants(const ContactSheetCellJob& job, const ContactSheetPlannedJob& plan) {
+    return job.generation == plan.cell->generation && job.movie == plan.cell->movie &&
+           job.on_screen == plan.cell->on_screen && job.facts_only == plan.facts_only &&
+           job.read_facts == plan.read_facts && job.frames == plan.frames && job.ranks == plan.ranks;
 }
 
-std::vector<ContactSheetCellJob> ContactSheetJobsOf(const ContactSheetJobPlan& plan) {
-    std::vector<ContactSheetCellJob> jobs;
-    jobs.reserve(plan.jobs.size());
-    for (const ContactSheetPlannedJob& job : plan.jobs) jobs.push_back(JobOf(job));
-    return jobs;
+const std::shared_ptr<const ContactSheetCellJob>* ContactSheetHandedJobs::Kept(const ContactSheetCell* cell) const {
+    const auto found = std::lower_bound(by_cell_.begin(), by_cell_.end(), KeptJob{cell, 0},
+                                        [](const KeptJob& a, const KeptJob& b) { return a.first < b.first; });
+    return found != by_cell_.end() && found->first == cell ? &jobs_[found->second] : nullptr;
+}
+
+bool ContactSheetHandedJobs::Take(const ContactSheetJobPlan& plan) {
+    next_.clear();
+    next_.reserve(plan.jobs.size());
+    for (const ContactSheetPlannedJob& planned : plan.jobs) {
+        const std::shared_ptr<const ContactSheetCellJob>* kept = Kept(planned.cell);
+        next_.push_back(kept != nullptr && SameWants(**kept, planned)
+                            ? *kept
+                            : std::make_shared<const ContactSheetCellJob>(JobOf(planned)));
+    }
+    const bool changed = next_ != jobs_;
+    std::swap(jobs_, next_);
+    next_.clear();  // the jobs dropped go now, not at the next list
+    by_cell_.clear();
+    for (std::size_t at = 0; at < jobs_.size(); ++at) by_cell_.emplace_back(plan.jobs[at].cell, at);
+    std::sort(by_cell_.begin(), by_cell_.end());
+    return changed;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The job list the cells asking now make for the pool, planned before each
-// job's texts, row and grade are copied out, with a mark that stays while
-// the list would stay the same: a sheet of a thousand cards asks every frame,
-// and the pool is handed a new list only when the mark moves or a picture
-// landed. Main thread only.
+// job's texts, row and grade are copied out, and the list last handed, in
+// which a job is made again only when its cell's wants changed: a sheet of a
+// thousand cards asks every frame and files pictures one by one, and each
+// filed picture changes one cell's job. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +56,21 @@ struct ContactSheetJobPlan {
 ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
                                          double view_waiting_since = -1.0);
 
-// Equal marks, equal lists.
-uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan);
+// The jobs last handed to the pool, in the plan's order. A cell's job is
+// kept while what it takes from the cell stands (fixed by the cell's settings
+// generation, but for the frames still wanted, their ranks, the facts asked
+// for and whether its picture is on screen), else made again from the cell.
+class ContactSheetHandedJobs {
+public:
+    // The plan's jobs; true when the list differs from the last one taken.
+    bool Take(const ContactSheetJobPlan& plan);
+    const ContactSheetJobList& Jobs() const { return jobs_; }
 
-// The plan's jobs as the pool takes them.
-std::vector<ContactSheetCellJob> ContactSheetJobsOf(const ContactSheetJobPlan& plan);
+private:
+    // Each job's cell and place in `jobs_`, in the cells' address order.
+    using KeptJob = std::pair<const ContactSheetCell*, std::size_t>;
+    const std::shared_ptr<const ContactSheetCellJob>* Kept(const ContactSheetCell* cell) const;
+
+    ContactSheetJobList jobs_, next_;
+    std::vector<KeptJob> by_cell_;
+};
