@@ -592,7 +592,7 @@ struct HandedJobs {
     bool held = false;
     int32_t demand = 0;
     uint64_t results = 0;
-    double view_waiting_since = -1.0;
+    ContactSheetJobPlan plan;
     ContactSheetHandedJobs jobs;
 };
 HandedJobs& Handed() {
@@ -604,9 +604,8 @@ HandedJobs& Handed() {
 
 void HandContactSheetJobs() {
     HandedJobs& handed = Handed();
-    const ContactSheetJobPlan plan =
-        PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), handed.view_waiting_since);
-    handed.view_waiting_since = plan.view_waiting_since;
+    ContactSheetJobPlan& plan = handed.plan;
+    PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), plan);
     const bool changed = handed.jobs.Take(plan);
     // A filed picture's claim is released only by a new hand-over.
     if (handed.held && !changed && handed.demand == plan.demand && handed.results == ResultsFiled()) return;

@@ -13,13 +13,15 @@ constexpr double kUnreadablePause = 3.0;
 // pictures wanted in and near it, lest a slow or failing clip there starve them.
 constexpr double kFarCellsHold = 1.0;
 
-ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
-    ContactSheetPlannedJob plan;
+// The cell's job, written over `plan` (the room of its frame lists kept).
+void PlanJob(const std::string& key, const ContactSheetCell& cell, double now, ContactSheetPlannedJob& plan) {
     plan.key = &key;
     plan.cell = &cell;
     // Facts alone only where the grade waits for them.
     plan.facts_only = !cell.facts.known && !cell.grade.resolved;
     plan.read_facts = !cell.facts.known && cell.grade.resolved;
+    plan.frames.clear();
+    plan.ranks.clear();
     for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
         if (plan.facts_only && !plan.frames.empty()) break;
         const int32_t frame = cell.wanted_frames[rank];
@@ -31,7 +33,6 @@ ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& c
         plan.frames.push_back(frame);
         plan.ranks.push_back(static_cast<int32_t>(rank));
     }
-    return plan;
 }
 
 ContactSheetCellJob JobOf(const ContactSheetPlannedJob& plan) {
@@ -66,40 +67,45 @@ bool JobToHand(const ContactSheetPlannedJob& job, const ContactSheetCell& cell) 
     return !job.frames.empty() && (job.facts_only || cell.grade.resolved);
 }
 
+// Plans the cells' jobs after the `count` planned already, each written over
+// the job that stood in its place; those the pool is not to be handed are
+// left out.
+void PlanJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now, ContactSheetJobPlan& plan,
+              std::size_t& count) {
+    for (const ContactSheetCellEntry* entry : cells) {
+        if (count == plan.jobs.size()) plan.jobs.emplace_back();
+        ContactSheetPlannedJob& job = plan.jobs[count];
+        PlanJob(entry->first, entry->second, now, job);
+        if (JobToHand(job, entry->second)) ++count;
+    }
+}
+
 }  // namespace
 
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
-                                         double view_waiting_since) {
-    ContactSheetJobPlan plan;
-    std::vector<ContactSheetPlannedJob> near_view;
-    std::vector<const ContactSheetCellEntry*> far;
+void PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                          ContactSheetJobPlan& plan) {
+    plan.demand = 0;
+    std::vector<const ContactSheetCellEntry*> seen, near_view, far;
     for (const ContactSheetCellEntry* entry : cells) {
         const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;
         ++plan.demand;
-        if (!cell.on_screen && !cell.near_view) {
-            far.push_back(entry);
-            continue;
-        }
-        ContactSheetPlannedJob job = PlanJob(key, cell, now);
-        if (!JobToHand(job, cell)) continue;
-        (cell.on_screen ? plan.jobs : near_view).push_back(std::move(job));
+        (cell.on_screen ? seen : cell.near_view ? near_view : far).push_back(entry);
     }
-    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
-                     std::make_move_iterator(near_view.end()));
+    std::size_t count = 0;
+    PlanJobs(seen, now, plan, count);
+    PlanJobs(near_view, now, plan, count);
     // The cells far from the view wait while a cell in or near it wants its
     // first picture, so that their decodes leave the frames that show those
     // pictures the processors, but only for a while.
-    const bool view_wants = std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture);
-    plan.view_waiting_since = !view_wants ? -1.0 : view_waiting_since < 0.0 ? now : view_waiting_since;
-    if (view_wants && now - plan.view_waiting_since < kFarCellsHold) return plan;
-    for (const ContactSheetCellEntry* entry : far) {
-        ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
-        if (JobToHand(job, entry->second)) plan.jobs.push_back(std::move(job));
-    }
-    return plan;
+    const auto planned = plan.jobs.begin() + static_cast<std::ptrdiff_t>(count);
+    const bool view_wants = std::any_of(plan.jobs.begin(), planned, WantsFirstPicture);
+    const double since = plan.view_waiting_since;
+    plan.view_waiting_since = !view_wants ? -1.0 : since < 0.0 ? now : since;
+    if (!view_wants || now - plan.view_waiting_since >= kFarCellsHold) PlanJobs(far, now, plan, count);
+    plan.jobs.resize(count);
 }
 
 // Whether a job made before still is the one its cell plans now: the rest

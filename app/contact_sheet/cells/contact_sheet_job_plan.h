@@ -47,14 +47,17 @@ struct ContactSheetPlannedJob {
 // then those near the view, then the rest, once none of these wants its most
 // wanted frame any more or they have wanted one for a second without a break;
 // each group in the order of `cells` (the cards' order), and how many cells
-// ask (`demand`). `view_waiting_since` is the last plan's, -1 for none.
+// ask (`demand`). Planned into `plan` over its last jobs, whose frame lists
+// keep their room (a thousand cells are planned twice a turn), reading its
+// `view_waiting_since` as the last plan's.
 struct ContactSheetJobPlan {
     std::vector<ContactSheetPlannedJob> jobs;
     int32_t demand = 0;
-    double view_waiting_since = -1.0;  // since when a cell in or near the view has wanted its first picture
+    double view_waiting_since =
+        -1.0;  // since when a cell in or near the view has wanted its first picture; -1 for none
 };
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
-                                         double view_waiting_since = -1.0);
+void PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                          ContactSheetJobPlan& plan);
 
 // The jobs last handed to the pool, in the plan's order. A cell's job is
 // kept while what it takes from the cell stands (fixed by the cell's settings

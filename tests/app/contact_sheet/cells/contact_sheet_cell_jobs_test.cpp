@@ -23,6 +23,13 @@
 
 namespace {
 
+// A plan made afresh.
+ContactSheetJobPlan PlanOf(const std::vector<const ContactSheetCellEntry*>& cells, double now) {
+    ContactSheetJobPlan plan;
+    PlanContactSheetJobs(cells, now, plan);
+    return plan;
+}
+
 // The jobs of a plan made afresh, as the pool would hold them.
 std::vector<ContactSheetCellJob> JobsOf(const ContactSheetJobPlan& plan) {
     ContactSheetHandedJobs handed;
@@ -34,7 +41,7 @@ std::vector<ContactSheetCellJob> JobsOf(const ContactSheetJobPlan& plan) {
 
 // The list the pump would hand the pool now, and the cells asking (`demand`).
 std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now);
+    const ContactSheetJobPlan plan = PlanOf(ContactSheetCellsInSheetOrder(), now);
     demand = plan.demand;
     return JobsOf(plan);
 }
@@ -181,7 +188,7 @@ TEST(ContactSheetHandedJobs, ReportsAChangeExactlyWhenTheJobListChanges) {
         ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
         const double now = SecondsSinceStart();
         ContactSheetHandedJobs handed;
-        const ContactSheetJobPlan plan_before = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now);
+        const ContactSheetJobPlan plan_before = PlanOf(ContactSheetCellsInSheetOrder(), now);
         handed.Take(plan_before);
         const std::vector<ContactSheetCellJob> before = JobsOf(plan_before);
         PlaylistItem changed_row = row;
@@ -189,7 +196,7 @@ TEST(ContactSheetHandedJobs, ReportsAChangeExactlyWhenTheJobListChanges) {
         c.change(changed_row, changed_ask);
         ASSERT_NE(RequestContactSheetCell(changed_row, changed_ask), nullptr);
         const double then = SecondsSinceStart() + c.later;
-        const ContactSheetJobPlan plan_after = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), then);
+        const ContactSheetJobPlan plan_after = PlanOf(ContactSheetCellsInSheetOrder(), then);
         const std::vector<ContactSheetCellJob> after = JobsOf(plan_after);
         const auto same_jobs = [](const std::vector<ContactSheetCellJob>& a,
                                   const std::vector<ContactSheetCellJob>& b) {
@@ -294,7 +301,7 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNea
         for (const PlacedCell& placed : c.cells) entries.push_back(CellEntry(placed, now));
         std::vector<const ContactSheetCellEntry*> cells;
         for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
-        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now);
+        const ContactSheetJobPlan plan = PlanOf(cells, now);
         EXPECT_EQ(KeysOf(plan), c.order) << c.what;
         EXPECT_EQ(plan.demand, static_cast<int32_t>(c.cells.size())) << c.what << ": every cell asking counts";
     }
@@ -308,11 +315,10 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
                                                   CellEntry({"seen", true, true}, 0.0)};
     ContactSheetCell& seen = entries[1].second;
     const std::vector<const ContactSheetCellEntry*> cells = {&entries[0], &entries[1]};
-    double since = -1.0;
+    ContactSheetJobPlan plan;  // each planned over the last, as the hand-over plans
     const auto plan_at = [&](double now) {
         for (ContactSheetCellEntry& entry : entries) entry.second.last_request = now;
-        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now, since);
-        since = plan.view_waiting_since;
+        PlanContactSheetJobs(cells, now, plan);
         return KeysOf(plan);
     };
     double far_listed = -1.0;
@@ -325,7 +331,7 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
     EXPECT_NEAR(far_listed, 101.0, 1e-6) << "the far cell is listed once the card in view has waited a second";
     seen.ring[0].frame = 5;
     EXPECT_EQ(plan_at(102.0), (std::vector<std::string>{"seen", "far"})) << "the first picture landed";
-    EXPECT_LT(since, 0.0) << "no wait stands";
+    EXPECT_LT(plan.view_waiting_since, 0.0) << "no wait stands";
     seen.wanted_frames = {7, 8};
     EXPECT_EQ(plan_at(102.1), std::vector<std::string>{"seen"})
         << "a new first picture wanted holds the far cell again";
@@ -418,15 +424,20 @@ TEST(ContactSheetHandedJobs, AfterEveryChangeEqualTheListMadeAfresh) {
                       [](const auto* x, const auto* y) { return x->second.index < y->second.index; });
             return cells;
         };
+        // Planned over the last plan's jobs as the hand-over plans.
+        ContactSheetJobPlan plan;
+        PlanContactSheetJobs(in_card_order(), now, plan);
         ContactSheetHandedJobs handed;
-        handed.Take(PlanContactSheetJobs(in_card_order(), now));
-        std::vector<ContactSheetCellJob> last = JobsOf(PlanContactSheetJobs(in_card_order(), now));
+        handed.Take(plan);
+        std::vector<ContactSheetCellJob> last = JobsOf(PlanOf(in_card_order(), now));
         for (std::size_t step = 0; step < c.steps.size(); ++step) {
             c.steps[step](entries);
-            const ContactSheetJobPlan plan = PlanContactSheetJobs(in_card_order(), now);
+            PlanContactSheetJobs(in_card_order(), now, plan);
             const ContactSheetJobList kept = handed.Jobs();
             const bool changed = handed.Take(plan);
-            const std::vector<ContactSheetCellJob> afresh = JobsOf(plan);
+            const ContactSheetJobPlan fresh_plan = PlanOf(in_card_order(), now);
+            EXPECT_EQ(plan.demand, fresh_plan.demand) << c.what << ", step " << step;
+            const std::vector<ContactSheetCellJob> afresh = JobsOf(fresh_plan);
             ASSERT_EQ(handed.Jobs().size(), afresh.size()) << c.what << ", step " << step;
             for (std::size_t n = 0; n < afresh.size(); ++n)
                 EXPECT_TRUE(SameJob(*handed.Jobs()[n], afresh[n])) << c.what << ", step " << step << ", job " << n;
