@@ -36,13 +36,15 @@ ContactSheetNames& KeptNames(const std::vector<ContactSheetCardRow>& rows) {
     const bool same_frame = frame == ImGui::GetFrameCount() && names.labels.size() == rows.size();
     if (same_frame && face == ImGui::GetFont()) return names;
     frame = ImGui::GetFrameCount();
-    std::vector<std::string> labels;
-    labels.reserve(rows.size());
-    for (const ContactSheetCardRow& row : rows) labels.push_back(row.label);
-    if (labels == names.labels && face == ImGui::GetFont()) return names;
+    const bool same_labels =
+        std::equal(rows.begin(), rows.end(), names.labels.begin(), names.labels.end(),
+                   [](const ContactSheetCardRow& row, const std::string& label) { return row.label == label; });
+    if (same_labels && face == ImGui::GetFont()) return names;
     face = ImGui::GetFont();
-    names.distinct_starts = DistinctNameStarts(labels);
-    names.labels = std::move(labels);
+    names.labels.clear();
+    names.labels.reserve(rows.size());
+    for (const ContactSheetCardRow& row : rows) names.labels.push_back(row.label);
+    names.distinct_starts = DistinctNameStarts(names.labels);
     names.room = -1.0f;
     return names;
 }

@@ -30,6 +30,22 @@ std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<ContactSheetCa
     return cards;
 }
 
+// Row `at`'s label, worked out again only when its path or kind changed:
+// every frame reads every row.
+const std::string& KeptRowLabel(std::size_t at, const PlaylistItem& item) {
+    struct KeptLabel {
+        std::string path;
+        bool movie = false;
+        std::string label;
+    };
+    static std::vector<KeptLabel> kept;
+    if (kept.size() <= at) kept.resize(at + 1);
+    KeptLabel& row = kept[at];
+    if (row.label.empty() || row.path != item.path || row.movie != item.is_video)
+        row = {item.path, item.is_video, ContactSheetRowLabel(item)};
+    return row.label;
+}
+
 }  // namespace
 
 std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
@@ -41,7 +57,7 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
         const PlaylistItem& item = playlist.at(i);
         ContactSheetCardRow row;
         row.path = item.path;
-        row.label = ContactSheetRowLabel(item);
+        row.label = KeptRowLabel(i, item);
         row.status = item.status;
         row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;

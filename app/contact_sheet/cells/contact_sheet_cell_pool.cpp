@@ -48,7 +48,7 @@ using Claim = std::tuple<int32_t, uint64_t, std::string>;
 struct Pool {
     std::mutex mutex;
     std::condition_variable wake;
-    std::vector<ContactSheetCellJob> jobs;
+    ContactSheetJobList jobs;
     std::set<Claim> claimed;
     // Claims whose results the main thread took: held until the next job
     // list, which is made after those pictures were filed and so no longer
@@ -407,7 +407,7 @@ bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& fr
     const int32_t share = (jobs + active - 1) / active;
     // Only the cells asked now count: decoders of cells gone from the sheet close in time.
     const auto owned = static_cast<int32_t>(std::count_if(pool.jobs.begin(), pool.jobs.end(), [&](const auto& j) {
-        const auto found = pool.owner.find(j.key);
+        const auto found = pool.owner.find(j->key);
         return found != pool.owner.end() && found->second == number;
     }));
     const ContactSheetClaimPick pick = PickContactSheetClaim(
@@ -417,7 +417,7 @@ bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& fr
             return pool.claimed.count(Claim{j.frames[at], j.generation, j.key}) != 0;
         });
     if (pick.job < 0) return false;
-    const ContactSheetCellJob& picked = pool.jobs[static_cast<std::size_t>(pick.job)];
+    const ContactSheetCellJob& picked = *pool.jobs[static_cast<std::size_t>(pick.job)];
     frame = picked.frames[static_cast<std::size_t>(pick.at)];
     pool.claimed.insert(Claim{frame, picked.generation, picked.key});
     job = picked;
@@ -507,20 +507,21 @@ bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<ui
 }  // namespace
 
 ContactSheetClaimPick PickContactSheetClaim(
-    const std::vector<ContactSheetCellJob>& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
+    const ContactSheetJobList& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
     const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed) {
     // A job without ranks lists its frames most wanted first, each its own rank.
     auto rank_of = [](const ContactSheetCellJob& j, std::size_t at) {
         return at < j.ranks.size() ? j.ranks[at] : static_cast<int32_t>(at);
     };
     int32_t last_rank = -1;
-    for (const ContactSheetCellJob& j : jobs)
-        if (!j.frames.empty()) last_rank = std::max(last_rank, rank_of(j, j.frames.size() - 1));
+    for (const auto& shared : jobs)
+        if (const ContactSheetCellJob& j = *shared; !j.frames.empty())
+            last_rank = std::max(last_rank, rank_of(j, j.frames.size() - 1));
     for (int32_t rank = 0; rank <= last_rank; ++rank)
         for (const bool seen : {true, false})
             for (const bool mine : {true, false})
                 for (std::size_t n = 0; n < jobs.size(); ++n) {
-                    const ContactSheetCellJob& j = jobs[n];
+                    const ContactSheetCellJob& j = *jobs[n];
                     if (j.on_screen != seen) continue;
                     for (std::size_t at = 0; at < j.frames.size() && rank_of(j, at) <= rank; ++at) {
                         if (rank_of(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
@@ -594,7 +595,7 @@ void StopContactSheetPool() {
     pool.stopping = false;
 }
 
-void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand) {
+void ReplaceContactSheetJobs(ContactSheetJobList jobs, int32_t demand) {
     Pool& pool = ThePool();
     {
         std::lock_guard lock(pool.mutex);

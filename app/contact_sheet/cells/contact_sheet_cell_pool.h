@@ -43,6 +43,10 @@ struct ContactSheetCellJob {
     bool on_screen = true;  // the cell's picture lies within the view
 };
 
+// The pool's job list. Each job is shared, so that a list changed in one cell
+// hands the pool that cell's new job and the others as they stood.
+using ContactSheetJobList = std::vector<std::shared_ptr<const ContactSheetCellJob>>;
+
 struct ContactSheetCellResult {
     std::string key;
     uint64_t generation = 0;
@@ -71,7 +75,7 @@ struct ContactSheetClaimPick {
     int32_t job = -1, at = -1;
 };
 ContactSheetClaimPick PickContactSheetClaim(
-    const std::vector<ContactSheetCellJob>& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
+    const ContactSheetJobList& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
     const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed);
 
 // Starts the workers once (processors and memory decide how many); later
@@ -82,7 +86,7 @@ void StartContactSheetPool(uint64_t decoder_bytes);
 // before the frame memory a worker may be reading from goes.
 void StopContactSheetPool();
 // Main thread: the new job list, the demand and the active worker count.
-void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);
+void ReplaceContactSheetJobs(ContactSheetJobList jobs, int32_t demand);
 // Main thread: a result taken; its claim is released by the next job list,
 // so that the list still handed out cannot have it made again. The results of cells on
 // screen wait apart from those out of view, so that the pictures the viewer

@@ -586,13 +586,14 @@ ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
 
 namespace {
 
-// What the pool was last handed, so that the same list is not copied out
-// and handed again each frame and each tick.
+// What the pool was last handed, so that the same list is not handed again
+// each frame and each tick.
 struct HandedJobs {
     bool held = false;
-    uint64_t mark = 0;
+    int32_t demand = 0;
     uint64_t results = 0;
-    double view_waiting_since = -1.0;
+    ContactSheetJobPlan plan;
+    ContactSheetHandedJobs jobs;
 };
 HandedJobs& Handed() {
     static HandedJobs handed;
@@ -603,14 +604,16 @@ HandedJobs& Handed() {
 
 void HandContactSheetJobs() {
     HandedJobs& handed = Handed();
-    const ContactSheetJobPlan plan =
-        PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), handed.view_waiting_since);
-    handed.view_waiting_since = plan.view_waiting_since;
-    const uint64_t mark = ContactSheetJobPlanMark(plan);
-    if (handed.held && handed.mark == mark && handed.results == ResultsFiled()) return;
-    handed = {true, mark, ResultsFiled(), plan.view_waiting_since};
+    ContactSheetJobPlan& plan = handed.plan;
+    PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), SecondsSinceStart(), plan);
+    const bool changed = handed.jobs.Take(plan);
+    // A filed picture's claim is released only by a new hand-over.
+    if (handed.held && !changed && handed.demand == plan.demand && handed.results == ResultsFiled()) return;
+    handed.held = true;
+    handed.demand = plan.demand;
+    handed.results = ResultsFiled();
     if (!plan.jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
-    ReplaceContactSheetJobs(ContactSheetJobsOf(plan), plan.demand);
+    ReplaceContactSheetJobs(handed.jobs.Jobs(), plan.demand);
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }

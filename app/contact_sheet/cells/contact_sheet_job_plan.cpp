@@ -13,13 +13,15 @@ constexpr double kUnreadablePause = 3.0;
 // pictures wanted in and near it, lest a slow or failing clip there starve them.
 constexpr double kFarCellsHold = 1.0;
 
-ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& cell, double now) {
-    ContactSheetPlannedJob plan;
+// The cell's job, written over `plan` (the room of its frame lists kept).
+void PlanJob(const std::string& key, const ContactSheetCell& cell, double now, ContactSheetPlannedJob& plan) {
     plan.key = &key;
     plan.cell = &cell;
     // Facts alone only where the grade waits for them.
     plan.facts_only = !cell.facts.known && !cell.grade.resolved;
     plan.read_facts = !cell.facts.known && cell.grade.resolved;
+    plan.frames.clear();
+    plan.ranks.clear();
     for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
         if (plan.facts_only && !plan.frames.empty()) break;
         const int32_t frame = cell.wanted_frames[rank];
@@ -31,7 +33,6 @@ ContactSheetPlannedJob PlanJob(const std::string& key, const ContactSheetCell& c
         plan.frames.push_back(frame);
         plan.ranks.push_back(static_cast<int32_t>(rank));
     }
-    return plan;
 }
 
 ContactSheetCellJob JobOf(const ContactSheetPlannedJob& plan) {
@@ -66,64 +67,76 @@ bool JobToHand(const ContactSheetPlannedJob& job, const ContactSheetCell& cell) 
     return !job.frames.empty() && (job.facts_only || cell.grade.resolved);
 }
 
+// Plans the cells' jobs after the `count` planned already, each written over
+// the job that stood in its place; those the pool is not to be handed are
+// left out.
+void PlanJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now, ContactSheetJobPlan& plan,
+              std::size_t& count) {
+    for (const ContactSheetCellEntry* entry : cells) {
+        if (count == plan.jobs.size()) plan.jobs.emplace_back();
+        ContactSheetPlannedJob& job = plan.jobs[count];
+        PlanJob(entry->first, entry->second, now, job);
+        if (JobToHand(job, entry->second)) ++count;
+    }
+}
+
 }  // namespace
 
-ContactSheetJobPlan PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
-                                         double view_waiting_since) {
-    ContactSheetJobPlan plan;
-    std::vector<ContactSheetPlannedJob> near_view;
-    std::vector<const ContactSheetCellEntry*> far;
+void PlanContactSheetJobs(const std::vector<const ContactSheetCellEntry*>& cells, double now,
+                          ContactSheetJobPlan& plan) {
+    plan.demand = 0;
+    std::vector<const ContactSheetCellEntry*> seen, near_view, far;
     for (const ContactSheetCellEntry* entry : cells) {
         const auto& [key, cell] = *entry;
         const bool steps = key.rfind("steps:", 0) == 0;
         if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
             continue;
         ++plan.demand;
-        if (!cell.on_screen && !cell.near_view) {
-            far.push_back(entry);
-            continue;
-        }
-        ContactSheetPlannedJob job = PlanJob(key, cell, now);
-        if (!JobToHand(job, cell)) continue;
-        (cell.on_screen ? plan.jobs : near_view).push_back(std::move(job));
+        (cell.on_screen ? seen : cell.near_view ? near_view : far).push_back(entry);
     }
-    plan.jobs.insert(plan.jobs.end(), std::make_move_iterator(near_view.begin()),
-                     std::make_move_iterator(near_view.end()));
+    std::size_t count = 0;
+    PlanJobs(seen, now, plan, count);
+    PlanJobs(near_view, now, plan, count);
     // The cells far from the view wait while a cell in or near it wants its
     // first picture, so that their decodes leave the frames that show those
     // pictures the processors, but only for a while.
-    const bool view_wants = std::any_of(plan.jobs.begin(), plan.jobs.end(), WantsFirstPicture);
-    plan.view_waiting_since = !view_wants ? -1.0 : view_waiting_since < 0.0 ? now : view_waiting_since;
-    if (view_wants && now - plan.view_waiting_since < kFarCellsHold) return plan;
-    for (const ContactSheetCellEntry* entry : far) {
-        ContactSheetPlannedJob job = PlanJob(entry->first, entry->second, now);
-        if (JobToHand(job, entry->second)) plan.jobs.push_back(std::move(job));
-    }
-    return plan;
+    const auto planned = plan.jobs.begin() + static_cast<std::ptrdiff_t>(count);
+    const bool view_wants = std::any_of(plan.jobs.begin(), planned, WantsFirstPicture);
+    const double since = plan.view_waiting_since;
+    plan.view_waiting_since = !view_wants ? -1.0 : since < 0.0 ? now : since;
+    if (!view_wants || now - plan.view_waiting_since >= kFarCellsHold) PlanJobs(far, now, plan, count);
+    plan.jobs.resize(count);
 }
 
-// What each job takes from its cell is fixed by the cell's settings
-// generation, but for the frames still wanted and whether its picture is on
-// screen.
-uint64_t ContactSheetJobPlanMark(const ContactSheetJobPlan& plan) {
-    ContactSheetHash hash;
-    hash.Value(plan.demand);
-    hash.Value(plan.jobs.size());
-    for (const ContactSheetPlannedJob& job : plan.jobs) {
-        hash.Value(job.cell->generation);
-        hash.Value(job.cell->on_screen);
-        hash.Value(job.facts_only);
-        hash.Value(job.read_facts);
-        hash.Value(job.frames.size());
-        hash.Bytes(job.frames.data(), job.frames.size() * sizeof(int32_t));
-        hash.Bytes(job.ranks.data(), job.ranks.size() * sizeof(int32_t));
-    }
-    return hash.Digest();
+// Whether a job made before still is the one its cell plans now: the rest
+// of what a job takes from its cell is fixed by the cell's settings
+// generation, which no other cell ever has.
+bool SameWants(const ContactSheetCellJob& job, const ContactSheetPlannedJob& plan) {
+    return job.generation == plan.cell->generation && job.movie == plan.cell->movie &&
+           job.on_screen == plan.cell->on_screen && job.facts_only == plan.facts_only &&
+           job.read_facts == plan.read_facts && job.frames == plan.frames && job.ranks == plan.ranks;
 }
 
-std::vector<ContactSheetCellJob> ContactSheetJobsOf(const ContactSheetJobPlan& plan) {
-    std::vector<ContactSheetCellJob> jobs;
-    jobs.reserve(plan.jobs.size());
-    for (const ContactSheetPlannedJob& job : plan.jobs) jobs.push_back(JobOf(job));
-    return jobs;
+const std::shared_ptr<const ContactSheetCellJob>* ContactSheetHandedJobs::Kept(const ContactSheetCell* cell) const {
+    const auto found = std::lower_bound(by_cell_.begin(), by_cell_.end(), KeptJob{cell, 0},
+                                        [](const KeptJob& a, const KeptJob& b) { return a.first < b.first; });
+    return found != by_cell_.end() && found->first == cell ? &jobs_[found->second] : nullptr;
+}
+
+bool ContactSheetHandedJobs::Take(const ContactSheetJobPlan& plan) {
+    next_.clear();
+    next_.reserve(plan.jobs.size());
+    for (const ContactSheetPlannedJob& planned : plan.jobs) {
+        const std::shared_ptr<const ContactSheetCellJob>* kept = Kept(planned.cell);
+        next_.push_back(kept != nullptr && SameWants(**kept, planned)
+                            ? *kept
+                            : std::make_shared<const ContactSheetCellJob>(JobOf(planned)));
+    }
+    const bool changed = next_ != jobs_;
+    std::swap(jobs_, next_);
+    next_.clear();  // the jobs dropped go now, not at the next list
+    by_cell_.clear();
+    for (std::size_t at = 0; at < jobs_.size(); ++at) by_cell_.emplace_back(plan.jobs[at].cell, at);
+    std::sort(by_cell_.begin(), by_cell_.end());
+    return changed;
 }

@@ -19,18 +19,31 @@
 #include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
+#include "tests/app/contact_sheet/cells/shared_jobs.h"
 
 namespace {
 
-// The list the pump would hand the pool now, and the cells asking (`demand`).
-std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
-    const ContactSheetJobPlan plan = PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now);
-    demand = plan.demand;
-    return ContactSheetJobsOf(plan);
+// A plan made afresh.
+ContactSheetJobPlan PlanOf(const std::vector<const ContactSheetCellEntry*>& cells, double now) {
+    ContactSheetJobPlan plan;
+    PlanContactSheetJobs(cells, now, plan);
+    return plan;
 }
 
-uint64_t ContactSheetJobsMark(double now) {
-    return ContactSheetJobPlanMark(PlanContactSheetJobs(ContactSheetCellsInSheetOrder(), now));
+// The jobs of a plan made afresh, as the pool would hold them.
+std::vector<ContactSheetCellJob> JobsOf(const ContactSheetJobPlan& plan) {
+    ContactSheetHandedJobs handed;
+    handed.Take(plan);
+    std::vector<ContactSheetCellJob> jobs;
+    for (const auto& job : handed.Jobs()) jobs.push_back(*job);
+    return jobs;
+}
+
+// The list the pump would hand the pool now, and the cells asking (`demand`).
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
+    const ContactSheetJobPlan plan = PlanOf(ContactSheetCellsInSheetOrder(), now);
+    demand = plan.demand;
+    return JobsOf(plan);
 }
 
 const char* const kJobCasePaths[] = {"/shots/jobs_case/a.mov", "/shots/jobs_case/b.mov", "/shots/jobs_case/c.mov"};
@@ -147,10 +160,10 @@ TEST(ContactSheetCellJobsNow, ACellTakesItsSizeAsSoonAsTheClipIsMeasured) {
     DropContactSheetCells();
 }
 
-// The mark of the job list moves with everything a job takes from its cell
-// and with nothing else, so that the hand-over, which leaves the pool the
-// list it holds while the mark stands, never withholds a changed list.
-TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
+// The handed list reports a change with everything a job takes from its
+// cell and with nothing else, so that the hand-over, which leaves the pool the
+// list it holds while none is reported, never withholds a changed list.
+TEST(ContactSheetHandedJobs, ReportsAChangeExactlyWhenTheJobListChanges) {
     const std::string path = "/shots/jobs_mark_case/plate.mov";
     StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
     SetContactSheetCacheBudget(1ull << 30);
@@ -174,15 +187,17 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
     for (const Case& c : cases) {
         ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
         const double now = SecondsSinceStart();
-        int32_t demand = 0;
-        const std::vector<ContactSheetCellJob> before = ContactSheetCellJobsNow(now, demand);
-        const uint64_t mark = ContactSheetJobsMark(now);
+        ContactSheetHandedJobs handed;
+        const ContactSheetJobPlan plan_before = PlanOf(ContactSheetCellsInSheetOrder(), now);
+        handed.Take(plan_before);
+        const std::vector<ContactSheetCellJob> before = JobsOf(plan_before);
         PlaylistItem changed_row = row;
         ContactSheetCellAsk changed_ask = ask;
         c.change(changed_row, changed_ask);
         ASSERT_NE(RequestContactSheetCell(changed_row, changed_ask), nullptr);
         const double then = SecondsSinceStart() + c.later;
-        const std::vector<ContactSheetCellJob> after = ContactSheetCellJobsNow(then, demand);
+        const ContactSheetJobPlan plan_after = PlanOf(ContactSheetCellsInSheetOrder(), then);
+        const std::vector<ContactSheetCellJob> after = JobsOf(plan_after);
         const auto same_jobs = [](const std::vector<ContactSheetCellJob>& a,
                                   const std::vector<ContactSheetCellJob>& b) {
             return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
@@ -190,7 +205,7 @@ TEST(ContactSheetJobsMark, MovesExactlyWhenTheJobListChanges) {
                        x.on_screen == y.on_screen && x.facts_only == y.facts_only && x.read_facts == y.read_facts;
             });
         };
-        EXPECT_EQ(ContactSheetJobsMark(then) == mark, same_jobs(before, after)) << c.what;
+        EXPECT_EQ(handed.Take(plan_after), !same_jobs(before, after)) << c.what;
         EXPECT_EQ(std::string(c.what) == "asked again unchanged", same_jobs(before, after)) << c.what;
         DropContactSheetCells();
     }
@@ -286,7 +301,7 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitForTheFirstPicturesInAndNea
         for (const PlacedCell& placed : c.cells) entries.push_back(CellEntry(placed, now));
         std::vector<const ContactSheetCellEntry*> cells;
         for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
-        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now);
+        const ContactSheetJobPlan plan = PlanOf(cells, now);
         EXPECT_EQ(KeysOf(plan), c.order) << c.what;
         EXPECT_EQ(plan.demand, static_cast<int32_t>(c.cells.size())) << c.what << ": every cell asking counts";
     }
@@ -300,11 +315,10 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
                                                   CellEntry({"seen", true, true}, 0.0)};
     ContactSheetCell& seen = entries[1].second;
     const std::vector<const ContactSheetCellEntry*> cells = {&entries[0], &entries[1]};
-    double since = -1.0;
+    ContactSheetJobPlan plan;  // each planned over the last, as the hand-over plans
     const auto plan_at = [&](double now) {
         for (ContactSheetCellEntry& entry : entries) entry.second.last_request = now;
-        const ContactSheetJobPlan plan = PlanContactSheetJobs(cells, now, since);
-        since = plan.view_waiting_since;
+        PlanContactSheetJobs(cells, now, plan);
         return KeysOf(plan);
     };
     double far_listed = -1.0;
@@ -317,12 +331,123 @@ TEST(ContactSheetCellJobsNow, CellsFarFromTheViewWaitASecondAtMost) {
     EXPECT_NEAR(far_listed, 101.0, 1e-6) << "the far cell is listed once the card in view has waited a second";
     seen.ring[0].frame = 5;
     EXPECT_EQ(plan_at(102.0), (std::vector<std::string>{"seen", "far"})) << "the first picture landed";
-    EXPECT_LT(since, 0.0) << "no wait stands";
+    EXPECT_LT(plan.view_waiting_since, 0.0) << "no wait stands";
     seen.wanted_frames = {7, 8};
     EXPECT_EQ(plan_at(102.1), std::vector<std::string>{"seen"})
         << "a new first picture wanted holds the far cell again";
     EXPECT_EQ(plan_at(102.9), std::vector<std::string>{"seen"});
     EXPECT_EQ(plan_at(103.1), (std::vector<std::string>{"seen", "far"}));
+}
+
+// Everything the pool reads of a job.
+bool SameJob(const ContactSheetCellJob& a, const ContactSheetCellJob& b) {
+    return a.key == b.key && a.path == b.path && a.movie == b.movie && a.file_list_stamp == b.file_list_stamp &&
+           a.proxy_scale == b.proxy_scale && a.target_w == b.target_w && a.target_h == b.target_h &&
+           a.generation == b.generation && a.item == b.item && a.grade.resolved == b.grade.resolved &&
+           a.frames == b.frames && a.ranks == b.ranks && a.steps_pane == b.steps_pane && a.facts_only == b.facts_only &&
+           a.read_facts == b.read_facts && a.on_screen == b.on_screen;
+}
+
+// The list kept from plan to plan, each job made again only where its cell's
+// wants changed, is after every change the list made afresh from the plan,
+// and it reports a change exactly when that list differs from the last.
+TEST(ContactSheetHandedJobs, AfterEveryChangeEqualTheListMadeAfresh) {
+    using Change = std::function<void(std::vector<ContactSheetCellEntry>&)>;
+    const auto cell = [](std::vector<ContactSheetCellEntry>& entries, std::size_t at) -> ContactSheetCell& {
+        return entries[at].second;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Change> steps;
+    };
+    const Case cases[] = {
+        {"pictures filed one by one, the far cell listed once the view has its first",
+         {[&](auto& e) { cell(e, 0).ring[0].frame = 5; }, [&](auto& e) { cell(e, 1).ring[0].frame = 5; },
+          [&](auto& e) { cell(e, 0).ring[1].frame = 6; }, [&](auto& e) { cell(e, 2).ring[0].frame = 5; }}},
+        {"a card scrolled out of view and back",
+         {[&](auto& e) { cell(e, 0).on_screen = false; }, [&](auto& e) { cell(e, 0).on_screen = true; }}},
+        {"a card wants other frames",
+         {[&](auto& e) {
+              cell(e, 1).wanted_frames = {7, 8};
+          },
+          [&](auto& e) {
+              cell(e, 1).wanted_frames = {7, 8, 9};
+          }}},
+        {"a frame made ahead of the ones still wanted", {[&](auto& e) {
+             cell(e, 0).wanted_frames = {4, 5, 6};
+             cell(e, 0).ring[2].frame = 4;
+         }}},
+        {"a row read as a movie", {[&](auto& e) { cell(e, 0).movie = !cell(e, 0).movie; }}},
+        {"a cell's settings changed", {[&](auto& e) {
+             cell(e, 1).generation = 99;
+             cell(e, 1).tier_w = 32;
+         }}},
+        {"a frame found unreadable, then rested enough",
+         {[&](auto& e) {
+              cell(e, 0).unreadable[5] = {5, 100.0};
+          },
+          [&](auto& e) {
+              cell(e, 0).unreadable[5] = {5, 0.0};
+          }}},
+        {"a cell stopped asking, then asked again",
+         {[&](auto& e) { cell(e, 1).last_request = 0.0; }, [&](auto& e) { cell(e, 1).last_request = 100.0; }}},
+        {"a grade waiting for the facts",
+         {[&](auto& e) {
+              cell(e, 0).facts.known = false;
+              cell(e, 0).grade.resolved = false;
+          },
+          [&](auto& e) { cell(e, 0).facts.known = true; }, [&](auto& e) { cell(e, 0).grade.resolved = true; }}},
+        {"a one-frame card's grade waiting for the facts, then settled first",
+         {[&](auto& e) { cell(e, 0).wanted_frames = {5}; },
+          [&](auto& e) {
+              cell(e, 0).facts.known = false;
+              cell(e, 0).grade.resolved = false;
+          },
+          [&](auto& e) { cell(e, 0).grade.resolved = true; }, [&](auto& e) { cell(e, 0).facts.known = true; }}},
+        {"the cards reordered", {[&](auto& e) { std::swap(cell(e, 0).index, cell(e, 1).index); }}},
+        {"nothing changed", {[](auto&) {}, [](auto&) {}}},
+    };
+    const double now = 100.0;
+    for (const Case& c : cases) {
+        std::vector<ContactSheetCellEntry> entries = {CellEntry({"a", true, true}, now),
+                                                      CellEntry({"b", false, true}, now),
+                                                      CellEntry({"far", false, false}, now)};
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            cell(entries, at).index = static_cast<int32_t>(at);
+            cell(entries, at).generation = at + 1;
+            cell(entries, at).path = entries[at].first;
+        }
+        const auto in_card_order = [&entries] {
+            std::vector<const ContactSheetCellEntry*> cells;
+            for (const ContactSheetCellEntry& entry : entries) cells.push_back(&entry);
+            std::sort(cells.begin(), cells.end(),
+                      [](const auto* x, const auto* y) { return x->second.index < y->second.index; });
+            return cells;
+        };
+        // Planned over the last plan's jobs as the hand-over plans.
+        ContactSheetJobPlan plan;
+        PlanContactSheetJobs(in_card_order(), now, plan);
+        ContactSheetHandedJobs handed;
+        handed.Take(plan);
+        std::vector<ContactSheetCellJob> last = JobsOf(PlanOf(in_card_order(), now));
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            c.steps[step](entries);
+            PlanContactSheetJobs(in_card_order(), now, plan);
+            const ContactSheetJobList kept = handed.Jobs();
+            const bool changed = handed.Take(plan);
+            const ContactSheetJobPlan fresh_plan = PlanOf(in_card_order(), now);
+            EXPECT_EQ(plan.demand, fresh_plan.demand) << c.what << ", step " << step;
+            const std::vector<ContactSheetCellJob> afresh = JobsOf(fresh_plan);
+            ASSERT_EQ(handed.Jobs().size(), afresh.size()) << c.what << ", step " << step;
+            for (std::size_t n = 0; n < afresh.size(); ++n)
+                EXPECT_TRUE(SameJob(*handed.Jobs()[n], afresh[n])) << c.what << ", step " << step << ", job " << n;
+            const bool differs = !std::equal(afresh.begin(), afresh.end(), last.begin(), last.end(), SameJob);
+            EXPECT_EQ(changed, differs) << c.what << ", step " << step;
+            if (!differs)
+                EXPECT_EQ(handed.Jobs(), kept) << c.what << ", step " << step << ": the same jobs, not copies";
+            last = afresh;
+        }
+    }
 }
 
 }  // namespace
@@ -397,7 +522,7 @@ TEST(PickContactSheetClaim, EveryCellsMostWantedFrameComesBeforeAnyCellsSecond) 
             return std::find(c.mine.begin(), c.mine.end(), job.key) != c.mine.end();
         };
         const ContactSheetClaimPick pick = PickContactSheetClaim(
-            c.jobs, [&](const ContactSheetCellJob& job, bool as_own) { return mine(job) == as_own; },
+            Shared(c.jobs), [&](const ContactSheetCellJob& job, bool as_own) { return mine(job) == as_own; },
             [&c](const ContactSheetCellJob& job, std::size_t at) {
                 return std::find(c.claimed.begin(), c.claimed.end(), std::make_pair(job.key, job.frames[at])) !=
                        c.claimed.end();

@@ -23,6 +23,7 @@
 #include "settings/preference_store.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/app/contact_sheet/cells/shared_jobs.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
                                        "color=c=gray:s=64x36:r=24:d=0.5,setsar=3/2", "-c:v", "mpeg4", movie}),
               0);
     StartContactSheetPool(64ull << 20);
-    ReplaceContactSheetJobs({FactsJob(picture, false), FactsJob(movie, true), FactsJob(missing, false)}, 3);
+    ReplaceContactSheetJobs(Shared({FactsJob(picture, false), FactsJob(movie, true), FactsJob(missing, false)}), 3);
 
     std::map<std::string, ContactSheetCellResult> results;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -107,7 +108,7 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
     // The unseen cells are asked for first and one is finished before the
     // card on screen is asked for at all (the workers serve cells on screen
     // first, so listing it last would not make it finish last).
-    ReplaceContactSheetJobs(jobs, kUnseen);
+    ReplaceContactSheetJobs(Shared(jobs), kUnseen);
     int unseen = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (unseen == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -120,7 +121,7 @@ TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier
     }
     jobs.push_back(FactsJob((dir / "seen.png").string(), false));
     const std::string seen_key = jobs.back().key;
-    ReplaceContactSheetJobs(jobs, kUnseen + 1);
+    ReplaceContactSheetJobs(Shared(jobs), kUnseen + 1);
 
     const std::optional<ContactSheetCellResult> first_seen = NextSeenResult();
     // Nothing more is handed out; results already made stay queued.
@@ -151,7 +152,7 @@ TEST(ContactSheetFactsJob, OnlyACardOnScreenWakesTheLoopForAFrame) {
     } cases[] = {{unseen, true}, {seen, false}};
     for (const auto& c : cases) {
         (void)TakeMainLoopWakeWord();
-        ReplaceContactSheetJobs({c.job}, 1);
+        ReplaceContactSheetJobs(Shared({c.job}), 1);
         std::optional<ContactSheetCellResult> result;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!(result = TakeContactSheetResult(c.job.on_screen)) && std::chrono::steady_clock::now() < deadline)
@@ -171,12 +172,12 @@ TEST(ContactSheetFactsJob, ATakenResultIsNotMadeAgainBeforeTheNextJobList) {
     testsupport::TempDir dir;
     const ContactSheetCellJob job = FactsJob((dir / "gone.png").string(), false);
     StartContactSheetPool(64ull << 20);
-    ReplaceContactSheetJobs({job}, 1);
+    ReplaceContactSheetJobs(Shared({job}), 1);
     const std::optional<ContactSheetCellResult> first = NextSeenResult();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::optional<ContactSheetCellResult> again = TakeContactSheetResult(true);
     // A new list asking for the frame once more has it made again.
-    ReplaceContactSheetJobs({job}, 1);
+    ReplaceContactSheetJobs(Shared({job}), 1);
     const std::optional<ContactSheetCellResult> asked_again = NextSeenResult();
     ReplaceContactSheetJobs({}, 0);
     StopContactSheetPool();
@@ -187,7 +188,7 @@ TEST(ContactSheetFactsJob, ATakenResultIsNotMadeAgainBeforeTheNextJobList) {
 
 // The one result the pool hands back for `job`, or none within 20 s.
 std::optional<ContactSheetCellResult> OnlyResultOf(const ContactSheetCellJob& job) {
-    ReplaceContactSheetJobs({job}, 1);
+    ReplaceContactSheetJobs(Shared({job}), 1);
     std::optional<ContactSheetCellResult> result = NextSeenResult();
     ReplaceContactSheetJobs({}, 0);
     return result;
