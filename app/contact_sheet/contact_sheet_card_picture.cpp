@@ -190,8 +190,7 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
 }
 
 void DrawTexture(ImDrawList* draw, uint32_t texture, const ContactSheetCardRects& rects) {
-    draw->AddImage(GlTextureId(texture), CardMin(rects.picture),
-                   CardMax(rects.picture));
+    draw->AddImage(GlTextureId(texture), CardMin(rects.picture), CardMax(rects.picture));
 }
 
 void DrawScrubLine(ImDrawList* draw, const ContactSheetRect& slot, int32_t frame, int32_t count) {

@@ -58,8 +58,7 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
     };
     const std::optional<LayerTexture> texture = layers_.Lookup(request);
     if (!texture) return std::nullopt;
-    return StrokeRaster{GlTextureId(texture->texture),
-                        static_cast<float>(texture->x), static_cast<float>(texture->y),
+    return StrokeRaster{GlTextureId(texture->texture), static_cast<float>(texture->x), static_cast<float>(texture->y),
                         static_cast<float>(texture->width), static_cast<float>(texture->height)};
 }
 

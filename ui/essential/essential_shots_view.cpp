@@ -294,8 +294,7 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
     const CardPlaces places = PlacesOf(min, max, m);
     const ImVec2 thumb_min = places.thumb_min;
     DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
-                      GlTextureId(card.picture), card.aspect, nullptr,
-                      ScaledPixels(4.0f, m.s));
+                      GlTextureId(card.picture), card.aspect, nullptr, ScaledPixels(4.0f, m.s));
     const float text_x = places.text_x;
     const float room = std::max(max.x - m.pad - text_x, 1.0f);
     const ImVec2 after = ImGui::GetCursorScreenPos();

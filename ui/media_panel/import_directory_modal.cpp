@@ -57,8 +57,7 @@ ImportDirectoryActions Actions(const ImportDirectoryModalHooks& hooks) {
 
 void DrawThumbnail(uint32_t texture) {
     if (texture != 0) {
-        ImGui::Image(GlTextureId(texture), ImVec2(kThumbWidth, kThumbHeight),
-                     ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
+        ImGui::Image(GlTextureId(texture), ImVec2(kThumbWidth, kThumbHeight), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
         return;
     }
     ImGui::Dummy(ImVec2(kThumbWidth, kThumbHeight));

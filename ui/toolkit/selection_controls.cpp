@@ -102,7 +102,8 @@ int32_t DrawSegments(const char* const* labels, int32_t count, int32_t selected,
         const int32_t ink = i == selected ? 13 : hovered ? 7 : 9;
         if (wrap > 0.0f) AddWrappedLabel(list, min, max, ThemeColorU32(ink), VisibleLabelText(label), wrap);
         else
-            AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, ThemeColorU32(ink), VisibleLabelText(label));
+            AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, ThemeColorU32(ink),
+                            VisibleLabelText(label));
     }
     ImGui::SetCursorScreenPos(p);
     ImGui::Dummy(ImVec2(q.x - p.x, q.y - p.y));
@@ -209,8 +210,8 @@ bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, fl
              ImVec2(x + icon_size, std::round(cy + icon_size * 0.5f)), ink);
         x += gap + icon_size;
     }
-    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)), ThemeColorU32(enabled ? 7 : 10),
-            label);
+    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)),
+            ThemeColorU32(enabled ? 7 : 10), label);
     return clicked && enabled;
 }
 

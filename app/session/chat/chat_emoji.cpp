@@ -119,8 +119,7 @@ std::string EmojiLabel(const std::string& code) {
 float DrawEmoji(ImDrawList* draw, const std::string& code, ImVec2 at, float side, ImU32 ink) {
     const TextureInfo picture = ChatEmojiTexture(code);
     if (picture.texture != 0) {
-        draw->AddImage(GlTextureId(picture.texture), at,
-                       ImVec2(at.x + side, at.y + side));
+        draw->AddImage(GlTextureId(picture.texture), at, ImVec2(at.x + side, at.y + side));
         return side;
     }
     const std::string name = NameText(code);

@@ -72,37 +72,40 @@ const ModalBox kBoxes[] = {
      }},
 };
 
+// Opens `box` over the player, clicks the close button and sees the player end.
+void CloseUnderBox(ScreenSizeLook& look, const ModalBox& box) {
+    const std::filesystem::path folder = look.work / ("drop_" + look.size);
+    std::filesystem::create_directories(folder);
+    DropAndWaitForBox(look, box.dropped(look, folder), box.title);
+    ClickCloseButton(look);
+    look.ended_by_use = true;
+    const std::optional<int> exit = look.player.WaitForExit(30s);
+    const std::string log = look.player.Log();
+    EXPECT_EQ(exit, std::optional<int>(0)) << log;
+    EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos);
+    EXPECT_NE(log.find("[Close] the process ends"), std::string::npos);
+}
+
 TEST(TitleBarUnderModalEndToEnd, TheCloseButtonEndsThePlayerUnderEachModalBox) {
     for (const ModalBox& box : kBoxes) {
         SCOPED_TRACE(box.title);
-        testsupport::AtEachScreenSize(
-            "close_under_modal.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [&](ScreenSizeLook& look) {
-                const std::filesystem::path folder = look.work / ("drop_" + look.size);
-                std::filesystem::create_directories(folder);
-                DropAndWaitForBox(look, box.dropped(look, folder), box.title);
-                ClickCloseButton(look);
-                look.ended_by_use = true;
-                const std::optional<int> exit = look.player.WaitForExit(30s);
-                const std::string log = look.player.Log();
-                EXPECT_EQ(exit, std::optional<int>(0)) << log;
-                EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos);
-                EXPECT_NE(log.find("[Close] the process ends"), std::string::npos);
-            });
+        testsupport::AtEachScreenSize("close_under_modal.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"},
+                                      [&](ScreenSizeLook& look) { CloseUnderBox(look, box); });
     }
 }
 
 // Unsaved notes under an open box: the close asks about them first, the
-// question stays up, and Cancel keeps the player running.
+// question stays up, and Cancel keeps the player running with the box back.
 TEST(TitleBarUnderModalEndToEnd, TheCloseButtonUnderAModalBoxAsksAboutUnsavedNotesFirst) {
     testsupport::AtEachScreenSize(
         "close_under_modal.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "ffmpeg"}, [](ScreenSizeLook& look) {
             PlayerProcess& player = look.player;
             const std::filesystem::path folder = look.work / ("notes_" + look.size);
             std::filesystem::create_directories(folder);
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               "color=c=orange:s=16x16", "-frames:v", "1",
-                                               (folder / "ref.png").string()}),
-                      0);
+            ASSERT_EQ(
+                testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=orange:s=16x16",
+                                         "-frames:v", "1", (folder / "ref.png").string()}),
+                0);
             AskOk(player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (folder / "ref.png").string()}});
             testsupport::WriteWholeFile(folder / "grade.cube", "LUT_3D_SIZE 2\n");
             DropAndWaitForBox(look, folder / "grade.cube", "Unsupported Format");
@@ -122,8 +125,10 @@ TEST(TitleBarUnderModalEndToEnd, TheCloseButtonUnderAModalBoxAsksAboutUnsavedNot
             EXPECT_TRUE(PopupDrawn(player, question)) << "the question gave way to the box under it";
             testsupport::KeepScreenGrab(look.work, "close_under_box_asks_" + look.size);
             ASSERT_TRUE(testsupport::TypeKeys("Escape"));
-            // Cancel keeps the player: it answers, and quits when asked after the case.
-            EXPECT_TRUE(WaitFor([&] { return !PopupDrawn(player, question); }, 20s)) << player.Log();
+            // Cancel keeps the player, and the notice the question stood over comes back.
+            EXPECT_TRUE(
+                WaitFor([&] { return !PopupDrawn(player, question) && PopupDrawn(player, "Unsupported Format"); }, 20s))
+                << player.Log();
         });
 }
 
