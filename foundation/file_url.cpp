@@ -7,8 +7,6 @@
 
 namespace {
 
-bool StartsWithDrive(std::string_view text) { return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':'; }
-
 bool StartsWithFileScheme(std::string_view text) {
     constexpr std::string_view scheme = "file://";
     if (text.size() < scheme.size()) return false;

@@ -121,6 +121,8 @@ std::string ToLowerAscii(std::string_view text) { return LowercaseAscii(std::str
 
 bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
 
+bool StartsWithDrive(std::string_view text) { return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':'; }
+
 std::string ToUpperAscii(std::string text) {
     for (char& c : text) {
         if (IsAsciiLower(c)) c = static_cast<char>(c - 'a' + 'A');

@@ -28,6 +28,8 @@ std::string TrimSpaces(std::string_view text);
 
 // ---- Tests ----------------------------------------------------------------------
 
+// A drive letter and ':' at the start ("C:", "d:/shots"), as a Windows path begins.
+bool StartsWithDrive(std::string_view text);
 // One of the six white-space bytes of the "C" locale.
 bool IsCSpace(char c);
 // True when some byte is not one of the six white-space bytes of TrimSpaces.

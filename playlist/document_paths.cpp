@@ -18,8 +18,6 @@ std::string WithSlashes(std::string_view text) {
     return out;
 }
 
-bool StartsWithDrive(std::string_view text) { return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':'; }
-
 // "//server..." names a share whose letter case never matters.
 bool StartsWithServer(std::string_view text) {
     return text.size() > 2 && text[0] == '/' && text[1] == '/' && text[2] != '/';

@@ -19,6 +19,7 @@
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_table.h"
 #include "versions/version_matrix_tracking.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void DrawCellBox(const VersionBoardCell& cell, const CardPictureLook& look) {
     const ImVec2 picture(o.x + 5, o.y + 5);
     const ImVec2 picture_end(o.x + 145, o.y + 80);
     if (texture != 0) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), picture, picture_end);
+        draw->AddImage(GlTextureId(texture), picture, picture_end);
     } else {
         // "Not here" cells get their own shade, so that they read apart from pictures still loading.
         draw->AddRectFilled(picture, picture_end,

@@ -7,6 +7,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool DrawCard(const VersionMatrixTableModel& model, const VersionMatrixCell& cel
     const ImVec2 t1(o.x + pad + std::max(w - 2.0f * pad, 0.0f), o.y + pad + thumb_h);
     ImFont* font = FontOf(model);
     if (cell.thumbnail != 0) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(cell.thumbnail)), t0, t1);
+        draw->AddImage(GlTextureId(cell.thumbnail), t0, t1);
     } else {
         draw->AddRectFilled(t0, t1, ThemeColorU32(kPlaceholderFill), R(4.0f * s));
         const char* message = cell.message.empty() ? "Loading..." : cell.message.c_str();

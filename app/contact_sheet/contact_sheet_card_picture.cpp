@@ -19,6 +19,7 @@
 #include "playlist/strip_pregeneration.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -189,8 +190,7 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
 }
 
 void DrawTexture(ImDrawList* draw, uint32_t texture, const ContactSheetCardRects& rects) {
-    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), CardMin(rects.picture),
-                   CardMax(rects.picture));
+    draw->AddImage(GlTextureId(texture), CardMin(rects.picture), CardMax(rects.picture));
 }
 
 void DrawScrubLine(ImDrawList* draw, const ContactSheetRect& slot, int32_t frame, int32_t count) {

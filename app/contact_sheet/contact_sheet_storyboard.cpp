@@ -31,6 +31,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ uint32_t SlicePicture(int32_t index, const StoryRow& row, int32_t frame) {
 }
 
 void DrawPicture(ImDrawList* draw, uint32_t texture, ImVec2 p0, ImVec2 p1) {
-    if (texture != 0) draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), p0, p1);
+    if (texture != 0) draw->AddImage(GlTextureId(texture), p0, p1);
     else
         draw->AddRectFilled(p0, p1, ThemeColorU32(kEmptySlice));
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/menu_bar/appearance_button.h"
 #include "app/menu_bar/menu_body_items.h"
@@ -202,13 +203,35 @@ float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_heig
     return left;
 }
 
+struct WindowButtonPress {
+    bool pressed = false;
+    bool hovered = false;
+};
+
+// An open modal box keeps the pointer from every window behind it, the bar
+// among them; the window's own buttons answer it all the same, so that the
+// window can be closed, minimised or maximised whatever box is up. A press
+// counts when the button went down and came up on the button.
+WindowButtonPress PointerOnButtonUnderModal(const ImRect& box) {
+    if (ImGui::GetTopMostPopupModal() == nullptr || !ImGui::IsMouseHoveringRect(box.Min, box.Max, false)) return {};
+    const bool pressed_here = box.Contains(ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left]);
+    return {pressed_here && ImGui::IsMouseReleased(ImGuiMouseButton_Left), true};
+}
+
 // A script clicks a window button where `drawn` says it is, however wide the window.
-bool WindowButton(const char* id, ImVec2 at, float height, ItemRect& drawn) {
+WindowButtonPress WindowButton(const char* id, ImVec2 at, float height, ItemRect& drawn) {
     ImGui::SetCursorPos(at);
-    const bool pressed = ImGui::Button(id, ImVec2(kWindowButtonWidth, height));
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    drawn = {min.x, min.y, max.x, max.y, true};
-    return pressed;
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    const ImRect box(corner, ImVec2(corner.x + kWindowButtonWidth, corner.y + height));
+    const WindowButtonPress under_modal = PointerOnButtonUnderModal(box);
+    const ImGuiCol look = ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered;
+    if (under_modal.hovered) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(look));
+    WindowButtonPress press;
+    press.pressed = ImGui::Button(id, box.GetSize()) || under_modal.pressed;
+    press.hovered = ImGui::IsItemHovered() || under_modal.hovered;
+    if (under_modal.hovered) ImGui::PopStyleColor();
+    drawn = {box.Min.x, box.Min.y, box.Max.x, box.Max.y, true};
+    return press;
 }
 
 ImVec2 CentreOfLastItem() {
@@ -228,14 +251,16 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
     ImGui::PushStyleColor(ImGuiCol_Button, ThemeColorU32(kThemeTransparent));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeHoveredBackground));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeRaisedSurface));
-    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height, out.window_buttons["minimise"]);
+    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height, out.window_buttons["minimise"]).pressed;
     ImVec2 c = CentreOfLastItem();
     draw->AddLine(ImVec2(c.x - 6, c.y), ImVec2(c.x + 6, c.y), text, 1.0f);
     x += kWindowButtonWidth;
 
-    out.maximise_or_restore = WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height, out.window_buttons["maximise"]);
+    const WindowButtonPress maximise =
+        WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height, out.window_buttons["maximise"]);
+    out.maximise_or_restore = maximise.pressed;
     c = CentreOfLastItem();
-    const uint32_t max_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    const uint32_t max_colour = maximise.hovered ? hover_icon : text;
     if (model.maximised) {
         draw->AddRect(ImVec2(c.x - 3, c.y - 5), ImVec2(c.x + 5, c.y + 3), max_colour, 0.0f, 0, 1.0f);
         draw->AddRect(ImVec2(c.x - 5, c.y - 3), ImVec2(c.x + 3, c.y + 5), max_colour, 0.0f, 0, 1.0f);
@@ -247,9 +272,10 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
 
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeRed));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeNegative));
-    out.close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height, out.window_buttons["close"]);
+    const WindowButtonPress close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height, out.window_buttons["close"]);
+    out.close = close.pressed;
     c = CentreOfLastItem();
-    const uint32_t close_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    const uint32_t close_colour = close.hovered ? hover_icon : text;
     draw->AddLine(ImVec2(c.x - 5, c.y - 5), ImVec2(c.x + 5, c.y + 5), close_colour, 1.0f);
     draw->AddLine(ImVec2(c.x - 5, c.y + 5), ImVec2(c.x + 5, c.y - 5), close_colour, 1.0f);
     ImGui::PopStyleColor(3);

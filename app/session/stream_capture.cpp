@@ -16,6 +16,7 @@
 #include "platform/test_hooks.h"
 #include "viewer/stream_composite.h"
 #include "viewer/viewer_draw_state.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void ApplyTestSwitchOnce() {
 void DrawViewerIntoStream(const ShownTexture& shown, const float rect[4], int fb_width, int fb_height) {
     StreamCompositeTarget target;
     target.picture.state = shown.state;
-    target.picture.texture_a = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(shown.texture));
+    target.picture.texture_a = GlTextureId(shown.texture);
     target.picture.ready = shown.texture != 0 && shown.state != nullptr;
     StreamCompositeCallback(target, StreamPictureRect{rect[0], rect[1], rect[2], rect[3]}, fb_width, fb_height);
 }

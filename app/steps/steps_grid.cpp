@@ -35,6 +35,7 @@
 #include "versions/step_playlist_file.h"
 #include "versions/steps_grid.h"
 #include "viewer/view_mode.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -199,8 +200,8 @@ void DrawPane(const MainLoopState& state, PlaylistManager* playlist, const Steps
             if (slot != nullptr && slot->width > 0) {
                 const float h = slot->height < 2 ? 1.0f : static_cast<float>(slot->height);
                 const std::array<float, 4> picture = FitAspectInBox(static_cast<float>(slot->width) / h, box);
-                draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(slot->texture)),
-                               ImVec2(picture[0], picture[1]), ImVec2(picture[2], picture[3]));
+                draw->AddImage(GlTextureId(slot->texture), ImVec2(picture[0], picture[1]),
+                               ImVec2(picture[2], picture[3]));
                 filed.drawn = slot->frame;
                 filed.state = slot->frame == pane.frame ? "exact" : "held";
             }

@@ -40,6 +40,7 @@
 #include "ui/timeline/pending_header_click.h"
 #include "ui/timeline/track_header.h"
 #include "ui/toolkit/icon_textures.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ void DrawTrackHeaderIconTexture(TrackHeaderIcon icon, ImDrawList* draw, float x0
         DrawDrawnHeaderIcon(icon, draw, x0, y0, x1, y1, colour);
         return;
     }
-    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.texture)), ImVec2(x0, y0),
-                   ImVec2(x1, y1), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
+    draw->AddImage(GlTextureId(texture.texture), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f),
+                   colour);
 }
 
 void TogglePin(MainLoopState& state) {

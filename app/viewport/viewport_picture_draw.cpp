@@ -25,10 +25,9 @@
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_pass_cache.h"
 #include "viewer/view_switch.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
-
-ImTextureID AsTextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)); }
 
 ViewportPointer ReadPointer() {
     const ImGuiIO& io = ImGui::GetIO();
@@ -96,7 +95,7 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     static ViewerPassSources sources;
     sources = {&draw, shown.track_a.pictures + shown.track_b.pictures};
     if (programmed) list->AddCallback(DrawViewerPassOrCopy, &sources);
-    ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
+    ImGui::Image(GlTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
     if (programmed) {
         list->AddCallback(KeepViewerPass, nullptr);
         list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);

@@ -26,6 +26,7 @@
 #include "ui/viewport/watermark_place.h"
 #include "viewer/watermark_text.h"
 #include "viewer/watermark_tile_layout.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ void DrawLogoQuad(ImDrawList* draw, const WatermarkMark& mark, const ImVec2& cen
     ImVec2 p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = ImVec2(centre.x + corners[i].x * c - corners[i].y * s, centre.y + corners[i].x * s + corners[i].y * c);
-    draw->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(mark.logo.texture)), p[0], p[1], p[2], p[3],
-                       ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), mark.colour);
+    draw->AddImageQuad(GlTextureId(mark.logo.texture), p[0], p[1], p[2], p[3], ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1),
+                       ImVec2(0, 1), mark.colour);
 }
 
 void DrawTiles(const PictureRect& picture, const WatermarkMark& mark) {
@@ -315,8 +316,8 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing, const Waterma
     if (!logo) {
         DrawMark(draw, mark.font, mark.font_size, at, mark.text, mark.colour);
     } else if (LogoLoaded(mark.logo)) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(mark.logo.texture)), at,
-                       ImVec2(at.x + mark.size.x, at.y + mark.size.y), ImVec2(0, 0), ImVec2(1, 1), mark.colour);
+        draw->AddImage(GlTextureId(mark.logo.texture), at, ImVec2(at.x + mark.size.x, at.y + mark.size.y), ImVec2(0, 0),
+                       ImVec2(1, 1), mark.colour);
     }
 }
 

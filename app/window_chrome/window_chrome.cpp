@@ -5,6 +5,7 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
 #include "ui/media_panel/media_dialogs.h"
+#include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/playback_toolbar.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_cube_lut.h"
@@ -180,10 +181,11 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
             glfwMaximizeWindow(loop.window);
         }
     }
-    // The same road as the system's close request: the tick upkeep sees the
-    // flag, asks about unsaved work, and the shutdown runs in order.
-    if (out.close) {
-        WriteDebugLog("[Window] close button pressed");
+    // The same road as the system's close request: an open file dialog
+    // refuses the first, then the tick upkeep sees the flag, asks about
+    // unsaved work, and the shutdown runs in order.
+    if (out.close) WriteDebugLog("[Window] close button pressed");
+    if (out.close && !CloseRefusedForOpenDialog()) {
         glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
         RequestMainLoopWake(WakeReason::Input);
     }

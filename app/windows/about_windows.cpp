@@ -40,6 +40,7 @@
 #include "ui/toolkit/fitted_caption.h"
 #include "viewer/viewer_draw_state.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void DrawAbout(float s) {
     const float mark = std::round(80.0f * s);
     // Without a logo file the header starts with the title.
     if (const uint32_t logo = LogoTexture().texture; logo != 0) {
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(logo)), ImVec2(mark, mark));
+        ImGui::Image(GlTextureId(logo), ImVec2(mark, mark));
         ImGui::SameLine(0.0f, std::round(20.0f * s));
     }
     ImGui::BeginGroup();

@@ -6,6 +6,7 @@
 
 #include "foundation/fnv1a.h"
 #include "review/annotations/stroke_coverage.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
     };
     const std::optional<LayerTexture> texture = layers_.Lookup(request);
     if (!texture) return std::nullopt;
-    return StrokeRaster{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture->texture)),
-                        static_cast<float>(texture->x), static_cast<float>(texture->y),
+    return StrokeRaster{GlTextureId(texture->texture), static_cast<float>(texture->x), static_cast<float>(texture->y),
                         static_cast<float>(texture->width), static_cast<float>(texture->height)};
 }
 

@@ -10,6 +10,7 @@
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void DrawNotePictureViewer(float scale) {
         if (viewer.texture != 0) {
             const ImVec2 size = FittedSize(viewer, room);
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (room.x - size.x) * 0.5f));
-            ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(viewer.texture)), size);
+            ImGui::Image(GlTextureId(viewer.texture), size);
             viewer.picture = LastItemRect();
         } else {
             ImGui::TextDisabled("%s", viewer.failed ? "The picture could not be read." : "Loading the picture...");

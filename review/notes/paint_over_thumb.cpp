@@ -14,6 +14,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ constexpr int kBadgeTextBoth = 139;
 constexpr int kCrossHovered = 142;
 
 float ThumbPx(float value, float scale) { return std::round(value * scale); }
-
-ImTextureID ThumbTexture(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)); }
 
 // The track's letter and version at the thumbnail's top left, its name cut
 // by the names' rule to the thumbnail's width.
@@ -126,7 +125,7 @@ void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, 
     bool go = false;
     if (thumb.picture != 0) {
         go = ImGui::InvisibleButton("##thumb", size);
-        ImGui::GetWindowDrawList()->AddImage(ThumbTexture(thumb.picture), at, ImVec2(at.x + size.x, at.y + size.y));
+        ImGui::GetWindowDrawList()->AddImage(GlTextureId(thumb.picture), at, ImVec2(at.x + size.x, at.y + size.y));
     } else {
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ThumbPx(6, s));
         go = ImGui::Button("Go", size);

@@ -18,6 +18,7 @@
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/wrapped_field_text.h"
 #include "ui/toolkit/visual_field_text.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -187,8 +188,7 @@ void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 ce
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 box_max(cell.x + w, cell.y + h);
     const FittedPicture fitted =
-        DrawPictureFitted(list, cell, box_max, reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(over.picture)),
-                          over.aspect, nullptr, Px(6, s));
+        DrawPictureFitted(list, cell, box_max, GlTextureId(over.picture), over.aspect, nullptr, Px(6, s));
     if (fitted.placed && model.paint_over_painter) {
         list->PushClipRect(cell, box_max, true);
         model.paint_over_painter(static_cast<int32_t>(i), fitted.min, fitted.max);

@@ -24,6 +24,7 @@
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/toolkit/style_scale.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -293,8 +294,7 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
     const CardPlaces places = PlacesOf(min, max, m);
     const ImVec2 thumb_min = places.thumb_min;
     DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
-                      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr,
-                      ScaledPixels(4.0f, m.s));
+                      GlTextureId(card.picture), card.aspect, nullptr, ScaledPixels(4.0f, m.s));
     const float text_x = places.text_x;
     const float room = std::max(max.x - m.pad - text_x, 1.0f);
     const ImVec2 after = ImGui::GetCursorScreenPos();

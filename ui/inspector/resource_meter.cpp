@@ -34,8 +34,6 @@ ImU32 Packed(const ThemeColour& c, float alpha = 1.0f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
 }
 
-ImU32 Slot(int slot) { return Packed(ThemeStyleColor(slot)); }
-
 struct MeterBox {
     ImVec2 at;
     float width = 0.0f;
@@ -44,7 +42,7 @@ struct MeterBox {
 
 void DrawTextLine(const char* label, float value, float limit, const char* unit, float fill, const ThemeColour& colour,
                   const MeterBox& box) {
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kLabelSlot));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kLabelSlot, 1.0f));
     ImGui::TextUnformatted(label);
     ImGui::PopStyleColor();
     char figures[96];
@@ -61,14 +59,14 @@ void DrawTextLine(const char* label, float value, float limit, const char* unit,
     ImGui::PopStyleColor();
     if (!alarm) return;
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kAlarmTextSlot));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kAlarmTextSlot, 1.0f));
     ImGui::TextUnformatted("!");
     ImGui::PopStyleColor();
 }
 
 void DrawBar(ImDrawList* list, const ImVec2& at, float width, float fill, const ThemeColour& colour, float s) {
     const ImVec2 end(at.x + width, at.y + kBarHeight * s);
-    list->AddRectFilled(at, end, Slot(kBarSlot), kRounding);
+    list->AddRectFilled(at, end, ThemeStyleColorU32(kBarSlot, 1.0f), kRounding);
     if (fill > 0.002f) {
         const float x = at.x + fill * width;
         const ImU32 dark = Packed({colour.r * 0.35f, colour.g * 0.35f, colour.b * 0.35f, 1.0f});
@@ -76,17 +74,17 @@ void DrawBar(ImDrawList* list, const ImVec2& at, float width, float fill, const 
         list->AddRectFilledMultiColor(at, ImVec2(x, end.y), dark, full, full, dark);
         list->AddLine(ImVec2(x, at.y), ImVec2(x, end.y), full, 2.0f);
     }
-    list->AddRect(at, end, Slot(kOutlineSlot), kRounding, 0, 1.0f);
+    list->AddRect(at, end, ThemeStyleColorU32(kOutlineSlot, 1.0f), kRounding, 0, 1.0f);
 }
 
 void DrawGraph(ImDrawList* list, const ImVec2& at, float width, const std::vector<float>& history, float limit,
                const ThemeColour& colour, float s) {
     const float height = kGraphHeight * s;
     const ImVec2 end(at.x + width, at.y + height);
-    list->AddRectFilled(at, end, Slot(kGraphSlot), kRounding);
+    list->AddRectFilled(at, end, ThemeStyleColorU32(kGraphSlot, 1.0f), kRounding);
     for (int i = 1; i <= 3; ++i) {
         const float y = at.y + height * static_cast<float>(i) / 4.0f;
-        list->AddLine(ImVec2(at.x, y), ImVec2(end.x, y), Slot(kGridSlot), 1.0f);
+        list->AddLine(ImVec2(at.x, y), ImVec2(end.x, y), ThemeStyleColorU32(kGridSlot, 1.0f), 1.0f);
     }
     const size_t n = history.size();
     if (n >= 2) {
@@ -101,7 +99,7 @@ void DrawGraph(ImDrawList* list, const ImVec2& at, float width, const std::vecto
                                 area);
         list->AddPolyline(points.data(), static_cast<int>(n), Packed(colour), 0, 1.8f * s);
     }
-    list->AddRect(at, end, Slot(kOutlineSlot), kRounding, 0, 1.0f);
+    list->AddRect(at, end, ThemeStyleColorU32(kOutlineSlot, 1.0f), kRounding, 0, 1.0f);
 }
 
 }  // namespace

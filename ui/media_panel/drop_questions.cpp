@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playlist/drop_sorting.h"
 #include "ui/theme_palette.h"
@@ -92,8 +93,9 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model) {
 
 void DrawUnsupportedFormatModal(std::string& lines, float scale) {
     constexpr const char* kUnsupportedFormat = "Unsupported Format";
-    if (!lines.empty() && !ImGui::IsPopupOpen(kUnsupportedFormat) && !ImGui::IsPopupOpen(kMediaDetected))
-        ImGui::OpenPopup(kUnsupportedFormat);
+    // It waits while any box is up: the question a close asks takes its place
+    // at once, and the notice comes back once that question is answered.
+    if (!lines.empty() && ImGui::GetTopMostPopupModal() == nullptr) ImGui::OpenPopup(kUnsupportedFormat);
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kUnsupportedFormat, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted("This format is not supported in this build.");

@@ -34,7 +34,7 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model);
 std::string DetectedFilesLine(const std::vector<std::string>& paths);
 
 // "Unsupported Format": opens while `lines` (one refused file a line) is not
-// empty and neither it nor "Media Detected" is open; "OK" empties `lines`.
+// empty and no modal box is up (it waits under another); "OK" empties `lines`.
 void DrawUnsupportedFormatModal(std::string& lines, float scale);
 
 // Opens "No Media Found" when `no_media_found` is set (and clears it); draws it while open.

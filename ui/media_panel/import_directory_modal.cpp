@@ -9,6 +9,7 @@
 #include "playlist/playlist_manager.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ ImportDirectoryActions Actions(const ImportDirectoryModalHooks& hooks) {
 
 void DrawThumbnail(uint32_t texture) {
     if (texture != 0) {
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), ImVec2(kThumbWidth, kThumbHeight),
-                     ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
+        ImGui::Image(GlTextureId(texture), ImVec2(kThumbWidth, kThumbHeight), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
         return;
     }
     ImGui::Dummy(ImVec2(kThumbWidth, kThumbHeight));

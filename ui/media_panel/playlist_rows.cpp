@@ -24,6 +24,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
     layout.thumbnail_ready = FrameThumbnailReady(row, frame);
     layout.thumbnail_frame = frame;
     if (texture != 0) {
-        draw_list->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), min, max);
+        draw_list->AddImage(GlTextureId(texture), min, max);
     } else {
         draw_list->AddRectFilled(min, max, ThemeColorU32(133), 3.0f);
         const float text_height = ImGui::GetTextLineHeight();

@@ -15,10 +15,12 @@ GLFWwindowclosefun previous_close_callback = nullptr;
 
 void RefuseCloseWhileDialogOpen(GLFWwindow* window) {
     if (previous_close_callback != nullptr) previous_close_callback(window);
-    if (NativeDialogServiceInstance().RefuseClose()) glfwSetWindowShouldClose(window, GLFW_FALSE);
+    if (CloseRefusedForOpenDialog()) glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 }  // namespace
+
+bool CloseRefusedForOpenDialog() { return NativeDialogServiceInstance().RefuseClose(); }
 
 void SetNativeDialogPlayerWindow(GLFWwindow* window) {
     const std::uintptr_t native = window != nullptr ? static_cast<std::uintptr_t>(glfwGetX11Window(window)) : 0;

@@ -9,6 +9,7 @@
 #include "playback/player_context.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ void AskForCell(const FilmstripTrackFacts& facts, const FilmstripCall& call, Fil
     hooks.push(std::move(request));
     ++drawn.requests;
 }
-
-ImTextureID TextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)); }
 
 // The part past the frames known so far: cells crossed by a rising line.
 void DrawUnknownHatch(ImDrawList* draw, const FilmstripCall& call, float painted_end, float cell,
@@ -193,7 +192,7 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
         }
         if (pick.texture != 0) {
             draw->AddRectFilled(from, to, ThemeColorU32(kThemeFilmstripBehindPicture));
-            draw->AddImage(TextureId(pick.texture), from, to);
+            draw->AddImage(GlTextureId(pick.texture), from, to);
             ++drawn.pictures;
             distinct.insert(pick.texture);
         } else {

@@ -9,6 +9,7 @@
 
 #include "ui/theme_palette.h"
 #include "ui/toolkit/texture_upload.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -47,13 +48,9 @@ int DetailAlpha(int luma, int alpha, int dominant) {
     return strength * alpha / 255;
 }
 
-ImTextureID AsTextureId(uint32_t texture) {
-    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
-}
-
 void DrawWhole(ImDrawList* draw_list, uint32_t texture, const ImVec2& top_left, const ImVec2& bottom_right,
                uint32_t colour) {
-    draw_list->AddImage(AsTextureId(texture), top_left, bottom_right, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
+    draw_list->AddImage(GlTextureId(texture), top_left, bottom_right, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
 }
 
 const ThemePalette& Applied() { return CurrentThemePalette(); }

@@ -29,8 +29,6 @@ float CapitalsCentredTop(float top, float height) {
 
 using kit::ScaledS1;
 
-ImU32 Slot(int32_t slot) { return ThemeColorU32(slot); }
-
 float Outline(float scale) { return std::max(ScaledS1(1.0f, scale), 1.0f); }
 
 ImFont* FontOr(ImFont* font) { return font != nullptr ? font : ImGui::GetFont(); }
@@ -86,8 +84,8 @@ void AddWrappedLabel(ImDrawList* list, ImVec2 min, ImVec2 max, ImU32 colour, std
 int32_t DrawSegments(const char* const* labels, int32_t count, int32_t selected, ImVec2 p, ImVec2 q,
                      const std::vector<ImVec4>& boxes, float scale, ScreenRect* out_rects, float wrap = 0.0f) {
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(p, q, Slot(3), ScaledS1(8.0f, scale));
-    list->AddRect(p, q, Slot(6), ScaledS1(8.0f, scale), 0, Outline(scale));
+    list->AddRectFilled(p, q, ThemeColorU32(3), ScaledS1(8.0f, scale));
+    list->AddRect(p, q, ThemeColorU32(6), ScaledS1(8.0f, scale), 0, Outline(scale));
     int32_t clicked = -1;
     for (int32_t i = 0; i < count; ++i) {
         const char* label = labels[i] != nullptr ? labels[i] : "";
@@ -100,11 +98,12 @@ int32_t DrawSegments(const char* const* labels, int32_t count, int32_t selected,
         const ImVec2 max = ImGui::GetItemRectMax();
         if (out_rects != nullptr) out_rects[i] = ScreenRect{min.x, min.y, max.x, max.y};
         if (i == selected || hovered)
-            list->AddRectFilled(min, max, Slot(i == selected ? 12 : 91), ScaledS1(6.0f, scale));
+            list->AddRectFilled(min, max, ThemeColorU32(i == selected ? 12 : 91), ScaledS1(6.0f, scale));
         const int32_t ink = i == selected ? 13 : hovered ? 7 : 9;
-        if (wrap > 0.0f) AddWrappedLabel(list, min, max, Slot(ink), VisibleLabelText(label), wrap);
+        if (wrap > 0.0f) AddWrappedLabel(list, min, max, ThemeColorU32(ink), VisibleLabelText(label), wrap);
         else
-            AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, Slot(ink), VisibleLabelText(label));
+            AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, ThemeColorU32(ink),
+                            VisibleLabelText(label));
     }
     ImGui::SetCursorScreenPos(p);
     ImGui::Dummy(ImVec2(q.x - p.x, q.y - p.y));
@@ -201,18 +200,18 @@ bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, fl
     const ImVec2 max = ImGui::GetItemRectMax();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float rounding = ScaledS1(8.0f, scale);
-    list->AddRectFilled(min, max, Slot(on ? 15 : hovered ? 91 : 2), rounding);
-    list->AddRect(min, max, Slot(on ? 11 : 6), rounding, 0, Outline(scale));
+    list->AddRectFilled(min, max, ThemeColorU32(on ? 15 : hovered ? 91 : 2), rounding);
+    list->AddRect(min, max, ThemeColorU32(on ? 11 : 6), rounding, 0, Outline(scale));
     float x = std::round((min.x + max.x - (gap + icon_width + measured.x)) * 0.5f);
     const float cy = (min.y + max.y) * 0.5f;
     if (icon) {
-        const ImU32 ink = Slot(!enabled ? 10 : on ? 11 : 17);
+        const ImU32 ink = ThemeColorU32(!enabled ? 10 : on ? 11 : 17);
         icon(list, ImVec2(x, std::round(cy - icon_size * 0.5f)),
              ImVec2(x + icon_size, std::round(cy + icon_size * 0.5f)), ink);
         x += gap + icon_size;
     }
-    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)), Slot(enabled ? 7 : 10),
-            label);
+    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)),
+            ThemeColorU32(enabled ? 7 : 10), label);
     return clicked && enabled;
 }
 
@@ -227,15 +226,15 @@ bool PillButton(const char* id, const char* text, ImVec2 pos, ImVec2 size, bool 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float rounding = size.y * 0.5f;
     if (selected) {
-        list->AddRectFilled(min, max, Slot(12), rounding);
+        list->AddRectFilled(min, max, ThemeColorU32(12), rounding);
         if (hovered) list->AddRectFilled(min, max, ThemePackedColourScaledAlpha(7, 0.1f), rounding);
     } else {
-        list->AddRectFilled(min, max, Slot(hovered ? 29 : 3), rounding);
-        list->AddRect(min, max, Slot(6), rounding, 0, border_thickness > 1.0f ? border_thickness : 1.0f);
+        list->AddRectFilled(min, max, ThemeColorU32(hovered ? 29 : 3), rounding);
+        list->AddRect(min, max, ThemeColorU32(6), rounding, 0, border_thickness > 1.0f ? border_thickness : 1.0f);
     }
     const ImVec2 measured = ImGui::CalcTextSize(text, nullptr, false);
     const ImVec2 at(std::round(min.x + (size.x - measured.x) * 0.5f), std::round(CapitalsCentredTop(min.y, size.y)));
-    list->AddText(at, Slot(selected ? 13 : 7), text);
+    list->AddText(at, ThemeColorU32(selected ? 13 : 7), text);
     return clicked;
 }
 
@@ -250,9 +249,9 @@ bool DrawDropdownButton(const char* id, const char* text, ImVec2 size, bool open
     const ImVec2 max = ImGui::GetItemRectMax();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float rounding = ScaledS1(8.0f, scale);
-    list->AddRectFilled(min, max, Slot(hovered ? 91 : 3), rounding);
-    list->AddRect(min, max, Slot(lit ? 11 : 6), rounding, 0, Outline(scale));
-    const ImU32 ink = Slot(lit ? 7 : 8);
+    list->AddRectFilled(min, max, ThemeColorU32(hovered ? 91 : 3), rounding);
+    list->AddRect(min, max, ThemeColorU32(lit ? 11 : 6), rounding, 0, Outline(scale));
+    const ImU32 ink = ThemeColorU32(lit ? 7 : 8);
     const float cy = (min.y + max.y) * 0.5f;
     float x = std::round(min.x + ScaledS1(10.0f, scale));
     if (icon && icon_size > 0.0f) {

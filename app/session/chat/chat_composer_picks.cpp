@@ -12,6 +12,7 @@
 #include "playlist/playlist_manager.h"
 #include "session/session_people_rules.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -41,9 +42,8 @@ bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& te
 
 bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side) {
     ImGui::PushID((id_prefix + emoji.code).c_str());
-    const bool clicked =
-        ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(emoji.texture.texture)),
-                           ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
+    const bool clicked = ImGui::ImageButton(GlTextureId(emoji.texture.texture), ImVec2(side, side), ImVec2(0, 0),
+                                            ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
     ImGui::PopID();
     return clicked;
 }

@@ -17,6 +17,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "ui/toolkit/visual_field_text.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
     const float w = size.x, h = size.y;
     ImGui::Dummy(ImVec2(0, Px(6, s)));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(w, h));
+    ImGui::Image(GlTextureId(picture.texture), ImVec2(w, h));
     const float b = Px(16, s);
     ImGui::SetCursorScreenPos(ImVec2(at.x + w - b / 2, at.y - b / 2));
     const auto cross = [s](ImDrawList* draw, ImVec2 c, float diameter, ImU32 ink) {

@@ -7,6 +7,7 @@
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/toolkit/icon_textures.h"
 #include "ui/toolkit/visual_text.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace session_ui {
 
@@ -118,8 +119,7 @@ std::string EmojiLabel(const std::string& code) {
 float DrawEmoji(ImDrawList* draw, const std::string& code, ImVec2 at, float side, ImU32 ink) {
     const TextureInfo picture = ChatEmojiTexture(code);
     if (picture.texture != 0) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), at,
-                       ImVec2(at.x + side, at.y + side));
+        draw->AddImage(GlTextureId(picture.texture), at, ImVec2(at.x + side, at.y + side));
         return side;
     }
     const std::string name = NameText(code);

@@ -33,6 +33,7 @@
 #include "ui/toolkit/visual_text.h"
 #include "ui/typed_ahead.h"
 #include "ui/toolkit/readable_slider.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace {
 
@@ -476,8 +477,7 @@ void DrawWindowBody(ViewerState& viewer, SessionState& session, MainLoopState& s
     const Fit fit = picture.texture != 0 ? FitPicture(picture, origin, room) : Fit{};
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (fit.w > 0.0f && fit.h > 0.0f) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture.texture)), ImVec2(fit.x, fit.y),
-                       ImVec2(fit.x + fit.w, fit.y + fit.h));
+        draw->AddImage(GlTextureId(picture.texture), ImVec2(fit.x, fit.y), ImVec2(fit.x + fit.w, fit.y + fit.h));
         DrawStrokes(draw, strokes, fit);
     }
     viewer.rect[0] = fit.x, viewer.rect[1] = fit.y, viewer.rect[2] = fit.x + fit.w, viewer.rect[3] = fit.y + fit.h;

@@ -36,6 +36,7 @@
 #include "ui/toolkit/seat_disc.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/gl_texture_id.h"
 
 namespace chat_view {
 
@@ -126,7 +127,7 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.35f)));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.6f)));
-    const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture));
+    const ImTextureID texture = GlTextureId(picture.texture);
     if (ImGui::ImageButton(texture, size, ImVec2(0, 0), ImVec2(1, 1), 0)) out.picture_index = index;
     ImGui::PopStyleColor(3);
     const session_ui::Rect whole = LastItemRect();

@@ -32,6 +32,7 @@ void WithPlayerAtEachCheckedSize(const SizedStart& start, const std::function<vo
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         SizedPlayer sized{player, display.Size(), width, height};
         use(sized);
+        if (sized.ended_by_use) continue;
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
     }
@@ -59,6 +60,7 @@ void AtEachScreenSize(const std::string& sample, const std::string& source, cons
         AskOk(sized.player, {{"cmd", "set-window-size"}, {"width", sized.width}, {"height", sized.height}});
         ScreenSizeLook run{sized, dir.Path(), clip};
         look(run);
+        sized.ended_by_use = run.ended_by_use;
     });
 }
 

@@ -15,6 +15,7 @@ struct SizedPlayer {
     PlayerProcess& player;
     std::string size;  // "1280x720"
     int width = 0, height = 0;
+    bool ended_by_use = false;  // `use` ended the player itself and checked how it exited
 };
 
 // How each size's player starts: in the home folder `homes`/size (`seed`,
@@ -28,8 +29,8 @@ struct SizedStart {
 };
 
 // Starts the player at each checked size and runs `use` with it; the player
-// quits after it and is expected to exit cleanly. The window keeps its first
-// size: `use` sizes it.
+// quits after it (unless `use` ended it) and is expected to exit cleanly.
+// The window keeps its first size: `use` sizes it.
 void WithPlayerAtEachCheckedSize(const SizedStart& start, const std::function<void(SizedPlayer&)>& use);
 
 // A look at the player opened on a one-second sample at each checked size,
