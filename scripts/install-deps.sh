@@ -44,7 +44,7 @@ packages=(
   mesa-vulkan-drivers
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio opencolorio-tools libopenjp2-tools python3-websockets openssl
-  python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
+  python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr libtesseract-dev
   tesseract-ocr-ara tesseract-ocr-heb
   python3-pil
   # the desktop keyring, a session bus and a proxy for the tracker tests

@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_reading.h"
 
 extern char** environ;
 
@@ -158,8 +159,7 @@ std::string ReadBurntInText(const std::filesystem::path& picture, const std::str
     if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                     "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text =
-        ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - -l " + language + " --psm 7 2>/dev/null");
+    std::string text = ReadPictureText(region, language, TextLayout::Line);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }

@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_reading.h"
 #include "tests/support/skip_kind.h"
 
 namespace {
@@ -30,8 +31,7 @@ std::string OcrText(const std::filesystem::path& picture, const std::string& cro
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text =
-        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    std::string text = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }

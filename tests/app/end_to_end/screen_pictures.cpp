@@ -19,6 +19,7 @@ extern "C" {
 #include "tests/app/end_to_end/root_window_grab.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
+#include "tests/support/text_reading.h"
 
 namespace testsupport {
 
@@ -214,19 +215,8 @@ std::optional<Box> WindowBox() {
 
 std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path& folder, const std::string& word,
                                                     const Box& area) {
-    const std::filesystem::path big = folder / "screen_words.ppm";
-    if (!GrabScreenAndEnlargedPart(folder, area, big)) return std::nullopt;
-    std::istringstream tsv(ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
-    std::string line;
-    while (std::getline(tsv, line)) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-        if (fields.size() < 12 || fields[11].find(word) == std::string::npos) continue;
-        const int left = std::stoi(fields[6]), top = std::stoi(fields[7]);
-        const int width = std::stoi(fields[8]), height = std::stoi(fields[9]);
-        return std::make_pair(area.x + (left + width / 2) / 2, area.y + (top + height / 2) / 2);
-    }
+    for (const ScreenWord& read : ReadScreenWords(folder, area))
+        if (read.text.find(word) != std::string::npos) return std::make_pair(read.x, read.y);
     return std::nullopt;
 }
 
@@ -238,16 +228,14 @@ std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, con
                                         const std::string& language) {
     const std::filesystem::path big = folder / "screen_words.ppm";
     if (!GrabScreenAndEnlargedPart(folder, region, big)) return {};
-    const std::string models = language.empty() ? "" : " -l " + language;
-    std::istringstream tsv(
-        CommandOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' -" + models + " tsv 2>/dev/null"));
+    std::istringstream tsv(ReadPictureWordTable(big, language.empty() ? "eng" : language));
     std::vector<ScreenWord> words;
     std::string line;
     while (std::getline(tsv, line)) {
         std::vector<std::string> fields;
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-        if (fields.size() < 12 || fields[0] == "level" || fields[11].empty()) continue;
+        if (fields.size() < 12 || fields[11].empty()) continue;
         const int left = std::stoi(fields[6]), top = std::stoi(fields[7]), width = std::stoi(fields[8]),
                   height = std::stoi(fields[9]);
         words.push_back({fields[11], region.x + (left + width / 2) / 2, region.y + (top + height / 2) / 2});

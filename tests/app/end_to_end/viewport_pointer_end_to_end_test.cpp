@@ -17,6 +17,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_reading.h"
 #include "tests/support/skip_kind.h"
 
 namespace {
@@ -472,8 +473,7 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         const int h = static_cast<int>(item["y1"].get<double>() - item["y0"].get<double>()) + 4;
         const std::filesystem::path region = dir_ / "menu_item.ppm";
         ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, h}, 3, true, region));
-        std::string words =
-            testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+        std::string words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line);
         EXPECT_NE(words.find("Export"), std::string::npos) << words;
     }
     {
@@ -527,8 +527,7 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     const int w = static_cast<int>(empty_rect[2].get<double>());
     const std::filesystem::path region = dir_ / "hint.ppm";
     ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, 120}, 2, true, region));
-    const std::string words =
-        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
+    const std::string words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Block);
     EXPECT_NE(words.find("Drag"), std::string::npos) << words;
 
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
@@ -656,8 +655,7 @@ TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFor
             const std::filesystem::path region = dir_ / "question.ppm";
             const testsupport::Box middle{screen.width / 4, screen.height / 3, screen.width / 2, screen.height / 3};
             if (!testsupport::WriteEnlargedPart(screen, middle, 2, true, region)) return false;
-            words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() +
-                                             "' - --psm 6 2>/dev/null");
+            words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Block);
             return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;
         },
         30s))

@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_reading.h"
 
 namespace {
 
@@ -203,8 +204,7 @@ protected:
             !testsupport::WriteEnlargedPart(screen, box, 2, false, big))
             return {};
         std::string words;
-        std::istringstream lines(
-            testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - --psm 11 2>/dev/null"));
+        std::istringstream lines(testsupport::ReadPictureText(big, "eng", testsupport::TextLayout::Scattered));
         for (std::string word; lines >> word;) words += (words.empty() ? "" : " ") + word;
         return words;
     }

@@ -21,6 +21,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_reading.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
 #include "ui/shaped_line.h"
@@ -222,8 +223,7 @@ TEST(NotesPdfLetters, RightToLeftNotesReadFromThePage) {
         const std::string page = (dir / "page").string();
         testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -png -r 200 '" + (dir / "note.pdf").string() +
                                  "' '" + page + "' 2>&1");
-        const std::string read = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + page + ".png' - -l " +
-                                                          c.language + " 2>/dev/null");
+        const std::string read = testsupport::ReadPictureText(page + ".png", c.language);
         EXPECT_NE(read.find(c.note), std::string::npos) << c.note << " read as:\n" << read;
     }
 }
