@@ -74,11 +74,7 @@ FloatThumbnail ReadByNumber(const std::string& path, int32_t frame) {
 class MovieFrameAsks : public ::testing::Test {
 protected:
     void AddRow(const std::string& path, int32_t frames, bool movie) {
-        PlaylistItem row = PlaylistItemForPath(path);
-        row.duration = frames;
-        row.is_video = movie;
-        row.input_space_resolved = true;
-        playlist_.AppendRowAsIs(row);
+        AppendSettledRow(playlist_, path, frames, movie);
     }
 
     // Holds the row's own strip started while a pool runs, so the

@@ -62,11 +62,7 @@ std::array<int, 3> CentreOf(const ThumbnailResult& card) {
 class RowThumbnailWorkerTest : public ::testing::Test {
 protected:
     void AddRow(const std::string& path, int32_t frames, bool movie) {
-        PlaylistItem row = PlaylistItemForPath(path);
-        row.duration = frames;
-        row.is_video = movie;
-        row.input_space_resolved = true;
-        playlist_.AppendRowAsIs(row);
+        AppendSettledRow(playlist_, path, frames, movie);
     }
 
     // Serves requests on this thread until a card comes or nothing is left.
