@@ -57,11 +57,14 @@ int SkipsForWhatIsMissing(const testing::UnitTest& run) {
 // Writes each case's name, as it starts, into the file GoogleTest keeps while
 // its run lasts (TEST_PREMATURE_EXIT_FILE), so a launcher that finds the file
 // left behind can name the case that ended the program (whole_run.sh). The
-// file is only rewritten, never made: a death test's child shares its
-// parent's.
+// file is only rewritten, never made.
 class RunningCaseNote : public testing::EmptyTestEventListener {
 public:
     explicit RunningCaseNote(std::string path) : path_(std::move(path)) {}
+
+    // GoogleTest has made the file by now. A test program a case starts as a
+    // child would make and remove the same one, hiding this program's end.
+    void OnTestProgramStart(const testing::UnitTest&) override { ::unsetenv("TEST_PREMATURE_EXIT_FILE"); }
 
     void OnTestStart(const testing::TestInfo& test) override {
         const int file = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

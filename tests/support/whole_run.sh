@@ -7,10 +7,11 @@
 # writes the name of each case into it as the case starts, so a file left
 # behind names the case that ended the program.
 
-# Gives the program a fresh path for the file; $1 is a folder of the launcher's.
+# Gives the program a fresh path for the file in folder $1 (the launcher's
+# process number and a random one: no other live launcher has it, and a file
+# left behind is removed when found).
 start_whole_run() {
   export TEST_PREMATURE_EXIT_FILE="$1/running-case.$$.$RANDOM"
-  rm -f "$TEST_PREMATURE_EXIT_FILE"
 }
 
 # Called with the program's status in `status`: sets it to 1 when the program
