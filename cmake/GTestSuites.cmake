@@ -29,7 +29,8 @@
 function(dovrane_add_suite_tests target)
   cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "PLAYER_PROCESSORS" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES"
                         ${ARGN})
-  # Every entry reports the processor-seconds it used (see the launchers).
+  # Every entry reports the processor-seconds it used, and fails when its
+  # program ended before its cases had all run (see the launchers).
   set(launcher "${PROJECT_SOURCE_DIR}/tests/support/processor_time.sh")
   if(ARG_OWN_DISPLAY)
     set(launcher "${PROJECT_SOURCE_DIR}/tests/support/own_display.sh")

@@ -19,8 +19,10 @@
 # Without Xvfb the program runs with no display and its display cases skip.
 # The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another: with
 # 1920x1080 every suite runs on the larger screen, where the player's window
-# opens centred, away from the display's corner.
+# opens centred, away from the display's corner. An entry whose program ended
+# before its cases had all run fails (see whole_run.sh).
 set -u
+source "${BASH_SOURCE[0]%/*}/whole_run.sh"
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1
 xvfb=""
@@ -95,8 +97,10 @@ if command -v Xvfb >/dev/null; then
   export DISPLAY=":$number"
 fi
 
+start_whole_run "$own"
 "$@"
 status=$?
+end_whole_run
 stop_display
 report_processor_time "$@"
 exit $status

@@ -5,9 +5,13 @@
 # can be summed per entry, and an entry that waits is told from one that
 # computes (its processor-seconds well under its wall seconds):
 #   grep -h 'sh: processor-seconds' build/Testing/Temporary/LastTest.log
-# Usage: processor_time.sh program [argument ...]
+# It fails an entry whose program ended before its cases had all run (see
+# whole_run.sh). Usage: processor_time.sh program [argument ...]
+source "${BASH_SOURCE[0]%/*}/whole_run.sh"
+start_whole_run "${TMPDIR:-/tmp}"
 "$@"
 status=$?
+end_whole_run
 # The builtin's second line is what the waited-for processes used; it is
 # written to a file, as a pipe would run it in a subshell that waited for none.
 times_file=$(mktemp) && times >"$times_file" &&

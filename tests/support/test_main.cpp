@@ -8,11 +8,15 @@
 // probe) does not fail the run; a skip with no kind counts as missing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/environment_test_hooks.h"
@@ -50,6 +54,36 @@ int SkipsForWhatIsMissing(const testing::UnitTest& run) {
     return count;
 }
 
+// Writes each case's name, as it starts, into the file GoogleTest keeps while
+// its run lasts (TEST_PREMATURE_EXIT_FILE), so a launcher that finds the file
+// left behind can name the case that ended the program (whole_run.sh). The
+// file is only rewritten, never made.
+class RunningCaseNote : public testing::EmptyTestEventListener {
+public:
+    explicit RunningCaseNote(std::string path) : path_(std::move(path)) {}
+
+    // GoogleTest has made the file by now. A test program a case starts as a
+    // child would make and remove the same one, hiding this program's end.
+    void OnTestProgramStart(const testing::UnitTest&) override { ::unsetenv("TEST_PREMATURE_EXIT_FILE"); }
+
+    void OnTestStart(const testing::TestInfo& test) override {
+        const int file = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (file < 0) return;
+        const std::string name = std::string(test.test_suite_name()) + "." + test.name() + "\n";
+        [[maybe_unused]] const ssize_t written = ::write(file, name.data(), name.size());
+        ::close(file);
+    }
+
+private:
+    std::string path_;
+};
+
+void NoteRunningCases() {
+    const char* path = std::getenv("TEST_PREMATURE_EXIT_FILE");
+    if (path == nullptr || *path == '\0') return;
+    testing::UnitTest::GetInstance()->listeners().Append(new RunningCaseNote(path));
+}
+
 }  // namespace
 
 // Test programs live elsewhere in the build than the player, so they name the
@@ -78,6 +112,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testsupport::EnterMountNamespaceForChosenSuites) testsupport::EnterMountNamespaceForChosenSuites(given.data());
     if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
+    NoteRunningCases();
     const int status = RUN_ALL_TESTS();
     if (JoinOwnedThreadsAtClose) JoinOwnedThreadsAtClose(std::chrono::seconds(10));
     if (status != 0) return status;

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The test launchers on the entries ctest runs of a program whose case ends
+the process mid-suite with status 0: each entry must fail and name that case,
+while a death test's child that ends with 0 passes and a program whose cases
+all skipped still reports the skip.
+launchers_test.py PROBE_SUITES_FILE OWN_DISPLAY_LAUNCHER"""
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+OWN_DISPLAY = sys.argv.pop(2) if len(sys.argv) > 2 else ""
+SUITES_FILE = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+ALL_SKIPPED = 77  # the entries' SKIP_RETURN_CODE
+
+
+def entries():
+    """Each entry's name, command and working folder, as ctest reads them."""
+    with open(SUITES_FILE, encoding="utf-8") as file:
+        text = file.read()
+    found = {}
+    for words in re.findall(r"^add_test\((.*)\)$", text, re.M):
+        name, *command = re.findall(r"\[==\[(.*?)\]==\]", words)
+        folder = re.search(r"\[==\[%s\]==\] PROPERTIES WORKING_DIRECTORY \[==\[(.*?)\]==\]" % re.escape(name), text)
+        found[name] = (command, folder.group(1))
+    return found
+
+
+class Launchers(unittest.TestCase):
+    def run_entry(self, name, launcher=None):
+        command, folder = entries()[name]
+        if launcher:
+            command = [launcher] + command[1:]
+        environment = dict(os.environ, DOVRANE_PROBE_END_EARLY="1", CI="1")
+        return subprocess.run(command, cwd=folder, env=environment, capture_output=True, text=True, timeout=60)
+
+    def test_each_launcher_judges_how_the_program_ended(self):
+        cases = [
+            ("EndsEarly", 1, "in case: EndsEarly.EndsTheProcess"),
+            ("EndsInAChild", 0, None),
+            ("SkipsEverything", ALL_SKIPPED, None),
+        ]
+        for launcher in (None, OWN_DISPLAY):
+            for name, status, message in cases:
+                with self.subTest(launcher=launcher or "the entry's own", entry=name):
+                    done = self.run_entry(name, launcher)
+                    self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                    if message:
+                        self.assertIn(message, done.stderr)
+                    else:
+                        self.assertNotIn("whole_run.sh", done.stderr)
+                    self.assertNotIn("NeverRunsWhenEndedEarly", done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,24 @@
+# Sourced by the test launchers (processor_time.sh, own_display.sh): an entry
+# passes only when its program ran every case it chose. A case that reaches a
+# product path ending the process (the player's close, an exit(0)) would end
+# the program early with status 0, and the cases after it, and its own later
+# checks, would never run. GoogleTest makes the file TEST_PREMATURE_EXIT_FILE
+# names when its run starts and removes it when the run ends; the test main
+# writes the name of each case into it as the case starts, so a file left
+# behind names the case that ended the program.
+
+# Gives the program a fresh path for the file in folder $1 (the launcher's
+# process number and a random one: no other live launcher has it, and a file
+# left behind is removed when found).
+start_whole_run() {
+  export TEST_PREMATURE_EXIT_FILE="$1/running-case.$$.$RANDOM"
+}
+
+# Called with the program's status in `status`: sets it to 1 when the program
+# ended before its run did and would otherwise pass (or skip).
+end_whole_run() {
+  [ -e "$TEST_PREMATURE_EXIT_FILE" ] || return 0
+  echo "whole_run.sh: the program ended before its cases had all run, in case: $(<"$TEST_PREMATURE_EXIT_FILE")" >&2
+  rm -f "$TEST_PREMATURE_EXIT_FILE"
+  if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then status=1; fi
+}
