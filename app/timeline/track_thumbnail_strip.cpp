@@ -70,9 +70,11 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     facts.track = 0;
     facts.layer = ShownStripLayers().a;
     FrameValueMap textures;
+    uint64_t document = 0;
     {
         PlaylistManager& playlist = Playlist();
         std::lock_guard lock(playlist.RowMutex);
+        document = playlist.document.load();
         const int32_t row = CurrentRowOnScreen();
         if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
             const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
@@ -91,8 +93,12 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     facts.movie_width = static_cast<float>(film.source_width.load());
     facts.movie_height = static_cast<float>(film.source_height.load());
     ShownPictureSize(facts.picture_width, facts.picture_height);
+    // A playlist opened in place of this one brings new rows with nothing
+    // filed yet, though its row may show the same clip: the cells ask again.
     TrackFilmstrip& strip = FilmstripOf(0);
-    RenewForClip(strip, std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
+    RenewForClip(strip,
+                 std::to_string(document) + "|" + std::to_string(facts.row) + "|" + std::to_string(facts.layer) +
+                     "|" + row_path,
                  std::move(textures));
     facts.measured_aspect = strip.measured_aspect.load();
     return facts;
