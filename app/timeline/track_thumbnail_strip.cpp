@@ -39,7 +39,8 @@ StripLayers& ShownStripLayers() {
 }
 
 // One track's copy of its thumbnails for drawing, its asked frames, and the
-// clip they belong to: a new clip empties the asked set and the measured shape.
+// clip they belong to (track A: the playlist document, row, layer and path):
+// a new clip empties the asked set and the measured shape.
 struct TrackFilmstrip {
     FilmstripStore store;
     std::string clip;
@@ -96,10 +97,10 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     // A playlist opened in place of this one brings new rows with nothing
     // filed yet, though its row may show the same clip: the cells ask again.
     TrackFilmstrip& strip = FilmstripOf(0);
-    RenewForClip(strip,
-                 std::to_string(document) + "|" + std::to_string(facts.row) + "|" + std::to_string(facts.layer) +
-                     "|" + row_path,
-                 std::move(textures));
+    RenewForClip(
+        strip,
+        std::to_string(document) + "|" + std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
+        std::move(textures));
     facts.measured_aspect = strip.measured_aspect.load();
     return facts;
 }
