@@ -39,7 +39,8 @@ StripLayers& ShownStripLayers() {
 }
 
 // One track's copy of its thumbnails for drawing, its asked frames, and the
-// clip they belong to: a new clip empties the asked set and the measured shape.
+// clip they belong to (track A: the playlist document, row, layer and path):
+// a new clip empties the asked set and the measured shape.
 struct TrackFilmstrip {
     FilmstripStore store;
     std::string clip;
@@ -70,9 +71,11 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     facts.track = 0;
     facts.layer = ShownStripLayers().a;
     FrameValueMap textures;
+    uint64_t document = 0;
     {
         PlaylistManager& playlist = Playlist();
         std::lock_guard lock(playlist.RowMutex);
+        document = playlist.document.load();
         const int32_t row = CurrentRowOnScreen();
         if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
             const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
@@ -91,9 +94,13 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     facts.movie_width = static_cast<float>(film.source_width.load());
     facts.movie_height = static_cast<float>(film.source_height.load());
     ShownPictureSize(facts.picture_width, facts.picture_height);
+    // A playlist opened in place of this one brings new rows with nothing
+    // filed yet, though its row may show the same clip: the cells ask again.
     TrackFilmstrip& strip = FilmstripOf(0);
-    RenewForClip(strip, std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
-                 std::move(textures));
+    RenewForClip(
+        strip,
+        std::to_string(document) + "|" + std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
+        std::move(textures));
     facts.measured_aspect = strip.measured_aspect.load();
     return facts;
 }

@@ -268,6 +268,42 @@ TEST_F(TimelineThumbnailsEndToEnd, AReopenedPlaylistShowsItsKeptStripWithoutRead
         << coloured << " of " << again.width * again.height << " pixels coloured";
 }
 
+// A playlist opened in place of one whose current row shows the same clip
+// (the same document again, or another one starting with that clip) has new
+// rows with no pictures: the cells ask for theirs again and fill, at both
+// window sizes, rather than standing empty as if already asked.
+TEST_F(TimelineThumbnailsEndToEnd, ThePlaylistOpenedOverTheSameClipFillsItsCells) {
+    const std::string clip = Media("pattern.mp4");
+    std::filesystem::copy_file(clip, Media("other.mp4"));
+    const auto write_list = [&](const std::string& name, const std::vector<std::string>& paths) {
+        json document = {{"current_idx", 0}, {"playlist", json::array()}};
+        for (const std::string& path : paths) document["playlist"].push_back({{"path", path}});
+        testsupport::WriteWholeFile(dir_.Path() / name, document.dump());
+        return (dir_.Path() / name).string();
+    };
+    const std::string two_rows = write_list("two.qjl", {clip, Media("other.mp4")});
+    const std::string one_row = write_list("one.qjl", {clip});
+    const testsupport::SizedStart start{.homes = dir_.Path() / "homes", .arguments = {two_rows}};
+    testsupport::WithPlayerAtEachCheckedSize(start, [&](testsupport::SizedPlayer& sized) {
+        testsupport::PlayerProcess& player = sized.player;
+        AskOk(player, {{"cmd", "pause"}});
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", sized.width}, {"height", sized.height}});
+        for (const std::string& list : {std::string(), two_rows, one_row}) {
+            if (!list.empty()) {
+                AskOk(player, {{"cmd", "load-playlist"}, {"path", list}});
+                AskOk(player, {{"cmd", "pause"}});
+            }
+            json strip;
+            const auto filled = [&] {
+                strip = AskOk(player, {{"cmd", "status"}})["timeline_thumbnails"]["a"];
+                const int slots = strip.value("slots", 0);
+                return slots > 1 && strip.value("filled", 0) == slots && strip.value("pictures", 0) > 1;
+            };
+            EXPECT_TRUE(WaitFor(filled, 40s)) << sized.size << " after opening '" << list << "': " << strip.dump();
+        }
+    });
+}
+
 // An image sequence on track B has no strip made ahead: B's cells ask for
 // their own frames, each once, and the row fills with different pictures.
 TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
