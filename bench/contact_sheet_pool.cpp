@@ -110,9 +110,9 @@ void Fill(benchmark::State& state) {
         std::map<std::string, bool> waiting;
         for (const std::string& card : gCards) waiting[card] = true;
         auto post = [&] {
-            std::vector<ContactSheetCellJob> jobs;
+            ContactSheetJobList jobs;
             for (const auto& [card, wanted] : waiting)
-                if (wanted) jobs.push_back(JobFor(card, {0}));
+                if (wanted) jobs.push_back(std::make_shared<const ContactSheetCellJob>(JobFor(card, {0})));
             const auto demand = static_cast<int32_t>(jobs.size());
             ReplaceContactSheetJobs(std::move(jobs), demand);
         };
@@ -169,11 +169,12 @@ void Synced(benchmark::State& state) {
         std::map<std::string, int32_t> next;  // the next frame each card waits for
         for (int32_t i = 0; i < kSyncedCards; ++i) next[gCards[static_cast<size_t>(i)]] = 0;
         auto post = [&] {
-            std::vector<ContactSheetCellJob> jobs;
+            ContactSheetJobList jobs;
             for (const auto& [card, frame] : next) {
                 std::vector<int32_t> frames;
                 for (int32_t f = frame; f < std::min(frame + kRing, kClipFrames); ++f) frames.push_back(f);
-                if (!frames.empty()) jobs.push_back(JobFor(card, std::move(frames)));
+                if (!frames.empty())
+                    jobs.push_back(std::make_shared<const ContactSheetCellJob>(JobFor(card, std::move(frames))));
             }
             ReplaceContactSheetJobs(std::move(jobs), kSyncedCards);
         };
