@@ -94,21 +94,24 @@ protected:
     static int GreyOf(int number) { return (number - 1000) * 10; }
 
     // Files 1001 to 1024 of `size`, each a grey of its own; 1010 is missing.
-    // The folder, or empty when oiiotool failed.
+    // The folder, or empty when oiiotool failed. One oiiotool run writes
+    // them all, once per build: its start-up costs more than a small file.
     std::filesystem::path MakeHoledSequence(const std::string& size = "64x48") {
-        const std::filesystem::path folder = dir_ / "holed";
-        std::filesystem::create_directories(folder);
+        std::string writes;
         for (int number = 1001; number <= 1024; ++number) {
             if (number == 1010) continue;
             const std::string level = std::to_string(GreyOf(number) / 255.0);
-            if (!testsupport::CopySharedSample(
-                    "grey_" + size + "_" + std::to_string(number) + ".png",
-                    {"oiiotool", "--create", size, "3", "--fill:color=" + level + "," + level + "," + level, size, "-d",
-                     "uint8", "-o", testsupport::kSampleOut},
-                    folder / ("plate." + std::to_string(number) + ".png")))
-                return {};
+            writes += " --create " + size + " 3 --fill:color=" + level + "," + level + "," + level + " " + size +
+                      " -d uint8 -o plate." + std::to_string(number) + ".png --pop";
         }
-        return folder;
+        const std::string made = testsupport::SharedSample(
+            "holed_grey_" + size, {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && exec oiiotool --nosoftwareattrib" + writes,
+                                   testsupport::kSampleOut});
+        const std::filesystem::path folder = dir_ / "holed";
+        std::error_code error;
+        if (made.empty()) return {};
+        std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive, error);
+        return error ? std::filesystem::path() : folder;
     }
 
     testsupport::TempDir dir_;
