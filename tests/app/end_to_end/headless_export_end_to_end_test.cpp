@@ -174,14 +174,13 @@ TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     std::vector<std::string> make_plates{"oiiotool"};
     for (int frame = 1; frame <= 3; ++frame) {
         const std::string value = std::to_string(0.2 * frame);
-        make_plates.insert(make_plates.end(),
-                           {"--pattern",
-                            "fill:topleft=" + value +
-                                ",0.1,0.9:topright=0.5,0.5,0.5:"
-                                "bottomleft=0,1,0:bottomright=1,0," +
-                                value,
-                            "64x32", "3", "-d", "half", "-o",
-                            (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()});
+        make_plates.insert(make_plates.end(), {"--pattern",
+                                               "fill:topleft=" + value +
+                                                   ",0.1,0.9:topright=0.5,0.5,0.5:"
+                                                   "bottomleft=0,1,0:bottomright=1,0," +
+                                                   value,
+                                               "64x32", "3", "-d", "half", "-o",
+                                               (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()});
     }
     ASSERT_EQ(testsupport::RunCaptured(make_plates, dir_.Path()).status, 0);
     const std::filesystem::path out = dir_ / "graded";
