@@ -23,6 +23,7 @@ namespace {
 using nlohmann::json;
 using testsupport::CapturedRun;
 using testsupport::FramePsnrs;
+using testsupport::FramePsnrsAtOffsets;
 using testsupport::ProbeStreams;
 using testsupport::RunPlayerHeadless;
 
@@ -98,11 +99,12 @@ TEST_F(HeadlessExport, MoviesReadBackWithTheirCodecSoundAndFrames) {
         EXPECT_EQ(StreamOfType(streams, "audio")["codec_name"], c.audio_codec);
         EXPECT_EQ(StreamOfType(streams, "audio")["sample_rate"], "48000");
 
-        const std::vector<double> matched = FramePsnrs({"-i", output}, source_, 0, dir_.Path());
+        const std::vector<std::vector<double>> psnrs =
+            FramePsnrsAtOffsets({"-i", output}, source_, {0, 1}, dir_.Path());
+        const std::vector<double>& matched = psnrs[0];
         EXPECT_EQ(matched.size(), 24u);
         EXPECT_GT(Lowest(matched), kMatchingFrame);
-        EXPECT_LT(Lowest(FramePsnrs({"-i", output}, source_, 1, dir_.Path())), kMatchingFrame)
-            << "a movie one frame late must not pass as matching";
+        EXPECT_LT(Lowest(psnrs[1]), kMatchingFrame) << "a movie one frame late must not pass as matching";
     }
 }
 
@@ -137,10 +139,11 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
         EXPECT_NE(info.out.find(c.oiio_type), std::string::npos) << info.out;
 
         const std::vector<std::string> input{"-start_number", "101", "-i", pattern};
-        const std::vector<double> matched = FramePsnrs(input, source_, 2, dir_.Path());
+        const std::vector<std::vector<double>> psnrs = FramePsnrsAtOffsets(input, source_, {2, 3}, dir_.Path());
+        const std::vector<double>& matched = psnrs[0];
         EXPECT_EQ(matched.size(), 4u);
         EXPECT_GT(Lowest(matched), kMatchingFrame);
-        EXPECT_LT(Lowest(FramePsnrs(input, source_, 3, dir_.Path())), kMatchingFrame);
+        EXPECT_LT(Lowest(psnrs[1]), kMatchingFrame);
     }
 }
 
