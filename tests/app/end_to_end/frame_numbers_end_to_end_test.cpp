@@ -77,12 +77,15 @@ protected:
             movie_));
     }
 
-    // A 16-bit RGB plate of oiiotool's `pattern`, made once per build.
+    // A 16-bit RGB plate of oiiotool's `pattern`, made once per build. The
+    // samples are made on one thread: the same pixels, for a fraction of the
+    // processor time a pool of a thread per core spends on them.
     static bool CopyPlate(const std::string& name, const std::string& pattern, const std::string& size,
                           const std::filesystem::path& destination) {
-        return testsupport::CopySharedSample(
-            name, {"oiiotool", "--pattern", pattern, size, "3", "-d", "uint16", "-o", testsupport::kSampleOut},
-            destination);
+        return testsupport::CopySharedSample(name,
+                                             {"oiiotool", "--threads", "1", "--pattern", pattern, size, "3", "-d",
+                                              "uint16", "-o", testsupport::kSampleOut},
+                                             destination);
     }
 
     // The info bar and the export's burn-in print the same slots.
@@ -122,8 +125,9 @@ protected:
     static int GreyOf(int number) { return (number - 1000) * 10; }
 
     // Files 1001 to 1024 of `size`, each a grey of its own; 1010 is missing.
-    // The folder, or empty when oiiotool failed. One oiiotool run writes
-    // them all, once per build: its start-up costs more than a small file.
+    // The folder, or empty when oiiotool failed. One oiiotool run on one
+    // thread writes them all, once per build: its start-up costs more than
+    // a small file.
     std::filesystem::path MakeHoledSequence(const std::string& size = "64x48") {
         std::string writes;
         for (int number = 1001; number <= 1024; ++number) {
@@ -133,8 +137,9 @@ protected:
                       " -d uint8 -o plate." + std::to_string(number) + ".png --pop";
         }
         const std::string made = testsupport::SharedSample(
-            "holed_grey_" + size, {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && exec oiiotool --nosoftwareattrib" + writes,
-                                   testsupport::kSampleOut});
+            "holed_grey_" + size,
+            {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && exec oiiotool --threads 1 --nosoftwareattrib" + writes,
+             testsupport::kSampleOut});
         const std::filesystem::path folder = dir_ / "holed";
         std::error_code error;
         if (made.empty()) return {};
