@@ -100,22 +100,44 @@ nlohmann::json LastJsonLine(const std::string& text) {
 
 std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, const std::string& source,
                                int source_offset, const std::filesystem::path& folder) {
-    const std::string stats = (folder / "psnr.txt").string();
-    std::filesystem::remove(stats);
+    return FramePsnrsAtOffsets(output_input, source, {source_offset}, folder).front();
+}
+
+std::vector<std::vector<double>> FramePsnrsAtOffsets(const std::vector<std::string>& output_input,
+                                                     const std::string& source, const std::vector<int>& source_offsets,
+                                                     const std::filesystem::path& folder) {
+    // Each offset's branch is the graph one comparison runs alone: the
+    // output and the trimmed source, both on a 1/24 clock in 8-bit RGB.
+    const std::string ways = std::to_string(source_offsets.size());
+    std::string graph = "[0:v]settb=1/24,setpts=N,format=gbrp,split=" + ways;
+    for (std::size_t i = 0; i < source_offsets.size(); ++i) graph += "[a" + std::to_string(i) + "]";
+    graph += ";[1:v]split=" + ways;
+    for (std::size_t i = 0; i < source_offsets.size(); ++i) graph += "[s" + std::to_string(i) + "]";
+    std::vector<std::string> outputs;
+    std::vector<std::string> stats;
+    for (std::size_t i = 0; i < source_offsets.size(); ++i) {
+        const std::string n = std::to_string(i);
+        stats.push_back((folder / ("psnr" + n + ".txt")).string());
+        std::filesystem::remove(stats.back());
+        graph += ";[s" + n + "]trim=start_frame=" + std::to_string(source_offsets[i]) +
+                 ",settb=1/24,setpts=N,format=gbrp[b" + n + "];[a" + n + "][b" + n +
+                 "]psnr=stats_file=" + stats.back() + ":shortest=1[o" + n + "]";
+        outputs.insert(outputs.end(), {"-map", "[o" + n + "]", "-f", "null", "-"});
+    }
     std::vector<std::string> command{"ffmpeg", "-v", "error"};
     command.insert(command.end(), output_input.begin(), output_input.end());
-    command.insert(command.end(),
-                   {"-i", source, "-lavfi",
-                    "[0:v]settb=1/24,setpts=N,format=gbrp[a];[1:v]trim=start_frame=" + std::to_string(source_offset) +
-                        ",settb=1/24,setpts=N,format=gbrp[b];[a][b]psnr=stats_file=" + stats + ":shortest=1",
-                    "-f", "null", "-"});
+    command.insert(command.end(), {"-i", source, "-filter_complex", graph});
+    command.insert(command.end(), outputs.begin(), outputs.end());
     RunCaptured(command, folder);
-    std::vector<double> psnrs;
-    std::ifstream lines(stats);
-    std::string word;
-    while (lines >> word) {
-        if (word.rfind("psnr_avg:", 0) == 0)
-            psnrs.push_back(word.substr(9) == "inf" ? 99.0 : std::stod(word.substr(9)));
+    std::vector<std::vector<double>> psnrs;
+    for (const std::string& file : stats) {
+        std::vector<double>& values = psnrs.emplace_back();
+        std::ifstream lines(file);
+        std::string word;
+        while (lines >> word) {
+            if (word.rfind("psnr_avg:", 0) == 0)
+                values.push_back(word.substr(9) == "inf" ? 99.0 : std::stod(word.substr(9)));
+        }
     }
     return psnrs;
 }

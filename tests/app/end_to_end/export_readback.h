@@ -48,6 +48,12 @@ nlohmann::json LastJsonLine(const std::string& text);
 std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, const std::string& source,
                                int source_offset, const std::filesystem::path& folder);
 
+// The same for each of `source_offsets`, from one ffmpeg run that decodes
+// each file once: its start-up and decodes outweigh a comparison.
+std::vector<std::vector<double>> FramePsnrsAtOffsets(const std::vector<std::string>& output_input,
+                                                     const std::string& source, const std::vector<int>& source_offsets,
+                                                     const std::filesystem::path& folder);
+
 // The words tesseract reads in a region ("w:h:x:y") of a picture in a
 // language's model, Latin letters upper-cased; the region is enlarged and
 // negated first, as burn-ins are light letters on a dark band.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
@@ -25,15 +26,42 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
+std::string UpperCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The words tesseract reads in a region of a picture, upper-cased.
 std::string OcrText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
     const std::filesystem::path region = dir / "ocr_region.png";
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line);
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return UpperCased(testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line));
+}
+
+// The same for a picture already read, enlarged and negated in this program.
+std::string OcrText(const testsupport::Rgb8Picture& picture, const testsupport::Box& area,
+                    const std::filesystem::path& dir) {
+    const std::filesystem::path region = dir / "ocr_region.ppm";
+    if (!testsupport::WriteEnlargedPart(picture, area, 2, true, region)) return "";
+    return UpperCased(testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line));
+}
+
+// The movie's frames at `indices` (rising) in 8-bit RGB, as ffmpeg converts a
+// frame it writes as a still, from one ffmpeg run; empty when it failed.
+std::vector<testsupport::Rgb8Picture> MovieFrames(const std::filesystem::path& movie, const std::vector<int>& indices,
+                                                  const std::filesystem::path& dir) {
+    std::string select;
+    for (const int index : indices) select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(index) + ")");
+    const std::string pattern = (dir / "frame%d.ppm").string();
+    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", movie.string(), "-vf", "select=" + select,
+                                 "-fps_mode", "passthrough", pattern}) != 0)
+        return {};
+    std::vector<testsupport::Rgb8Picture> frames(indices.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (!testsupport::ReadPpm(dir / ("frame" + std::to_string(i + 1) + ".ppm"), frames[i])) return {};
+    return frames;
 }
 
 class FrameNumbersEndToEnd : public ::testing::Test {
@@ -49,12 +77,15 @@ protected:
             movie_));
     }
 
-    // A 16-bit RGB plate of oiiotool's `pattern`, made once per build.
+    // A 16-bit RGB plate of oiiotool's `pattern`, made once per build. The
+    // samples are made on one thread: the same pixels, for a fraction of the
+    // processor time a pool of a thread per core spends on them.
     static bool CopyPlate(const std::string& name, const std::string& pattern, const std::string& size,
                           const std::filesystem::path& destination) {
-        return testsupport::CopySharedSample(
-            name, {"oiiotool", "--pattern", pattern, size, "3", "-d", "uint16", "-o", testsupport::kSampleOut},
-            destination);
+        return testsupport::CopySharedSample(name,
+                                             {"oiiotool", "--threads", "1", "--pattern", pattern, size, "3", "-d",
+                                              "uint16", "-o", testsupport::kSampleOut},
+                                             destination);
     }
 
     // The info bar and the export's burn-in print the same slots.
@@ -94,21 +125,26 @@ protected:
     static int GreyOf(int number) { return (number - 1000) * 10; }
 
     // Files 1001 to 1024 of `size`, each a grey of its own; 1010 is missing.
-    // The folder, or empty when oiiotool failed.
+    // The folder, or empty when oiiotool failed. One oiiotool run on one
+    // thread writes them all, once per build: its start-up costs more than
+    // a small file.
     std::filesystem::path MakeHoledSequence(const std::string& size = "64x48") {
-        const std::filesystem::path folder = dir_ / "holed";
-        std::filesystem::create_directories(folder);
+        std::string writes;
         for (int number = 1001; number <= 1024; ++number) {
             if (number == 1010) continue;
             const std::string level = std::to_string(GreyOf(number) / 255.0);
-            if (!testsupport::CopySharedSample(
-                    "grey_" + size + "_" + std::to_string(number) + ".png",
-                    {"oiiotool", "--create", size, "3", "--fill:color=" + level + "," + level + "," + level, size, "-d",
-                     "uint8", "-o", testsupport::kSampleOut},
-                    folder / ("plate." + std::to_string(number) + ".png")))
-                return {};
+            writes += " --create " + size + " 3 --fill:color=" + level + "," + level + "," + level + " " + size +
+                      " -d uint8 -o plate." + std::to_string(number) + ".png --pop";
         }
-        return folder;
+        const std::string made = testsupport::SharedSample(
+            "holed_grey_" + size,
+            {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && exec oiiotool --threads 1 --nosoftwareattrib" + writes,
+             testsupport::kSampleOut});
+        const std::filesystem::path folder = dir_ / "holed";
+        std::error_code error;
+        if (made.empty()) return {};
+        std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive, error);
+        return error ? std::filesystem::path() : folder;
     }
 
     testsupport::TempDir dir_;
@@ -356,21 +392,22 @@ TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumbe
         int index;
         const char* burned;
         int grey;  // the file's grey; 0 for the hole
-    } cases[] = {{8, "SHOT 1009", GreyOf(1009)},
-                 {9, "SHOT 1010", 0},
-                 {10, "SHOT 1011", GreyOf(1011)},
-                 {23, "SHOT 1024", GreyOf(1024)}};
-    for (const Written& c : cases) {
+    } const cases[] = {{8, "SHOT 1009", GreyOf(1009)},
+                       {9, "SHOT 1010", 0},
+                       {10, "SHOT 1011", GreyOf(1011)},
+                       {23, "SHOT 1024", GreyOf(1024)}};
+    std::vector<int> indices;
+    for (const Written& c : cases) indices.push_back(c.index);
+    const std::vector<testsupport::Rgb8Picture> stills = MovieFrames(movie, indices, dir_.Path());
+    ASSERT_EQ(stills.size(), indices.size());
+    for (std::size_t i = 0; i < stills.size(); ++i) {
+        const Written& c = cases[i];
         SCOPED_TRACE(c.burned);
-        const std::filesystem::path still = dir_ / ("written" + std::to_string(c.index) + ".png");
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", movie.string(), "-vf",
-                                           "select=eq(n\\," + std::to_string(c.index) + ")", "-frames:v", "1",
-                                           still.string()}),
-                  0);
-        const std::string left = OcrText(still, "300:22:0:0", dir_.Path());
+        ASSERT_EQ(stills[i].width, 960);
+        ASSERT_EQ(stills[i].height, 540);
+        const std::string left = OcrText(stills[i], {0, 0, 300, 22}, dir_.Path());
         EXPECT_NE(left.find(c.burned), std::string::npos) << left;
-        const std::array<int, 3> middle = testsupport::OiiotoolFirstPixel(still, {"--cut", "1x1+480+300"}, dir_.Path());
-        EXPECT_NEAR(middle[0], c.grey, 6);
+        EXPECT_NEAR(testsupport::ScreenPixelAt(stills[i], 480, 300)[0], c.grey, 6);
     }
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

@@ -23,6 +23,7 @@ namespace {
 using nlohmann::json;
 using testsupport::CapturedRun;
 using testsupport::FramePsnrs;
+using testsupport::FramePsnrsAtOffsets;
 using testsupport::ProbeStreams;
 using testsupport::RunPlayerHeadless;
 
@@ -98,11 +99,12 @@ TEST_F(HeadlessExport, MoviesReadBackWithTheirCodecSoundAndFrames) {
         EXPECT_EQ(StreamOfType(streams, "audio")["codec_name"], c.audio_codec);
         EXPECT_EQ(StreamOfType(streams, "audio")["sample_rate"], "48000");
 
-        const std::vector<double> matched = FramePsnrs({"-i", output}, source_, 0, dir_.Path());
+        const std::vector<std::vector<double>> psnrs =
+            FramePsnrsAtOffsets({"-i", output}, source_, {0, 1}, dir_.Path());
+        const std::vector<double>& matched = psnrs[0];
         EXPECT_EQ(matched.size(), 24u);
         EXPECT_GT(Lowest(matched), kMatchingFrame);
-        EXPECT_LT(Lowest(FramePsnrs({"-i", output}, source_, 1, dir_.Path())), kMatchingFrame)
-            << "a movie one frame late must not pass as matching";
+        EXPECT_LT(Lowest(psnrs[1]), kMatchingFrame) << "a movie one frame late must not pass as matching";
     }
 }
 
@@ -137,10 +139,11 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
         EXPECT_NE(info.out.find(c.oiio_type), std::string::npos) << info.out;
 
         const std::vector<std::string> input{"-start_number", "101", "-i", pattern};
-        const std::vector<double> matched = FramePsnrs(input, source_, 2, dir_.Path());
+        const std::vector<std::vector<double>> psnrs = FramePsnrsAtOffsets(input, source_, {2, 3}, dir_.Path());
+        const std::vector<double>& matched = psnrs[0];
         EXPECT_EQ(matched.size(), 4u);
         EXPECT_GT(Lowest(matched), kMatchingFrame);
-        EXPECT_LT(Lowest(FramePsnrs(input, source_, 3, dir_.Path())), kMatchingFrame);
+        EXPECT_LT(Lowest(psnrs[1]), kMatchingFrame);
     }
 }
 
@@ -170,19 +173,19 @@ TEST_F(HeadlessExport, OnlyAPictureOutputLoadsTheImageLibrary) {
 TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     const std::filesystem::path plates = dir_ / "plates";
     std::filesystem::create_directories(plates);
+    // The three plates in one oiiotool run: its start-up outweighs them.
+    std::vector<std::string> make_plates{"oiiotool"};
     for (int frame = 1; frame <= 3; ++frame) {
         const std::string value = std::to_string(0.2 * frame);
-        ASSERT_EQ(testsupport::RunCaptured({"oiiotool", "--pattern",
-                                            "fill:topleft=" + value +
-                                                ",0.1,0.9:topright=0.5,0.5,0.5:"
-                                                "bottomleft=0,1,0:bottomright=1,0," +
-                                                value,
-                                            "64x32", "3", "-d", "half", "-o",
-                                            (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()},
-                                           dir_.Path())
-                      .status,
-                  0);
+        make_plates.insert(make_plates.end(), {"--pattern",
+                                               "fill:topleft=" + value +
+                                                   ",0.1,0.9:topright=0.5,0.5,0.5:"
+                                                   "bottomleft=0,1,0:bottomright=1,0," +
+                                                   value,
+                                               "64x32", "3", "-d", "half", "-o",
+                                               (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()});
     }
+    ASSERT_EQ(testsupport::RunCaptured(make_plates, dir_.Path()).status, 0);
     const std::filesystem::path out = dir_ / "graded";
     const CapturedRun run = Export(
         {"--output", (out / "<clip>.####.exr").string(), (plates / "plate.1001.exr").string(), "--bit-depth", "32"});
@@ -242,12 +245,16 @@ TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
 
 TEST_F(HeadlessExport, AFlashSourceIsRenderedPrivatelyAndExported) {
     // The stand-in renderer takes the renderer's exact arguments and writes
-    // five pictures whose red rises 0.1 a frame; "fail" in the name writes none.
+    // five pictures whose red rises 0.1 a frame, in one oiiotool run (its
+    // start-up outweighs the pictures); "fail" in the name writes none.
     const std::filesystem::path renderer = dir_ / "exporter";
     testsupport::WriteWholeFile(renderer, R"(#!/bin/sh
 [ "$3" = "--frames" ] && [ "$5" = "--silent" ] || exit 4
 case "$1" in *fail*) exit 3;; esac
-for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d uint8 -o "$2/$i.png" || exit 5; done
+out=$2
+set --
+for i in 1 2 3 4 5; do set -- "$@" --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d uint8 -o "$out/$i.png"; done
+oiiotool "$@" || exit 5
 )");
     std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
     testsupport::WriteWholeFile(dir_ / "intro.swf", "FWS not a movie FFmpeg can read");

@@ -24,6 +24,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -107,9 +108,10 @@ protected:
         std::filesystem::create_directories(dir_ / "studio" / "luts");
         testsupport::WriteWholeFile(Config(), kStudioConfig);
         WriteLuts();
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.502,0.251,0.051", "320x240", "3",
-                                           "-d", "uint8", "-o", Plate()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample("ocio_plate.png",
+                                                  {"oiiotool", "--pattern", "constant:color=0.502,0.251,0.051",
+                                                   "320x240", "3", "-d", "uint8", "-o", testsupport::kSampleOut},
+                                                  Plate()));
     }
 
     std::string Config() const { return (dir_ / "studio" / "studio.ocio").string(); }
