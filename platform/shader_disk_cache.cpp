@@ -78,10 +78,11 @@ bool FullyWritten(const struct stat& file) {
 }  // namespace
 
 std::string ShaderDiskCacheFolder(const EnvironmentReader& reader) {
-    const std::string chosen = GetEnvironmentValue(reader, "MESA_SHADER_CACHE_DIR");
-    if (!chosen.empty()) return chosen;
-    const std::string cache = UserCacheDir(reader);
-    return cache.empty() ? std::string() : cache + "/mesa_shader_cache";
+    // The driver keeps its files in a folder of that name inside the one chosen.
+    std::string chosen = GetEnvironmentValue(reader, "MESA_SHADER_CACHE_DIR");
+    if (chosen.empty()) chosen = GetEnvironmentValue(reader, "MESA_GLSL_CACHE_DIR");
+    const std::string above = chosen.empty() ? UserCacheDir(reader) : chosen;
+    return above.empty() ? std::string() : above + "/mesa_shader_cache";
 }
 
 std::string ReserveShaderCacheIndex(const std::string& folder) {

@@ -23,8 +23,9 @@
 // The driver's index: the cache's byte count, then 2^16 keys of 20 bytes.
 constexpr uint64_t kDriverCacheIndexBytes = 8 + (uint64_t{1} << 16) * 20;
 
-// The folder the driver would keep its cache in: MESA_SHADER_CACHE_DIR, else
-// the user's cache folder's "mesa_shader_cache"; empty when none is known.
+// The folder the driver keeps its cache in: "mesa_shader_cache" in
+// MESA_SHADER_CACHE_DIR (or the older MESA_GLSL_CACHE_DIR), else in the
+// user's cache folder; empty when none is known.
 std::string ShaderDiskCacheFolder(const EnvironmentReader& reader = {});
 
 // Makes the index in `folder` (made when missing) the driver's size with

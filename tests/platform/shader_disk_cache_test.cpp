@@ -25,6 +25,7 @@ namespace {
 TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
     const std::map<std::string, std::string> cases[] = {
         {{"MESA_SHADER_CACHE_DIR", "/chosen"}, {"XDG_CACHE_HOME", "/cache"}},
+        {{"MESA_GLSL_CACHE_DIR", "/older"}, {"XDG_CACHE_HOME", "/cache"}},
         {{"XDG_CACHE_HOME", "/cache"}, {"HOME", "/home/u"}},
         {{"XDG_CACHE_HOME", "relative"}, {"HOME", "/home/u"}},
         {},
@@ -32,8 +33,8 @@ TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
     // With no variable at all the home is the password database's, as the driver's own fallback takes it.
     const auto none = [](const char*) -> const char* { return nullptr; };
     const std::string account_cache = UserHomeFolder(none) + "/.cache/mesa_shader_cache";
-    const std::string expected[] = {"/chosen", "/cache/mesa_shader_cache", "/home/u/.cache/mesa_shader_cache",
-                                    account_cache};
+    const std::string expected[] = {"/chosen/mesa_shader_cache", "/older/mesa_shader_cache", "/cache/mesa_shader_cache",
+                                    "/home/u/.cache/mesa_shader_cache", account_cache};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto reader = [&](const char* name) -> const char* {
             const auto found = cases[i].find(name);
