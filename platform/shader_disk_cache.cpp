@@ -5,6 +5,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,20 +59,20 @@ bool WriteAll(int fd, const std::vector<char>& bytes) {
     return true;
 }
 
-// Reads what the index holds (holes read as zeros) and writes it back whole.
-std::string WriteIndexThrough(int fd) {
-    std::vector<char> bytes(kDriverCacheIndexBytes, 0);
+// Reads what the index holds (holes read as zeros) and writes it back whole,
+// at least the driver's size: a longer one (another driver's) keeps its own.
+std::string WriteIndexThrough(int fd, uint64_t size) {
+    std::vector<char> bytes(std::max(size, kDriverCacheIndexBytes), 0);
     const ssize_t read = ::pread(fd, bytes.data(), bytes.size(), 0);
     if (read < 0) return SystemError("reading its index");
     if (!WriteAll(fd, bytes)) return SystemError("writing its index");
-    if (::ftruncate(fd, static_cast<off_t>(kDriverCacheIndexBytes)) != 0) return SystemError("sizing its index");
     if (::fsync(fd) != 0) return SystemError("writing its index");
     return {};
 }
 
 bool FullyWritten(const struct stat& file) {
-    return static_cast<uint64_t>(file.st_size) == kDriverCacheIndexBytes &&
-           static_cast<uint64_t>(file.st_blocks) * 512 >= kDriverCacheIndexBytes;
+    const auto size = static_cast<uint64_t>(file.st_size);
+    return size >= kDriverCacheIndexBytes && static_cast<uint64_t>(file.st_blocks) * 512 >= size;
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ std::string ReserveShaderCacheIndex(const std::string& folder) {
     if (fd < 0) return SystemError("opening its index");
     struct stat file {};
     std::string problem = ::fstat(fd, &file) != 0 ? SystemError("reading its index") : std::string();
-    if (problem.empty() && !FullyWritten(file)) problem = WriteIndexThrough(fd);
+    if (problem.empty() && !FullyWritten(file)) problem = WriteIndexThrough(fd, static_cast<uint64_t>(file.st_size));
     ::close(fd);
     return problem;
 }
