@@ -64,9 +64,10 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "Set (as xrdp sets it): a remote desktop session, where full screen leaves the picture to the compositor, "
          "as it does when DISPLAY names another machine."},
         {"MESA_SHADER_CACHE_DIR, MESA_SHADER_CACHE_DISABLE, MESA_GLSL_CACHE_DISABLE",
-         "The OpenGL driver's shader disk cache (Mesa's own variables): the player turns the cache off for the "
-         "run, since a cache disk that fills while it runs would crash it; the log names the room left in the "
-         "cache's folder."},
+         "The OpenGL driver's shader disk cache (Mesa's own variables): the player writes the cache's index "
+         "through before the window starts, so a cache disk that fills while it runs cannot crash it, and turns "
+         "the cache off for the run where it cannot; the log says which, with the room left in the cache's "
+         "folder."},
         {"USER", "The user's name, before the password database."},
         {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},

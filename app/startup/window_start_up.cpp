@@ -207,7 +207,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
     // Before the first context: the driver reads its cache switch once.
-    if (const std::optional<std::string> line = TurnShaderDiskCacheOff()) WriteDebugLog(*line);
+    if (const std::optional<std::string> line = SettleShaderDiskCache()) WriteDebugLog(*line);
     glfwSetErrorCallback(GlfwErrorCallback);
     const bool started = glfwInit() == GLFW_TRUE;
     announcement.connection.reset();  // the window system holds the display now

@@ -201,8 +201,9 @@ TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
 }
 
 // The cache disk has room when the player starts and fills while it runs:
-// the driver's cache, written through memory mappings, must not be on then,
-// so the pictures and scopes built afterwards find no mapping to fault.
+// the driver's cache stays on, its memory-mapped index written through before
+// the window started, so the pictures and scopes built afterwards, whose
+// shaders the driver keys into that index, find no hole in it to fault.
 TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
     const std::filesystem::path cache = dir_ / "cache";
     mounted_[2].reset();  // the small cache disk gives way to a roomy one
@@ -219,8 +220,7 @@ TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
                                  "MESA_GLSL_CACHE_DISABLE=false"});
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is off for this run"), std::string::npos)
-        << player.Log();
+    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is on"), std::string::npos) << player.Log();
     FillUp(cache);
     AskOk(player, {{"cmd", "open"}, {"path", picture.string()}});
     AskOk(player, {{"cmd", "scopes"}, {"open", true}});
