@@ -247,7 +247,8 @@ endfunction()
 # takes UndefinedBehaviorSanitizer out of them (-fno-sanitize=undefined), a
 # third of their compile there: their own code is assertions and set-up,
 # AddressSanitizer still checks every access they make, and the code under
-# test keeps both.
+# test keeps both (but for a header's inline function whose copy the linker
+# takes from a test object).
 set(DOVRANE_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimization of the test files")
 set(DOVRANE_TEST_CHECKS "" CACHE STRING "Compile options that take checks out of the test files")
 function(dovrane_test_compile_options name)
