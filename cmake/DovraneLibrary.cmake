@@ -36,9 +36,13 @@ endfunction()
 
 # Libraries a tree compiles at -O0: the AddressSanitizer tree names those its
 # suites link but do not test (the platform, the foundation, the frame
-# caches, playback, the interface, the notes, the viewer, the network) and the
-# features whose suites read short messages (sessions with their link library,
-# trackers, export jobs, updates, the relay). -O0 keeps every check
+# caches, the GPU upload, playback, the interface, the notes, the viewer, the
+# network, dictation, versions), the features whose suites and fuzz replays
+# read short messages or files (sessions with their link library, trackers,
+# export jobs, updates, the relay, playlists, automation, settings, colour
+# files, the player's own library), and keeps -O1 for the model, which owns the
+# optimised JSON header, and the readers, decoders and codec, whose suites
+# decode whole clips and pictures. -O0 keeps every check
 # AddressSanitizer puts in (UndefinedBehaviorSanitizer's object-size check
 # needs optimisation; the address checks cover the same overruns) and compiles
 # them a quarter to a half faster. The shared
@@ -238,9 +242,16 @@ endfunction()
 # test_support, whose flags they share), and -O0: a test file's own code is
 # assertions and set-up, which run no faster for optimising, and a test unit
 # compiles in a fifth less time than at -O1 (a third less than at -O2). The
-# code under test keeps the product's flags.
+# code under test keeps the product's flags. DOVRANE_TEST_CHECKS: what the
+# test files leave out of a sanitizer tree's checks. The AddressSanitizer tree
+# takes UndefinedBehaviorSanitizer out of them (-fno-sanitize=undefined), a
+# third of their compile there: their own code is assertions and set-up,
+# AddressSanitizer still checks every access they make, and the code under
+# test keeps both (but for a header's inline function whose copy the linker
+# takes from a test object).
 set(DOVRANE_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimization of the test files")
+set(DOVRANE_TEST_CHECKS "" CACHE STRING "Compile options that take checks out of the test files")
 function(dovrane_test_compile_options name)
-  target_compile_options(${name} PRIVATE ${DOVRANE_TEST_OPTIMIZATION} -Winvalid-pch)
+  target_compile_options(${name} PRIVATE ${DOVRANE_TEST_OPTIMIZATION} ${DOVRANE_TEST_CHECKS} -Winvalid-pch)
   dovrane_shared_pch(${name} test_support ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
 endfunction()

@@ -4,7 +4,9 @@
 #     UndefinedBehaviorSanitizer over the unit suites of every reader and
 #     parser (media, codec, playlist, colour, session messages, automation,
 #     tracker answers, export jobs, settings, the update manifest, the relay)
-#     and the fuzz targets' replays of their kept corpora;
+#     and every fuzz target's replay of its kept corpus, those of the
+#     automation commands and the session intake over the player's own library
+#     among them;
 #   build-tsan/ (preset "tsan"): ThreadSanitizer over the suites of the
 #     threaded parts (the worker pool, the frame caches, decode workers, film
 #     threads, sound, the codec pool, the export queue, the session server
@@ -17,13 +19,15 @@
 # tree: they read no build, so a sanitizer tree would only repeat them.
 # Only the targets those runs need are built, so the trees cost a fraction of
 # the normal build; the address tree compiles the feature libraries (the
-# interface, the notes, the viewer, the network, sessions, trackers, export,
-# updates, the relay) and the floors its suites link but do not test (the
-# platform, the foundation, the frame caches, playback) at -O0, still
-# instrumented, and keeps the engine's readers and decoders, the model,
-# settings and colour at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
-# CMakePresets.json). Any report fails its case (halt_on_error). Prints each
-# tree's build and test times.
+# player's own, the interface, the notes, the viewer, the network, sessions,
+# trackers, export, updates, the relay, playlists, automation, settings,
+# colour, dictation, versions) and the floors its suites link but do not test
+# (the platform, the foundation, the frame caches, the GPU upload, playback)
+# at -O0, still instrumented, and keeps the engine's readers, decoders and
+# codec and the model at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
+# CMakePresets.json); its test files leave UndefinedBehaviorSanitizer to the
+# code under test (DOVRANE_TEST_CHECKS). Any report fails its case
+# (halt_on_error). Prints each tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
 # of trees built before. DOVRANE_BUILD_JOBS=N compiles N at a time (the
 # processors by default; .ci/run starts the trees early with two); the
