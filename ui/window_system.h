@@ -5,6 +5,17 @@
 // their decisions run without a window; tests hand in a fake clock and queue.
 #include <cstdint>
 
+// What drawing a finished interface frame would do to the window.
+enum class FinishedFrame {
+    kChanges,
+    // The same draw lists as the frame on screen, the window neither resized
+    // nor uncovered since.
+    kSame,
+    // It draws a popup its own build closed (a menu's entry chosen): the
+    // next frame shows the window as the choice left it.
+    kOutdated,
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -12,10 +23,8 @@ public:
     virtual void PollEvents() = 0;                        // processes pending events, no wait
     virtual void WaitEvents(double timeout_seconds) = 0;  // waits for events up to the time-out
     virtual bool HasQueuedInput() = 0;                    // the interface has queued input events
-    // Finishes the interface frame; answers whether drawing it would leave
-    // the window as it is (the same draw lists as the frame on screen, the
-    // window neither resized nor uncovered since).
-    virtual bool FinishInterfaceFrame() = 0;
+    // Finishes the interface frame; answers what drawing it would do.
+    virtual FinishedFrame FinishInterfaceFrame() = 0;
     // Draws the finished frame into the window's framebuffer (viewport set
     // to the framebuffer, cleared first).
     virtual void RenderInterface() = 0;

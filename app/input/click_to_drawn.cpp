@@ -21,6 +21,11 @@ void ClickToDrawnLog::NoteFramePresented(int64_t frame, double at, double slept_
     }
 }
 
+void ClickToDrawnLog::NoteFrameLeftUndrawn(int64_t frame) {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (ring_[i].read_frame < 0) ring_[i].read_frame = frame;
+}
+
 const ClickToDrawn& ClickToDrawnLog::At(std::size_t i) const {
     const std::size_t oldest = count_ < kKept ? 0 : next_;
     return ring_[(oldest + i) % kKept];

@@ -25,6 +25,8 @@ public:
     void NoteReleaseRead(int32_t button, double arrived);
     // Frame `frame` was presented at `at`, after the loop slept `slept_before` ahead of it.
     void NoteFramePresented(int64_t frame, double at, double slept_before);
+    // Frame `frame` was made but not presented: a release it read shows on a later frame.
+    void NoteFrameLeftUndrawn(int64_t frame);
 
     // The kept releases, oldest first.
     std::size_t Count() const { return count_; }

@@ -1,5 +1,6 @@
 #include "app/loop/frame_end.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/input/click_to_drawn.h"
@@ -45,11 +46,18 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // Playback draws every frame anyway; paused, a window that just opened
     // would otherwise show only at the next wake.
     if (!facts.playback_advances && InterfaceWindowsSettling()) RequestAnimation("window settling");
+    const FinishedFrame finished = window.FinishInterfaceFrame();
     // A quiet turn (the safety wake, a "status") whose frame is the one on
     // screen is neither drawn nor swapped: under software drawing that is
     // most of an idle player's processor time.
-    const bool unchanged = window.FinishInterfaceFrame() && state.wait.turn_quiet && !facts.playback_advances;
-    if (!unchanged) window.RenderInterface();
+    const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
+    // A paused frame still showing the menu a choice in it closed is not
+    // drawn either (never two in a row): the next, made at once, shows
+    // what the choice did a whole drawn frame sooner.
+    const bool outdated =
+        finished == FinishedFrame::kOutdated && !state.wait.outdated_left_undrawn && !facts.playback_advances;
+    state.wait.outdated_left_undrawn = outdated;
+    if (!unchanged && !outdated) window.RenderInterface();
 
     const double now = window.Now();
     RefreshRateWhenStale(pacing, window, now);
@@ -57,6 +65,12 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     EndTickBookkeeping(state.wait, now, facts.playback_advances, facts.playback_advances ? facts.next_frame_due : -1.0,
                        facts.clip_rate, pacing.refresh_rate, facts.busy);
     state.wait.picture_pending = facts.picture_pending;
+    if (outdated) {
+        state.wait.forced_polls = std::max(state.wait.forced_polls, 1);
+        playing_outlet.store(state.playing);
+        PlayerClickLog().NoteFrameLeftUndrawn(frame);
+        return;
+    }
     if (unchanged) {
         ++state.wait.unchanged_frames;
         playing_outlet.store(state.playing);

@@ -13,6 +13,7 @@
 
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
+#include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
@@ -57,4 +58,5 @@ void BeginInterfaceFrame() {
     NotePointerFrame(glfwGetTime(), window != nullptr && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0);
     ApplyFullScreenWorkAreaInsets();
     CloseMenusOnEscape();
+    NotePopupsOpenAtFrameStart();
 }

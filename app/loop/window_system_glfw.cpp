@@ -10,6 +10,7 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
+#include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/texture_upload.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -103,7 +104,7 @@ public:
         NoteEventReadEnds(glfwGetTime());
     }
     bool HasQueuedInput() override { return InterfaceHasQueuedInput(); }
-    bool FinishInterfaceFrame() override {
+    FinishedFrame FinishInterfaceFrame() override {
         ImGui::Render();
         int width = 0;
         int height = 0;
@@ -113,7 +114,10 @@ public:
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
-        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost();
+        if (FrameDrewAClosedPopup()) return FinishedFrame::kOutdated;
+        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
+                   ? FinishedFrame::kSame
+                   : FinishedFrame::kChanges;
     }
     void RenderInterface() override {
         RenderInterfaceOverBlack(window_);

@@ -51,10 +51,11 @@ struct FrameWaitState {
 
     // Window-system times of the last frame ends.
     std::array<double, kRingSize> frame_times{};
-    int32_t ring_position = 0;      // next slot to write
-    int32_t ring_count = 0;         // at most kRingSize
-    uint64_t total_frames = 0;      // interface frames made, drawn or not
-    uint64_t unchanged_frames = 0;  // of those, left undrawn: the window already showed them
+    int32_t ring_position = 0;           // next slot to write
+    int32_t ring_count = 0;              // at most kRingSize
+    uint64_t total_frames = 0;           // interface frames made, drawn or not
+    uint64_t unchanged_frames = 0;       // of those, left undrawn: the window already showed them
+    bool outdated_left_undrawn = false;  // the last frame showed a popup it closed and was not drawn
 };
 
 // A script's command that may change what the window shows: this frame is

@@ -23,6 +23,19 @@ TEST(ClickToDrawn, TheResultIsTheFrameAfterTheOneThatReadTheRelease) {
     EXPECT_NEAR(FramesToDrawn(click, 60.0), 60.0, 1e-6);
 }
 
+// The frame that read a release may be left undrawn (it still showed the
+// menu the release closed): the result is the next frame presented.
+TEST(ClickToDrawn, AReadingFrameLeftUndrawnStillCountsAsTheOneThatRead) {
+    ClickToDrawnLog log;
+    log.NoteReleaseRead(0, 1.000);
+    log.NoteFrameLeftUndrawn(7);
+    log.NoteFramePresented(8, 1.020, 0.0);
+    const ClickToDrawn& click = log.At(0);
+    EXPECT_EQ(click.read_frame, 7);
+    EXPECT_EQ(click.drawn_frame, 8);
+    EXPECT_NEAR(click.drawn_at, 1.020, 1e-9);
+}
+
 TEST(ClickToDrawn, KeepsTheLastReleasesOldestFirst) {
     ClickToDrawnLog log;
     const int total = static_cast<int>(ClickToDrawnLog::kKept) + 3;

@@ -1,5 +1,6 @@
 #include "app/loop/frame_end.h"
 #include "app/playback/frame_pacing.h"
+#include "app/loop/state/frame_wait_decision.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/playback/row_write_back.h"
@@ -190,14 +191,14 @@ struct FakeWindow final : WindowSystem {
     std::vector<double> swaps;
     int refresh_reads = 0;
     int renders = 0;
-    bool unchanged = false;  // the finished frame equals the one on screen
+    FinishedFrame finished = FinishedFrame::kChanges;
     std::atomic<bool> playing{false};
 
     double Now() override { return now; }
     void PollEvents() override {}
     void WaitEvents(double) override {}
     bool HasQueuedInput() override { return false; }
-    bool FinishInterfaceFrame() override { return unchanged; }
+    FinishedFrame FinishInterfaceFrame() override { return finished; }
     void RenderInterface() override { ++renders; }
     double MonitorRefreshRate() override {
         ++refresh_reads;
@@ -359,7 +360,7 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindow window;
-        window.unchanged = c.unchanged;
+        window.finished = c.unchanged ? FinishedFrame::kSame : FinishedFrame::kChanges;
         MainLoopState state;
         state.playing = c.playing;
         state.wait.turn_quiet = c.quiet;
@@ -373,6 +374,47 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
         EXPECT_EQ(state.wait.total_frames, 1u);
         EXPECT_EQ(state.wait.unchanged_frames, c.drawn ? 0u : 1u);
         EXPECT_EQ(window.playing.load(), c.playing);
+    }
+}
+
+// A paused frame that still draws the menu a choice in it closed is left
+// undrawn, and the next turn polls so that the window's new state is drawn at
+// once; never two such frames in a row, nor while playing.
+TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
+    struct Case {
+        const char* name;
+        bool playing;
+        std::vector<FinishedFrame> frames;
+        std::vector<int> renders;  // after each frame
+    } const cases[] = {
+        {"a choice, then the menu gone", false, {FinishedFrame::kOutdated, FinishedFrame::kChanges}, {0, 1}},
+        {"two in a row",
+         false,
+         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated},
+         {0, 1, 1}},
+        {"while playing", true, {FinishedFrame::kOutdated}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        MainLoopState state;
+        state.playing = c.playing;
+        FramePacingState pacing;
+        FrameEndFacts facts;
+        facts.playback_advances = c.playing;
+        facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
+        for (std::size_t at = 0; at < c.frames.size(); ++at) {
+            window.finished = c.frames[at];
+            Present(state, pacing, facts, window);
+            EXPECT_EQ(window.renders, c.renders[at]) << "frame " << at;
+            EXPECT_EQ(window.swaps.size(), static_cast<std::size_t>(c.renders[at])) << "frame " << at;
+            if (at == 0 && !c.playing) {
+                EXPECT_TRUE(WaitDecision(state.wait, window.now).poll_only) << "the next turn waits for nothing";
+                EXPECT_TRUE(window.sleeps.empty());
+            }
+        }
+        EXPECT_EQ(state.wait.total_frames, c.frames.size());
+        EXPECT_EQ(state.wait.unchanged_frames, 0u);
     }
 }
 
@@ -394,7 +436,7 @@ TEST(FramePacing, AnUndrawnFrameOfAPollingLoopSleepsADisplayFrame) {
         SCOPED_TRACE(c.name);
         TakeFrameRedrawRequests();
         FakeWindow window;
-        window.unchanged = true;
+        window.finished = FinishedFrame::kSame;
         MainLoopState state;
         state.wait.turn_quiet = true;
         FramePacingState pacing;

@@ -45,7 +45,7 @@ struct FakeWindowSystem final : WindowSystem {
         step(timeout);
     }
     bool HasQueuedInput() override { return queued_input; }
-    bool FinishInterfaceFrame() override { return false; }
+    FinishedFrame FinishInterfaceFrame() override { return FinishedFrame::kChanges; }
     void RenderInterface() override {}
     double MonitorRefreshRate() override { return 60.0; }
     bool DisplayHasRefresh() override { return true; }
@@ -457,7 +457,7 @@ struct BlockingWindowSystem final : WindowSystem {
     void PollEvents() override {}
     void WaitEvents(double timeout) override { WaitFor(timeout); }
     bool HasQueuedInput() override { return false; }
-    bool FinishInterfaceFrame() override { return false; }
+    FinishedFrame FinishInterfaceFrame() override { return FinishedFrame::kChanges; }
     void RenderInterface() override {}
     double MonitorRefreshRate() override { return 60.0; }
     bool DisplayHasRefresh() override { return true; }
