@@ -138,7 +138,7 @@ TEST_F(MovieFrameAsks, EveryCellIsTheFrameReadByNumberInTheOrderAsked) {
             EXPECT_EQ(picture.kept_width, alone.width) << picture.frame;
             EXPECT_EQ(picture.kept_height, alone.height) << picture.frame;
             EXPECT_TRUE(picture.kept_pixels == alone.rgba) << "frame " << picture.frame;
-            // The same as a lone read by a seek to the frame (the row cards' read).
+            // The same as the row cards' read of the frame.
             EXPECT_TRUE(picture.kept_pixels == ReadMovieThumbnail(c.path, picture.frame).rgba)
                 << "frame " << picture.frame;
         }
