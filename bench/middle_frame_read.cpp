@@ -1,9 +1,10 @@
 // A card's first picture: a decoder opened on a clip reads its middle frame
 // on one thread, by number (a seek to the key frame before it, then forward)
-// as the contact sheet's workers read it, and by a seek for the shown frame
-// as the row cards' worker reads it, each with the pictures nothing refers
-// to left undecoded on the way against the same read decoding every one,
-// side by side. Before the measures, each pair's pictures are compared byte
+// as the contact sheet's workers and the row cards' worker read it, and by a
+// seek for the shown frame (exact only within the seek's safety limit of the
+// key frame, as the row cards read it before), each with the pictures
+// nothing refers to left undecoded on the way against the same read decoding
+// every one, side by side. Before the measures, each pair's pictures are compared byte
 // for byte; the run stops if they differ.
 #include <benchmark/benchmark.h>
 
@@ -26,11 +27,11 @@ struct Clip {
     std::vector<std::string> recipe;
 };
 
-// The two ways a card's picture is read.
+// The two ways a card's picture is read, now and before.
 enum Road { kByNumber, kRowCardSeek, kRoads };
 constexpr const char* kRoadNames[kRoads] = {"by_number", "row_card_seek"};
-constexpr const char* kRoadAbout[kRoads] = {"read by number (the contact sheet's cells)",
-                                            "seek for the shown frame (the row cards)"};
+constexpr const char* kRoadAbout[kRoads] = {"read by number (the contact sheet's cells and the row cards)",
+                                            "seek for the shown frame (the row cards before)"};
 
 // What the preparation found of a clip.
 struct Made {

@@ -58,7 +58,7 @@ std::vector<FloatThumbnail> ReadOnePass(uint64_t& decoded) {
     return pictures;
 }
 
-// Every cell opened and sought on its own, as ReadMovieThumbnail reads it.
+// Every cell opened and sought on its own by a seek for the shown frame.
 std::vector<FloatThumbnail> ReadEachSeek(uint64_t& decoded) {
     std::vector<FloatThumbnail> pictures;
     decoded = 0;

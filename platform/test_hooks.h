@@ -1,7 +1,7 @@
 #pragma once
 // Values that provoke rare paths a test must reach: a slow probe, a refused
 // allocation, a network profile, a fixed export worker count, an update
-// signed by a key of the test's own. The shipped
+// signed by a key of the test's own, a memory budget of its own. The shipped
 // program never sets them, so every path behaves as it does for a user; a test
 // program, or the player's test build, fills them once before its first
 // thread starts (tests/support/environment_test_hooks.h reads them from the
@@ -18,6 +18,9 @@ struct TestHooks {
     bool remote_guest_stream = false;       // stream the viewport to guests outside any session
     std::string proxy_upload_script;        // the proxy upload script in place of the one beside the program
     std::string update_key_file;            // a public key that also signs a manifest served from this machine
+    // What the memory rules let the RAM cache hold, whatever the machine's
+    // free memory (a test's own budget); 0 reads the machine.
+    uint64_t memory_budget_bytes = 0;
 };
 
 // The values in force: all defaults unless a test set them.

@@ -1,5 +1,6 @@
 #include "playlist/movie_thumbnail_reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -31,6 +32,7 @@ FloatThumbnail MovieThumbnailReader::Read(const std::string& path, int32_t frame
     const auto in_time = [&keep_going, deadline] {
         return std::chrono::steady_clock::now() < deadline && (!keep_going || keep_going());
     };
+    if (frame < 0) frame = static_cast<int32_t>(std::max<int64_t>(0, decoder_->frameCount / 2));
     std::vector<uint8_t> bytes;
     int32_t width = 0, height = 0, number = -1;
     if (!decoder_->ReadFrameAt(frame, bytes, width, height, number, in_time) || width < 1 || height < 1) return {};

@@ -22,9 +22,9 @@ public:
     MovieThumbnailReader& operator=(const MovieThumbnailReader&) = delete;
 
     // Frame `frame` of the movie file `path` (opened again when it is not
-    // the one open), 160 wide; empty when it cannot be read, when the read
-    // takes longer than kThumbnailReadPatience or when `keep_going` (may be
-    // empty) answers false between frames.
+    // the one open), -1 for its middle one, 160 wide; empty when it cannot
+    // be read, when the read takes longer than kThumbnailReadPatience or
+    // when `keep_going` (may be empty) answers false between frames.
     FloatThumbnail Read(const std::string& path, int32_t frame, const std::function<bool()>& keep_going);
     // The frames decoded so far, the wanted ones and those on the way to them.
     uint64_t FramesDecoded() const;

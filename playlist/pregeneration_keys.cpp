@@ -20,6 +20,10 @@ std::string ThumbnailPreGenerationKey(const std::string& base_path, int32_t trac
     return base_path + (track == 1 ? "_trackB_layer_" : "_layer_") + std::to_string(layer);
 }
 
+std::string RowStripKey(uint64_t document, const std::string& path, int32_t layer) {
+    return std::to_string(document) + "|" + ThumbnailPreGenerationKey(path, 0, layer);
+}
+
 bool ClaimPreGenerationKey(const std::string& key) {
     StartedKeys& started = Started();
     std::lock_guard lock(started.mutex);

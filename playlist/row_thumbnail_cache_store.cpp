@@ -204,7 +204,7 @@ void PlaylistManager::ApplyThumbnailCacheRecords(const std::string& anchor,
             // A layer the cache gave pictures needs no strip decoded again:
             // its key counts as made, as a finished strip's does.
             if (!rows_[i].timeline_textures[layer.layer_id].empty())
-                ClaimPreGenerationKey(ThumbnailPreGenerationKey(rows_[i].path, 0, layer.layer_id));
+                ClaimPreGenerationKey(RowStripKey(document.load(), rows_[i].path, layer.layer_id));
         }
     }
 }

@@ -12,15 +12,16 @@
 #include "foundation/pixel_helpers.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/ffmpeg_decoder.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/picture_reader.h"
 #include "media/readers/proxy_resample.h"
+#include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/file_identity.h"
 #include "platform/thread_priority_switch.h"
+#include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 
@@ -135,20 +136,7 @@ FloatThumbnail ThumbnailFromDecodedBytes(const std::vector<uint8_t>& bytes, int3
 }
 
 FloatThumbnail ReadMovieThumbnail(const std::string& path, int32_t frame) {
-    if (!IsRegularFile(path)) return {};
-    FFmpegDecoder decoder;
-    decoder.noAudio = true;
-    if (!decoder.Open(path, 1, kMovieThumbnailScale, false)) return {};
-    const auto deadline = std::chrono::steady_clock::now() + kThumbnailReadPatience;
-    decoder.SetReadDeadline(deadline);
-    const int32_t target = frame >= 0 ? frame : static_cast<int32_t>(std::max<int64_t>(0, decoder.frameCount / 2));
-    const auto past_deadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
-    if (!decoder.SeekToShownFrame(target, past_deadline)) return {};
-    std::vector<uint8_t> bytes;
-    int32_t width = 0, height = 0, number = -1;
-    if (!decoder.DecodeNextFrame(bytes, width, height, number) || width < 1 || height < 1) return {};
-    const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
-    return ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
+    return MovieThumbnailReader().Read(path, frame, {});
 }
 
 FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index) {

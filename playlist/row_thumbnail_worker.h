@@ -70,7 +70,9 @@ FloatThumbnail ThumbnailFromFrame(const FrameData& frame, int32_t channels);
 // A decoded 8-bit picture of `bytes_per_pixel` (3 or 4) bytes a pixel, 160 wide.
 FloatThumbnail ThumbnailFromDecodedBytes(const std::vector<uint8_t>& bytes, int32_t width, int32_t height,
                                          int32_t bytes_per_pixel);
-// Frame `frame` of a movie file, -1 for its middle; empty when it cannot be read.
+// Frame `frame` of a movie file, -1 for its middle, read exactly as the
+// timeline's cells read theirs (MovieThumbnailReader, with a decoder of its
+// own); empty when it cannot be read.
 FloatThumbnail ReadMovieThumbnail(const std::string& path, int32_t frame);
 // Picture `index` of the still or image sequence `path` belongs to, -1 for
 // the middle one; empty when it cannot be read.

@@ -149,8 +149,10 @@ bool StripPreGenerator::QueueNextRow() {
     const int64_t held = static_cast<int64_t>(playlist_.ThumbnailBytesHeld()) + CardBytesStillToCome(playlist_);
     if (held > kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows) return false;
     std::vector<Job> rows;
+    uint64_t document = 0;
     {
         std::lock_guard rows_lock(playlist_.RowMutex);
+        document = playlist_.document.load();
         for (uint64_t index = 0; index < playlist_.size(); ++index) {
             const PlaylistItem& item = playlist_.rows()[static_cast<size_t>(index)];
             rows.push_back({static_cast<int32_t>(index), item.path, item.is_video});
@@ -158,7 +160,7 @@ bool StripPreGenerator::QueueNextRow() {
     }
     for (Job& row : rows) {
         if (row.path.empty()) continue;
-        const std::string key = ThumbnailPreGenerationKey(row.path, 0, 0);
+        const std::string key = RowStripKey(document, row.path, 0);
         {
             std::lock_guard lock(mutex_);
             if (made_.count(key) != 0 || in_hand_.count(key) != 0) continue;
@@ -207,9 +209,10 @@ bool StripPreGenerator::StartSequence(int32_t row, int32_t layer, SharedFileList
         std::lock_guard rows_lock(playlist_.RowMutex);
         if (row < 0 || static_cast<uint64_t>(row) >= playlist_.size()) return false;
         job.path = playlist_.rows()[static_cast<size_t>(row)].path;
+        job.document = playlist_.document.load();
     }
     job.layer = layer;
-    job.key = ThumbnailPreGenerationKey(job.path, 0, layer);
+    job.key = RowStripKey(job.document, job.path, layer);
     job.files = std::move(files);
     const std::string base = job.path;
     return ClaimAndLog(job, 0, base) && QueueStrip(std::move(job), current);
@@ -232,13 +235,14 @@ bool StripPreGenerator::StartTrackBSequence(int32_t layer, SharedFileList files,
 }
 
 bool StripPreGenerator::StartMovie(int32_t row, int32_t layer, std::string path, bool current) {
+    Job job{row, std::move(path), true};
     {
         std::lock_guard rows_lock(playlist_.RowMutex);
         if (row < 0 || static_cast<uint64_t>(row) >= playlist_.size()) return false;
+        job.document = playlist_.document.load();
     }
-    Job job{row, std::move(path), true};
     job.layer = layer;
-    job.key = ThumbnailPreGenerationKey(job.path, 0, layer);
+    job.key = RowStripKey(job.document, job.path, layer);
     return QueueStrip(std::move(job), current);
 }
 
@@ -419,7 +423,9 @@ bool StripPreGenerator::Wanted(const Job& job) const {
         return job.track_b_generation == track_b_generation_;
     }
     std::lock_guard rows_lock(playlist_.RowMutex);
-    return job.row >= 0 && static_cast<uint64_t>(job.row) < playlist_.size() &&
+    // A row's strip belongs to its playlist: one opened in its place makes its own.
+    const bool of_these_rows = job.document == 0 || job.document == playlist_.document.load();
+    return of_these_rows && job.row >= 0 && static_cast<uint64_t>(job.row) < playlist_.size() &&
            SameThumbnailPath(playlist_.rows()[static_cast<size_t>(job.row)].path, job.path);
 }
 

@@ -4,11 +4,13 @@
 // hands it to a fixed pool of two workers ("qj-pregen-job"). A movie gets
 // about a hundred pictures spread over it (every third frame when short, and
 // its last), an image sequence one picture for every 200th of its files.
-// Each clip and layer is made once (its key stays in the started set while
-// making or made; a job called off gives it back); a job stops when its row no longer
-// shows the clip, pauses while playback runs, and reads only regular files
-// under the movie decoder's deadline. Finished pictures wait, bounded, for
-// the main loop (which files them as the rows' timeline thumbnails).
+// Each clip and layer is made once for a playlist (its key, which names the
+// playlist document, stays in the started set while making or made; a job
+// called off gives it back); a job stops when its row no longer shows the
+// clip or another playlist replaced the rows, pauses while playback runs,
+// and reads only regular files under the movie decoder's deadline. Finished
+// pictures wait, bounded, for the main loop (which files them as the rows'
+// timeline thumbnails).
 // A sequence's frames the RAM cache already holds are taken from there, so a
 // clip the viewer has read is not read from disk a second time.
 // A single frame a panel asks for (a row picture being scrubbed) goes ahead
@@ -147,8 +149,9 @@ private:
         int32_t frame = -1;                        // 0 or more: this picture alone
         std::shared_ptr<const PlaylistItem> item;  // track B's colours; null for a row
         int32_t layer = 0;
-        std::string key;       // the started set's key; empty for track B's movie
-        SharedFileList files;  // a sequence's frame files
+        std::string key;        // the started set's key; empty for track B's movie
+        SharedFileList files;   // a sequence's frame files
+        uint64_t document = 0;  // a row's strip: the playlist document its key names; else 0
     };
     bool QueueStrip(Job job, bool current);
     bool ClaimAndLog(const Job& job, int32_t track, const std::string& base);

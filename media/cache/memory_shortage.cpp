@@ -13,6 +13,7 @@
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ void CheckSystemShortage(bool force) {
     used_at_last_check.store(used);
     if (!reading.valid) return;
 
-    const uint64_t cap = detail::ShortageCapFor(reading, margin, held);
+    // A test's own budget stands, so its fills do not follow the machine's free memory.
+    const uint64_t pinned = ActiveTestHooks().memory_budget_bytes;
+    const uint64_t cap = pinned != 0 ? pinned : detail::ShortageCapFor(reading, margin, held);
     const uint64_t current = cache->ShortageCap();
     if (cap == current || (current != kNoByteCap && ShortageDistance(cap, current) <= kCapDeadBand)) return;
     cache->ExchangeShortageCap(cap);

@@ -3,7 +3,8 @@
 // sets no commit limit) falls below the margin the system is left, the RAM
 // cache gets a second, lower limit, the shortage cap, and gives memory back,
 // the frames read last first. Callers on hot paths may call it freely: it
-// acts at most every 100 ms, and every second when nothing changed.
+// acts at most every 100 ms, and every second when nothing changed. A test's
+// memory budget (TestHooks) is the cap in place of the machine's figures.
 #include <cstdint>
 
 #include "media/cache/memory_budget_reading.h"

@@ -75,6 +75,7 @@ TEST(EnvironmentTestHooks, EachVariableIsReadByItsOwnRule) {
 TEST(EnvironmentTestHooks, OnlyTheHooksOwnNamesCount) {
     EXPECT_TRUE(testsupport::NamesTestHook("DOVRANE_TEST_PROBE_DELAY_MS=2500"));
     EXPECT_TRUE(testsupport::NamesTestHook("QJ_TEST_REFUSE_ALLOCATIONS="));
+    EXPECT_TRUE(testsupport::NamesTestHook("DOVRANE_TEST_RAM_BUDGET_GB=2")) << "a pinned budget starts the test build";
     EXPECT_FALSE(testsupport::NamesTestHook("DOVRANE_TEST_SAMPLES=/tmp/samples")) << "the samples folder is no hook";
     EXPECT_FALSE(testsupport::NamesTestHook("DOVRANE_TEST_PROBE_DELAY_MS_X=1"));
 }
@@ -88,7 +89,7 @@ TEST(TestHooksChild, DISABLED_SeesTheHooksOfItsStart) {
         std::to_string(hooks.allocation_refusal_period) + " " + std::to_string(hooks.note_copy_delay_ms) + " " +
         std::to_string(hooks.probe_delay_ms) + " " + std::to_string(NetworkCategoryNow()) + " " +
         std::to_string(hooks.review_export_workers) + " " + (hooks.remote_guest_stream ? "stream" : "none") + " " +
-        hooks.proxy_upload_script + " " + hooks.update_key_file;
+        hooks.proxy_upload_script + " " + hooks.update_key_file + " " + std::to_string(hooks.memory_budget_bytes);
     EXPECT_EQ(seen, expected);
 }
 
@@ -101,20 +102,20 @@ TEST(TestHooks, ATestProgramTakesThemFromItsEnvironmentAtStart) {
         {{"QJ_TEST_REFUSE_ALLOCATIONS=3", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=9000", "DOVRANE_TEST_PROBE_DELAY_MS=250",
           "DOVRANE_TEST_NETWORK_PROFILE=Public", "DOVRANE_TEST_REVIEW_EXPORT_WORKERS=2",
           "DOVRANE_TEST_REMOTE_GUEST_STREAM=1", "DOVRANE_TEST_PROXY_UPLOAD_SCRIPT=/opt/up.py",
-          "DOVRANE_TEST_UPDATE_KEY_FILE=/tmp/key.pub"},
-         "3 5000 250 1 2 stream /opt/up.py /tmp/key.pub"},
-        {{"QJ_TEST_REFUSE_ALLOCATIONS=1", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=abc",
-          "DOVRANE_TEST_REMOTE_GUEST_STREAM=yes"},
-         "0 0 0 0 0 none  "},
-        {{}, "0 0 0 0 0 none  "},
+          "DOVRANE_TEST_UPDATE_KEY_FILE=/tmp/key.pub", "DOVRANE_TEST_RAM_BUDGET_GB=2"},
+         "3 5000 250 1 2 stream /opt/up.py /tmp/key.pub 2147483648"},
+        {{"QJ_TEST_REFUSE_ALLOCATIONS=1", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=abc", "DOVRANE_TEST_REMOTE_GUEST_STREAM=yes",
+          "DOVRANE_TEST_RAM_BUDGET_GB=0.5"},
+         "0 0 0 0 0 none   0"},
+        {{}, "0 0 0 0 0 none   0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> command{"env"};
-        for (const char* name :
-             {testsupport::kRefuseAllocationsVariable, testsupport::kNoteCopyDelayVariable,
-              testsupport::kProbeDelayVariable, testsupport::kNetworkProfileVariable,
-              testsupport::kReviewExportWorkersVariable, testsupport::kRemoteGuestStreamVariable,
-              testsupport::kProxyUploadScriptVariable, testsupport::kUpdateKeyFileVariable, "GTEST_OUTPUT"})
+        for (const char* name : {testsupport::kRefuseAllocationsVariable, testsupport::kNoteCopyDelayVariable,
+                                 testsupport::kProbeDelayVariable, testsupport::kNetworkProfileVariable,
+                                 testsupport::kReviewExportWorkersVariable, testsupport::kRemoteGuestStreamVariable,
+                                 testsupport::kProxyUploadScriptVariable, testsupport::kUpdateKeyFileVariable,
+                                 testsupport::kMemoryBudgetVariable, "GTEST_OUTPUT"})
             command.insert(command.end(), {"-u", name});
         command.insert(command.end(), c.environment.begin(), c.environment.end());
         command.insert(command.end(), {std::string("EXPECTED_HOOKS=") + c.expected,

@@ -80,7 +80,8 @@ protected:
     // Holds the row's own strip started while a pool runs, so the
     // scheduler's walk adds none of its pictures to the cells'.
     struct RowStripHeld {
-        explicit RowStripHeld(const std::string& path) : key(ThumbnailPreGenerationKey(path, 0, 0)) {
+        RowStripHeld(const PlaylistManager& playlist, const std::string& path)
+            : key(RowStripKey(playlist.document.load(), path, 0)) {
             claimed = ClaimPreGenerationKey(key);
         }
         ~RowStripHeld() {
@@ -138,7 +139,7 @@ TEST_F(MovieFrameAsks, EveryCellIsTheFrameReadByNumberInTheOrderAsked) {
             EXPECT_EQ(picture.kept_width, alone.width) << picture.frame;
             EXPECT_EQ(picture.kept_height, alone.height) << picture.frame;
             EXPECT_TRUE(picture.kept_pixels == alone.rgba) << "frame " << picture.frame;
-            // The same as a lone read by a seek to the frame (the row cards' read).
+            // The same as the row cards' read of the frame.
             EXPECT_TRUE(picture.kept_pixels == ReadMovieThumbnail(c.path, picture.frame).rgba)
                 << "frame " << picture.frame;
         }
@@ -194,7 +195,7 @@ TEST_F(MovieFrameAsks, ALongGopMoviesCellsDecodeItOnce) {
 
     // The pool's two workers: the one reading the movie takes its later asks
     // as they come, the other leaves them.
-    const RowStripHeld held(movie);
+    const RowStripHeld held(playlist_, movie);
     ASSERT_TRUE(held.claimed);
     StripPreGenerator pool(playlist_, PlainHooks(playing_));
     pool.Start(running_);
@@ -232,7 +233,7 @@ TEST_F(MovieFrameAsks, ADroppedRowOrAStopEndsThePass) {
             held.notify_all();
             return false;
         };
-        const RowStripHeld row_strip(movie);
+        const RowStripHeld row_strip(playlist_, movie);
         ASSERT_TRUE(row_strip.claimed);
         StripPreGenerator strips(playlist_, hooks);
         strips.Start(running_);

@@ -284,10 +284,11 @@ TEST_F(RowThumbnailCacheStoreTest, ALayerTheCacheFilledIsNotDecodedAgain) {
     PlaylistManager opened;
     AddRows(opened, {SettledRow(filled), PlaylistItemForPath(unsettled)});
     opened.LoadThumbnailCache(anchor_);
-    EXPECT_TRUE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(filled, 0, 0)));
-    EXPECT_FALSE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(unsettled, 0, 0)));
+    const uint64_t document = opened.document.load();
+    EXPECT_TRUE(PreGenerationKeyHeld(RowStripKey(document, filled, 0)));
+    EXPECT_FALSE(PreGenerationKeyHeld(RowStripKey(document, unsettled, 0)));
     EXPECT_FALSE(opened.at(1).kept_thumb_pixels.empty()) << "the picture is kept though it got no texture";
-    ReleasePreGenerationKey(ThumbnailPreGenerationKey(filled, 0, 0));
+    ReleasePreGenerationKey(RowStripKey(document, filled, 0));
 }
 
 TEST_F(RowThumbnailCacheStoreTest, TexturesAreStoredOnlyForTheSameMediaAndFreedWhenUnused) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "media/cache/ram_cache.h"
+#include "media/decode/ffmpeg_decoder.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
@@ -106,6 +107,65 @@ TEST_F(RowThumbnailWorkerTest, MovieAndSequenceRowsGetTheirMiddlePictureGradedAn
     EXPECT_LT(green[0], 30);
     EXPECT_GT(green[1], 200);  // the middle file, not the first
     EXPECT_LT(green[2], 30);
+}
+
+// Forty seconds with one key frame, at the start, and each frame's number
+// burnt in: the middle frame lies far past the key frame, beyond what a
+// seek decodes before it settles on an earlier frame.
+constexpr int32_t kOneKeyFrames = 960;
+std::string OneKeyFrameMovie() {
+    return testsupport::SharedSample(
+        "thumb_one_key_numbered.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=24", "-t", "40", "-vf",
+                                   "drawtext=text=%{frame_num}:fontsize=96:fontcolor=white:x=40:y=40", "-c:v",
+                                   "libx264", "-g", "100000", "-sc_threshold", "0", "-pix_fmt", "yuv420p",
+                                   testsupport::kSampleOut}));
+}
+
+// Frame `frame` read by its number, as the timeline's cells read it.
+FloatThumbnail ReadByNumber(const std::string& path, int32_t frame) {
+    FFmpegDecoder decoder;
+    decoder.noAudio = true;
+    if (!decoder.Open(path, 1, kMovieThumbnailScale, false)) return {};
+    std::vector<uint8_t> bytes;
+    int32_t width = 0, height = 0, number = -1;
+    if (!decoder.ReadFrameAt(frame, bytes, width, height, number, {}) || number != frame) return {};
+    const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
+}
+
+// The card of a row whose length is known, and of one whose length is not
+// (the middle then comes from the file), is exactly the middle frame.
+TEST_F(RowThumbnailWorkerTest, AMovieCardFarPastItsKeyFrameIsExactlyTheMiddleFrame) {
+    const std::string movie = OneKeyFrameMovie();
+    ASSERT_FALSE(movie.empty());
+    constexpr int32_t kMiddle = kOneKeyFrames / 2;
+    {
+        FFmpegDecoder probe;
+        ASSERT_TRUE(probe.Open(movie, 1, kMovieThumbnailScale, false));
+        ASSERT_EQ(probe.frameCount, kOneKeyFrames);
+        probe.BuildKeyframeIndex();
+        ASSERT_GT(kMiddle - probe.KeyframeAtOrBefore(kMiddle), 400) << "the fixture's middle is far past its key";
+    }
+    const FloatThumbnail middle = ReadByNumber(movie, kMiddle);
+    ASSERT_FALSE(middle.empty());
+    ASSERT_FALSE(middle.rgba == ReadByNumber(movie, kMiddle - 1).rgba) << "the frames differ from each other";
+    struct Case {
+        const char* what;
+        int32_t row_frames;
+    };
+    for (const Case& c : {Case{"the row's length known", kOneKeyFrames}, Case{"the row's length unknown", 0}}) {
+        SCOPED_TRACE(c.what);
+        playlist_.clear();
+        AddRow(movie, c.row_frames, true);
+        RowThumbnailWorker worker(playlist_, nullptr, PlainHooks(playing_));
+        worker.Push({movie, 0});
+        const std::optional<ThumbnailResult> card = ServeUntilCard(worker);
+        ASSERT_TRUE(card.has_value());
+        EXPECT_EQ(card->kept_width, middle.width);
+        EXPECT_EQ(card->kept_height, middle.height);
+        EXPECT_TRUE(card->kept_pixels == middle.rgba) << "the card shows another frame than " << kMiddle;
+    }
 }
 
 TEST_F(RowThumbnailWorkerTest, AFifoOrADeviceIsRefusedWithoutBeingOpened) {

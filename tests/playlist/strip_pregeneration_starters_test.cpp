@@ -1,5 +1,6 @@
-// Starting a clip's timeline strip: once per clip, track and layer; a strip
-// called off gives its key back; the pool reports its busy workers.
+// Starting a clip's timeline strip: once per clip, track and layer (and
+// playlist, for a row's); a strip called off gives its key back; the pool
+// reports its busy workers.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +42,11 @@ TEST(ThumbnailPreGenerationKey, TrackAndLayerMakeTheKey) {
     for (const Case& c : cases) EXPECT_EQ(ThumbnailPreGenerationKey(c.base, c.track, c.layer), c.key) << c.key;
 }
 
+TEST(ThumbnailPreGenerationKey, ARowsKeyNamesItsPlaylistDocument) {
+    EXPECT_EQ(RowStripKey(7, "/m/clip.mov", 2), "7|/m/clip.mov_layer_2");
+    EXPECT_NE(RowStripKey(7, "/m/clip.mov", 0), RowStripKey(8, "/m/clip.mov", 0));
+}
+
 class StripStarters : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +58,10 @@ protected:
                                                       name));
             files_.push_back(name);
         }
+        AddSequenceRow();
+    }
+
+    void AddSequenceRow() {
         PlaylistItem row = PlaylistItemForPath(files_.front());
         row.duration = 3;
         row.input_space_resolved = true;
@@ -64,7 +74,7 @@ protected:
         std::lock_guard lock(playlist_.RowMutex);
         playlist_.at(row).thumb_texture = 1;
     }
-    std::string KeyA(int32_t layer) const { return ThumbnailPreGenerationKey(files_.front(), 0, layer); }
+    std::string KeyA(int32_t layer) const { return RowStripKey(playlist_.document.load(), files_.front(), layer); }
 
     testsupport::TempDir dir_;
     std::vector<std::string> files_;
@@ -115,7 +125,7 @@ TEST_F(StripStarters, AMadeStripKeepsItsKeyAndOneCalledOffGivesItBack) {
     ASSERT_TRUE(strips.StartSequence(0, 0, Files(), false));
     ASSERT_TRUE(strips.RunOneJob());
     EXPECT_TRUE(PreGenerationKeyHeld(KeyA(0)));
-    EXPECT_FALSE(strips.StartSequence(0, 0, Files(), false)) << "made once for the process";
+    EXPECT_FALSE(strips.StartSequence(0, 0, Files(), false)) << "made once for the playlist";
 
     // The row moves on to another clip before layer 1's strip is read.
     ASSERT_TRUE(strips.StartSequence(0, 1, Files(), false));
@@ -132,6 +142,40 @@ TEST_F(StripStarters, AMadeStripKeepsItsKeyAndOneCalledOffGivesItBack) {
     strips.MakeTrackBStrip("", PlaylistItem());
     EXPECT_FALSE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(files_.front(), 1, 3)));
     EXPECT_FALSE(strips.RunOneJob());
+}
+
+// A playlist opened in place of the rows (here over the same clip) has new
+// rows with no pictures filed: their strip is made again, once, and a strip
+// of the rows replaced that is still queued stops and makes none.
+TEST_F(StripStarters, APlaylistOpenedInPlaceOfTheRowsMakesTheirStripOnceAgain) {
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    const auto pictures = [&strips] {
+        size_t count = 0;
+        while (strips.TakePicture()) ++count;
+        return count;
+    };
+    const auto reopen = [this] {
+        playlist_.clear();
+        AddSequenceRow();
+    };
+    ASSERT_TRUE(strips.QueueNextRow());
+    ASSERT_TRUE(strips.RunOneJob());
+    ASSERT_EQ(pictures(), files_.size());
+    EXPECT_FALSE(strips.QueueNextRow()) << "made once for the playlist";
+
+    reopen();
+    EXPECT_FALSE(PreGenerationKeyHeld(KeyA(0)));
+    ASSERT_TRUE(strips.QueueNextRow()) << "the same clip in the new rows";
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(pictures(), files_.size());
+    EXPECT_FALSE(strips.QueueNextRow());
+    EXPECT_FALSE(strips.StartSequence(0, 0, Files(), true)) << "the opened row's own start finds it made";
+
+    ASSERT_TRUE(strips.StartSequence(0, 1, Files(), false));
+    reopen();
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(pictures(), 0u) << "the replaced rows' strip is called off";
+    EXPECT_TRUE(strips.StartSequence(0, 1, Files(), false)) << "and the new rows' starts";
 }
 
 TEST_F(StripStarters, ARunningStripHoldsOneSlotOfThePool) {

@@ -2,12 +2,15 @@
 """The test launchers on the entries ctest runs of a program whose case ends
 the process mid-suite with status 0: each entry must fail and name that case,
 while a death test's child that ends with 0 passes and a program whose cases
-all skipped still reports the skip.
+all skipped still reports the skip; an entry killed outright leaves no case
+file once the next one has started.
 launchers_test.py PROBE_SUITES_FILE OWN_DISPLAY_LAUNCHER"""
 import os
 import re
+import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 OWN_DISPLAY = sys.argv.pop(2) if len(sys.argv) > 2 else ""
@@ -27,12 +30,22 @@ def entries():
     return found
 
 
+def command_of(name, launcher):
+    """The entry's command with `launcher` (None: its own) in front, and its folder."""
+    command, folder = entries()[name]
+    return ([launcher] + command[1:] if launcher else command), folder
+
+
+def files_named(start, folders):
+    """The files under `folders` whose names begin with `start`."""
+    return [os.path.join(where, name) for folder in folders for where, _, names in os.walk(folder)
+            for name in names if name.startswith(start)]
+
+
 class Launchers(unittest.TestCase):
-    def run_entry(self, name, launcher=None):
-        command, folder = entries()[name]
-        if launcher:
-            command = [launcher] + command[1:]
-        environment = dict(os.environ, DOVRANE_PROBE_END_EARLY="1", CI="1")
+    def run_entry(self, name, launcher=None, **variables):
+        command, folder = command_of(name, launcher)
+        environment = dict(os.environ, DOVRANE_PROBE_END_EARLY="1", CI="1", **variables)
         return subprocess.run(command, cwd=folder, env=environment, capture_output=True, text=True, timeout=60)
 
     def test_each_launcher_judges_how_the_program_ended(self):
@@ -51,6 +64,25 @@ class Launchers(unittest.TestCase):
                     else:
                         self.assertNotIn("whole_run.sh", done.stderr)
                     self.assertNotIn("NeverRunsWhenEndedEarly", done.stdout)
+
+    def test_an_entry_killed_outright_leaves_no_case_file_behind_the_next_launch(self):
+        for launcher in (None, OWN_DISPLAY):
+            with self.subTest(launcher=launcher or "the entry's own"), tempfile.TemporaryDirectory() as temporary:
+                command, folder = command_of("Hangs", launcher)
+                environment = dict(os.environ, DOVRANE_PROBE_HANG="1", CI="1", TMPDIR=temporary)
+                # Killed with all it started, as ctest ends an entry on its timeout.
+                entry = subprocess.Popen(command, cwd=folder, env=environment, stdout=subprocess.PIPE, text=True,
+                                         start_new_session=True)
+                try:
+                    self.assertIn("hanging\n", iter(entry.stdout.readline, ""))
+                finally:
+                    os.killpg(entry.pid, signal.SIGKILL)
+                    entry.wait()
+                    entry.stdout.close()
+                done = self.run_entry("SkipsEverything", launcher, TMPDIR=temporary)
+                self.assertEqual(done.returncode, ALL_SKIPPED, done.stdout + done.stderr)
+                left = files_named("running-case.%d." % entry.pid, [temporary, os.path.dirname(command[1])])
+                self.assertEqual(left, [])
 
 
 if __name__ == "__main__":

@@ -2,10 +2,13 @@
 // (whole_run.sh): with DOVRANE_PROBE_END_EARLY set, a case ends the process
 // with status 0 mid-suite, as a player's close does. Without it every case
 // passes, so its own entries pass (tests/scripts/launchers_test.py runs them
-// with it).
+// with it, and one that hangs until it is killed).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/support/skip_kind.h"
 
@@ -23,5 +26,14 @@ TEST(EndsEarly, NeverRunsWhenEndedEarly) { SUCCEED(); }
 TEST(EndsInAChild, ChildEndsWithStatusZero) { EXPECT_EXIT(std::_Exit(0), testing::ExitedWithCode(0), ""); }
 
 TEST(SkipsEverything, Skips) { SKIP_BY_DESIGN() << "the entry of a program whose cases all skipped"; }
+
+// With DOVRANE_PROBE_HANG set, says so and waits to be killed, as an entry
+// ctest ends on its timeout.
+TEST(Hangs, UntilKilled) {
+    if (std::getenv("DOVRANE_PROBE_HANG") == nullptr) return;
+    std::printf("hanging\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/system_memory.h"
+
 namespace testsupport {
 namespace {
 
@@ -66,7 +68,7 @@ int32_t ParseReviewExportWorkers(std::string_view text) {
 bool NamesTestHook(const std::string& entry) {
     for (const char* name : {kRefuseAllocationsVariable, kNoteCopyDelayVariable, kProbeDelayVariable,
                              kNetworkProfileVariable, kReviewExportWorkersVariable, kRemoteGuestStreamVariable,
-                             kProxyUploadScriptVariable, kUpdateKeyFileVariable}) {
+                             kProxyUploadScriptVariable, kUpdateKeyFileVariable, kMemoryBudgetVariable}) {
         const std::string prefix = std::string(name) + "=";
         if (entry.rfind(prefix, 0) == 0) return true;
     }
@@ -83,6 +85,7 @@ TestHooks TestHooksFromEnvironment() {
     hooks.remote_guest_stream = ValueOr(kRemoteGuestStreamVariable, "") == "1";
     hooks.proxy_upload_script = ValueOr(kProxyUploadScriptVariable, "");
     hooks.update_key_file = ValueOr(kUpdateKeyFileVariable, "");
+    hooks.memory_budget_bytes = ParseSimulatedGigabytes(ValueOr(kMemoryBudgetVariable, ""));
     return hooks;
 }
 

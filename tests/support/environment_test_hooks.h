@@ -17,6 +17,7 @@ inline constexpr const char* kReviewExportWorkersVariable = "DOVRANE_TEST_REVIEW
 inline constexpr const char* kRemoteGuestStreamVariable = "DOVRANE_TEST_REMOTE_GUEST_STREAM";
 inline constexpr const char* kProxyUploadScriptVariable = "DOVRANE_TEST_PROXY_UPLOAD_SCRIPT";
 inline constexpr const char* kUpdateKeyFileVariable = "DOVRANE_TEST_UPDATE_KEY_FILE";
+inline constexpr const char* kMemoryBudgetVariable = "DOVRANE_TEST_RAM_BUDGET_GB";
 
 // Every hook from the variables above; an unset or unreadable one keeps its default.
 TestHooks TestHooksFromEnvironment();
@@ -35,7 +36,9 @@ int32_t ParseProbeDelayMs(const char* value);
 // the network profile: trimmed, without case: "public" 1, "private" 2,
 // "domain" 3, anything else 0;
 int ParseNetworkProfile(const std::string& text);
-// the review export workers: a whole decimal 1 or more, else 0.
+// the review export workers: a whole decimal 1 or more, else 0;
 int32_t ParseReviewExportWorkers(std::string_view text);
+// the memory budget: GiB as a memory simulation reads them
+// (ParseSimulatedGigabytes: below 1 or not a number gives 0).
 
 }  // namespace testsupport

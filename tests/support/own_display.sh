@@ -97,7 +97,7 @@ if command -v Xvfb >/dev/null; then
   export DISPLAY=":$number"
 fi
 
-start_whole_run "$own"
+start_whole_run "$1"
 "$@"
 status=$?
 end_whole_run

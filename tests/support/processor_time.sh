@@ -8,7 +8,7 @@
 # It fails an entry whose program ended before its cases had all run (see
 # whole_run.sh). Usage: processor_time.sh program [argument ...]
 source "${BASH_SOURCE[0]%/*}/whole_run.sh"
-start_whole_run "${TMPDIR:-/tmp}"
+start_whole_run "$1"
 "$@"
 status=$?
 end_whole_run

@@ -7,11 +7,22 @@
 # writes the name of each case into it as the case starts, so a file left
 # behind names the case that ended the program.
 
-# Gives the program a fresh path for the file in folder $1 (the launcher's
-# process number and a random one: no other live launcher has it, and a file
-# left behind is removed when found).
+# Gives the program $1 a fresh path for the file, named by the launcher's
+# process number and a random one (no other live launcher has it), in a
+# folder beside the program in the build ("whole-run-cases"; the temporary
+# folder when that cannot be made). A launcher killed outright (ctest's
+# timeout) cannot remove its file: each launch removes the files there whose
+# launcher is gone, and its own file when it finds it left behind.
 start_whole_run() {
-  export TEST_PREMATURE_EXIT_FILE="$1/running-case.$$.$RANDOM"
+  local folder="${1%/*}/whole-run-cases"
+  [ "$folder" != "$1/whole-run-cases" ] && mkdir -p "$folder" 2>/dev/null || folder="${TMPDIR:-/tmp}"
+  local left launcher
+  for left in "$folder"/running-case.*.*; do
+    launcher=${left##*/running-case.}
+    launcher=${launcher%%.*}
+    [ -e "$left" ] && [ ! -d "/proc/$launcher" ] && rm -f "$left"
+  done
+  export TEST_PREMATURE_EXIT_FILE="$folder/running-case.$$.$RANDOM"
 }
 
 # Called with the program's status in `status`: sets it to 1 when the program

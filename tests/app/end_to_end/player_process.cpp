@@ -317,12 +317,14 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
 }
 
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
-                                                       const nlohmann::json& settings) {
+                                                       const nlohmann::json& settings,
+                                                       const std::vector<std::string>& environment) {
     const std::filesystem::path profile = home / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     WriteWholeFile(profile / "session_config.json", settings.dump());
     const uint16_t port = PickFreeLoopbackPort();
-    auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port)});
+    auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                                  environment);
     EXPECT_TRUE(player->Connect(port, std::chrono::seconds(60))) << player->Log();
     return player;
 }

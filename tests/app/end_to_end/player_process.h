@@ -132,9 +132,15 @@ std::vector<std::string> WithEntries(std::vector<std::string> inherited, const s
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
 
 // Writes `settings` as the session_config.json of the player's profile under
-// `home`, starts the player on a free automation port and connects (a test
-// failure naming the log when it cannot).
+// `home`, starts the player on a free automation port with `environment`
+// added and connects (a test failure naming the log when it cannot).
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
-                                                       const nlohmann::json& settings);
+                                                       const nlohmann::json& settings,
+                                                       const std::vector<std::string>& environment = {});
+
+// The environment entry of a case that fills whole clips into RAM: a budget
+// of its own (the test hook), so its fills end where the player ends them,
+// not where the machine's free memory happens to stand while it runs.
+inline constexpr const char* kWholeClipFillBudget = "DOVRANE_TEST_RAM_BUDGET_GB=2";
 
 }  // namespace testsupport

@@ -139,7 +139,14 @@ void OpenSolidThenIntraOnly(testsupport::PlayerProcess& player, const std::files
     AskOk(player, {{"cmd", "playlist-add"}, {"path", next.string()}});
 }
 
-class PreloadEndToEnd : public testsupport::SuitePlayerTest<PreloadEndToEnd> {};
+// Its cases fill whole clips into RAM, within a budget of their own.
+class PreloadEndToEnd : public testsupport::SuitePlayerTest<PreloadEndToEnd> {
+public:
+    static std::unique_ptr<testsupport::PlayerProcess> StartSuitePlayer(const std::filesystem::path& home,
+                                                                        const json& settings) {
+        return testsupport::StartPlayerWithSettings(home, settings, {testsupport::kWholeClipFillBudget});
+    }
+};
 
 // The pointer pressed at `from` (display pixels) and moved to `to` a step a
 // drawn frame, as a hand drags; the button stays down.
@@ -160,7 +167,13 @@ void PressAndDrag(testsupport::PlayerProcess& player, std::array<int, 2> from, s
 // button is let go it goes back to its own state. A player of its own: with
 // these two rows alone a complete fill looks in again rather than giving its
 // worker to a queued one.
-class FillWaitEndToEnd : public testsupport::SuitePlayerTest<FillWaitEndToEnd> {};
+class FillWaitEndToEnd : public testsupport::SuitePlayerTest<FillWaitEndToEnd> {
+public:
+    static std::unique_ptr<testsupport::PlayerProcess> StartSuitePlayer(const std::filesystem::path& home,
+                                                                        const json& settings) {
+        return testsupport::StartPlayerWithSettings(home, settings, {testsupport::kWholeClipFillBudget});
+    }
+};
 
 TEST_F(FillWaitEndToEnd, TheNeighboursFillWaitsWhileTheUserScrubsOrDrags) {
     const std::filesystem::path here = Dir() / "here_while_scrubbed.mp4";

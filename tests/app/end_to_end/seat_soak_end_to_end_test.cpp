@@ -398,7 +398,7 @@ protected:
 };
 
 TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatKeepsThePilotsFrame) {
-    host_ = testsupport::OpenSessionSeat(dir_, "host", 0, clip_).player;
+    host_ = testsupport::OpenSessionSeat(dir_, "host", 0, clip_, {testsupport::kWholeClipFillBudget}).player;
     ASSERT_TRUE(host_);
     const json created = AskOk(*host_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     const std::string session_id = created.value("session_id", "");

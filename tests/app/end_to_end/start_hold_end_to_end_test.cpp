@@ -67,7 +67,8 @@ struct HeldMovie {
                                      "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5", movie});
         if (made == 0)
             player = std::make_unique<testsupport::PlayerProcess>(
-                dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), movie});
+                dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), movie},
+                std::vector<std::string>{testsupport::kWholeClipFillBudget});
     }
 };
 

@@ -2,7 +2,8 @@
 // strip workers make the pictures of the clip on screen and track A's row
 // fills with them, in slots across the strip, drawn in the clip's colours;
 // a clip on track B fills B's row from its own strip; a playlist opened again
-// shows the strip kept beside it without reading the clip for it.
+// shows the strip kept beside it without reading the clip for it, and one
+// opened over the same clip with nothing kept makes its strip again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -302,6 +303,47 @@ TEST_F(TimelineThumbnailsEndToEnd, ThePlaylistOpenedOverTheSameClipFillsItsCells
             EXPECT_TRUE(WaitFor(filled, 40s)) << sized.size << " after opening '" << list << "': " << strip.dump();
         }
     });
+}
+
+// The whole-clip strip belongs to the playlist: one opened in place of
+// another over the same clip (the same document again, or another one
+// starting with that clip) has its row's strip made anew, once.
+TEST_F(TimelineThumbnailsEndToEnd, EachPlaylistOpenedOverTheSameClipMakesItsStripOnce) {
+    const std::string clip = Media("pattern.mp4");
+    std::filesystem::copy_file(clip, Media("other.mp4"));
+    const auto write_list = [&](const std::string& name, const std::vector<std::string>& paths) {
+        json document = {{"current_idx", 0}, {"playlist", json::array()}};
+        for (const std::string& path : paths) document["playlist"].push_back({{"path", path}});
+        testsupport::WriteWholeFile(dir_.Path() / name, document.dump());
+        return (dir_.Path() / name).string();
+    };
+    const std::string two_rows = write_list("two.qjl", {clip, Media("other.mp4")});
+    const std::string one_row = write_list("one.qjl", {clip});
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{two_rows, "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    const auto count = [&](const std::string& text) {
+        const std::string log = player_->Log();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    const std::string started = "[Thumbs] pre-generation started for track A layer 0: " + clip + "\n";
+    const std::string made = " movie pictures: " + clip + "\n";
+    size_t opened = 1;
+    for (const std::string& list : {std::string(), two_rows, one_row}) {
+        if (!list.empty()) {
+            AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list}});
+            AskOk(*player_, {{"cmd", "pause"}});
+            ++opened;
+        }
+        EXPECT_TRUE(WaitFor([&] { return count(made) == opened; }, 60s))
+            << "after opening '" << list << "' the strip was made " << count(made) << " times:\n"
+            << player_->Log();
+    }
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_EQ(count(started), opened) << "one strip a playlist:\n" << player_->Log();
 }
 
 // An image sequence on track B has no strip made ahead: B's cells ask for

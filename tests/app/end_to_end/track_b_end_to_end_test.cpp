@@ -291,7 +291,7 @@ std::pair<int, int> CentreOf(const json& rect, const testsupport::WindowCorner& 
 }
 
 TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
-    Start();
+    Start(true, {testsupport::kWholeClipFillBudget});
     AskOk(*player_, {{"cmd", "pause"}});
     // A is read whole first; then B comes on paused mid-clip. The band reads
     // only what RAM holds, so B's frames behind the playhead must be read too.

@@ -34,7 +34,8 @@ TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
     ASSERT_TRUE(MakeIntraMovie(big, "1920x1080", 30));
     ASSERT_TRUE(MakeIntraMovie(small, "320x180", 2));
     ASSERT_TRUE(MakeIntraMovie(compared, "320x180", 4));
-    auto player = testsupport::StartPlayerWithSettings(dir.Path(), {{"ram_limit_gb", 1}});
+    auto player =
+        testsupport::StartPlayerWithSettings(dir.Path(), {{"ram_limit_gb", 1}}, {testsupport::kWholeClipFillBudget});
 
     // The big clip fills RAM up to the soft limit while it is on screen.
     AskOk(*player, {{"cmd", "open"}, {"path", big.string()}});

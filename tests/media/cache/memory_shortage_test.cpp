@@ -12,6 +12,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
+#include "platform/test_hooks.h"
 #include "tests/support/temp_dir.h"
 
 namespace memory_shortage_test {
@@ -145,6 +146,26 @@ TEST_F(SystemShortageTest, AShortSystemCapsTheCacheWakesTheMainLoopAndSaysSo) {
     const LastSystemReading last = ReadLastSystemReading();
     EXPECT_EQ(last.reading, reading_);
     EXPECT_EQ(last.margin, 4 * kGiB);
+}
+
+// A test's own budget is the cap whatever the machine's free memory says:
+// short, the cache keeps it; plentiful, the cache gets no more.
+TEST_F(SystemShortageTest, ATestsOwnBudgetIsTheCapWhateverTheMachineHasFree) {
+    const TestHooks before = ActiveTestHooks();
+    TestHooks pinned = before;
+    pinned.memory_budget_bytes = 12 * kGiB;
+    SetTestHooks(pinned);
+    RAMCache cache(16 * kGiB, nullptr);
+    FillCache(cache, 10, kGiB);
+    SetMemoryRulesCache(&cache);
+    for (const SystemMemoryReading& reading :
+         {reading_, Reading(32 * kGiB, 0, 48 * kGiB, 0), Reading(32 * kGiB, 30 * kGiB, 48 * kGiB, 40 * kGiB)}) {
+        reading_ = reading;
+        CheckSystemShortage(true);
+        EXPECT_EQ(cache.ShortageCap(), 12 * kGiB) << reading.ram_free / kGiB << " GiB free";
+    }
+    EXPECT_TRUE(MemoryLines().empty()) << "no shortage to tell of";
+    SetTestHooks(before);
 }
 
 TEST_F(SystemShortageTest, SmallMovesOfTheCapAreLeftAlone) {
