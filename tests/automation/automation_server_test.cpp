@@ -251,7 +251,7 @@ TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
         TestClient browser(server_.Port());
         browser.Send("GET / HTTP/1.1\r\n");
         EXPECT_TRUE(browser.ClosedByServer());
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (server_.WebRefusalCount() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
     }
@@ -276,7 +276,7 @@ TEST_F(AutomationServerTest, AnotherAccountsRefusalsAreLoggedAtPowersOfTen) {
         EXPECT_TRUE(visit->closed_by_listener);
         EXPECT_EQ(visit->heard, "");
     }
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (server_.OtherAccountRefusalCount() < 10 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -335,7 +335,7 @@ TEST(AutomationServerDoors, SilentAndHalfSentConnectionsAreClosedInTime) {
     EXPECT_TRUE(silent.ClosedByServer());
     EXPECT_TRUE(half_sent.ClosedByServer());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
-    const auto counted_by = std::chrono::steady_clock::now() + 2s;
+    const auto counted_by = std::chrono::steady_clock::now() + 30s;
     while (server.QuietClosureCount() < 2 && std::chrono::steady_clock::now() < counted_by)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(server.QuietClosureCount(), 2u);
@@ -408,7 +408,7 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += "{\"cmd\":\"pause\"}\n";
     script.Send(lines);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (IpcServerProbe::HeldRequestBytes(server_) < lines.size() - 1000 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);

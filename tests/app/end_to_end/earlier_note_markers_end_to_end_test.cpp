@@ -73,14 +73,15 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
     json layout;
     const auto timeline = [&] { return layout = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
     EXPECT_TRUE(WaitFor([&] { return timeline()["earlier_marks"] == boxes; }, 20s)) << layout["earlier_marks"].dump();
-    // One click, then time for the fold to show before another: clicking on
-    // every poll flips it back when a loaded machine answers late.
+    // One click, then the player's frames for the fold to show before
+    // another: clicking on every poll flips it back when a loaded machine
+    // answers late.
     const auto fold = [&](bool folded) {
         const auto shown = [&] { return timeline()["one_line"].value("drawn", !folded) == folded; };
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (shown()) return true;
             ClickRect(layout["one_line"]["toggle"]);
-            if (WaitFor(shown, 8s)) return true;
+            if (testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, shown)) return true;
         }
         return false;
     };

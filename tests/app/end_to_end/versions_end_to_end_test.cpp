@@ -559,7 +559,9 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
             const json bar = toolbar();
             if (bar.value("/menus_open/compare"_json_pointer, false)) return true;
             if (bar["compare_menu"].is_array()) ClickRectWhenDrawn(player, bar["compare_menu"]);
-            return testsupport::WaitFor([&] { return toolbar().value("/menus_open/compare"_json_pointer, false); }, 3s);
+            return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, [&] {
+                return toolbar().value("/menus_open/compare"_json_pointer, false);
+            });
         },
         60s))
         << toolbar().dump();
