@@ -355,6 +355,7 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     WaitForClients(1);
     TestClient polite(server_.Port());
     WaitForClients(2);
+    constexpr uint64_t kPoliteNumber = 2;  // the second connection
     std::string flood;
     for (int i = 0; i < 2000; ++i) flood += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
     flooder.Send(flood);
@@ -371,7 +372,11 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline; ++round) {
         if (round == 3) {
             polite.Send("{\"cmd\":\"polite\"}\n");
-            std::this_thread::sleep_for(20ms);  // the server's thread reads it
+            // The round starts once the server's thread has read it.
+            const auto read_by = std::chrono::steady_clock::now() + 30s;
+            while (!IpcServerProbe::HasLinesWaiting(server_, kPoliteNumber) &&
+                   std::chrono::steady_clock::now() < read_by)
+                std::this_thread::sleep_for(1ms);
         }
         flooder_lines = 0;
         std::string line;

@@ -374,9 +374,13 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
             ClickRect(ScrolledTo(*player, [](const json& shown) {
                 return shown["cards"][0]["earlier_head_rect"];
             })["cards"][0]["earlier_head_rect"]);
-            for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
-                if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
-            return request.is_object();
+            // Judged after the player's frames: the head opens and shuts, and a
+            // second click while a slow first is on its way would shut it.
+            return testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+                    if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
+                return request.is_object();
+            });
         },
         60s))
         << Report(*player).dump() << player->Log();
