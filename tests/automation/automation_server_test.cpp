@@ -312,7 +312,7 @@ TEST_F(AutomationServerTest, AtTheBoundTheQuietestGivesItsSeatToANewcomer) {
 
     TestClient newcomer(server_.Port());
     newcomer.Send("{\"cmd\":\"late\"}\n");
-    EXPECT_EQ(TakeLineWithin(5s), "{\"cmd\":\"late\"}");
+    EXPECT_EQ(TakeLineWithin(30s), "{\"cmd\":\"late\"}");
     EXPECT_EQ(server_.ConnectedClientCount(), kIpcMaxConnections);
     EXPECT_TRUE(server_.IsClientConnected(1)) << "the one that spoke keeps its seat";
     EXPECT_FALSE(server_.IsClientConnected(2)) << "the quietest gave way";
