@@ -525,7 +525,8 @@ TEST_F(EssentialLevelEndToEnd, TheTallStripIsOutlinedInTheColourOfTheShotsDecisi
         [&] {
             if (outline() == "review_not_approved_bg") return true;
             Click(*player, shown["status_row"]["segments"][0]["rect"]);
-            return WaitFor([&] { return outline() == "review_not_approved_bg"; }, 5s);
+            return HoldsWithinFrames(*player, kFramesToShowAnInput,
+                                     [&] { return outline() == "review_not_approved_bg"; });
         },
         30s))
         << shown["status_row"].dump();
