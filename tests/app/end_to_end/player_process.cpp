@@ -326,12 +326,16 @@ bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<boo
     const std::optional<int64_t> start = FramesDrawn(player);
     if (!start) return false;
     // Each look asks the player for its status, which makes it draw: the
-    // frames come without a pause between the looks.
-    for (;;) {
+    // frames come without a pause between the looks. The limit only guards
+    // against a player that stops drawing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (holds()) return true;
         const std::optional<int64_t> now = FramesDrawn(player);
-        if (!now || *now >= *start + count) return holds();
+        if (!now || *now >= *start + count) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return holds();
 }
 
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
