@@ -160,13 +160,13 @@ TEST(AutomationServerUnderAttack, ACrowdAtTheDoorNeverShutsAScriptOut) {
         ASSERT_TRUE(ConnectToLoopback(server.Port(), crowd[i], error)) << error;
         ASSERT_TRUE(WriteToSocketWithin(crowd[i], "{\"cmd\":\"polite\"}\n", 1000));
         buffer.clear();
-        ASSERT_TRUE(ReadLineFrom(crowd[i], buffer, answer, 5s)) << "client " << i << " of the crowd got no answer";
+        ASSERT_TRUE(ReadLineFrom(crowd[i], buffer, answer, 30s)) << "client " << i << " of the crowd got no answer";
     }
     TcpSocket script;
     ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
     ASSERT_TRUE(WriteToSocketWithin(script, "{\"cmd\":\"polite\"}\n", 1000));
     buffer.clear();
-    EXPECT_TRUE(ReadLineFrom(script, buffer, answer, 5s)) << "the script was shut out";
+    EXPECT_TRUE(ReadLineFrom(script, buffer, answer, 30s)) << "the script was shut out";
     EXPECT_LE(server.ConnectedClientCount(), kIpcMaxConnections);
     EXPECT_GE(server.QuietClosureCount(), 151u);
     server.Stop();

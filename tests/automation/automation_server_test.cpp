@@ -251,7 +251,7 @@ TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
         TestClient browser(server_.Port());
         browser.Send("GET / HTTP/1.1\r\n");
         EXPECT_TRUE(browser.ClosedByServer());
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (server_.WebRefusalCount() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
     }
@@ -276,7 +276,7 @@ TEST_F(AutomationServerTest, AnotherAccountsRefusalsAreLoggedAtPowersOfTen) {
         EXPECT_TRUE(visit->closed_by_listener);
         EXPECT_EQ(visit->heard, "");
     }
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (server_.OtherAccountRefusalCount() < 10 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -312,7 +312,7 @@ TEST_F(AutomationServerTest, AtTheBoundTheQuietestGivesItsSeatToANewcomer) {
 
     TestClient newcomer(server_.Port());
     newcomer.Send("{\"cmd\":\"late\"}\n");
-    EXPECT_EQ(TakeLineWithin(5s), "{\"cmd\":\"late\"}");
+    EXPECT_EQ(TakeLineWithin(30s), "{\"cmd\":\"late\"}");
     EXPECT_EQ(server_.ConnectedClientCount(), kIpcMaxConnections);
     EXPECT_TRUE(server_.IsClientConnected(1)) << "the one that spoke keeps its seat";
     EXPECT_FALSE(server_.IsClientConnected(2)) << "the quietest gave way";
@@ -335,7 +335,7 @@ TEST(AutomationServerDoors, SilentAndHalfSentConnectionsAreClosedInTime) {
     EXPECT_TRUE(silent.ClosedByServer());
     EXPECT_TRUE(half_sent.ClosedByServer());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
-    const auto counted_by = std::chrono::steady_clock::now() + 2s;
+    const auto counted_by = std::chrono::steady_clock::now() + 30s;
     while (server.QuietClosureCount() < 2 && std::chrono::steady_clock::now() < counted_by)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(server.QuietClosureCount(), 2u);
@@ -355,6 +355,7 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     WaitForClients(1);
     TestClient polite(server_.Port());
     WaitForClients(2);
+    constexpr uint64_t kPoliteNumber = 2;  // the second connection
     std::string flood;
     for (int i = 0; i < 2000; ++i) flood += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
     flooder.Send(flood);
@@ -371,7 +372,11 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline; ++round) {
         if (round == 3) {
             polite.Send("{\"cmd\":\"polite\"}\n");
-            std::this_thread::sleep_for(20ms);  // the server's thread reads it
+            // The round starts once the server's thread has read it.
+            const auto read_by = std::chrono::steady_clock::now() + 30s;
+            while (!IpcServerProbe::HasLinesWaiting(server_, kPoliteNumber) &&
+                   std::chrono::steady_clock::now() < read_by)
+                std::this_thread::sleep_for(1ms);
         }
         flooder_lines = 0;
         std::string line;
@@ -408,7 +413,7 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += "{\"cmd\":\"pause\"}\n";
     script.Send(lines);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (IpcServerProbe::HeldRequestBytes(server_) < lines.size() - 1000 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);

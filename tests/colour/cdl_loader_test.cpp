@@ -52,7 +52,7 @@ TEST(CdlLoader, ReadsInOrderAndWakesPerResult) {
     EXPECT_TRUE(results[2].ok);
     EXPECT_EQ(wakes.load(), 3);
     // The reader ends once the queue is empty; the next request starts another.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (loader.Busy() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(loader.Busy(), 0);

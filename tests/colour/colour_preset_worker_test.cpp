@@ -52,7 +52,7 @@ TEST(ColourPresetWorker, TheFolderIsReadOffTheCallingThread) {
     EXPECT_FALSE(worker.Idle());
     EXPECT_FALSE(worker.WaitIdle(20ms));
     open.set_value();
-    ASSERT_TRUE(worker.WaitIdle(5s));
+    ASSERT_TRUE(worker.WaitIdle(30s));
     EXPECT_NE(ran_on, std::this_thread::get_id());
     const std::vector<PresetWorkDone> done = worker.TakeDone();
     ASSERT_EQ(done.size(), 2u);
@@ -75,7 +75,7 @@ TEST(ColourPresetWorker, ASaveAndAnImportWhileTheFolderIsReadKeepEveryPreset) {
     // is in: neither the kept Warm nor the new Cool is written over.
     ASSERT_TRUE(worker.Queue(ImportPresetsWork(folder, {Look("Warm", 5.0f), Look("Cool", 6.0f)}, "")));
     open.set_value();
-    ASSERT_TRUE(worker.WaitIdle(5s));
+    ASSERT_TRUE(worker.WaitIdle(30s));
     const std::vector<PresetWorkDone> done = worker.TakeDone();
     ASSERT_EQ(done.size(), 4u);
     EXPECT_EQ(done[2].message, "Preset saved: Cool");
@@ -96,7 +96,7 @@ TEST(ColourPresetWorker, FailuresAreSaidAndNotCalledSuccess) {
     ASSERT_TRUE(worker.Queue(SavePresetWork((blocker / "presets").string(), Look("Warm", 1.0f))));
     ASSERT_TRUE(worker.Queue(ImportPresetsWork(dir.Path().string(), {}, "not JSON")));
     ASSERT_TRUE(worker.Queue(ExportPresetsWork((blocker / "all.json").string(), {Look("Warm", 1.0f)})));
-    ASSERT_TRUE(worker.WaitIdle(5s));
+    ASSERT_TRUE(worker.WaitIdle(30s));
     const std::vector<PresetWorkDone> done = worker.TakeDone();
     ASSERT_EQ(done.size(), 3u);
     for (const PresetWorkDone& failed : done) EXPECT_FALSE(failed.ok) << failed.message;

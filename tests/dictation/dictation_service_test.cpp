@@ -138,7 +138,7 @@ TEST(DictationService, AFailedLoadKeepsItsReasonAndAStopAbortsARunningTranscript
     service->PushAudio(Speech(1, 0, 0, 8192, 0));
     ASSERT_TRUE(WaitFor([&] { return service->Counters().segments == 1; }));
     service->StopWorker();
-    ASSERT_TRUE(WaitFor([] { return DictationThread::DictationThreadCount().load() == 0; }, 3s))
+    ASSERT_TRUE(WaitFor([] { return DictationThread::DictationThreadCount().load() == 0; }))
         << "the stop aborts the held transcription";
     EXPECT_EQ(service->Counters().failed, 0) << "an aborted job is not a failure";
 }

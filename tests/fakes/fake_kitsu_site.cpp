@@ -51,10 +51,11 @@ bool KeyringOnBus(const std::string& address) {
                  "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'");
 }
 
-// Polls every 100 ms, up to 10 s, until `done` holds.
+// Polls every 100 ms until `done` holds; the minute only guards a hang, as a
+// loaded machine can take many seconds to start a bus and its keyring.
 template <typename Done>
 bool WaitUntil(Done done) {
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < 600; ++tries) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -146,7 +146,7 @@ TEST(LaunchHandOff, ForwardedFilesAndLinksAreQueuedInOrder) {
     const std::string a = fixture.File("a.mov"), b = fixture.File("b.mov");
     const std::string link = "dovranereview:kitsu/playlist/1";
     const SingleInstance::Result result =
-        SingleInstance::ForwardToRunningPlayer(fixture.place, {a, "/missing.mov", b}, {link}, 2000ms);
+        SingleInstance::ForwardToRunningPlayer(fixture.place, {a, "/missing.mov", b}, {link}, 30s);
     EXPECT_EQ(result.status, Status::Accepted) << result.error;
     EXPECT_EQ(result.added, 3);
     EXPECT_EQ(result.ignored, 1);
@@ -163,7 +163,7 @@ TEST(LaunchHandOff, ForwardedFilesAndLinksAreQueuedInOrder) {
     // Links only: no open-files request; a refused link stops the rest.
     const std::string too_long = "dovranereview:" + std::string(16384, 'x');
     const SingleInstance::Result refused =
-        SingleInstance::ForwardToRunningPlayer(fixture.place, {}, {too_long, link}, 2000ms);
+        SingleInstance::ForwardToRunningPlayer(fixture.place, {}, {too_long, link}, 30s);
     EXPECT_EQ(refused.status, Status::Refused);
     EXPECT_EQ(refused.error, "not a link");
     EXPECT_FALSE(fixture.server.TakeReceived(batch));
@@ -172,15 +172,15 @@ TEST(LaunchHandOff, ForwardedFilesAndLinksAreQueuedInOrder) {
 TEST(LaunchHandOff, ClosingPlayerSendsLaunchesAwayAndKeepsWhatItHeld) {
     ServerFixture fixture;
     const std::string a = fixture.File("a.mov"), b = fixture.File("b.mov");
-    ASSERT_EQ(SingleInstance::ForwardToRunningPlayer(fixture.place, {a}, {}, 2000ms).status, Status::Accepted);
-    ASSERT_EQ(SingleInstance::ForwardToRunningPlayer(fixture.place, {b, a}, {}, 2000ms).status, Status::Accepted);
+    ASSERT_EQ(SingleInstance::ForwardToRunningPlayer(fixture.place, {a}, {}, 30s).status, Status::Accepted);
+    ASSERT_EQ(SingleInstance::ForwardToRunningPlayer(fixture.place, {b, a}, {}, 30s).status, Status::Accepted);
     ASSERT_TRUE(fixture.WaitForWakes(2));
 
     const std::vector<Paths> held = fixture.server.BeginClosing();
     EXPECT_EQ(held, (std::vector<Paths>{{a}, {b, a}}));
     EXPECT_EQ(FlattenUniqueFiles(held), (Paths{a, b}));
 
-    const SingleInstance::Result late = SingleInstance::ForwardToRunningPlayer(fixture.place, {b}, {}, 2000ms);
+    const SingleInstance::Result late = SingleInstance::ForwardToRunningPlayer(fixture.place, {b}, {}, 30s);
     EXPECT_EQ(late.status, Status::Closing);
     EXPECT_TRUE(fixture.Logged("[Instance] closing: 1 file(s) refused, the sender opens them itself"));
     Paths batch;

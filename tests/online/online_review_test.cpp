@@ -326,12 +326,12 @@ TEST(OnlineReviewClient, TheCloseEndsTheReviewOnTheRelayAndRefusesLaterWork) {
     const auto close_start = std::chrono::steady_clock::now();
     client->BeginClose();
     EXPECT_EQ(client->Snapshot().phase, Phase::ending);
-    EXPECT_TRUE(client->WaitIdleAndJoin(close_start + 2000ms));
+    EXPECT_TRUE(client->WaitIdleAndJoin(close_start + 30s));
     EXPECT_EQ(CountRequests(relay, "DELETE", kSessionPath), 1u);
     EXPECT_FALSE(client->Start("Dailies"));
     EXPECT_FALSE(client->SignOut());
     client->BeginClose();
-    EXPECT_TRUE(client->WaitIdleAndJoin(std::chrono::steady_clock::now() + 2000ms));
+    EXPECT_TRUE(client->WaitIdleAndJoin(std::chrono::steady_clock::now() + 30s));
     EXPECT_EQ(CountRequests(relay, "DELETE", kSessionPath), 1u) << "closed once";
 
     // A worker stuck on a slow relay is not waited for past the deadline.

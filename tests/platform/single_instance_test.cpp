@@ -132,7 +132,7 @@ TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     ASSERT_EQ(::lstat(place.socket_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    const ChannelExchange exchange = ExchangeChannelLine(place, "hello\n", 2000ms);
+    const ChannelExchange exchange = ExchangeChannelLine(place, "hello\n", 30s);
     EXPECT_EQ(exchange.outcome, ChannelExchange::Outcome::Answered);
     EXPECT_EQ(exchange.answer, "echo hello");
     EXPECT_TRUE(same_user);

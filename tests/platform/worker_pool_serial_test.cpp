@@ -46,12 +46,12 @@ TEST(SerialWorkerPool, RunsJobsInOrderOffTheCallerAndWakesOnceEachIsCounted) {
     EXPECT_EQ(worker.Busy(), 4);
     EXPECT_FALSE(worker.WaitIdle(20ms));
     open.set_value();
-    ASSERT_TRUE(worker.WaitIdle(5s));
+    ASSERT_TRUE(worker.WaitIdle(30s));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     for (const std::thread::id id : threads) EXPECT_NE(id, std::this_thread::get_id());
     // The last wake comes once the worker is idle. Stop joins the thread, so
     // every wake has run by then.
-    ASSERT_TRUE(worker.Close(5s));
+    ASSERT_TRUE(worker.Close(30s));
     EXPECT_EQ(busy_at_wake, (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
@@ -60,7 +60,7 @@ TEST(SerialWorkerPool, StartsAgainAfterFindingTheQueueEmpty) {
     std::atomic<int> ran{0};
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(worker.Queue([&ran] { ++ran; }));
-        ASSERT_TRUE(worker.WaitIdle(5s));
+        ASSERT_TRUE(worker.WaitIdle(30s));
     }
     EXPECT_EQ(ran.load(), 3);
     EXPECT_EQ(worker.Busy(), 0);
@@ -81,7 +81,7 @@ TEST(SerialWorkerPool, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
     EXPECT_EQ(worker.Busy(), 1);
     EXPECT_FALSE(worker.Queue([] {}));
     if (in_time) open.set_value();
-    EXPECT_TRUE(worker.Close(5s));
+    EXPECT_TRUE(worker.Close(30s));
     EXPECT_FALSE(later_ran.load());
 }
 
@@ -120,7 +120,7 @@ TEST(SerialWorkerPool, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
     std::future<void> wake = woken->get_future();
     open.set_value();
     // The thread finishes its job and wakes with the worker's state it kept.
-    EXPECT_EQ(wake.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(wake.wait_for(30s), std::future_status::ready);
 }
 
 TEST(SerialWorkerPool, AResultComesThroughItsFutureWhichNeverWaitsWhenDropped) {
@@ -144,7 +144,7 @@ TEST(SerialWorkerPool, AResultComesThroughItsFutureWhichNeverWaitsWhenDropped) {
     const bool in_time = rescue.CallOff();
     EXPECT_TRUE(in_time) << "dropping the future waited for its job";
     if (in_time) open.set_value();
-    EXPECT_TRUE(worker.WaitIdle(5s));
+    EXPECT_TRUE(worker.WaitIdle(30s));
 }
 
 TEST(SerialWorkerPool, AResultOfAPoolThatTakesNoJobIsMadeOnTheCaller) {

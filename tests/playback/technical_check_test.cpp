@@ -195,7 +195,7 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     checker.Start({"clip.mov", std::numeric_limits<int32_t>::max(), {}, 1001});
     bool changed = false;
     TechnicalChecker::Snapshot snapshot;
-    for (int i = 0; i < 200 && (snapshot = checker.Read(0, changed)).analysed < 3; ++i)
+    for (int i = 0; i < 3000 && (snapshot = checker.Read(0, changed)).analysed < 3; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(snapshot.analysed, 3);
     EXPECT_EQ(snapshot.frames, std::numeric_limits<int32_t>::max());

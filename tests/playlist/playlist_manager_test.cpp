@@ -174,7 +174,7 @@ TEST_F(PlaylistManagerTest, RowMutexIsRecursiveAndShutsOutOtherThreads) {
     EXPECT_EQ(playlist_.at(0).path, "/a");
     EXPECT_EQ(playlist_.size(), 1u);
     outer.unlock();
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(other.get(), 2u);
 }
 

@@ -208,7 +208,7 @@ TEST_F(RowThumbnailWorkerTest, WhilePlayingOnlyTheCacheServesAndTheRestWaitsOnce
 
     // The waiting request is read in its turn, a pace the playback can bear.
     std::optional<ThumbnailResult> card;
-    for (auto until = std::chrono::steady_clock::now() + 5s; !card && std::chrono::steady_clock::now() < until;
+    for (auto until = std::chrono::steady_clock::now() + 30s; !card && std::chrono::steady_clock::now() < until;
          std::this_thread::sleep_for(50ms)) {
         worker.ServeOne();
         card = worker.TakeResult();

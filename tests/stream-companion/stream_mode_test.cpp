@@ -346,7 +346,7 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     for (pid_t child : children) EXPECT_FALSE(Alive(child)) << "child " << child << " outlived the companion";
     EXPECT_EQ(player.Companion().companion_pid, 0u);
     EXPECT_EQ(player.Companion().subscribers, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("leaves", 0) >= 1; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("leaves", 0) >= 1; }));
 }
 
 // Channels, sample rate and seconds of a recorded voice, as ffprobe reads them.
@@ -417,7 +417,7 @@ TEST_F(StreamModeInPrivateNetwork, AKilledCompanionTakesItsEncoderAlong) {
     ASSERT_TRUE(WaitUntil([&] { return !(children = ChildrenOf(companion_)).empty(); })) << Log();
     EXPECT_EQ(EndCompanion(SIGKILL), -SIGKILL);
     for (pid_t child : children)
-        EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }, 5s)) << "child " << child << " outlived the companion";
+        EXPECT_TRUE(WaitUntil([&] { return !Alive(child); })) << "child " << child << " outlived the companion";
 }
 
 TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {

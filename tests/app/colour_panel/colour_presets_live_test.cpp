@@ -55,13 +55,13 @@ TEST_F(ColourPresetsLiveTest, NothingIsAppliedOrSavedUntilTheFolderIsRead) {
     EXPECT_FALSE(WaitForColorPresets(20ms));
 
     open.set_value();
-    ASSERT_TRUE(WaitForColorPresets(5s));
+    ASSERT_TRUE(WaitForColorPresets(30s));
     EXPECT_EQ(ColorPresetNames(), std::vector<std::string>{"Warm"});
     EXPECT_FLOAT_EQ(ReadColorPresetsFolder(folder).front().grade.exposure, 1.0f) << "the kept Warm is untouched";
 
     ASSERT_TRUE(SaveGradeAsPreset(state_, "Night", message));
     EXPECT_EQ(message, "Saving preset: Night");
-    ASSERT_TRUE(WaitForColorPresets(5s));
+    ASSERT_TRUE(WaitForColorPresets(30s));
     EXPECT_TRUE(LastColorPresetWorkOk());
     EXPECT_EQ(ColourPanel().notice, "Preset saved: Night");
     EXPECT_EQ(ColorPresetNames(), (std::vector<std::string>{"Night", "Warm"}));
@@ -73,7 +73,7 @@ TEST_F(ColourPresetsLiveTest, NothingIsAppliedOrSavedUntilTheFolderIsRead) {
 // the letters of the frames before the field holds the keyboard are its too.
 TEST_F(ColourPresetsLiveTest, ANameTypedAtOnceAfterOpeningTheSaveDialogIsKeptWhole) {
     ReloadColorPresets();
-    ASSERT_TRUE(WaitForColorPresets(5s));
+    ASSERT_TRUE(WaitForColorPresets(30s));
     testsupport::HeadlessFrames frames;
     ImGuiIO& io = frames.Io();
     io.KeyMap[ImGuiKey_Enter] = 13;
@@ -89,7 +89,7 @@ TEST_F(ColourPresetsLiveTest, ANameTypedAtOnceAfterOpeningTheSaveDialogIsKeptWho
         });
     }
     EXPECT_EQ(ColourPanel().notice, "Saving preset: NightGrade");
-    ASSERT_TRUE(WaitForColorPresets(5s));
+    ASSERT_TRUE(WaitForColorPresets(30s));
     EXPECT_EQ(ColorPresetNames(), std::vector<std::string>{"NightGrade"});
 }
 

@@ -54,12 +54,12 @@ protected:
 
     // Opens the inspector with its key, F1 (the key of Window > Inspector &
     // Tools), as a user would. A press a busy frame missed is made again, but
-    // only once the first has had time to land, so a slow press never
-    // toggles the panel back.
+    // only once the player has drawn the frames the first needed to land, so
+    // a slow press never toggles the panel back.
     static bool ShowInspector() {
         for (int attempt = 0; attempt < 3 && !InspectorShown(); ++attempt) {
             testsupport::RunProgram({"xdotool", "key", "F1"});
-            WaitFor(InspectorShown, 10s);
+            testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput, InspectorShown);
         }
         return InspectorShown() && WaitFor([] { return Report()["tab"].is_array(); }, 20s);
     }
@@ -68,7 +68,7 @@ protected:
     static bool ClickUntil(const std::function<json()>& rect, const std::function<bool()>& holds) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!ClickRect(rect())) return false;
-            if (WaitFor(holds, 5s)) return true;
+            if (testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput, holds)) return true;
         }
         return false;
     }
@@ -81,9 +81,11 @@ protected:
         for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
             if (View().value("tier_combo", false) && !View()["tiers"][tier].is_array() &&
                 !(ClickRect(View()["rects"]["tier"]) &&
-                  WaitFor([tier] { return View()["tiers"][tier].is_array(); }, 5s)))
+                  testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput,
+                                                 [tier] { return View()["tiers"][tier].is_array(); })))
                 continue;
-            if (ClickRect(View()["tiers"][tier])) WaitFor(chosen, 5s);
+            if (ClickRect(View()["tiers"][tier]))
+                testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput, chosen);
         }
         return chosen();
     }
@@ -120,7 +122,9 @@ protected:
     static bool OpenTab() {
         if (!ShowInspector()) return false;
         for (int attempt = 0; attempt < 3; ++attempt)
-            if (ClickTab() && WaitFor([] { return View()["rects"]["tier"].is_array(); }, 5s)) return true;
+            if (ClickTab() && testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput,
+                                                             [] { return View()["rects"]["tier"].is_array(); }))
+                return true;
         return false;
     }
 

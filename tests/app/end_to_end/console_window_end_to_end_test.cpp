@@ -17,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
+using testsupport::HoldsWithinFrames;
+using testsupport::kFramesToShowAnInput;
 using testsupport::WaitFor;
 
 json ConsoleUi(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["console_ui"]; }
@@ -38,9 +40,10 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     ASSERT_TRUE(WaitFor(
         [&] {
             testsupport::TypeKeys("ctrl+shift+c");
-            return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+            return HoldsWithinFrames(player, kFramesToShowAnInput,
+                                     [&] { return ConsoleUi(player)["windows"].contains("Console"); });
         },
-        30s))
+        60s))
         << player.Log();
     testsupport::WaitForDrawnFrames(player, 3);
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", "set-ui-scale {\"percent\": 125}"});
@@ -86,18 +89,18 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     ASSERT_TRUE(WaitFor(
         [&] {
             testsupport::PressChord(player, "ctrl+shift+c");
-            return WaitFor([&] { return !console_on_screen(); }, 5s);
+            return HoldsWithinFrames(player, kFramesToShowAnInput, [&] { return !console_on_screen(); });
         },
-        30s))
+        60s))
         << player.Log();
     // The field lets go of the keyboard in the frames after the close.
     testsupport::WaitForDrawnFrames(player, 3);
     ASSERT_TRUE(WaitFor(
         [&] {
             testsupport::TypeKeys("ctrl+shift+c");
-            return WaitFor(console_on_screen, 3s);
+            return HoldsWithinFrames(player, kFramesToShowAnInput, console_on_screen);
         },
-        20s))
+        60s))
         << "and opens it again";
 
     // The "Commands" pill hides the echo and the answer in this window.
@@ -146,9 +149,10 @@ TEST(ConsoleWindowEndToEnd, OpenedInTheCompletePlayerItWaitsOutTheEssentialLevel
     ASSERT_TRUE(WaitFor(
         [&] {
             testsupport::TypeKeys("ctrl+shift+c");
-            return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+            return HoldsWithinFrames(player, kFramesToShowAnInput,
+                                     [&] { return ConsoleUi(player)["windows"].contains("Console"); });
         },
-        30s))
+        60s))
         << player.Log();
     EXPECT_EQ(level_window("console"), json({{"flag", true}, {"shown", true}}));
 

@@ -33,9 +33,13 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
             ClickRect(ScrolledTo(*player, [](const json& shown) {
                 return shown["cards"][0]["earlier_head_rect"];
             })["cards"][0]["earlier_head_rect"]);
-            for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
-                if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
-            return request.is_object();
+            // Judged after the player's frames: the head opens and shuts, and a
+            // second click while a slow first is on its way would shut it.
+            return testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+                    if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
+                return request.is_object();
+            });
         },
         60s))
         << Report(*player).dump() << player->Log();
@@ -73,14 +77,15 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
     json layout;
     const auto timeline = [&] { return layout = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
     EXPECT_TRUE(WaitFor([&] { return timeline()["earlier_marks"] == boxes; }, 20s)) << layout["earlier_marks"].dump();
-    // One click, then time for the fold to show before another: clicking on
-    // every poll flips it back when a loaded machine answers late.
+    // One click, then the player's frames for the fold to show before
+    // another: clicking on every poll flips it back when a loaded machine
+    // answers late.
     const auto fold = [&](bool folded) {
         const auto shown = [&] { return timeline()["one_line"].value("drawn", !folded) == folded; };
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (shown()) return true;
             ClickRect(layout["one_line"]["toggle"]);
-            if (WaitFor(shown, 8s)) return true;
+            if (testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, shown)) return true;
         }
         return false;
     };

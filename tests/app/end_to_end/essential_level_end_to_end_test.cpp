@@ -31,6 +31,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
+using testsupport::HoldsWithinFrames;
+using testsupport::kFramesToShowAnInput;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
@@ -314,7 +316,9 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
         json upper = shown["context_line"]["version"];
         upper[3] = upper[1].get<double>() + 6.0;
         Click(*player, upper);
-        opened = WaitFor([&] { return (shown = Essential(*player))["context_line"]["version_items"].size() == 2; }, 5s);
+        opened = HoldsWithinFrames(*player, kFramesToShowAnInput, [&] {
+            return (shown = Essential(*player))["context_line"]["version_items"].size() == 2;
+        });
     }
     ASSERT_TRUE(opened) << shown.dump();
     ASSERT_TRUE(Click(*player, shown["context_line"]["version_items"][1]));
@@ -354,13 +358,13 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     auto player = OneShotAtEssential();
     json timeline;
     const auto read = [&] { return timeline = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
-    // One click on the fold, then time for it to show: a click on every poll
-    // would flip it back when a loaded machine answers late.
+    // One click on the fold, then the player's frames for it to show: a click
+    // on every poll would flip it back when a loaded machine answers late.
     const auto folded = [&] { return read()["one_line"].value("drawn", false); };
     bool one_line = folded();
     for (int attempt = 0; attempt < 4 && !one_line; ++attempt) {
         Click(*player, timeline["one_line"]["toggle"]);
-        one_line = WaitFor(folded, 8s);
+        one_line = HoldsWithinFrames(*player, kFramesToShowAnInput, folded);
     }
     ASSERT_TRUE(one_line) << timeline["one_line"].dump();
     ASSERT_TRUE(
@@ -521,7 +525,8 @@ TEST_F(EssentialLevelEndToEnd, TheTallStripIsOutlinedInTheColourOfTheShotsDecisi
         [&] {
             if (outline() == "review_not_approved_bg") return true;
             Click(*player, shown["status_row"]["segments"][0]["rect"]);
-            return WaitFor([&] { return outline() == "review_not_approved_bg"; }, 5s);
+            return HoldsWithinFrames(*player, kFramesToShowAnInput,
+                                     [&] { return outline() == "review_not_approved_bg"; });
         },
         30s))
         << shown["status_row"].dump();
@@ -853,7 +858,7 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
         bool opened = false;
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             ASSERT_TRUE(Click(*player, matrix["matrix_a"]));
-            opened = WaitFor(unfolded, 8s);
+            opened = HoldsWithinFrames(*player, kFramesToShowAnInput, unfolded);
         }
         EXPECT_TRUE(opened) << metadata(*player).dump();
         // Unfolded, the rows after it moved: the star is read again.

@@ -34,9 +34,10 @@ TEST(ModalUnderRestingPointerEndToEnd, AnExportFinishingUnderTheOpenSessionsMenu
                 [&] {
                     if (SessionsMenuOpen(player)) return true;
                     testsupport::HoverAndClickCorners(player, button);
-                    return testsupport::WaitFor([&] { return SessionsMenuOpen(player); }, 5s);
+                    return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput,
+                                                          [&] { return SessionsMenuOpen(player); });
                 },
-                40s))
+                60s))
                 << BarNode(player).dump();
             const std::string path = (look.work / ("notes_" + look.size + ".csv")).string();
             testsupport::AskOk(player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", path}});

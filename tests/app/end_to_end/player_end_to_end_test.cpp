@@ -275,10 +275,17 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
 
     // Pause: the playhead stands still.
     // (A frame the clock reached in the tick before the pause is still
-    // reported after its answer: those are let through first.)
+    // reported after its answer: those are let through first. The player
+    // sends a tick's events before the answers of later ticks, so two answers
+    // more bring them in however slow the ticks are.)
     AskOk(player, {{"cmd", "pause"}});
-    player.TakeEvents(1000ms);
-    EXPECT_TRUE(FramesOf(player.TakeEvents(600ms)).empty());
+    AskOk(player, {{"cmd", "status"}});
+    AskOk(player, {{"cmd", "status"}});
+    player.TakeEvents(0ms);
+    std::vector<testsupport::ReceivedLine> after_pause = player.TakeEvents(600ms);
+    AskOk(player, {{"cmd", "status"}});  // and the events of the ticks since
+    for (testsupport::ReceivedLine& line : player.TakeEvents(0ms)) after_pause.push_back(std::move(line));
+    EXPECT_TRUE(FramesOf(after_pause).empty()) << ::testing::PrintToString(FramesOf(after_pause));
 
     // Seek lands on exactly the frame asked; a frame beyond 32 bits is refused.
     // The playhead is read back from "status": when the pause already left it on

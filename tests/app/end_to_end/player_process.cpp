@@ -296,12 +296,18 @@ void FillTheScreen(PlayerProcess& player) {
         << player.Log();
 }
 
+namespace {
+
+std::optional<int64_t> FramesDrawn(PlayerProcess& player) {
+    const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
+    if (!answer || !answer->contains("redraw")) return std::nullopt;
+    return (*answer)["redraw"].value("frames", int64_t{0});
+}
+
+}  // namespace
+
 bool WaitForDrawnFrames(PlayerProcess& player, int count) {
-    const auto frames = [&]() -> std::optional<int64_t> {
-        const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
-        if (!answer || !answer->contains("redraw")) return std::nullopt;
-        return (*answer)["redraw"].value("frames", int64_t{0});
-    };
+    const auto frames = [&] { return FramesDrawn(player); };
     const std::optional<int64_t> start = frames();
     if (!start) return false;
     // Each "status" wakes the loop for a frame, so an idle player makes the
@@ -314,6 +320,22 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
+}
+
+bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<bool()>& holds) {
+    const std::optional<int64_t> start = FramesDrawn(player);
+    if (!start) return false;
+    // Each look asks the player for its status, which makes it draw: the
+    // frames come without a pause between the looks. The limit only guards
+    // against a player that stops drawing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (holds()) return true;
+        const std::optional<int64_t> now = FramesDrawn(player);
+        if (!now || *now >= *start + count) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return holds();
 }
 
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,

@@ -115,6 +115,17 @@ bool TapKey(PlayerProcess& player, const std::string& key);
 // screen may be left undrawn ("unchanged").
 bool WaitForDrawnFrames(PlayerProcess& player, int count);
 
+// Frames after which an input the player took shows in its status: a click
+// or key not seen by then was lost and may be made again.
+inline constexpr int kFramesToShowAnInput = 4;
+
+// Whether `holds` comes true before the player has drawn `count` more frames:
+// the judge of an input just sent, counted in the player's frames rather than
+// in seconds, so that a loaded machine's slow frames neither cut the look
+// short nor make a retry press a toggle a second time while the first press
+// is still on its way.
+bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<bool()>& holds);
+
 // A first start opens maximized, so window pixels are screen pixels. The
 // test display has no window manager to maximize the window: on a screen
 // larger than its first 1280 x 720 it sits centred, every place off by its

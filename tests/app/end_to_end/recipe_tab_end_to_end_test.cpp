@@ -208,7 +208,9 @@ TEST_F(RecipeTabEndToEnd, ARecipeIsBuiltSavedAndRunIntoWatermarkedMovies) {
     const auto click_until = [&](const json& rect, const std::function<bool(const json&)>& shown) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!ClickRect(rect)) return false;
-            if (WaitFor([&] { return shown(window = Tab(player)["watermark_window"]); }, 5s)) return true;
+            if (testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput,
+                                               [&] { return shown(window = Tab(player)["watermark_window"]); }))
+                return true;
         }
         return false;
     };

@@ -101,8 +101,8 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
             30s))
             << player->Log();
         // Folded to one line, and in the Essential transport, the band is drawn too.
-        // One click on the fold, then time for it to show: a click on every
-        // poll would flip it back when a loaded machine answers late.
+        // One click on the fold, then the player's frames for it to show: a
+        // click on every poll would flip it back when a loaded machine answers late.
         const auto band_folded = [&] {
             status = AskOk(*player, {{"cmd", "status"}});
             return status["timeline_ui"]["note_band"]["one_line"].is_array();
@@ -111,7 +111,7 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         for (int attempt = 0; attempt < 4 && !folded_band; ++attempt) {
             if (!status["timeline_ui"]["one_line"].value("drawn", false))
                 ClickRect(status["timeline_ui"]["one_line"]["toggle"]);
-            folded_band = WaitFor(band_folded, 8s);
+            folded_band = testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, band_folded);
         }
         EXPECT_TRUE(folded_band) << status["timeline_ui"]["one_line"].dump();
         const json scrub = status["timeline_ui"]["one_line"]["scrub"],
@@ -374,9 +374,13 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
             ClickRect(ScrolledTo(*player, [](const json& shown) {
                 return shown["cards"][0]["earlier_head_rect"];
             })["cards"][0]["earlier_head_rect"]);
-            for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
-                if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
-            return request.is_object();
+            // Judged after the player's frames: the head opens and shuts, and a
+            // second click while a slow first is on its way would shut it.
+            return testsupport::HoldsWithinFrames(*player, testsupport::kFramesToShowAnInput, [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
+                    if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
+                return request.is_object();
+            });
         },
         60s))
         << Report(*player).dump() << player->Log();

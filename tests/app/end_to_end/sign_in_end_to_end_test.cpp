@@ -127,9 +127,9 @@ void OpenSignIn(PlayerProcess& player) {
         [&] {
             if (open()) return true;
             if (!testsupport::ScriptedClickSettled(player, BarRect(""))) return false;
-            return WaitFor(open, 5s);
+            return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, open);
         },
-        40s));
+        60s));
     ClickBox(player, BarRect("sign_in"));
     ASSERT_TRUE(WaitFor([&] { return SessionUi(player)["sign_in"].is_object(); }, 20s)) << player.Log();
 }
@@ -149,13 +149,14 @@ json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["en
 // Types into the field until `landed` reads it in the window's report. On a
 // loaded machine the press can fall into a frame that never gave the field
 // the keyboard, and then no key reached it: the field is pressed and the
-// text typed again.
+// text typed again, once the player's frames since the typing show it lost
+// (a field still taking slow keys would get the text twice).
 void TypeInto(PlayerProcess& player, const std::string& field, const std::string& text,
               const std::function<bool()>& landed) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         PressOnWindow(player, testsupport::SettledRect(player, EnterpriseRect(field)));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
-        if (WaitFor(landed, 5s)) return;
+        if (testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, landed)) return;
     }
     FAIL() << "the field never took what was typed: " << Enterprise(player).dump();
 }

@@ -630,9 +630,11 @@ TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
                 TimelineXdotool({"mousedown", "1"});
                 testsupport::WaitForDrawnFrames(*player_, 1);
                 TimelineXdotool({"mouseup", "1"});
-                return WaitFor([&] { return track_a().value("video_visible", !shown) == shown; }, 3s);
+                return testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput, [&] {
+                    return track_a().value("video_visible", !shown) == shown;
+                });
             },
-            20s))
+            60s))
             << track_a().dump();
     }
 }

@@ -471,13 +471,15 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
             if (item.value("action", "") == "ask_pipeline_for_b" && item.value("enabled", false)) entry = item;
         return entry.is_object();
     };
-    // The label is clicked again only when its menu did not open in 5 s.
+    // The label is clicked again only while its menu is shut (a click on the
+    // open menu's label would shut it), and only after the player's frames
+    // since the last click show it lost.
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
-            ClickRectWhenDrawn(player, label_b()["rect"]);
-            return testsupport::WaitFor(asking_entry, 5s);
+            if (!label_b()["menu"].is_array()) ClickRectWhenDrawn(player, label_b()["rect"]);
+            return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, asking_entry);
         },
-        30s))
+        60s))
         << label_b().dump();
     EXPECT_NE(entry.value("label", "").find("v004"), std::string::npos) << entry.dump();
     ClickRectWhenDrawn(player, entry["rect"]);
@@ -516,8 +518,8 @@ TEST_F(VersionsEndToEnd, BsLabelMenuLoadsAVersionLyingBesideTheClip) {
     };
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
-            ClickRectWhenDrawn(player, label_b()["rect"]);
-            return testsupport::WaitFor(loading_entry, 5s);
+            if (!label_b()["menu"].is_array()) ClickRectWhenDrawn(player, label_b()["rect"]);
+            return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, loading_entry);
         },
         60s))
         << label_b().dump();
@@ -559,7 +561,9 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
             const json bar = toolbar();
             if (bar.value("/menus_open/compare"_json_pointer, false)) return true;
             if (bar["compare_menu"].is_array()) ClickRectWhenDrawn(player, bar["compare_menu"]);
-            return testsupport::WaitFor([&] { return toolbar().value("/menus_open/compare"_json_pointer, false); }, 3s);
+            return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, [&] {
+                return toolbar().value("/menus_open/compare"_json_pointer, false);
+            });
         },
         60s))
         << toolbar().dump();

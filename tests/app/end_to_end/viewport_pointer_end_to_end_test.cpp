@@ -67,9 +67,9 @@ protected:
             [&] {
                 if (Playing(player)) AskOk(player, {{"cmd", "pause"}});
                 PointerTool({"click", "--repeat", "2", "--delay", "120", "1"});
-                return WaitFor(done, 5s);
+                return testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput, done);
             },
-            40s);
+            60s);
     }
 
     // Clicks the open viewer menu's entry `label`. A menu just opened is sized

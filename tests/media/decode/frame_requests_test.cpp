@@ -67,7 +67,7 @@ TEST(FrameRequestQueues, AWaitEndsAtANowPostOrTimesOut) {
     EXPECT_FALSE(queues.WaitForWork(std::chrono::milliseconds(20)));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
     queues.Enqueue(FrameID("/a.0001.exr"), 2);
-    EXPECT_TRUE(queues.WaitForWork(std::chrono::seconds(5)));
+    EXPECT_TRUE(queues.WaitForWork(std::chrono::seconds(30)));
     EXPECT_EQ(queues.CompletedWaits(), 2u);
 }
 

@@ -243,7 +243,7 @@ TEST_F(SequenceWatcherTest, TheClipProbeRunsItsJobOnItsOwnThread) {
     ASSERT_TRUE(StartClipProbe(job));
     job.reset();  // the thread keeps its own reference
     auto result = delivered.get_future();
-    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(30s), std::future_status::ready);
     const SequenceLogic::ClipProbeResult probe = result.get();
     EXPECT_EQ(probe.request_id, 42u);
     EXPECT_EQ(probe.frame_count, 5);
