@@ -63,11 +63,12 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"XRDP_SESSION",
          "Set (as xrdp sets it): a remote desktop session, where full screen leaves the picture to the compositor, "
          "as it does when DISPLAY names another machine."},
-        {"MESA_SHADER_CACHE_DIR, MESA_SHADER_CACHE_DISABLE, MESA_GLSL_CACHE_DISABLE",
+        {"MESA_SHADER_CACHE_DIR, MESA_GLSL_CACHE_DIR, MESA_SHADER_CACHE_DISABLE, MESA_GLSL_CACHE_DISABLE, "
+         "MESA_DISK_CACHE_SINGLE_FILE, MESA_DISK_CACHE_DATABASE",
          "The OpenGL driver's shader disk cache (Mesa's own variables): the player writes the cache's index "
          "through before the window starts, so a cache disk that fills while it runs cannot crash it, and turns "
-         "the cache off for the run where it cannot; the log says which, with the room left in the cache's "
-         "folder."},
+         "the cache off for the run where it cannot (a full disk, or one of the driver's other cache layouts "
+         "asked for); the log says which, with the room left in the cache's folder."},
         {"USER", "The user's name, before the password database."},
         {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},
