@@ -16,6 +16,7 @@
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/shell/waiting_box.h"
 
 using namespace tracker_window_parts;
 
@@ -190,7 +191,7 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
 // its notes; the name typed here is kept as the user's name.
 void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Your name";
-    if (model.asking_name && !ImGui::IsPopupOpen(kQuestion)) ImGui::OpenPopup(kQuestion);
+    OpenBoxWhileWaiting(kQuestion, model.asking_name);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (!model.asking_name) {
         ImGui::CloseCurrentPopup();

@@ -6,12 +6,17 @@
 namespace {
 
 // A modal box is up that the caller is not drawn inside: a box opened now
-// would take its place.
+// would take its place. A box left open by a drawing that stopped (its title
+// changed, its panel closed) is drawn in no frame and holds nothing back.
 bool AnotherBoxUp() {
-    const ImGuiWindow* top = ImGui::GetTopMostPopupModal();
-    if (top == nullptr) return false;
     const ImGuiContext& g = *ImGui::GetCurrentContext();
-    return g.BeginPopupStack.empty() || g.BeginPopupStack.back().Window != top;
+    const ImGuiWindow* inside = g.BeginPopupStack.empty() ? nullptr : g.BeginPopupStack.back().Window;
+    for (int level = g.OpenPopupStack.Size - 1; level >= 0; --level) {
+        const ImGuiWindow* box = g.OpenPopupStack[level].Window;
+        if (box == nullptr || (box->Flags & ImGuiWindowFlags_Modal) == 0 || !(box->Active || box->WasActive)) continue;
+        return box != inside;
+    }
+    return false;
 }
 
 }  // namespace

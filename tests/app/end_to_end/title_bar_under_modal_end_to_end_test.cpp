@@ -71,6 +71,12 @@ const ModalBox kBoxes[] = {
          std::filesystem::copy_file(look.clip, folder / "another.mp4");
          return folder / "another.mp4";
      }},
+    {"Import Directory",
+     [](const ScreenSizeLook& look, const std::filesystem::path& folder) {
+         std::filesystem::create_directories(folder / "shots");
+         std::filesystem::copy_file(look.clip, folder / "shots" / "shot.mp4");
+         return folder / "shots";
+     }},
 };
 
 // Opens `box` over the player, clicks the close button and sees the player end.
