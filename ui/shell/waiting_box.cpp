@@ -5,17 +5,23 @@
 
 namespace {
 
-// A modal box is up that the caller is not drawn inside: a box opened now
-// would take its place. A box left open by a drawing that stopped (its title
-// changed, its panel closed) is drawn in no frame and holds nothing back.
+// A modal box is up, or was in the last frame, that the caller is not drawn
+// inside: a box opened now would take its place, or take the key that just
+// answered it (an Escape that cancelled the close's question would cancel
+// the box that comes back too). A box left open by a drawing that stopped
+// (its title changed, its panel closed) holds nothing back after a frame.
+bool DrawnInside(const ImGuiContext& g, const ImGuiWindow* window) {
+    for (const ImGuiPopupData& popup : g.BeginPopupStack)
+        if (popup.Window == window) return true;
+    return false;
+}
+
 bool AnotherBoxUp() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
-    const ImGuiWindow* inside = g.BeginPopupStack.empty() ? nullptr : g.BeginPopupStack.back().Window;
-    for (int level = g.OpenPopupStack.Size - 1; level >= 0; --level) {
-        const ImGuiWindow* box = g.OpenPopupStack[level].Window;
-        if (box == nullptr || (box->Flags & ImGuiWindowFlags_Modal) == 0 || !(box->Active || box->WasActive)) continue;
-        return box != inside;
-    }
+    for (const ImGuiWindow* window : g.Windows)
+        if ((window->Flags & ImGuiWindowFlags_Modal) != 0 && (window->Active || window->WasActive) &&
+            !DrawnInside(g, window))
+            return true;
     return false;
 }
 

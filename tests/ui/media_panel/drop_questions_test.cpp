@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -50,7 +51,9 @@ protected:
     }
     bool Open(const std::string& title) { return open_[title]; }
     void CloseEveryBox() {
-        interface_.Frame([] { ImGui::ClosePopupToLevel(0, false); });
+        interface_.Frame([] {
+            if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, false);
+        });
     }
 
     HeadlessImGui interface_;
@@ -79,6 +82,7 @@ TEST_F(DropBoxesUnderAnotherBox, ABoxTheQuestionTookThePlaceOfComesBackOnceItIsA
         }
         Frame(box, false, true);  // Cancel
         Frame(box, false, false);
+        Frame(box, false, false);
         EXPECT_FALSE(Open(kQuestion));
         EXPECT_TRUE(Open(box.title)) << "the box is back after the question's Cancel";
         Frame(box, false, false);
@@ -103,6 +107,7 @@ TEST_F(DropBoxesUnderAnotherBox, ABoxOwedWhileAnotherIsUpWaitsItsTurn) {
         }
         Frame(box, false, true);
         Frame(box, false, false);
+        Frame(box, false, false);
         EXPECT_TRUE(Open(box.title));
         CloseEveryBox();  // ready for the next box
     }
@@ -121,6 +126,7 @@ TEST_F(DropBoxesUnderAnotherBox, MediaDetectedComesBackOnItsFirstScreenAfterTheR
     EXPECT_FALSE(Open("Media Detected"));
     Frame(both, true, false);
     Frame(both, false, true);
+    Frame(both, false, false);
     Frame(both, false, false);
     EXPECT_TRUE(Open("Unsupported Format")) << "the refusal comes back first";
     unsupported.clear();  // its "OK"
@@ -146,23 +152,17 @@ float ClosingButtonWidth(const char* title) {
 // The notices' "OK" follows the interface scale, as the boxes' other buttons do.
 TEST(DropNoticeBoxes, TheirOkButtonFollowsTheInterfaceScale) {
     for (const float scale : {1.0f, 2.0f}) {
-        HeadlessImGui interface;
         std::string lines = "grade.cube\n";
         bool no_media_found = true;
-        for (int frame = 0; frame < 2; ++frame)
-            interface.Frame([&] {
-                DrawUnsupportedFormatModal(lines, scale);
-                DrawNoMediaFoundModal(no_media_found, scale);
-            });
-        no_media_found = true;
-        lines.clear();  // the refusal answered: "No Media Found" comes up
-        for (int frame = 0; frame < 2; ++frame)
-            interface.Frame([&] {
-                ImGui::ClosePopupToLevel(0, false);
-                DrawNoMediaFoundModal(no_media_found, scale);
-            });
-        EXPECT_FLOAT_EQ(ClosingButtonWidth("Unsupported Format"), 120.0f * scale);
-        EXPECT_FLOAT_EQ(ClosingButtonWidth("No Media Found"), 120.0f * scale);
+        const std::pair<const char*, std::function<void()>> boxes[] = {
+            {"Unsupported Format", [&] { DrawUnsupportedFormatModal(lines, scale); }},
+            {"No Media Found", [&] { DrawNoMediaFoundModal(no_media_found, scale); }},
+        };
+        for (const auto& [title, draw] : boxes) {
+            HeadlessImGui interface;
+            for (int frame = 0; frame < 2; ++frame) interface.Frame(draw);
+            EXPECT_FLOAT_EQ(ClosingButtonWidth(title), 120.0f * scale) << title << " at " << scale;
+        }
     }
 }
 

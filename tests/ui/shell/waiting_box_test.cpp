@@ -1,6 +1,7 @@
-// A box owed to the user waits while another modal box is up and opens once
-// none is: it never takes the place of the box up, it opens inside the box
-// it is drawn in, and a box no longer drawn holds nothing back.
+// A box owed to the user waits while another modal box is up and opens a
+// frame after none is: it never takes the place of the box up nor the key
+// that answered it, it opens inside the box it is drawn in, and a box no
+// longer drawn holds nothing back.
 #include "ui/shell/waiting_box.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ TEST_F(WaitingBox, WaitsUnderAnotherBoxAndOpensOnceItCloses) {
         Owed(true);
         Box(kOther, false, true);
     });
+    // The frame after the other closed still holds the key that closed it.
+    Frame([] { Owed(true); });
+    EXPECT_FALSE(Open(kOwed)) << "the key that answered the other box would reach it";
     Frame([] { Owed(true); });
     EXPECT_TRUE(Open(kOwed));
     Frame([] { Owed(false); });
