@@ -139,8 +139,7 @@ ConfirmState DrawConfirmModal(const char* title, bool owed, const std::string& q
 }
 
 ConfirmState DrawOpenFoldersConfirm(bool owed, int32_t folders, float scale) {
-    return DrawConfirmModal("Open folders?", owed, OpenFoldersQuestion(folders), OpenFoldersButtonText(folders),
-                            scale);
+    return DrawConfirmModal("Open folders?", owed, OpenFoldersQuestion(folders), OpenFoldersButtonText(folders), scale);
 }
 
 void OpenPickedFolders(const std::vector<std::string>& folders,
