@@ -77,10 +77,7 @@ void DrawPublishRow(TrackerPanelState& state, const TrackerPanelModel& model, co
 void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& model, const std::vector<int32_t>& ticked,
                          TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Publish notes?";
-    if (state.open_publish_question) {
-        ImGui::OpenPopup(kQuestion);
-        state.open_publish_question = false;
-    }
+    OpenBoxWhileWaiting(kQuestion, state.open_publish_question);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     const TrackerPublishSummary& summary = model.summary;
@@ -107,11 +104,13 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         actions.dry_run = state.dry_run;
         actions.may_ask_name = true;  // a publication from the window waits for a missing name
         if (ask_name) actions.reviewer_name = state.reviewer_name.data();
-        ImGui::CloseCurrentPopup();
     }
     drawn.question_buttons.push_back({state.dry_run ? "Show the requests" : "Publish", buttons.act_rect});
     drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
-    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    if (buttons.act || buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        state.open_publish_question = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 
