@@ -18,7 +18,7 @@ constexpr const char* kNoMediaFound = "No Media Found";
 float Scaled(float length, float scale) { return length * (scale > 0.0f ? scale : 1.0f); }
 
 // The "OK" that ends a notice box: 120 wide at the interface's scale, of the text's height.
-bool OkButton(float scale) { return ImGui::Button("OK", ImVec2(Scaled(120.0f, scale), 0.0f)); }
+bool OkButton(float width) { return ImGui::Button("OK", ImVec2(width, 0.0f)); }
 
 bool WideButton(const char* label, float minimum, float scale) {
     const float width = WideButtonWidth(minimum, ImGui::CalcTextSize(label).x, scale);
@@ -100,7 +100,9 @@ void DrawUnsupportedFormatModal(std::string& lines, float scale) {
     ImGui::TextUnformatted("This format is not supported in this build.");
     for (const std::string& name : RejectedFileNames(lines)) ImGui::TextDisabled("%s", name.c_str());
     ImGui::Separator();
-    if (OkButton(scale)) {
+    // This notice's OK keeps its 120 pixels at every interface scale.
+    (void)scale;
+    if (OkButton(120.0f)) {
         lines.clear();
         ImGui::CloseCurrentPopup();
     }
@@ -114,7 +116,7 @@ void DrawNoMediaFoundModal(bool& no_media_found, float scale) {
     ImGui::TextUnformatted("No compatible media files were found in the selected folder.");
     ImGui::TextUnformatted("Supported formats include common video extensions and image sequences.");
     ImGui::Separator();
-    if (OkButton(scale)) {
+    if (OkButton(Scaled(120.0f, scale))) {
         no_media_found = false;
         ImGui::CloseCurrentPopup();
     }

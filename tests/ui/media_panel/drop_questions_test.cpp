@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <imgui.h>
@@ -149,19 +150,20 @@ float ClosingButtonWidth(const char* title) {
     return box->DC.CursorPosPrevLine.x - box->DC.CursorStartPos.x;
 }
 
-// The notices' "OK" follows the interface scale, as the boxes' other buttons do.
-TEST(DropNoticeBoxes, TheirOkButtonFollowsTheInterfaceScale) {
+// No Media Found's "OK" follows the interface scale; Unsupported Format's
+// keeps 120 pixels at every scale.
+TEST(DropNoticeBoxes, TheirOkButtonsKeepTheirWidths) {
     for (const float scale : {1.0f, 2.0f}) {
         std::string lines = "grade.cube\n";
         bool no_media_found = true;
-        const std::pair<const char*, std::function<void()>> boxes[] = {
-            {"Unsupported Format", [&] { DrawUnsupportedFormatModal(lines, scale); }},
-            {"No Media Found", [&] { DrawNoMediaFoundModal(no_media_found, scale); }},
+        const std::tuple<const char*, std::function<void()>, float> boxes[] = {
+            {"Unsupported Format", [&] { DrawUnsupportedFormatModal(lines, scale); }, 120.0f},
+            {"No Media Found", [&] { DrawNoMediaFoundModal(no_media_found, scale); }, 120.0f * scale},
         };
-        for (const auto& [title, draw] : boxes) {
+        for (const auto& [title, draw, width] : boxes) {
             HeadlessImGui interface;
             for (int frame = 0; frame < 2; ++frame) interface.Frame(draw);
-            EXPECT_FLOAT_EQ(ClosingButtonWidth(title), 120.0f * scale) << title << " at " << scale;
+            EXPECT_FLOAT_EQ(ClosingButtonWidth(title), width) << title << " at " << scale;
         }
     }
 }
