@@ -7,6 +7,7 @@
 
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     WelcomeResult result;
     const float s = input.scale > 0.0f ? input.scale : 1.0f;
     const auto u = [s](float v) { return std::round(v * s); };
-    if (!ImGui::IsPopupOpen(kWelcomeTitle)) ImGui::OpenPopup(kWelcomeTitle);
+    OpenBoxWhileWaiting(kWelcomeTitle, true);  // under another box it waits
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(
         ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f), ImGuiCond_Always,

@@ -18,6 +18,7 @@
 #include "ui/named_key_state.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_works.h"
+#include "ui/shell/waiting_box.h"
 #include "ui/shortcut_label.h"
 #include "ui/visual_keyboard.h"
 #include "ui/visual_keyboard_view.h"
@@ -91,10 +92,8 @@ void ReassignHeldChord(KeymapWindowRun& run) {
 // The "Shortcut Conflict" prompt for a chord another command holds.
 void DrawConflictPrompt(KeymapWindowRun& run, float s) {
     constexpr const char* kTitle = "Shortcut Conflict";
-    if (run.open_conflict) {
-        ImGui::OpenPopup(kTitle);
-        run.open_conflict = false;
-    }
+    // Owed while the conflict waits for its answer: a box that takes its place gives it back.
+    if (OpenBoxWhileWaiting(kTitle, run.open_conflict || run.conflict.pending)) run.open_conflict = false;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(
         ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),

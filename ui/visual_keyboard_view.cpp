@@ -9,6 +9,7 @@
 #include "ui/command_table.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap.h"
+#include "ui/shell/waiting_box.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/visual_keyboard.h"
@@ -276,10 +277,8 @@ void ModifierAndRowBoxes(VisualKeyboardState& state, int32_t& row_setting, int32
 }
 
 void AssignPopup(VisualKeyboardState& state, float s, VisualKeyboardRequests& requests) {
-    if (state.open_assign) {
-        ImGui::OpenPopup("Assign a Key###VK_Assign_Popup");
-        state.open_assign = false;
-    }
+    // Owed until answered: a box that takes its place gives it back.
+    OpenBoxWhileWaiting("Assign a Key###VK_Assign_Popup", state.open_assign);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(
         ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
@@ -311,15 +310,15 @@ void AssignPopup(VisualKeyboardState& state, float s, VisualKeyboardRequests& re
     }
     ImGui::EndChild();
     const ImVec2 button(std::round(120 * s), 0.0f);
-    if (ImGui::Button("Cancel##vk_assign", button)) ImGui::CloseCurrentPopup();
+    const bool cancel = ImGui::Button("Cancel##vk_assign", button);
     NoteControl(state, "assign_cancel");
     ImGui::SameLine();
-    if (ImGui::Button("Unbind Key", button)) {
-        requests.unbind = true;
+    if (ImGui::Button("Unbind Key", button)) requests.unbind = true;
+    NoteControl(state, "assign_unbind");
+    if (cancel || requests.unbind || requests.assign_command >= 0) {
+        state.open_assign = false;
         ImGui::CloseCurrentPopup();
     }
-    NoteControl(state, "assign_unbind");
-    if (requests.assign_command >= 0) ImGui::CloseCurrentPopup();
     requests.chord = chord;
     ImGui::EndPopup();
 }

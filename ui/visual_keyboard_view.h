@@ -14,8 +14,8 @@ struct VisualKeyboardState {
     bool ctrl = false;
     bool shift = false;
     bool alt = false;
-    int32_t picked_key = 0;  // the delivered key the assign popup is for
-    bool open_assign = false;
+    int32_t picked_key = 0;    // the delivered key the assign popup is for
+    bool open_assign = false;  // the assign popup is owed an answer
     // As drawn this frame, for a script's listing.
     bool drawn = false;
     bool iso = false;

@@ -23,6 +23,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/typed_ahead.h"
 #include "viewer/viewer_draw_state.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct PresetsLive {
     std::vector<std::string> names;  // the list's names, made again only when the list is replaced
     bool last_ok = true;
     char name[kPresetNameBuffer] = {};
-    bool open_request = false;
+    bool open_request = false;  // the save question is owed until saved or cancelled
     bool dialog_open = false;
     TypedAhead typed;  // letters typed before the name field holds the keyboard
 };
@@ -227,9 +228,9 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     const float scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     const char* const id = "Save preset##color_preset";
     bool focus = false;
-    if (live.open_request) {
-        ImGui::OpenPopup(id);
-        live.open_request = false;
+    // Owed until saved or cancelled: under another box (the close's question)
+    // it waits and comes back with the name typed so far.
+    if (OpenBoxWhileWaiting(id, live.open_request)) {
         focus = true;
         ImGui::SetNextWindowSize(ImVec2(360.0f * scale, 0.0f));
     }
@@ -271,6 +272,9 @@ void DrawColorPresetWindows(const MainLoopState& state) {
         SaveGradeAsPreset(state, clean, message);
         SetNotice(message);
     }
-    if (save || cancel) ImGui::CloseCurrentPopup();
+    if (save || cancel) {
+        live.open_request = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }

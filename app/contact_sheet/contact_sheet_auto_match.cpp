@@ -17,14 +17,15 @@
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_look_match.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
 constexpr char kPopup[] = "AutoMatchColorModal";
 
 struct AutoMatchDialog {
-    bool requested = false;
-    int mode = 0;  // 0 match the measured look, 1 copy the master's grade
+    bool requested = false;  // the dialog is owed until answered
+    int mode = 0;            // 0 match the measured look, 1 copy the master's grade
     int32_t master = 0;
     // As last drawn, for the state report.
     int32_t frame = -1;
@@ -103,7 +104,10 @@ std::optional<std::vector<int32_t>> DialogBody(AutoMatchDialog& dialog) {
         NoteControl("equalize_selected");
         ImGui::SameLine();
     }
-    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Cancel")) {
+        dialog.requested = false;
+        ImGui::CloseCurrentPopup();
+    }
     NoteControl("cancel");
     return chosen;
 }
@@ -114,10 +118,8 @@ void RequestAutoMatchDialog() { Dialog().requested = true; }
 
 void DrawAutoMatchDialog(int32_t playhead) {
     AutoMatchDialog& dialog = Dialog();
-    if (dialog.requested) {
-        dialog.requested = false;
-        ImGui::OpenPopup(kPopup);
-    }
+    // Owed until answered: under another box (the close's question) it waits and comes back.
+    OpenBoxWhileWaiting(kPopup, dialog.requested);
     if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar))
         return;
     dialog.controls.clear();
@@ -126,6 +128,7 @@ void DrawAutoMatchDialog(int32_t playhead) {
     dialog.frame = ImGui::GetFrameCount();
     if (const auto targets = DialogBody(dialog)) {
         AutoMatchColor(dialog.master, *targets, dialog.mode == 1, playhead);
+        dialog.requested = false;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();

@@ -122,6 +122,7 @@ DropLoad ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing) 
         placing.detected_media_paths = std::move(media);
         placing.detected_playlist_paths = std::move(playlists);
         placing.media_detected_request = true;
+        placing.replace_confirmation = false;  // new files are asked about from the first screen
     }
     return {};
 }
@@ -129,9 +130,11 @@ DropLoad ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing) 
 MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool unsupported_notice_waiting,
                                            float scale) {
     MediaDetectedModel model;
-    model.open_request = placing.media_detected_request;
     std::vector<std::string> files = placing.detected_media_paths;
     files.insert(files.end(), placing.detected_playlist_paths.begin(), placing.detected_playlist_paths.end());
+    // The files stay owed an answer until a button is pressed: a box that
+    // took the question's place gives it back when it is answered.
+    model.open_request = placing.media_detected_request || !files.empty();
     model.files_line = DetectedFilesLine(files);
     model.unsupported_notice_waiting = unsupported_notice_waiting;
     model.replace_confirmation = placing.replace_confirmation;

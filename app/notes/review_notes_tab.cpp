@@ -386,9 +386,9 @@ void RunNotesWindows(PlayerLoop& loop) {
     DrawNotePictureViewer(loop.state.ui_scale);
     RunNotesFileExportedWindow(loop.state.ui_scale);
     DeleteNotesRequest& request = TheDeleteNotesRequest();
-    const bool open = std::exchange(request.requested, false);
     LastNotesView& last = Last();
-    last.question = DrawDeleteClipNotesModal(open, request.question, loop.state.ui_scale);
+    last.question = DrawDeleteClipNotesModal(request.requested, request.question, loop.state.ui_scale);
+    if (last.question.answered) request.requested = false;
     if (last.question.shown) last.question_frame = ImGui::GetFrameCount();
     if (!last.question.delete_pressed) return;
     // No note editor may keep the old text in its own copy.

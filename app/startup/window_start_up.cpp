@@ -202,7 +202,8 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
-    // Waited for on every way out, the context made or not.
+    // Waited for on every way out; a start that makes no window leaves no
+    // interface context behind, current for whoever draws next in the process.
     std::future<ImGuiContext*> interface_context = StartInterfaceContext();
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
@@ -213,6 +214,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     announcement.connection.reset();  // the window system holds the display now
     if (!started) {
         error = "The window system could not be started (is a display available?).";
+        ImGui::DestroyContext(interface_context.get());
         return false;
     }
     InstallDisplayLossHandler([] {
@@ -223,6 +225,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     GLFWwindow* window = CreateFramelessWindow();
     if (window == nullptr) {
         error = "The main window with an OpenGL 3.0 context could not be created.";
+        ImGui::DestroyContext(interface_context.get());
         return false;
     }
     out.window = window;

@@ -197,13 +197,12 @@ void AskBeforeClearing() {
 
 void RunClearPlaylistQuestion(float scale) {
     ClearQuestion& question = ClearPlaylistQuestion();
-    const bool open_now = question.requested;
-    question.requested = false;
     const std::string text =
         "Remove " + std::string(question.rows == 1 ? "the shot" : "all " + std::to_string(question.rows) + " shots") +
         " from the playlist, with their notes and drawings? The files stay on disk.";
     ConfirmState& shown = MenuPlaces().clear_question;
-    shown = DrawConfirmModal("Clear Playlist?", open_now, text, "Clear Playlist", scale);
+    shown = DrawConfirmModal("Clear Playlist?", question.requested, text, "Clear Playlist", scale);
+    if (shown.answered) question.requested = false;  // owed until then
     if (shown.confirmed) ClearPlaylistAction();
 }
 

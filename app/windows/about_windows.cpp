@@ -41,6 +41,7 @@
 #include "viewer/viewer_draw_state.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "ui/toolkit/gl_texture_id.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ nlohmann::json FileRowsJson(const std::vector<AboutRect>& rows) {
 }
 
 struct AboutState {
-    bool request = false;
+    bool request = false;  // About is owed until closed
     bool open = false;
     AboutInfo info;
     double copied_at = -1e9;
@@ -200,11 +201,8 @@ void DrawColourAndVersions(AboutState& a, float s) {
 
 void DrawAbout(float s) {
     AboutState& a = AboutRun();
-    if (a.request) {
-        ImGui::OpenPopup(kAboutTitle);
-        a.request = false;
-        a.info = CollectSystemInfo();
-    }
+    // Shown until closed: under another box (the close's question) it waits and comes back.
+    if (OpenBoxWhileWaiting(kAboutTitle, a.request)) a.info = CollectSystemInfo();
     CentreAboutWindow(std::exchange(a.recentre, false) ? ImGuiCond_Always : ImGuiCond_Appearing);
     a.open =
         ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
@@ -245,6 +243,7 @@ void DrawAbout(float s) {
     if (AboutLinkButton(kWebsite)) OpenURLInBrowser(kWebsite);
     if (AboutLinkButton("Third-Party Notices")) {
         OpenThirdPartyNoticesWindow();
+        a.request = false;
         ImGui::CloseCurrentPopup();
     }
     a.notices_link = AboutItemRect();
@@ -265,7 +264,10 @@ void DrawAbout(float s) {
     a.copy = AboutItemRect();
     ImGui::SameLine();
     // Escape closes About as its Close button does, like every other dialog.
-    if (ButtonAtRight("Close##about", std::round(80.0f * s)) || EscapeClosesFocusedWindow()) ImGui::CloseCurrentPopup();
+    if (ButtonAtRight("Close##about", std::round(80.0f * s)) || EscapeClosesFocusedWindow()) {
+        a.request = false;
+        ImGui::CloseCurrentPopup();
+    }
     a.close = AboutItemRect();
     ImGui::EndPopup();
 }

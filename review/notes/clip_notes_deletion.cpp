@@ -15,6 +15,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ KeptNotesSummary DeleteClipNotes(PlaylistManager& playlist, const std::string& k
     return summary;
 }
 
-DeleteNotesQuestionOutput DrawDeleteClipNotesModal(bool open, const std::string& question, float scale) {
+DeleteNotesQuestionOutput DrawDeleteClipNotesModal(bool owed, const std::string& question, float scale) {
     DeleteNotesQuestionOutput out;
-    if (open) ImGui::OpenPopup(kQuestionTitle);
+    OpenBoxWhileWaiting(kQuestionTitle, owed);
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(kQuestionTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return out;
@@ -94,18 +95,17 @@ DeleteNotesQuestionOutput DrawDeleteClipNotesModal(bool open, const std::string&
     ImGui::PopTextWrapPos();
     ImGui::Separator();
     const float width = std::round(120.0f * (scale > 0.0f ? scale : 1.0f));
-    if (ImGui::Button("Delete", ImVec2(width, 0))) {
-        out.delete_pressed = true;
-        ImGui::CloseCurrentPopup();
-    }
+    out.delete_pressed = ImGui::Button("Delete", ImVec2(width, 0));
     out.delete_rect = LastItemRect();
     ImGui::SameLine();
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    if (ImGui::Button("Cancel", ImVec2(width, 0))) ImGui::CloseCurrentPopup();
+    const bool cancel = ImGui::Button("Cancel", ImVec2(width, 0));
     out.cancel_rect = LastItemRect();
-    if (ImGui::IsWindowFocused() && !out.delete_pressed &&
-        (KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter) || KeyPressed(ImGuiKey_Escape)))
-        ImGui::CloseCurrentPopup();
+    // Enter and Escape answer Cancel, the focused button's: nothing is deleted by a key.
+    const bool key = ImGui::IsWindowFocused() && !out.delete_pressed &&
+                     (KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter) || KeyPressed(ImGuiKey_Escape));
+    out.answered = out.delete_pressed || cancel || key;
+    if (out.answered) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return out;
 }

@@ -13,7 +13,7 @@
 class PlaylistManager;
 
 struct DeleteNotesRequest {
-    bool requested = false;  // consumed by the question's next frame
+    bool requested = false;  // the question is owed until answered
     std::string key;         // MediaKeyOf the media
     std::string question;
 };
@@ -33,9 +33,10 @@ KeptNotesSummary DeleteClipNotes(PlaylistManager& playlist, const std::string& k
 struct DeleteNotesQuestionOutput {
     bool shown = false;
     bool delete_pressed = false;
+    bool answered = false;  // Delete, Cancel or a key closed it
     ItemRect delete_rect;
     ItemRect cancel_rect;
 };
 
-// The modal "Delete notes of this clip?"; `open` opens it this frame.
-DeleteNotesQuestionOutput DrawDeleteClipNotesModal(bool open, const std::string& question, float scale);
+// The modal "Delete notes of this clip?", open while `owed` (ui/shell/waiting_box.h).
+DeleteNotesQuestionOutput DrawDeleteClipNotesModal(bool owed, const std::string& question, float scale);

@@ -11,6 +11,7 @@
 #include "ui/toolkit/gl_texture_id.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/theme_palette.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ void ResetEarlierFullPicture(EarlierFullPictureState& state) {
 EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& state) {
     if (!ImGui::IsPopupOpen(kModal)) {
         if (state.state == 0) return {};
-        ImGui::OpenPopup(kModal);
+        // Under another box (the close's question) it waits rather than taking its place.
+        OpenBoxWhileWaiting(kModal, true);
     }
     const ImGuiViewport& work = *ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(work.WorkPos);

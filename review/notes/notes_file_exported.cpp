@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/shell/waiting_box.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "foundation/main_loop_wake.h"
 
@@ -59,13 +60,16 @@ NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, f
     NotesFileExportedDrawn drawn;
     if (!view.open) return drawn;
     const std::string title = NotesFileExportedTitle(view);
-    if (view.open_request) {
-        ImGui::OpenPopup(title.c_str());
-        view.open_request = false;
-    }
+    // Shown until closed; a box over it (the close's question) holds it back
+    // and it comes back once that box is answered. A later export's box, of
+    // another title, takes its place.
+    OpenBoxWhileWaiting(title.c_str(), true);
+    view.open_request = false;
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     bool keep = true;
     if (!ImGui::BeginPopupModal(title.c_str(), &keep, ImGuiWindowFlags_AlwaysAutoResize)) {
+        // Closed by its own close button; under another box it waits to come back.
+        if (keep) return drawn;
         view.open = false;
         drawn.closed = true;
         return drawn;

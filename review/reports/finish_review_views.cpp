@@ -11,6 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -221,7 +222,8 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
 FinishReviewDialogOutput DrawFinishReviewDialog(const FinishReviewDialogModel& model) {
     FinishReviewDialogOutput out;
     const bool show = DialogShouldShow(model);
-    if (show && !ImGui::IsPopupOpen(kDialogId)) ImGui::OpenPopup(kDialogId);
+    // Under another box (the close's question) it waits, and comes back once that one is answered.
+    OpenBoxWhileWaiting(kDialogId, show);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
     // The title bar's close button is the stage's way out, like Escape.

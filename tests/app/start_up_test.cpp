@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <atomic>
 #include <chrono>
@@ -126,7 +127,9 @@ TEST_F(PlayerRun, AnExportLaunchTakesNoPartInTheHandOff) {
 }
 
 TEST_F(PlayerRun, AWindowThatCannotBeMadeEndsWithOne) {
+    ImGuiContext* const before = ImGui::GetCurrentContext();
     EXPECT_EQ(Run(), kExitNoWindow);
+    EXPECT_EQ(ImGui::GetCurrentContext(), before) << "the run left its interface context behind";
     const std::string log = Log();
     EXPECT_NE(log.find(kNoWindowLine), std::string::npos) << log;
     EXPECT_EQ(log.find("[Close] "), std::string::npos) << "no close runs without a window\n" << log;

@@ -164,13 +164,14 @@ TEST(PublishSection, ConfirmationOpensAndEscapePublishesNothing) {
     state.open_publish_question = true;
     step();
     step();
-    EXPECT_FALSE(state.open_publish_question);
+    EXPECT_TRUE(state.open_publish_question) << "owed until answered";
     EXPECT_TRUE(open);
     io.KeysDown[27] = true;
     step();
     io.KeysDown[27] = false;
     step();
     EXPECT_FALSE(open);
+    EXPECT_FALSE(state.open_publish_question) << "Escape answered it";
     EXPECT_FALSE(actions.publish);
     summary.rows.clear();
     step();  // "No clip has a note or a stroke yet."

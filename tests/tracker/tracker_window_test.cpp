@@ -187,7 +187,7 @@ TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
     state.open_replace_question = true;
     step();
     step();
-    EXPECT_FALSE(state.open_replace_question);
+    EXPECT_TRUE(state.open_replace_question) << "owed until answered";
     EXPECT_TRUE(question_open);
     EXPECT_EQ(actions.load_mode, -1);
     io.KeysDown[27] = true;
@@ -195,6 +195,7 @@ TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
     io.KeysDown[27] = false;
     step();
     EXPECT_FALSE(question_open);
+    EXPECT_FALSE(state.open_replace_question) << "Escape answered it";
     EXPECT_EQ(actions.load_mode, -1);
     EXPECT_TRUE(actions.playlist_id.empty());
 }

@@ -11,6 +11,7 @@
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -168,6 +169,12 @@ void DrawFinishReviewButton(const NotesTrackerStripModel& model, StripLine& line
     rects.finish = LastItemRect();
 }
 
+// The dialog is no longer owed: it closes and stays closed.
+void CloseDialog(NotesPanelWindowState& window) {
+    window.open_request = false;
+    ImGui::CloseCurrentPopup();
+}
+
 void DrawPlan(const NotesTrackerStripModel& model, NotesPanelWindowState& window, NotesTrackerActions& actions,
               NotesTrackerStripRects& rects) {
     const TrackerPublishSummary& summary = model.summary;
@@ -198,12 +205,12 @@ void DrawPlan(const NotesTrackerStripModel& model, NotesPanelWindowState& window
         // The Tracker window asks for the missing name: it cannot while this dialog holds the screen.
         if (publish && summary.name_missing) {
             window.progress_view = false;
-            ImGui::CloseCurrentPopup();
+            CloseDialog(window);
         }
     }
     ImGui::SameLine();
     if (ImGui::Button("Cancel##dialog") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        ImGui::CloseCurrentPopup();
+        CloseDialog(window);
     rects.dialog_close = LastItemRect();
 }
 
@@ -228,7 +235,7 @@ void DrawProgress(const NotesTrackerStripModel& model, NotesPanelWindowState& wi
         if (ButtonAtRight("Cancel##progress")) actions.cancel = true;
     } else if (ButtonAtRight("Close##progress") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         window.progress_view = false;
-        ImGui::CloseCurrentPopup();
+        CloseDialog(window);
     }
     rects.dialog_close = LastItemRect();
 }
@@ -289,9 +296,8 @@ void DrawNotesTrackerStrip(const NotesTrackerStripModel& model, NotesPanelWindow
 
 void DrawPublishToTrackerDialog(const NotesTrackerStripModel& model, NotesPanelWindowState& window,
                                 NotesTrackerActions& actions, NotesTrackerStripRects& rects) {
-    if (window.open_request) {
-        ImGui::OpenPopup(kDialog);
-        window.open_request = false;
+    // Owed until closed: under another box (the close's question) it waits and comes back.
+    if (OpenBoxWhileWaiting(kDialog, window.open_request)) {
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(
             ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),

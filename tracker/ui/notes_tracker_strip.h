@@ -14,8 +14,8 @@
 
 // One notes panel's dialog state, kept per window for the life of the process.
 struct NotesPanelWindowState {
-    bool publish_status = false;  // the dialog's "Publish status"
-    bool open_request = false;
+    bool publish_status = false;   // the dialog's "Publish status"
+    bool open_request = false;     // the dialog is owed until closed
     bool progress_view = false;    // the dialog shows progress and results, not the plan
     bool dry_run = false;          // the run shown is a dry run
     bool status_by_quick = false;  // "Publish status" was switched on by the quick button

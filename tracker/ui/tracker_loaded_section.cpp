@@ -14,6 +14,7 @@
 #include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/shell/waiting_box.h"
 
 using namespace tracker_window_parts;
 
@@ -67,7 +68,7 @@ void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
 // Asked once after a load that left previews missing; Escape means Later.
 void DrawDownloadQuestion(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Download the previews?";
-    if (!model.download_question.empty() && !ImGui::IsPopupOpen(kQuestion)) ImGui::OpenPopup(kQuestion);
+    OpenBoxWhileWaiting(kQuestion, !model.download_question.empty());
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (model.download_question.empty()) {
         ImGui::CloseCurrentPopup();

@@ -15,6 +15,7 @@
 #include "ui/theme_style.h"
 #include "ui/toolkit/labelled_row.h"
 #include "ui/themed_tabs.h"
+#include "ui/shell/waiting_box.h"
 
 using namespace tracker_window_parts;
 
@@ -23,21 +24,18 @@ namespace {
 // Asked before Replace takes out rows the user opened; Escape loads nothing.
 void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Replace the playlist?";
-    if (state.open_replace_question) {
-        ImGui::OpenPopup(kQuestion);
-        state.open_replace_question = false;
-    }
+    OpenBoxWhileWaiting(kQuestion, state.open_replace_question);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted(model.replace_confirm.text.c_str());
     const DialogButtonsDrawn buttons = CancelAndActionAtRight("Cancel##replace", "Replace##question");
-    if (buttons.act) {
-        actions.load_mode = 0;
-        ImGui::CloseCurrentPopup();
-    }
+    if (buttons.act) actions.load_mode = 0;
     drawn.question_buttons.push_back({"Replace", buttons.act_rect});
     drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
-    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    if (buttons.act || buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        state.open_replace_question = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 

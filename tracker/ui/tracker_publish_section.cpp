@@ -16,6 +16,7 @@
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/shell/waiting_box.h"
 
 using namespace tracker_window_parts;
 
@@ -76,10 +77,7 @@ void DrawPublishRow(TrackerPanelState& state, const TrackerPanelModel& model, co
 void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& model, const std::vector<int32_t>& ticked,
                          TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Publish notes?";
-    if (state.open_publish_question) {
-        ImGui::OpenPopup(kQuestion);
-        state.open_publish_question = false;
-    }
+    OpenBoxWhileWaiting(kQuestion, state.open_publish_question);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     const TrackerPublishSummary& summary = model.summary;
@@ -106,11 +104,13 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         actions.dry_run = state.dry_run;
         actions.may_ask_name = true;  // a publication from the window waits for a missing name
         if (ask_name) actions.reviewer_name = state.reviewer_name.data();
-        ImGui::CloseCurrentPopup();
     }
     drawn.question_buttons.push_back({state.dry_run ? "Show the requests" : "Publish", buttons.act_rect});
     drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
-    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    if (buttons.act || buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        state.open_publish_question = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 
@@ -190,7 +190,7 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
 // its notes; the name typed here is kept as the user's name.
 void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     constexpr const char* kQuestion = "Your name";
-    if (model.asking_name && !ImGui::IsPopupOpen(kQuestion)) ImGui::OpenPopup(kQuestion);
+    OpenBoxWhileWaiting(kQuestion, model.asking_name);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (!model.asking_name) {
         ImGui::CloseCurrentPopup();

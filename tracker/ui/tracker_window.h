@@ -35,12 +35,12 @@ struct TrackerPanelState {
     std::string playlist_id;
     std::array<char, 128> filter{};  // the playlist filter, kept for the run
     bool publish_status = false;
-    bool open_replace_question = false;  // lasts one frame
+    bool open_replace_question = false;  // owed until answered
     std::string message;
     std::array<char, 128> reviewer_name{};  // typed at either name question
     std::set<int32_t> unticked;             // publishable rows the user left out, for the whole run
     bool dry_run = false;                   // the confirmation asks for a dry run
-    bool open_publish_question = false;     // lasts one frame
+    bool open_publish_question = false;     // owed until answered
 };
 
 // What Replace would take out of the playlist: the rows the user opened

@@ -20,19 +20,19 @@ bool PanelHasAttention() {
 
 }  // namespace
 
-ConfirmState DrawDeleteShotsConfirm(bool open_now, int32_t shots, float scale) {
-    return DrawConfirmModal("Delete shots?", open_now, DeleteShotsQuestion(shots), DeleteShotsButtonText(shots), scale);
+ConfirmState DrawDeleteShotsConfirm(bool owed, int32_t shots, float scale) {
+    return DrawConfirmModal("Delete shots?", owed, DeleteShotsQuestion(shots), DeleteShotsButtonText(shots), scale);
 }
 
 ConfirmState RunDeleteShotsConfirm(DeleteShotsConfirmFlow& flow, float scale,
                                    const std::function<void()>& delete_picked_rows) {
-    const bool open_now = flow.requested > 0;
-    if (open_now) {
+    if (flow.requested > 0) {
         flow.shown = flow.requested;
         flow.requested = 0;
     }
-    flow.last = DrawDeleteShotsConfirm(open_now, flow.shown, scale);
+    flow.last = DrawDeleteShotsConfirm(flow.shown > 0, flow.shown, scale);
     if (flow.last.confirmed && delete_picked_rows) delete_picked_rows();
+    if (flow.last.answered) flow.shown = 0;
     return flow.last;
 }
 

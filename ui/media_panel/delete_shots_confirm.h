@@ -10,14 +10,14 @@
 class PlaylistManager;
 class RowPickState;
 
-// The "Delete shots?" modal, opened when `open_now`, centred on first show.
-ConfirmState DrawDeleteShotsConfirm(bool open_now, int32_t shots, float scale);
+// The "Delete shots?" modal, open while `owed`, centred on first show.
+ConfirmState DrawDeleteShotsConfirm(bool owed, int32_t shots, float scale);
 
 // The confirmation between the request (Delete key or row menu) and the
 // modal step that shows it.
 struct DeleteShotsConfirmFlow {
     int32_t requested = 0;  // rows to delete, 2 or more; taken by the next step
-    int32_t shown = 0;      // the count the open modal shows
+    int32_t shown = 0;      // the count the modal asks about, until answered
     ConfirmState last;      // this frame's result, for the layout trace
 };
 

@@ -6,14 +6,19 @@
 #include <imgui_internal.h>
 
 #include "playlist/drop_sorting.h"
+#include "ui/shell/waiting_box.h"
 #include "ui/theme_palette.h"
 
 namespace {
 
 constexpr const char* kMediaDetected = "Media Detected";
+constexpr const char* kUnsupportedFormat = "Unsupported Format";
 constexpr const char* kNoMediaFound = "No Media Found";
 
 float Scaled(float length, float scale) { return length * (scale > 0.0f ? scale : 1.0f); }
+
+// The "OK" that ends a notice box: 120 wide at the interface's scale, of the text's height.
+bool OkButton(float width) { return ImGui::Button("OK", ImVec2(width, 0.0f)); }
 
 bool WideButton(const char* label, float minimum, float scale) {
     const float width = WideButtonWidth(minimum, ImGui::CalcTextSize(label).x, scale);
@@ -74,10 +79,7 @@ float WideButtonWidth(float minimum, float text_width, float scale) {
 
 MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model) {
     MediaDetectedOutput output;
-    if (model.open_request && !model.unsupported_notice_waiting && !ImGui::IsPopupOpen("Unsupported Format")) {
-        ImGui::OpenPopup(kMediaDetected);
-        output.opened = true;
-    }
+    output.opened = OpenBoxWhileWaiting(kMediaDetected, model.open_request && !model.unsupported_notice_waiting);
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kMediaDetected, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return output;
     const bool confirming = model.replace_confirmation && !output.opened;
@@ -92,16 +94,15 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model) {
 }
 
 void DrawUnsupportedFormatModal(std::string& lines, float scale) {
-    constexpr const char* kUnsupportedFormat = "Unsupported Format";
-    // It waits while any box is up: the question a close asks takes its place
-    // at once, and the notice comes back once that question is answered.
-    if (!lines.empty() && ImGui::GetTopMostPopupModal() == nullptr) ImGui::OpenPopup(kUnsupportedFormat);
+    OpenBoxWhileWaiting(kUnsupportedFormat, !lines.empty());
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kUnsupportedFormat, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted("This format is not supported in this build.");
     for (const std::string& name : RejectedFileNames(lines)) ImGui::TextDisabled("%s", name.c_str());
     ImGui::Separator();
-    if (ImGui::Button("OK", ImVec2(120.0f, 0.0f))) {
+    // This notice's OK keeps its 120 pixels at every interface scale.
+    (void)scale;
+    if (OkButton(120.0f)) {
         lines.clear();
         ImGui::CloseCurrentPopup();
     }
@@ -109,15 +110,15 @@ void DrawUnsupportedFormatModal(std::string& lines, float scale) {
 }
 
 void DrawNoMediaFoundModal(bool& no_media_found, float scale) {
-    if (no_media_found) {
-        ImGui::OpenPopup(kNoMediaFound);
-        no_media_found = false;
-    }
+    OpenBoxWhileWaiting(kNoMediaFound, no_media_found);
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kNoMediaFound, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted("No compatible media files were found in the selected folder.");
     ImGui::TextUnformatted("Supported formats include common video extensions and image sequences.");
     ImGui::Separator();
-    if (ImGui::Button("OK", ImVec2(Scaled(120.0f, scale), 0.0f))) ImGui::CloseCurrentPopup();
+    if (OkButton(Scaled(120.0f, scale))) {
+        no_media_found = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }

@@ -9,7 +9,7 @@
 
 struct MediaDetectedModel {
     std::string files_line;                   // which files came, as DetectedFilesLine gives it
-    bool open_request = false;                // the popup must open this frame (when nothing blocks it)
+    bool open_request = false;                // files wait for an answer: the popup opens when nothing blocks it
     bool unsupported_notice_waiting = false;  // the "Unsupported Format" notice goes first
     bool replace_confirmation = false;        // show the "clear the playlist?" state
     bool replace_needs_confirmation = false;  // "Replace" asks first (it would clear review work)
@@ -33,9 +33,12 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model);
 // "a.mov and b.mov", "a.mov, b.mov and 3 more"; empty for none.
 std::string DetectedFilesLine(const std::vector<std::string>& paths);
 
+// The boxes below wait under another modal box and come back once it is
+// answered (ui/shell/waiting_box.h).
+
 // "Unsupported Format": opens while `lines` (one refused file a line) is not
-// empty and no modal box is up (it waits under another); "OK" empties `lines`.
+// empty; "OK" empties `lines`.
 void DrawUnsupportedFormatModal(std::string& lines, float scale);
 
-// Opens "No Media Found" when `no_media_found` is set (and clears it); draws it while open.
+// "No Media Found": opens while `no_media_found` is set; "OK" clears it.
 void DrawNoMediaFoundModal(bool& no_media_found, float scale);

@@ -7,6 +7,7 @@
 
 #include "foundation/paths.h"
 #include "playlist/playlist_manager.h"
+#include "ui/shell/waiting_box.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/escape_closes_menus.h"
 #include "ui/toolkit/gl_texture_id.h"
@@ -141,10 +142,12 @@ void DrawFooter(ImportDirectoryState& state, ImportDirectoryModalState& modal, c
 ImportDirectoryModalOutput DrawImportDirectoryModal(ImportDirectoryState& state, ImportDirectoryModalState& modal,
                                                     const ImportDirectoryModalHooks& hooks) {
     ImportDirectoryModalOutput out;
-    if (state.open_request) {
-        ImGui::OpenPopup(kImportTitle);
-        state.open_request = false;
+    // The list waits for the user's pick: a box that took its place gives it
+    // back. A new drop's request is taken once the list is up.
+    const bool opened = OpenBoxWhileWaiting(kImportTitle, state.open_request || !state.paths.empty());
+    if (state.open_request && (opened || ImGui::IsPopupOpen(kImportTitle))) {
         modal.replace_playlist = Actions(hooks).row_count() == 0;
+        state.open_request = false;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));

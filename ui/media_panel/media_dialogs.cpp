@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "ui/shell/dialog_works.h"
+#include "ui/shell/waiting_box.h"
 #include "ui/theme_palette.h"
 
 namespace {
@@ -112,10 +113,7 @@ bool ExportPlaylistWithImagesDialog(const MediaDialogContext& context) {
 
 OpenMediaQuestionOutput DrawOpenMediaQuestion(const OpenMediaQuestionModel& model) {
     OpenMediaQuestionOutput output;
-    if (model.open_request) {
-        ImGui::OpenPopup(kOpenMediaQuestion);
-        output.opened = true;
-    }
+    output.opened = OpenBoxWhileWaiting(kOpenMediaQuestion, model.open_request);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(kOpenMediaQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return output;
     output.drawn = true;
@@ -143,7 +141,9 @@ OpenMediaQuestionOutput DrawOpenMediaQuestion(const OpenMediaQuestionModel& mode
 OpenMediaQuestionOutput RunOpenMediaQuestion(const MediaDialogContext& context, float scale) {
     if (context.open_question == nullptr) return {};
     OpenMediaQuestion& question = *context.open_question;
-    const OpenMediaQuestionOutput output = DrawOpenMediaQuestion({question.open_request, scale});
+    // The files wait for the answer: a box that took the question's place gives it back.
+    const bool waiting = question.open_request || !question.paths.empty();
+    const OpenMediaQuestionOutput output = DrawOpenMediaQuestion({waiting, scale});
     if (output.opened) question.open_request = false;
     CarryOutOpenMediaAnswer(output.answer, question, context.hooks);
     return output;

@@ -17,6 +17,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/not_built.h"
+#include "ui/shell/waiting_box.h"
 
 namespace {
 
@@ -122,13 +123,14 @@ ConfirmState DrawConfirmButtons(const std::string& question, const std::string& 
     bool cancelled = ImGui::Button("Cancel", size);
     state.cancel_button = MenuLastRect();
     cancelled = cancelled || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
-    if (state.confirmed || cancelled) ImGui::CloseCurrentPopup();
+    state.answered = state.confirmed || cancelled;
+    if (state.answered) ImGui::CloseCurrentPopup();
     return state;
 }
 
-ConfirmState DrawConfirmModal(const char* title, bool open_now, const std::string& question,
+ConfirmState DrawConfirmModal(const char* title, bool owed, const std::string& question,
                               const std::string& confirm_text, float scale) {
-    if (open_now) ImGui::OpenPopup(title);
+    OpenBoxWhileWaiting(title, owed);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return {};
     const ConfirmState state = DrawConfirmButtons(question, confirm_text, scale);
@@ -136,9 +138,8 @@ ConfirmState DrawConfirmModal(const char* title, bool open_now, const std::strin
     return state;
 }
 
-ConfirmState DrawOpenFoldersConfirm(bool open_now, int32_t folders, float scale) {
-    return DrawConfirmModal("Open folders?", open_now, OpenFoldersQuestion(folders), OpenFoldersButtonText(folders),
-                            scale);
+ConfirmState DrawOpenFoldersConfirm(bool owed, int32_t folders, float scale) {
+    return DrawConfirmModal("Open folders?", owed, OpenFoldersQuestion(folders), OpenFoldersButtonText(folders), scale);
 }
 
 void OpenPickedFolders(const std::vector<std::string>& folders,
@@ -151,11 +152,11 @@ void OpenPickedFolders(const std::vector<std::string>& folders,
 
 ConfirmState RunOpenFoldersConfirm(OpenFoldersConfirmFlow& flow, float scale,
                                    const std::function<void(const std::string&)>& open_folder) {
-    const bool open_now = !flow.pending.empty();
-    if (open_now) flow.shown = std::exchange(flow.pending, {});
-    const ConfirmState state = DrawOpenFoldersConfirm(open_now, static_cast<int32_t>(flow.shown.size()), scale);
+    if (!flow.pending.empty()) flow.shown = std::exchange(flow.pending, {});
+    const ConfirmState state =
+        DrawOpenFoldersConfirm(!flow.shown.empty(), static_cast<int32_t>(flow.shown.size()), scale);
     if (state.confirmed) OpenPickedFolders(flow.shown, open_folder);
-    if (!state.open || state.confirmed) flow.shown.clear();
+    if (state.answered) flow.shown.clear();
     return state;
 }
 

@@ -30,6 +30,7 @@ PlaylistRowMenuChoice DrawPlaylistRowMenu(const PlaylistRowMenuModel& model);
 struct ConfirmState {
     bool open = false;
     bool confirmed = false;
+    bool answered = false;  // confirmed or cancelled: the question is no longer owed
     ItemRect confirm_button;
     ItemRect cancel_button;
 };
@@ -39,13 +40,13 @@ struct ConfirmState {
 // Called inside an open modal.
 ConfirmState DrawConfirmButtons(const std::string& question, const std::string& confirm_text, float scale);
 
-// A centred, self-sizing modal `title` whose body is DrawConfirmButtons; it is
-// opened when `open_now`. All false while it is not open.
-ConfirmState DrawConfirmModal(const char* title, bool open_now, const std::string& question,
+// A centred, self-sizing modal `title` whose body is DrawConfirmButtons; it
+// opens while `owed` (ui/shell/waiting_box.h). All false while it is not open.
+ConfirmState DrawConfirmModal(const char* title, bool owed, const std::string& question,
                               const std::string& confirm_text, float scale);
 
-// The "Open folders?" modal, opened when `open_now`, centred on first show.
-ConfirmState DrawOpenFoldersConfirm(bool open_now, int32_t folders, float scale);
+// The "Open folders?" modal, open while `owed`, centred on first show.
+ConfirmState DrawOpenFoldersConfirm(bool owed, int32_t folders, float scale);
 
 // Opens each folder in the file manager and logs how many.
 void OpenPickedFolders(const std::vector<std::string>& folders,
@@ -54,7 +55,7 @@ void OpenPickedFolders(const std::vector<std::string>& folders,
 // The folder list waiting for "Open folders?", run by the per-frame modal step.
 struct OpenFoldersConfirmFlow {
     std::vector<std::string> pending;  // handed over by the menu, not yet shown
-    std::vector<std::string> shown;    // the list the open modal asks about
+    std::vector<std::string> shown;    // the list the modal asks about, until answered
 };
 ConfirmState RunOpenFoldersConfirm(OpenFoldersConfirmFlow& flow, float scale,
                                    const std::function<void(const std::string&)>& open_folder);

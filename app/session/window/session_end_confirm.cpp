@@ -6,6 +6,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/state/session_state.h"
 #include "app/session/ui_parts/session_ui_parts.h"
+#include "ui/shell/waiting_box.h"
 
 namespace session_ui {
 
@@ -15,7 +16,7 @@ constexpr const char* kPopup = "End the session?###end_session_confirm";
 constexpr const char* kQuestion = "End the session for everyone? Every guest leaves it with you.";
 
 struct EndConfirm {
-    bool asked = false;  // opened on the next frame
+    bool asked = false;  // owed until answered
     int frame = -100;
     Rect end, cancel;
 };
@@ -36,10 +37,8 @@ void EndOrLeaveSession(SessionState& session) {
 void DrawEndSessionConfirm(SessionState& session) {
     EndConfirm& ui = Confirm();
     if (!session.session_active) ui.asked = false;
-    if (ui.asked) {
-        ImGui::OpenPopup(kPopup);
-        ui.asked = false;
-    }
+    // Owed until answered: under another box (the close's question) it waits and comes back.
+    OpenBoxWhileWaiting(kPopup, ui.asked);
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
@@ -52,7 +51,10 @@ void DrawEndSessionConfirm(SessionState& session) {
     const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     ui.cancel = LastItemRect();
     ui.frame = ImGui::GetFrameCount();
-    if (end || cancel || !session.session_active) ImGui::CloseCurrentPopup();
+    if (end || cancel || !session.session_active) {
+        ui.asked = false;
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
     if (end && session.session_active) LeaveSyncSession(session);
 }

@@ -16,6 +16,8 @@
 #include "app/loop/state/main_loop_state.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/theme_style.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +164,7 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     RegisterAutomationCommands(loop);
     DispatchState dispatch;
     const int32_t level = InterfaceLevel(), theme = ChosenThemeId();
+    const float scale = UiScale(), preferred_scale = Preferences().dpi_scale;
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         if (AnsweredOnlyWithTheWindow(entry)) continue;
         testsupport::RecordingSink sink;
@@ -172,9 +175,13 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
         EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry))
             << entry.name << " answered " << sink.lines.front();
     }
-    // The examples' level, theme and held pointer would be the next cases' in this process.
+    // The examples' level, theme, interface scale and held pointer would be
+    // the next cases' in this process (a context made later takes its style
+    // from the scale).
     StoreInterfaceLevel(level);
     SetThemeIfOffered(theme);
+    SetUiScale(scale);
+    Preferences().dpi_scale = preferred_scale;
     testsupport::RecordingSink sink;
     HandleAutomationLine(loop.commands, R"({"cmd":"debug-mouse","release":true})", sink, 0, state, services, loop,
                          dispatch);

@@ -3,6 +3,7 @@
 // way it does without one, asking first about unsaved notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,12 @@ const ModalBox kBoxes[] = {
          std::filesystem::copy_file(look.clip, folder / "another.mp4");
          return folder / "another.mp4";
      }},
+    {"Import Directory",
+     [](const ScreenSizeLook& look, const std::filesystem::path& folder) {
+         std::filesystem::create_directories(folder / "shots");
+         std::filesystem::copy_file(look.clip, folder / "shots" / "shot.mp4");
+         return folder / "shots";
+     }},
 };
 
 // Opens `box` over the player, clicks the close button and sees the player end.
@@ -94,42 +101,84 @@ TEST(TitleBarUnderModalEndToEnd, TheCloseButtonEndsThePlayerUnderEachModalBox) {
     }
 }
 
+// The popup `name`'s rectangle on the display, wherever the window lies.
+std::optional<testsupport::Box> PopupOnDisplay(PlayerProcess& player, const std::string& name) {
+    for (const json& popup : AskOk(player, {{"cmd", "windows"}}).value("popups", json::array())) {
+        if (popup.value("name", "") != name) continue;
+        const json rect = popup["rect"];
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+        return testsupport::Box{corner.x + static_cast<int>(rect["x"].get<double>()),
+                                corner.y + static_cast<int>(rect["y"].get<double>()),
+                                static_cast<int>(rect["w"].get<double>()), static_cast<int>(rect["h"].get<double>())};
+    }
+    return std::nullopt;
+}
+
+bool RowOfFileIsInPlaylist(PlayerProcess& player, const std::string& file) {
+    for (const json& row : AskOk(player, {{"cmd", "ram-info"}}).value("items", json::array()))
+        if (std::filesystem::path(row.value("path", "")).filename() == file) return true;
+    return false;
+}
+
+// The dropped files came back with "Media Detected": its "Add to Playlist",
+// clicked, adds them.
+void AddTheFilesMediaDetectedAsksAbout(ScreenSizeLook& look) {
+    std::optional<std::pair<int, int>> add;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::optional<testsupport::Box> box = PopupOnDisplay(look.player, "Media Detected");
+            return box && (add = testsupport::FindWordOnScreen(look.work, "Add", *box)).has_value();
+        },
+        30s));
+    testsupport::HoverAndClick(look.player, add->first, add->second);
+    EXPECT_TRUE(WaitFor([&] { return RowOfFileIsInPlaylist(look.player, "another.mp4"); }, 30s))
+        << "the files the box came back with were not added\n"
+        << look.player.Log();
+}
+
 // Unsaved notes under an open box: the close asks about them first, the
-// question stays up, and Cancel keeps the player running with the box back.
+// question stays up, and Cancel keeps the player running with the box back,
+// still about what was dropped.
+void CancelTheCloseUnderBox(ScreenSizeLook& look, const ModalBox& box) {
+    PlayerProcess& player = look.player;
+    const std::filesystem::path folder = look.work / ("notes_" + look.size);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=orange:s=16x16",
+                                       "-frames:v", "1", (folder / "ref.png").string()}),
+              0);
+    AskOk(player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (folder / "ref.png").string()}});
+    DropAndWaitForBox(look, box.dropped(look, folder), box.title);
+    const std::string question = "Save your notes before closing?";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (PopupDrawn(player, question)) return true;
+            ClickCloseButton(look);
+            return false;
+        },
+        30s))
+        << player.Log();
+    EXPECT_NE(player.Log().find("[Notes] close: notes or drawings are not saved, asking first"), std::string::npos)
+        << player.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 4));
+    EXPECT_TRUE(PopupDrawn(player, question)) << "the question gave way to the box under it";
+    testsupport::KeepScreenGrab(look.work, "close_under_box_asks_" + look.size);
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    // Cancel keeps the player, and the box the question stood over comes back.
+    ASSERT_TRUE(WaitFor([&] { return !PopupDrawn(player, question) && PopupDrawn(player, box.title); }, 20s))
+        << player.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+    std::string grab = "back_after_cancel_" + box.title + "_" + look.size;
+    std::replace(grab.begin(), grab.end(), ' ', '_');
+    testsupport::KeepScreenGrab(look.work, grab);
+    if (box.title == "Media Detected") AddTheFilesMediaDetectedAsksAbout(look);
+}
+
 TEST(TitleBarUnderModalEndToEnd, TheCloseButtonUnderAModalBoxAsksAboutUnsavedNotesFirst) {
-    testsupport::AtEachScreenSize(
-        "close_under_modal.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "ffmpeg"}, [](ScreenSizeLook& look) {
-            PlayerProcess& player = look.player;
-            const std::filesystem::path folder = look.work / ("notes_" + look.size);
-            std::filesystem::create_directories(folder);
-            ASSERT_EQ(
-                testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=orange:s=16x16",
-                                         "-frames:v", "1", (folder / "ref.png").string()}),
-                0);
-            AskOk(player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (folder / "ref.png").string()}});
-            testsupport::WriteWholeFile(folder / "grade.cube", "LUT_3D_SIZE 2\n");
-            DropAndWaitForBox(look, folder / "grade.cube", "Unsupported Format");
-            const std::string question = "Save your notes before closing?";
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    if (PopupDrawn(player, question)) return true;
-                    ClickCloseButton(look);
-                    return false;
-                },
-                30s))
-                << player.Log();
-            EXPECT_NE(player.Log().find("[Notes] close: notes or drawings are not saved, asking first"),
-                      std::string::npos)
-                << player.Log();
-            ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 4));
-            EXPECT_TRUE(PopupDrawn(player, question)) << "the question gave way to the box under it";
-            testsupport::KeepScreenGrab(look.work, "close_under_box_asks_" + look.size);
-            ASSERT_TRUE(testsupport::TypeKeys("Escape"));
-            // Cancel keeps the player, and the notice the question stood over comes back.
-            EXPECT_TRUE(
-                WaitFor([&] { return !PopupDrawn(player, question) && PopupDrawn(player, "Unsupported Format"); }, 20s))
-                << player.Log();
-        });
+    for (const ModalBox& box : kBoxes) {
+        SCOPED_TRACE(box.title);
+        testsupport::AtEachScreenSize("close_under_modal.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "ffmpeg"},
+                                      [&](ScreenSizeLook& look) { CancelTheCloseUnderBox(look, box); });
+    }
 }
 
 }  // namespace title_bar_under_modal

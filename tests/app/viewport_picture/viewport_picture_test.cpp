@@ -232,7 +232,10 @@ protected:
         read_pixels_ = reinterpret_cast<decltype(read_pixels_)>(glfwGetProcAddress("glReadPixels"));
         ASSERT_NE(read_pixels_, nullptr);
 
+        // Made current here: a context an earlier case left current keeps
+        // its own style (a scaled one sizes the window past the display).
         context_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context_);
         ImGui::GetIO().IniFilename = nullptr;  // a test leaves no imgui.ini behind
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
