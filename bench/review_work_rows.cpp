@@ -44,8 +44,7 @@ void BM_CopyEachRow(benchmark::State& state) {
     const PlaylistManager& playlist = RowsWithKeptPictures();
     for (auto _ : state) {
         bool any = false;
-        for (uint64_t row = 0; row < playlist.size() && !any; ++row)
-            any = RowHoldsReviewWork(playlist.CopyItemAt(row));
+        for (uint64_t row = 0; row < playlist.size() && !any; ++row) any = RowHoldsReviewWork(playlist.CopyItemAt(row));
         benchmark::DoNotOptimize(any);
     }
     benchharness::KeepIterationRate(state, "checks_per_second");
@@ -56,9 +55,10 @@ BENCHMARK(BM_CopyEachRow)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 
 void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
     if (const double ratio = reporter.RatioOf("BM_InPlace", "BM_CopyEachRow"); ratio > 0.0)
-        std::printf("\nReview work over %d rows with kept pictures: %.0fx cheaper in place than copied (goal: at least "
-                    "%.0fx) %s\n",
-                    kRows, ratio, kGoal, benchharness::Verdict(ratio >= kGoal, "MET"));
+        std::printf(
+            "\nReview work over %d rows with kept pictures: %.0fx cheaper in place than copied (goal: at least "
+            "%.0fx) %s\n",
+            kRows, ratio, kGoal, benchharness::Verdict(ratio >= kGoal, "MET"));
 }
 
 }  // namespace
