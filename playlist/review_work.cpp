@@ -23,12 +23,12 @@ bool RowHoldsReviewWork(const PlaylistItem& row) {
     return RowHoldsNotesOrDrawings(row) || !row.guest_notes.empty() || !row.attachments.empty();
 }
 
+// The rows are read in place under their lock: a copy would take each row's
+// kept pictures too.
 bool AnyRowHoldsReviewWork(const PlaylistManager& playlist) {
-    const uint64_t count = playlist.size();
-    for (uint64_t i = 0; i < count; ++i) {
-        if (i >= playlist.size()) break;  // rows removed meanwhile on another thread
-        if (RowHoldsReviewWork(playlist.CopyItemAt(i))) return true;
-    }
+    std::lock_guard lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i)
+        if (RowHoldsReviewWork(playlist.at(i))) return true;
     return false;
 }
 

@@ -99,6 +99,15 @@ AutoHideInput AutoHideInputOf(const MainLoopState& state, const WindowChromeStat
     return in;
 }
 
+// A panel out for a peek goes when the peek ends: a frame is due then. A
+// panel held in (pinned, the strip held, presentation's controls, which ask
+// for their own end) changes nothing until an input does, so it asks for no
+// frames of its own while it stands.
+void RequestRedrawAtPeekEnds(const FullScreenPanels& panels) {
+    for (const double since : panels.peek_since)
+        if (since > 0.0) RequestRedrawAt(since + kPeekSeconds);
+}
+
 }  // namespace
 
 // After the keyboard commands: the panels saved and given back around full
@@ -140,6 +149,6 @@ void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, 
         WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
                       (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
                       std::to_string(static_cast<int32_t>(in.pointer_y)) + (in.comparing ? ", comparing" : ""));
-    if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia] || in.peeking[kPanelInspector])
-        RequestAnimation("panel");
+    if (result.moving) RequestAnimation("panel");
+    RequestRedrawAtPeekEnds(panels);
 }

@@ -4,6 +4,7 @@
 #include "app/session/send_to_guests.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 
 #include <imgui.h>
@@ -157,12 +158,15 @@ void DrawPeople(const SessionState& session, float scale) {
 
 void DrawClassicPanel(SessionState& session, MainLoopState& state, PanelSeen& seen, float scale);
 
-// Every row's note and stroke counts, keyed by its media.
+// Every row's note and stroke counts, keyed by its media. Taken each frame,
+// so the rows are read in place under their lock: a copy would take every
+// row's kept pictures too.
 SessionActivitySnapshot TakeSessionActivitySnapshot() {
     SessionActivitySnapshot snapshot;
     const PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
     for (uint64_t k = 0; k < playlist.size(); ++k) {
-        const PlaylistItem item = playlist.CopyItemAt(k);
+        const PlaylistItem& item = playlist.at(k);
         if (!item.notes.empty()) snapshot.notes[item.path] = item.notes;
         for (const auto& [frame, drawn] : item.annotations) {
             if (drawn.strokes.empty()) continue;

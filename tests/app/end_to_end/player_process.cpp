@@ -338,6 +338,24 @@ bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<boo
     return holds();
 }
 
+std::optional<FrameTally> FramesOverStatusPolls(PlayerProcess& player, int polls, std::chrono::milliseconds gap) {
+    const auto tally = [&]() -> std::optional<FrameTally> {
+        const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
+        if (!answer || !answer->contains("redraw")) return std::nullopt;
+        const nlohmann::json& redraw = (*answer)["redraw"];
+        const int64_t made = redraw.value("frames", int64_t{0});
+        return FrameTally{made, made - redraw.value("unchanged", int64_t{0})};
+    };
+    const std::optional<FrameTally> start = tally();
+    std::optional<FrameTally> end = start;
+    for (int poll = 0; poll < polls && end; ++poll) {
+        std::this_thread::sleep_for(gap);
+        end = tally();
+    }
+    if (!end) return std::nullopt;
+    return FrameTally{end->made - start->made, end->drawn - start->drawn};
+}
+
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
                                                        const nlohmann::json& settings,
                                                        const std::vector<std::string>& environment) {

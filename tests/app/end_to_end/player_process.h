@@ -126,6 +126,15 @@ inline constexpr int kFramesToShowAnInput = 4;
 // is still on its way.
 bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<bool()>& holds);
 
+// The frames a player made and drew over `polls` "status" asks spaced by
+// `gap`: a player at rest makes one frame for each ask (undrawn, the screen
+// being the same) and none between them. Empty when an ask goes unanswered.
+struct FrameTally {
+    int64_t made = 0;
+    int64_t drawn = 0;
+};
+std::optional<FrameTally> FramesOverStatusPolls(PlayerProcess& player, int polls, std::chrono::milliseconds gap);
+
 // A first start opens maximized, so window pixels are screen pixels. The
 // test display has no window manager to maximize the window: on a screen
 // larger than its first 1280 x 720 it sits centred, every place off by its

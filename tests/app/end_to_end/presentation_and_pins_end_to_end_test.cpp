@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +322,18 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
     };
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     EXPECT_TRUE(WaitFor(panels_in_full_screen, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    // Held in, they ask for no frames: at rest the player makes only those of
+    // the asks (and a one-second safety wake), and draws none.
+    constexpr int kPolls = 5;
+    std::optional<testsupport::FrameTally> rest;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            rest = testsupport::FramesOverStatusPolls(*player_, kPolls, 200ms);
+            return rest && rest->made <= kPolls + 2 && rest->drawn == 0;
+        },
+        20s))
+        << "made " << (rest ? rest->made : -1) << ", drawn " << (rest ? rest->drawn : -1) << "\n"
+        << player_->Ask({{"cmd", "status"}}, 20s).value_or(json()).value("redraw", json()).dump();
     Quit();
 
     // The next start reads the pins and keeps the panels in again.
