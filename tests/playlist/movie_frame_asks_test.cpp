@@ -22,6 +22,7 @@
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
+#include "tests/playlist/thumbnail_by_number.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,18 +58,6 @@ std::vector<int32_t> CellFrames(int32_t frames) {
     asked.push_back(frames - 1);
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     return asked;
-}
-
-// Frame `frame` read by number with a decoder of its own, as a strip maker reads.
-FloatThumbnail ReadByNumber(const std::string& path, int32_t frame) {
-    FFmpegDecoder decoder;
-    decoder.noAudio = true;
-    if (!decoder.Open(path, 1, kMovieThumbnailScale, false)) return {};
-    std::vector<uint8_t> bytes;
-    int32_t width = 0, height = 0, number = -1;
-    if (!decoder.ReadFrameAt(frame, bytes, width, height, number, {})) return {};
-    const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
-    return ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
 }
 
 class MovieFrameAsks : public ::testing::Test {
@@ -134,7 +123,7 @@ TEST_F(MovieFrameAsks, EveryCellIsTheFrameReadByNumberInTheOrderAsked) {
         std::vector<int32_t> made;
         for (const StripPicture& picture : pictures) {
             made.push_back(picture.frame);
-            const FloatThumbnail alone = ReadByNumber(c.path, picture.frame);
+            const FloatThumbnail alone = ReadThumbnailByNumber(c.path, picture.frame);
             ASSERT_FALSE(alone.empty()) << picture.frame;
             EXPECT_EQ(picture.kept_width, alone.width) << picture.frame;
             EXPECT_EQ(picture.kept_height, alone.height) << picture.frame;

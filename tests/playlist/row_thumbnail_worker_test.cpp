@@ -27,6 +27,7 @@
 #include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
+#include "tests/playlist/thumbnail_by_number.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -122,18 +123,6 @@ std::string OneKeyFrameMovie() {
                                    testsupport::kSampleOut}));
 }
 
-// Frame `frame` read by its number, as the timeline's cells read it.
-FloatThumbnail ReadByNumber(const std::string& path, int32_t frame) {
-    FFmpegDecoder decoder;
-    decoder.noAudio = true;
-    if (!decoder.Open(path, 1, kMovieThumbnailScale, false)) return {};
-    std::vector<uint8_t> bytes;
-    int32_t width = 0, height = 0, number = -1;
-    if (!decoder.ReadFrameAt(frame, bytes, width, height, number, {}) || number != frame) return {};
-    const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
-    return ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
-}
-
 // The card of a row whose length is known, and of one whose length is not
 // (the middle then comes from the file), is exactly the middle frame.
 TEST_F(RowThumbnailWorkerTest, AMovieCardFarPastItsKeyFrameIsExactlyTheMiddleFrame) {
@@ -147,9 +136,9 @@ TEST_F(RowThumbnailWorkerTest, AMovieCardFarPastItsKeyFrameIsExactlyTheMiddleFra
         probe.BuildKeyframeIndex();
         ASSERT_GT(kMiddle - probe.KeyframeAtOrBefore(kMiddle), 400) << "the fixture's middle is far past its key";
     }
-    const FloatThumbnail middle = ReadByNumber(movie, kMiddle);
+    const FloatThumbnail middle = ReadThumbnailByNumber(movie, kMiddle);
     ASSERT_FALSE(middle.empty());
-    ASSERT_FALSE(middle.rgba == ReadByNumber(movie, kMiddle - 1).rgba) << "the frames differ from each other";
+    ASSERT_FALSE(middle.rgba == ReadThumbnailByNumber(movie, kMiddle - 1).rgba) << "the frames differ from each other";
     struct Case {
         const char* what;
         int32_t row_frames;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/each_screen_size.h"
@@ -60,6 +61,20 @@ protected:
         return status["timeline_thumbnails"].value(track, json::object());
     }
     json StripA() { return StripOf("a"); }
+
+    // Two playlists whose first row is the clip: one of it and a copy, one of
+    // it alone.
+    std::pair<std::string, std::string> WriteListsOverTheSameClip() {
+        const std::string clip = Media("pattern.mp4");
+        std::filesystem::copy_file(clip, Media("other.mp4"));
+        const auto write_list = [&](const std::string& name, const std::vector<std::string>& paths) {
+            json document = {{"current_idx", 0}, {"playlist", json::array()}};
+            for (const std::string& path : paths) document["playlist"].push_back({{"path", path}});
+            testsupport::WriteWholeFile(dir_.Path() / name, document.dump());
+            return (dir_.Path() / name).string();
+        };
+        return {write_list("two.qjl", {clip, Media("other.mp4")}), write_list("one.qjl", {clip})};
+    }
 
     // Track A's strip as the screen shows it; false while it has no room yet.
     bool GrabStripA(testsupport::Rgb8Picture& strip) {
@@ -274,16 +289,9 @@ TEST_F(TimelineThumbnailsEndToEnd, AReopenedPlaylistShowsItsKeptStripWithoutRead
 // rows with no pictures: the cells ask for theirs again and fill, at both
 // window sizes, rather than standing empty as if already asked.
 TEST_F(TimelineThumbnailsEndToEnd, ThePlaylistOpenedOverTheSameClipFillsItsCells) {
-    const std::string clip = Media("pattern.mp4");
-    std::filesystem::copy_file(clip, Media("other.mp4"));
-    const auto write_list = [&](const std::string& name, const std::vector<std::string>& paths) {
-        json document = {{"current_idx", 0}, {"playlist", json::array()}};
-        for (const std::string& path : paths) document["playlist"].push_back({{"path", path}});
-        testsupport::WriteWholeFile(dir_.Path() / name, document.dump());
-        return (dir_.Path() / name).string();
-    };
-    const std::string two_rows = write_list("two.qjl", {clip, Media("other.mp4")});
-    const std::string one_row = write_list("one.qjl", {clip});
+    const std::pair<std::string, std::string> lists = WriteListsOverTheSameClip();
+    const std::string& two_rows = lists.first;
+    const std::string& one_row = lists.second;
     const testsupport::SizedStart start{.homes = dir_.Path() / "homes", .arguments = {two_rows}};
     testsupport::WithPlayerAtEachCheckedSize(start, [&](testsupport::SizedPlayer& sized) {
         testsupport::PlayerProcess& player = sized.player;
@@ -309,16 +317,9 @@ TEST_F(TimelineThumbnailsEndToEnd, ThePlaylistOpenedOverTheSameClipFillsItsCells
 // another over the same clip (the same document again, or another one
 // starting with that clip) has its row's strip made anew, once.
 TEST_F(TimelineThumbnailsEndToEnd, EachPlaylistOpenedOverTheSameClipMakesItsStripOnce) {
-    const std::string clip = Media("pattern.mp4");
-    std::filesystem::copy_file(clip, Media("other.mp4"));
-    const auto write_list = [&](const std::string& name, const std::vector<std::string>& paths) {
-        json document = {{"current_idx", 0}, {"playlist", json::array()}};
-        for (const std::string& path : paths) document["playlist"].push_back({{"path", path}});
-        testsupport::WriteWholeFile(dir_.Path() / name, document.dump());
-        return (dir_.Path() / name).string();
-    };
-    const std::string two_rows = write_list("two.qjl", {clip, Media("other.mp4")});
-    const std::string one_row = write_list("one.qjl", {clip});
+    const std::pair<std::string, std::string> lists = WriteListsOverTheSameClip();
+    const std::string& two_rows = lists.first;
+    const std::string& one_row = lists.second;
     player_ = std::make_unique<testsupport::PlayerProcess>(
         dir_.Path(), std::vector<std::string>{two_rows, "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
@@ -329,6 +330,7 @@ TEST_F(TimelineThumbnailsEndToEnd, EachPlaylistOpenedOverTheSameClipMakesItsStri
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
         return found;
     };
+    const std::string clip = Media("pattern.mp4");
     const std::string started = "[Thumbs] pre-generation started for track A layer 0: " + clip + "\n";
     const std::string made = " movie pictures: " + clip + "\n";
     size_t opened = 1;
