@@ -10,7 +10,11 @@
 class HeadlessImGui {
 public:
     explicit HeadlessImGui(ImVec2 display = ImVec2(1920.0f, 1080.0f)) {
+        // Current even when another context already is (one a failed start or
+        // an earlier case left), which CreateContext alone would keep.
+        previous_ = ImGui::GetCurrentContext();
         context_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context_);
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = display;
         io.IniFilename = nullptr;  // a headless run leaves no imgui.ini behind
@@ -19,7 +23,10 @@ public:
         int height = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
-    ~HeadlessImGui() { ImGui::DestroyContext(context_); }
+    ~HeadlessImGui() {
+        ImGui::DestroyContext(context_);
+        ImGui::SetCurrentContext(previous_);
+    }
 
     // One frame at 60 per second with the mouse away from every window:
     // `windows` submitted between the frame's start and its render.
@@ -35,5 +42,6 @@ public:
     HeadlessImGui& operator=(const HeadlessImGui&) = delete;
 
 private:
+    ImGuiContext* previous_ = nullptr;
     ImGuiContext* context_ = nullptr;
 };
