@@ -136,7 +136,7 @@ AutoHidePanelsOutput UpdateAutoHidePanels(const AutoHidePanelsInput& in, AutoHid
     const bool show_all = in.now - state.first_seen < kShowAllSeconds || in.just_entered_full_screen;
     for (int i = 0; i < 3; ++i) {
         AutoHideEdgeState& edge = state.edges[i];
-        if (i == kAutoHideTop && in.top_forced_hidden) {
+        if ((i == kAutoHideTop && in.top_forced_hidden) || in.no_panel[i]) {
             edge = AutoHideEdgeState{};
         } else if (in.user_pinned[i] || in.in_use[i] || show_all) {
             HoldShown(edge);

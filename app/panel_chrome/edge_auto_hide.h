@@ -62,6 +62,7 @@ struct AutoHidePanelsInput {
     std::array<bool, 3> user_pinned{};      // "left_panel_pinned", "right_panel_pinned", "top_bar_pinned"
     std::array<bool, 3> in_use{};           // being worked in now
     bool top_forced_hidden = false;
+    std::array<bool, 3> no_panel{};  // nothing to bring in at that edge: it keeps no dwell
 };
 
 struct AutoHideHandle {

@@ -44,8 +44,12 @@ void MoveSidePanels(PanelSlides& slides, const AutoHideInput& input, AutoHideRes
         slides.edges = AutoHideState{};
         slides.edge_reveals = {};
     }
-    for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot)
+    for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot) {
         edges.in_use[EdgeOfSlot(slot)] = edges.in_use[EdgeOfSlot(slot)] || input.peeking[slot];
+        // An edge whose panel may not slide in would start a dwell at every
+        // frame the pointer rests there, asking for frames that bring nothing.
+        edges.no_panel[EdgeOfSlot(slot)] = !input.edge_reveal[slot] && !input.peeking[slot];
+    }
     if (any) result.moving = UpdateAutoHidePanels(edges, slides.edges, slides.edge_reveals).animating || result.moving;
     for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot) {
         const int32_t edge = EdgeOfSlot(slot);

@@ -55,6 +55,25 @@ TEST(PanelAutoHideTest, LeavingFullScreenGivesBackExactlyThePanelsThatWereOn) {
     }
 }
 
+// The inspector is not among the panels that slide in here: the pointer
+// resting at its edge brings nothing in, so it must not keep the loop drawing.
+TEST(PanelAutoHideTest, AnEdgeWithNoPanelToBringInAsksForNoFrames) {
+    FullScreenPanels panels;
+    double now = 10.0;
+    Tick(panels, false, now);
+    Tick(panels, true, now += 0.1);
+    for (int i = 0; i < 150; ++i) Tick(panels, true, now += 1.0 / 30.0);
+    for (int i = 0; i < 90; ++i) {
+        const AutoHideResult rest = Tick(panels, true, now += 1.0 / 30.0, 1279, 300);
+        ASSERT_FALSE(rest.moving) << "tick " << i << " at the right edge";
+        EXPECT_FALSE(rest.wanted[kPanelInspector]);
+    }
+    // The media panel's edge still brings it in.
+    bool media_came = false;
+    for (int i = 0; i < 30; ++i) media_came = media_came || Tick(panels, true, now += 1.0 / 30.0, 0, 300).wanted[kPanelMedia];
+    EXPECT_TRUE(media_came);
+}
+
 TEST(PanelAutoHideTest, LayoutWordMarksHiddenPanelsAndHoldsWhilePanelsAutoHide) {
     const PanelFlags timeline_off{false, true, true, true};
     EXPECT_EQ(ComputePanelLayout(0xF, false, false, timeline_off, {}), PanelBit(kPanelTimeline));
