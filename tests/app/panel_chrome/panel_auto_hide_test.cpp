@@ -70,7 +70,8 @@ TEST(PanelAutoHideTest, AnEdgeWithNoPanelToBringInAsksForNoFrames) {
     }
     // The media panel's edge still brings it in.
     bool media_came = false;
-    for (int i = 0; i < 30; ++i) media_came = media_came || Tick(panels, true, now += 1.0 / 30.0, 0, 300).wanted[kPanelMedia];
+    for (int i = 0; i < 30; ++i)
+        media_came = media_came || Tick(panels, true, now += 1.0 / 30.0, 0, 300).wanted[kPanelMedia];
     EXPECT_TRUE(media_came);
 }
 
