@@ -415,10 +415,7 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         layout.dpi_scale = view.scale;
         layout.work_area = {view.viewport[0], view.viewport[1], view.viewport[0] + view.viewport[2],
                             view.viewport[1] + view.viewport[3]};
-        const bool popup_open = ImGui::IsPopupOpen(kSavePresetPopup);
-        if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !popup_open && !ImGui::IsAnyItemActive() &&
-            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            close = true;
+        if (!ImGui::IsPopupOpen(kSavePresetPopup) && EscapeClosesFocusedWindow()) close = true;
     }
     ImGui::End();
     if (close) open = false;

@@ -23,6 +23,8 @@
 #include "ui/preferences/preferences_window.h"
 #include "ui/theme.h"
 
+#include <imgui_internal.h>
+
 namespace {
 
 // The last frame as the user sees it: the vertices drawn inside `box`.
@@ -319,5 +321,35 @@ TEST(VramRingTooltip, NamesTheBudgetWhatSetsItAndAutosSource) {
     EXPECT_EQ(automatic.rfind("GPU-resident textures held near the playhead for instant\nscrubbing", 0), 0u);
     EXPECT_NE(VramRingTooltip(2ull << 30, true, "").find("Budget: 2048 MB (manual cap)."), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+// The Startup Behavior list opened on the General page: its first entry's
+// top lies inside what the list's window shows, at both screen sizes.
+template <int kWidth, int kHeight>
+class StartupListTest : public PreferencesSidebarTest {
+protected:
+    StartupListTest() : PreferencesSidebarTest(ImVec2(kWidth, kHeight)) {}
+    void ExpectFirstEntryWhole() {
+        Type("Startup Behavior");
+        state_.section = kPrefsGeneral;
+        Frame();
+        const ItemRect* combo = Drawn(state_.matched, "Startup Behavior");
+        ASSERT_TRUE(combo != nullptr);
+        Click(*combo);
+        const ImGuiContext& context = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(context.OpenPopupStack.empty()) << "the list opens";
+        const ImGuiWindow* list = context.OpenPopupStack.back().Window;
+        ASSERT_TRUE(list != nullptr);
+        EXPECT_LE(list->InnerClipRect.Min.y, list->DC.CursorStartPos.y) << "the first entry's top is cut off";
+        EXPECT_GT(list->WindowPadding.y, 0.0f) << "the entries touch the list's edge";
+    }
+};
+using StartupListAt1280 = StartupListTest<1280, 720>;
+using StartupListAt1920 = StartupListTest<1920, 1080>;
+TEST_F(StartupListAt1280, ShowsItsFirstEntryWhole) { ExpectFirstEntryWhole(); }
+TEST_F(StartupListAt1920, ShowsItsFirstEntryWhole) { ExpectFirstEntryWhole(); }
 
 }  // namespace

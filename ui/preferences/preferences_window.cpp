@@ -296,8 +296,11 @@ void DrawFooter(PreferencesWindowState& state, PreferenceValues& values, const P
 void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
               PreferencesRequests& requests) {
     const float s = facts.scale;
+    // Only the child itself goes without padding: the lists and tooltips the
+    // page opens keep theirs, or a list's first entry is cut at its top edge.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::BeginChild("##prefs_main", ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar);
+    ImGui::PopStyleVar();
     const PreferencesSection& section = PreferencesSectionAt(state.section);
     DrawHeader(section, facts);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PrefsPx(36, s), PrefsPx(24, s)));
@@ -312,7 +315,6 @@ void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const Pre
     ImGui::EndChild();
     DrawFooter(state, values, facts, requests);
     ImGui::EndChild();
-    ImGui::PopStyleVar();
 }
 
 }  // namespace

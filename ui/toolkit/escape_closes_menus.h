@@ -8,5 +8,6 @@ void CloseMenusOnEscape();
 
 // True when Escape was pressed while the window being drawn (or one of its
 // children) has focus and no item is in use, so a field being edited keeps
-// Escape for itself. Call between Begin and End of that window.
+// Escape for itself, and Escape did not just close a menu on top of it.
+// Call between Begin and End of that window.
 bool EscapeClosesFocusedWindow();

@@ -1,5 +1,8 @@
 #include "ui/toolkit/escape_closes_menus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -53,6 +56,34 @@ TEST(CloseMenusOnEscape, EscapeClosesAMenuAndKeepsTheModalItSitsIn) {
     EXPECT_FALSE(in_modal.menu_open);
     EXPECT_TRUE(in_modal.modal_open);
     EXPECT_TRUE(RunPopupFrames(true, -1).menu_open);
+}
+
+// A window with a dropdown opened in frame 1 (or never), Escape held in the
+// frames listed: the frames in which the window took Escape as its close.
+std::vector<int> WindowClosingFrames(bool with_dropdown, const std::vector<int>& escape_at) {
+    testsupport::HeadlessFrames frames;
+    ImGuiIO& io = frames.Io();
+    io.KeyMap[ImGuiKey_Escape] = kEscapeIndex;
+    std::vector<int> closing;
+    for (int frame = 0; frame < 10; ++frame) {
+        io.KeysDown[kEscapeIndex] = std::find(escape_at.begin(), escape_at.end(), frame) != escape_at.end();
+        frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
+            CloseMenusOnEscape();
+            if (with_dropdown && frame == 1) ImGui::OpenPopup("dropdown");
+            if (ImGui::BeginPopup("dropdown")) {
+                ImGui::TextUnformatted("entry");
+                ImGui::EndPopup();
+            }
+            if (EscapeClosesFocusedWindow()) closing.push_back(frame);
+        });
+    }
+    return closing;
+}
+
+TEST(EscapeClosesFocusedWindow, AnEscapeThatClosesADropdownLeavesItsWindowOpen) {
+    EXPECT_EQ(WindowClosingFrames(false, {4}), std::vector<int>({4})) << "no dropdown: the window closes";
+    EXPECT_EQ(WindowClosingFrames(true, {4}), std::vector<int>()) << "the press closes only the dropdown";
+    EXPECT_EQ(WindowClosingFrames(true, {4, 7}), std::vector<int>({7})) << "the next press closes the window";
 }
 
 }  // namespace
