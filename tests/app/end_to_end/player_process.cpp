@@ -31,6 +31,11 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
+bool Names(const std::vector<std::string>& entries, const std::string& name) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&name](const std::string& text) { return text.rfind(name + "=", 0) == 0; });
+}
+
 // The parent's environment with the player's private folders put in.
 std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     std::vector<std::string> entries;
@@ -44,9 +49,14 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
                            "LOCALAPPDATA=" + (home / "local").string()});
     // Mesa's software renderer starts one drawing thread per core unless told;
     // a player under test draws on one (own_display.sh says why).
-    const bool threads_given = std::any_of(
-        entries.begin(), entries.end(), [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
-    if (!threads_given) entries.push_back("LP_NUM_THREADS=1");
+    if (!Names(entries, "LP_NUM_THREADS")) entries.push_back("LP_NUM_THREADS=1");
+    // The driver's compiled shaders are the same for every player of the
+    // build, so they share one disk cache: otherwise each player, its cache
+    // folder new, compiles the software renderer's shaders again (about a
+    // tenth of a suite's processor time). What the cache holds changes no pixel.
+    if (!Names(entries, "MESA_SHADER_CACHE_DIR"))
+        entries.push_back("MESA_SHADER_CACHE_DIR=" + (std::filesystem::path(kTestSampleDir).parent_path() /
+                                                      "test-shader-cache").string());
     return entries;
 }
 
@@ -96,6 +106,9 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
 
     std::vector<std::string> env_texts = WithEntries(ChildEnvironment(home), environment);
+    // A case that names the player's cache folder has the driver's cache there too.
+    if (Names(environment, "XDG_CACHE_HOME") && !Names(environment, "MESA_SHADER_CACHE_DIR"))
+        std::erase_if(env_texts, [](const std::string& text) { return text.rfind("MESA_SHADER_CACHE_DIR=", 0) == 0; });
     // The shipped player reads no test hook: a player asked for one is its test build.
     const bool hooked = std::any_of(env_texts.begin(), env_texts.end(), NamesTestHook);
     std::vector<std::string> argv_texts{program == kPlayerPath && hooked ? kPlayerWithTestHooksPath : program};
