@@ -19,12 +19,15 @@
 // the key frame (a row of its own, set against ffplay's run at rest). With
 // DOVRANE_BENCH_START_BUSY set to a count of threads, each round then runs
 // the first picture on both sides again while that many threads spin on the
-// bench's processors. In every row the sides go first in turn, round by
-// round, and each player run is also set against ffplay's of its round. The
-// first round compiles the shaders and is left out of the figures.
+// bench's processors, warm (the driver's shader disk cache holding what
+// earlier runs compiled) and cold (the cache off for both sides, as at a first
+// start after install, when the driver compiles every shader variant anew).
+// In every row the sides go first in turn, round by round, and each player
+// run is also set against ffplay's of its round. The first round compiles the
+// shaders and is left out of the figures.
 // Each run also tells whether the player had loaded the image library, which
-// a movie has no use for. Goal: under the bench's load, the player's first
-// picture on screen within 2x ffplay's.
+// a movie has no use for. Goal: under the bench's load, warm and cold, the
+// player's first picture on screen within 2x ffplay's.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
 // names the build before a change, a third side taking its turns on the same
@@ -300,13 +303,36 @@ int ProcessorsOfBench() {
 }
 
 // The rows a round runs: the first picture at rest, the player resuming at
-// a remembered frame (ffplay has none), and the first picture under the load.
-enum class Row { AtRest, Resume, Loaded };
-constexpr int kRowCount = 3;
+// a remembered frame (ffplay has none), and the first picture under the load,
+// warm and cold.
+enum class Row { AtRest, Resume, Loaded, LoadedCold };
+constexpr int kRowCount = 4;
 std::string RowTitle(Row row) {
-    if (row == Row::Resume) return "resuming at frame " + std::to_string(kRememberedFrame);
-    return row == Row::AtRest ? "first picture at rest" : "first picture under load";
+    switch (row) {
+        case Row::AtRest: return "first picture at rest";
+        case Row::Resume: return "resuming at frame " + std::to_string(kRememberedFrame);
+        case Row::Loaded: return "first picture under load, warm";
+        case Row::LoadedCold: return "first picture under load, cold";
+    }
+    return {};
 }
+
+// Both sides' children start without the driver's shader disk cache while a
+// cold row runs, as on a first start, and with it again after.
+class ColdShaders {
+public:
+    explicit ColdShaders(Row row) : cold_(row == Row::LoadedCold) {
+        if (cold_) setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    }
+    ~ColdShaders() {
+        if (cold_) unsetenv("MESA_SHADER_CACHE_DISABLE");
+    }
+    ColdShaders(const ColdShaders&) = delete;
+    ColdShaders& operator=(const ColdShaders&) = delete;
+
+private:
+    bool cold_;
+};
 
 // One side's warm runs of one row.
 struct RowFigures {
@@ -362,16 +388,19 @@ struct Side {
     double ScreenMedian(Row row) const { return Median(rows[static_cast<int>(row)].screen_ms); }
 };
 
-// The goal's figure: a player's first picture on screen over ffplay's, under the load and at rest.
+// The goal's figure: a player's first picture on screen over ffplay's, under
+// the load (warm and cold) and at rest.
 void ReportGoal(const Side& player, const Side& ffplay, const std::string& load) {
-    const double at_rest = Ratio(player.ScreenMedian(Row::AtRest), ffplay.ScreenMedian(Row::AtRest));
+    const auto over_ffplay = [&](Row row) { return Ratio(player.ScreenMedian(row), ffplay.ScreenMedian(row)); };
+    const double at_rest = over_ffplay(Row::AtRest);
     std::printf("%s: first picture on screen over ffplay's: at rest %.2fx", player.name.c_str(), at_rest);
     if (load.empty()) {
         std::printf(" (goal <= %.1fx: %s)\n", kGoalRatio, Met(at_rest));
         return;
     }
-    const double loaded = Ratio(player.ScreenMedian(Row::Loaded), ffplay.ScreenMedian(Row::Loaded));
-    std::printf(", %s %.2fx (goal <= %.1fx: %s)\n", load.c_str(), loaded, kGoalRatio, Met(loaded));
+    const double warm = over_ffplay(Row::Loaded), cold = over_ffplay(Row::LoadedCold);
+    std::printf(", %s: warm %.2fx (goal <= %.1fx: %s), cold %.2fx (goal <= %.1fx: %s)\n", load.c_str(), warm,
+                kGoalRatio, Met(warm), cold, kGoalRatio, Met(cold));
 }
 
 int BusyThreads() {
@@ -383,6 +412,7 @@ int BusyThreads() {
 // and keeps each player's run over ffplay's of the round (at rest for resuming).
 void RunRow(std::vector<Side>& sides, Row row, int round, double& ffplay_ms, Display* display, const fs::path& home,
             const fs::path& clip) {
+    const ColdShaders shaders(row);
     std::vector<std::pair<Side*, PlayerRun>> runs;
     for (std::size_t i = 0; i < sides.size(); ++i) {
         Side& side = sides[(i + static_cast<std::size_t>(round)) % sides.size()];
@@ -433,6 +463,7 @@ int main() {
         loads.push_back(LoadOverMinute());
         load.Start();
         RunRow(sides, Row::Loaded, round, ffplay_ms, display, home, clip);
+        RunRow(sides, Row::LoadedCold, round, ffplay_ms, display, home, clip);
         load.Stop();
         loads.push_back(LoadOverMinute());
         std::printf("run %d: load %s at its end\n", round, benchmedia::LoadAverages().c_str());
@@ -444,8 +475,8 @@ int main() {
         std::snprintf(text, sizeof text, "under %d busy threads (load %.0f to %.0f)", load.Threads(), *low, *high);
         under_load = text;
     }
-    std::printf("warm runs, %d each: median (lowest to highest)\n", kRuns - 1);
-    for (const Row row : {Row::AtRest, Row::Resume, Row::Loaded})
+    std::printf("runs after the first round, %d each: median (lowest to highest)\n", kRuns - 1);
+    for (const Row row : {Row::AtRest, Row::Resume, Row::Loaded, Row::LoadedCold})
         for (const Side& side : sides) side.ReportRow(row);
     for (const Side& side : sides)
         if (!side.ffplay) ReportGoal(side, sides[1], under_load);
