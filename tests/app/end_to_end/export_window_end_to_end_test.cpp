@@ -162,6 +162,8 @@ protected:
                 return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
             },
             60s));
+        // No case needs the clip to play, and a playing player draws each of its frames.
+        AskOk(*player, {{"cmd", "pause"}});
         return player;
     }
 

@@ -400,6 +400,9 @@ protected:
 TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatKeepsThePilotsFrame) {
     host_ = testsupport::OpenSessionSeat(dir_, "host", 0, clip_, {testsupport::kWholeClipFillBudget}).player;
     ASSERT_TRUE(host_);
+    // The soak reads no pixel: in the least window a minute's playback costs
+    // less drawing.
+    AskOk(*host_, {{"cmd", "set-window-size"}, {"width", 640}, {"height", 480}});
     const json created = AskOk(*host_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     const std::string session_id = created.value("session_id", "");
     ASSERT_FALSE(session_id.empty()) << created.dump();
