@@ -405,8 +405,8 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "large.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=gray:s=8192x8192:r=4", "-frames:v", "1", "-c:v", "libx264", "-preset", "ultrafast",
-                                       "-pix_fmt", "yuv420p", movie}),
+                                       "color=c=gray:s=8192x8192:r=4", "-frames:v", "1", "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv420p", movie}),
               0);
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
