@@ -81,7 +81,10 @@ protected:
 };
 
 TEST_F(LoadPlayClearRounds, ThreadsAndResidentMemoryStayFlatFromTheFifthRound) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    // The rounds count workers and memory, never pixels: a small window keeps
+    // the software renderer's share of each frame small.
+    const json window{{"x", 0}, {"y", 0}, {"w", 640}, {"h", 360}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}};
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"window", window}});
     const pid_t pid = player->Pid();
     int64_t settled_threads = 0;
     int64_t settled_resident = 0;

@@ -43,10 +43,12 @@ bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour
 
 // A long-GOP movie of moving noise: each frame keeps a decoder busy for a
 // few milliseconds, as a real shot's do, where a flat colour takes almost none.
+// Noise costs the encoder seconds at its careful presets; the fastest one
+// still leaves each frame milliseconds of decoding.
 bool MakeBusyMovie(const std::filesystem::path& path) {
     return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                     "testsrc2=size=480x270:rate=24:duration=3,noise=alls=60:allf=t", "-c:v", "libx264",
-                                    "-pix_fmt", "yuv420p", path.string()}) == 0;
+                                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
 // A grey movie with a 440 Hz tone.

@@ -405,8 +405,8 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "large.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=gray:s=8192x8192:r=4:d=0.5", "-c:v", "libx264", "-preset", "ultrafast",
-                                       "-pix_fmt", "yuv420p", movie}),
+                                       "color=c=gray:s=8192x8192:r=4", "-frames:v", "1", "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv420p", movie}),
               0);
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
@@ -427,15 +427,16 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
 }
 
 // The automatic scale shows a 4K movie reduced to fit the viewer; the probe
-// resting on it reads the frame's original, and playing drops it.
+// resting on it reads the frame's original, and playing drops it. A few
+// frames serve: each one made, decoded and stripped at 4K is costly.
 TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFrame) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "wide.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=white:s=3840x2160:r=24:d=1", "-c:v", "libx264", "-preset", "ultrafast",
-                                       "-pix_fmt", "yuv444p", "-qp", "0", movie}),
+                                       "color=c=white:s=3840x2160:r=24", "-frames:v", "6", "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv444p", "-qp", "0", movie}),
               0);
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);

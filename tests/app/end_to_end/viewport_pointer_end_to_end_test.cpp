@@ -106,13 +106,16 @@ protected:
         if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
     }
 
-    // A 1920x1080 plate of ten seconds, opened and paused in a player whose
+    // A 16:9 plate of ten seconds, opened and paused in a player whose
     // double-click on the picture goes full screen; null when ffmpeg failed.
+    // The viewer fits it as it would a full HD one: the pointer's checks read
+    // where the picture lies, never its pixels, and a small plate keeps each
+    // frame of the playing cases cheap to decode and draw.
     std::unique_ptr<PlayerProcess> OpenPausedPlate() {
         const std::filesystem::path movie = dir_ / "plate.mp4";
         if (!testsupport::CopySharedSample(
                 "viewport_plate.mp4",
-                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24", "-frames:v", "240",
+                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=s=640x360:r=24", "-frames:v", "240",
                                            "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
                 movie))
             return nullptr;
