@@ -156,58 +156,51 @@ TrackerResult<std::string> FlowConnector::CallWithRetry(const HttpRequest& reque
     }
 }
 
-TrackerResult<std::vector<std::string>> FlowConnector::SearchAll(
-    const std::function<HttpRequest(int32_t)>& page_request) {
-    std::vector<std::string> bodies;
+TrackerResult<std::vector<json>> FlowConnector::SearchAll(const std::function<HttpRequest(int32_t)>& page_request) {
+    std::vector<json> all;
     for (int32_t page = 1; page <= kLastPage; ++page) {
-        TrackerResult<std::string> body = CallWithRetry(page_request(page));
+        const TrackerResult<std::string> body = CallWithRetry(page_request(page));
         if (const TrackerError* error = ErrorOf(body)) return *error;
-        const TrackerResult<std::vector<json>> records = RecordList(std::get<std::string>(body), "a search");
+        TrackerResult<std::vector<json>> records = RecordList(std::get<std::string>(body), "a search");
         if (const TrackerError* error = ErrorOf(records)) return *error;
-        bodies.push_back(std::move(std::get<std::string>(body)));
-        if (std::get<std::vector<json>>(records).size() < static_cast<std::size_t>(kPageSize)) return bodies;
+        std::vector<json>& found = std::get<std::vector<json>>(records);
+        const bool last = found.size() < static_cast<std::size_t>(kPageSize);
+        all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        if (last) return all;
     }
     // The rows read are kept; the cut is said, never silent.
     const std::string cut = "Flow: the search stopped after " + std::to_string(kLastPage) + " pages of " +
                             std::to_string(kPageSize) + " records; later records are not listed";
     if (log_) log_(cut);
     NoteCut(cut);
-    return bodies;
+    return all;
 }
 
 TrackerResult<std::vector<TrackerProject>> FlowConnector::ListProjects() {
-    const TrackerResult<std::vector<std::string>> pages = SearchAll([this](int32_t page) {
+    const TrackerResult<std::vector<json>> records = SearchAll([this](int32_t page) {
         return SearchRequest(
             "projects",
             json::array({json::array({"archived", "is", false}), json::array({"is_template", "is", false})}), {"name"},
             "name", page, access_token_);
     });
-    if (const TrackerError* error = ErrorOf(pages)) return *error;
+    if (const TrackerError* error = ErrorOf(records)) return *error;
     std::vector<TrackerProject> projects;
-    for (const std::string& body : std::get<std::vector<std::string>>(pages)) {
-        const TrackerResult<std::vector<json>> records = RecordList(body, "the project list");
-        if (const TrackerError* error = ErrorOf(records)) return *error;
-        for (const json& record : std::get<std::vector<json>>(records))
-            projects.push_back({RecordId(record), AttributeText(record, "name")});
-    }
+    for (const json& record : std::get<std::vector<json>>(records))
+        projects.push_back({RecordId(record), AttributeText(record, "name")});
     return projects;
 }
 
 TrackerResult<std::vector<TrackerPlaylist>> FlowConnector::ListPlaylists(const std::string& project_id) {
     if (!IsFlowIdText(project_id)) return TrackerError{"bad_request", "Flow: not a project id"};
-    const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
+    const TrackerResult<std::vector<json>> records = SearchAll([&](int32_t page) {
         return SearchRequest("playlists",
                              json::array({json::array({"project", "is", EntityLink("Project", project_id)})}),
                              {"code", "updated_at"}, "-updated_at", page, access_token_);
     });
-    if (const TrackerError* error = ErrorOf(pages)) return *error;
+    if (const TrackerError* error = ErrorOf(records)) return *error;
     std::vector<TrackerPlaylist> playlists;
-    for (const std::string& body : std::get<std::vector<std::string>>(pages)) {
-        const TrackerResult<std::vector<json>> records = RecordList(body, "the playlist list");
-        if (const TrackerError* error = ErrorOf(records)) return *error;
-        for (const json& record : std::get<std::vector<json>>(records))
-            playlists.push_back({RecordId(record), AttributeText(record, "code"), AttributeText(record, "updated_at")});
-    }
+    for (const json& record : std::get<std::vector<json>>(records))
+        playlists.push_back({RecordId(record), AttributeText(record, "code"), AttributeText(record, "updated_at")});
     return playlists;
 }
 

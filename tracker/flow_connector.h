@@ -71,7 +71,8 @@ private:
     int64_t AttachmentSize(const std::string& attachment_id, TrackerError& cancelled);
     TrackerResult<HttpResponse> FetchFromSite(HttpRequest request, const std::string& log_text,
                                               const std::function<void()>& restart, int64_t& received);
-    TrackerResult<std::vector<std::string>> SearchAll(const std::function<HttpRequest(int32_t page)>& page_request);
+    // The records of every page of a search, each page read once.
+    TrackerResult<std::vector<nlohmann::json>> SearchAll(const std::function<HttpRequest(int32_t page)>& page_request);
     TrackerResult<PublishPlan> PlanPublish(const TrackerNote& note, const std::string& token);
     std::string NoteAuthorId(const TrackerNote& note);
     // Uploads one file to the note through the site's ticket, storage PUT and completion.

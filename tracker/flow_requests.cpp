@@ -96,11 +96,11 @@ json Link(const json& record, const std::string& name) {
 }
 
 TrackerResult<std::vector<json>> RecordList(const std::string& body, const std::string& what) {
-    const json parsed = ParseFlow(body);
+    json parsed = ParseFlow(body);
     if (!parsed.is_object() || !parsed.contains("data") || !parsed["data"].is_array()) return FlowUnexpected(what);
     std::vector<json> records;
-    for (const json& element : parsed["data"])
-        if (!RecordId(element).empty()) records.push_back(element);
+    for (json& element : parsed["data"])
+        if (!RecordId(element).empty()) records.push_back(std::move(element));
     return records;
 }
 

@@ -110,25 +110,21 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::GetPlaylistItems(const st
 // arranged in the playlist). A site that does not let the script read the
 // connections gives none, and the playlist's own order stands.
 TrackerResult<std::vector<std::string>> FlowConnector::ConnectionVersionIds(const std::string& playlist_id) {
-    const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
+    const TrackerResult<std::vector<json>> records = SearchAll([&](int32_t page) {
         return SearchRequest("playlist_version_connections",
                              json::array({json::array({"playlist", "is", EntityLink("Playlist", playlist_id)})}),
                              {"version", "sg_sort_order"}, "sg_sort_order,id", page, access_token_);
     });
-    if (const TrackerError* error = ErrorOf(pages)) {
+    if (const TrackerError* error = ErrorOf(records)) {
         if (error->kind == "forbidden") return std::vector<std::string>();
         return *error;
     }
     std::vector<std::string> ids;
-    for (const std::string& body : std::get<std::vector<std::string>>(pages)) {
-        const TrackerResult<std::vector<json>> records = RecordList(body, "the playlist's versions");
-        if (const TrackerError* error = ErrorOf(records)) return *error;
-        for (const json& record : std::get<std::vector<json>>(records)) {
-            const json version = Link(record, "version");
-            if (!version.is_object()) continue;
-            std::string id = FlowIdOf(version.value("id", json()));
-            if (!id.empty()) ids.push_back(std::move(id));
-        }
+    for (const json& record : std::get<std::vector<json>>(records)) {
+        const json version = Link(record, "version");
+        if (!version.is_object()) continue;
+        std::string id = FlowIdOf(version.value("id", json()));
+        if (!id.empty()) ids.push_back(std::move(id));
     }
     return ids;
 }
@@ -173,15 +169,14 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::ReadVersionItems(const st
         json batch = json::array();
         for (std::size_t i = start; i < std::min(ids.size(), start + kPageSize); ++i)
             batch.push_back(std::strtoll(ids[i].c_str(), nullptr, 10));
-        const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
+        TrackerResult<std::vector<json>> records = SearchAll([&](int32_t page) {
             return SearchRequest("versions", json::array({json::array({"id", "in", batch})}), names, "", page,
                                  access_token_);
         });
-        if (const TrackerError* error = ErrorOf(pages)) return *error;
-        for (const std::string& page : std::get<std::vector<std::string>>(pages)) {
-            const TrackerResult<std::vector<json>> records = RecordList(page, "the versions");
-            if (const TrackerError* error = ErrorOf(records)) return *error;
-            for (const json& record : std::get<std::vector<json>>(records)) found[RecordId(record)] = record;
+        if (const TrackerError* error = ErrorOf(records)) return *error;
+        for (json& record : std::get<std::vector<json>>(records)) {
+            std::string id = RecordId(record);
+            found[std::move(id)] = std::move(record);  // the id taken first: the assignment moves the record out
         }
     }
     for (const std::string& id : ids) {

@@ -82,6 +82,14 @@ TEST(SystemAudioDeviceTest, DummyDriverPullsFloatStereoBetweenStartAndStop) {
     EXPECT_TRUE(WaitFor([&] { return pulled.load() > after_stop; }));
 }
 
+// A crash wants many rounds to meet the teardown mid-open; ThreadSanitizer
+// reports the first overlap of the two, which a few rounds give every time.
+#ifdef __SANITIZE_THREAD__
+constexpr int kOpenRounds = 4;
+#else
+constexpr int kOpenRounds = 40;
+#endif
+
 // The sound output opens on a thread of its own at start while a session may
 // open its voice devices: opens that fail (no sound card) and closes, from
 // several threads at once, must not tear SDL's audio down under another
@@ -94,7 +102,7 @@ TEST(SdlAudioDevices, OpenAndCloseFromSeveralThreadsAtOnce) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 6; ++t) {
             threads.emplace_back([t, &opened] {
-                for (int round = 0; round < 40; ++round) {
+                for (int round = 0; round < kOpenRounds; ++round) {
                     std::string error;
                     if (t % 2 == 0) {
                         opened += OpenSystemAudioDevice([](float*, int32_t) {}, error) != nullptr;

@@ -1,6 +1,8 @@
 // Reading frame N by number must give the picture that decoding from the
 // start gives as frame N, whatever reads came before it.
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,16 +22,31 @@ struct AccuracyCase {
     const char* name;
 };
 
+// The pictures of a clip decoded from its start, made once per clip and
+// threading for all the cases that compare reads with them; a pass that
+// fails is not kept, so every case of the clip fails on it.
+std::vector<uint64_t> SequentialReference(const AccuracyCase& c) {
+    static std::map<std::pair<Clip, bool>, std::vector<uint64_t>> made;
+    const auto key = std::make_pair(c.clip, c.manyThreads);
+    if (const auto found = made.find(key); found != made.end()) return found->second;
+    FFmpegDecoder sequential;
+    sequential.manyThreads = c.manyThreads;
+    if (!sequential.Open(moviefixtures::PathOf(c.clip), 0, 1.0f, false)) {
+        ADD_FAILURE() << "cannot open " << moviefixtures::PathOf(c.clip);
+        return {};
+    }
+    std::vector<uint64_t> hashes = moviefixtures::SequentialHashes(sequential);
+    EXPECT_EQ(static_cast<int64_t>(hashes.size()), sequential.frameCount);
+    if (testing::Test::HasFailure()) return hashes;
+    return made[key] = hashes;
+}
+
 class FrameAccuracy : public testing::TestWithParam<AccuracyCase> {
 protected:
     void SetUp() override {
         const AccuracyCase& c = GetParam();
-        FFmpegDecoder sequential;
-        sequential.manyThreads = c.manyThreads;
-        ASSERT_TRUE(sequential.Open(moviefixtures::PathOf(c.clip), 0, 1.0f, false));
-        reference = moviefixtures::SequentialHashes(sequential);
+        reference = SequentialReference(c);
         ASSERT_GE(reference.size(), 24u);
-        EXPECT_EQ(static_cast<int64_t>(reference.size()), sequential.frameCount);
         decoder.manyThreads = c.manyThreads;
         ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(c.clip), 0, 1.0f, false));
     }
