@@ -5,7 +5,8 @@
 # fresh folder runs its entries in the order they were declared, and the
 # longest suites could start last, on one core while the others stand idle.
 # A folder that has run keeps its own record, which ctest updates.
-# Refresh the tree's record from a full run on a quiet machine:
+# Refresh the tree's record from a full run (a two-processor one orders the
+# entries as the tightest machine needs):
 #   awk '$0 == "---" {exit} NF == 3 && $3 >= 3 {printf "%s 1 %.1f\n", $1, $3}' \
 #     build/Testing/Temporary/CTestCostData.txt | sort -k3,3 -rn >tests/support/ctest_costs.txt
 # Usage: scripts/test-seed-costs.sh build-folder
