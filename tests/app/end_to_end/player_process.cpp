@@ -55,8 +55,8 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     // folder new, compiles the software renderer's shaders again (about a
     // tenth of a suite's processor time). What the cache holds changes no pixel.
     if (!Names(entries, "MESA_SHADER_CACHE_DIR"))
-        entries.push_back("MESA_SHADER_CACHE_DIR=" + (std::filesystem::path(kTestSampleDir).parent_path() /
-                                                      "test-shader-cache").string());
+        entries.push_back("MESA_SHADER_CACHE_DIR=" +
+                          (std::filesystem::path(kTestSampleDir).parent_path() / "test-shader-cache").string());
     return entries;
 }
 
