@@ -14,6 +14,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # files compiled on their own, whose headers' macros (Xlib's None, Status,
 # Bool) must not reach the other files of a unit. -DDOVRANE_UNITY_BUILD=OFF
 # compiles file by file (build-cost.sh compares the two).
+# LIGHTLY_OPTIMISED: an optimised tree compiles the library at -O1, a third
+# faster than -O2, for a library whose work waits on a server, a file or the
+# user (requests and their JSON, records, panels' views), which -O2 does not
+# make faster; the JSON value's own code stays optimised in the model.
 option(DOVRANE_UNITY_BUILD "Compile source files several to a unit" ON)
 set(DOVRANE_LIBRARY_UNITY_FILES "32" CACHE STRING "Library source files to a unity unit")
 # Test files go thirty-two to a unit: a test file is short beside the headers
@@ -68,8 +72,20 @@ function(dovrane_unoptimised name json_pch pch)
   endif()
 endfunction()
 
+# -O1 keeps __OPTIMIZE__ as -O2 defines it, so the -O2 JSON header still serves.
+function(dovrane_optimised name json_pch pch lightly)
+  if(lightly)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  endif()
+  if(json_pch)
+    dovrane_use_json_pch(${name})
+  elseif(pch)
+    target_precompile_headers(${name} PRIVATE ${pch})
+  endif()
+endfunction()
+
 function(dovrane_library name)
-  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;APART_REGEX;PCH;UNITY_FILES" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON_PCH;LIGHTLY_OPTIMISED" "EXCLUDE_REGEX;APART_REGEX;PCH;UNITY_FILES" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -88,10 +104,8 @@ function(dovrane_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     if(name IN_LIST DOVRANE_UNOPTIMISED_LIBRARIES)
       dovrane_unoptimised(${name} "${ARG_JSON_PCH}" "${ARG_PCH}")
-    elseif(ARG_JSON_PCH)
-      dovrane_use_json_pch(${name})
-    elseif(ARG_PCH)
-      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    else()
+      dovrane_optimised(${name} "${ARG_JSON_PCH}" "${ARG_PCH}" "${ARG_LIGHTLY_OPTIMISED}")
     endif()
   else()
     add_library(${name} INTERFACE)
