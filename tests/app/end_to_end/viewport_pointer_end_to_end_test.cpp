@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,25 @@ protected:
         });
         ASSERT_TRUE(item.is_object()) << label << " in " << Status(player)["viewport"]["context_menu"].dump();
         ASSERT_TRUE(testsupport::HoverAndClickRect(player, item)) << label;
+    }
+
+    // Opens the viewer's menu in the picture's middle, shuts it with Escape
+    // and, once clicks are no longer quiet after a menu (a quarter second),
+    // double-clicks where the pointer was left. Until the pointer moves the
+    // picture takes it as off itself, so the pair's first click toggles
+    // nothing; the hand shifts two pixels before the second, still within a
+    // double-click.
+    void DoubleClickWhereTheMenuWasShut(PlayerProcess& player) {
+        const auto open = [&] { return Status(player)["viewport"]["context_menu"].value("open", false); };
+        MoveTo(player, 0.5, 0.5);
+        ASSERT_TRUE(PointerTool({"click", "3"}));
+        ASSERT_TRUE(WaitFor(open, 20s));
+        ASSERT_TRUE(PointerTool({"key", "Escape"}));
+        ASSERT_TRUE(WaitFor([&] { return !open(); }, 20s));
+        const auto shut = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitFor([&] { return std::chrono::steady_clock::now() - shut > 500ms; }, 20s));
+        ASSERT_TRUE(PointerTool(
+            {"click", "1", "sleep", "0.04", "mousemove_relative", "--", "2", "0", "sleep", "0.04", "click", "1"}));
     }
 
     void MoveTo(PlayerProcess& player, double u, double v) {
@@ -186,9 +206,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
-// The reviewer's own steps: a paused clip, the player's own window, one pair
-// of clicks 80 ms apart in the middle of the picture. Full screen comes and
-// the clip stays paused, on every frame drawn after the pair.
+// The reviewer's own steps: a paused clip, the player's own window, the
+// viewer's menu shut with Escape, one pair of clicks 80 ms apart in the
+// middle of the picture. Full screen comes and the clip stays paused on its
+// frame, on every frame drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPaused) {
     auto player = OpenPausedPlate();
     ASSERT_TRUE(player);
@@ -198,13 +219,9 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
     corner_ = place.corner;
     ASSERT_FALSE(Playing(*player));
     const int paused_at = Frame(*player);
-    // The pointer comes from off the picture (the menu bar, inside the window
-    // on any display) and clicks where it lands, as one command: the pair's
-    // first press can come before the picture knows the pointer is over it.
-    ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    const auto middle = At(0.5, 0.5);
-    ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
+    // The viewer's menu was opened and shut just before: the pair's first
+    // press comes while the picture takes the pointer as off itself.
+    ASSERT_NO_FATAL_FAILURE(DoubleClickWhereTheMenuWasShut(*player));
     EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s))
         << Status(*player)["redraw"]["pointer_input"].dump(1);
     for (int check = 0; check < 5; ++check) {
@@ -218,18 +235,26 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
 }
 
 // The same pair of clicks on a clip left playing or paused, with the pointer
-// resting on the picture first or arriving with the pair: full screen comes
-// and playback stays as it was (a paused clip on its frame) on every frame
-// drawn after the pair.
+// resting on the picture first, arriving with the pair, or (playing; the
+// paused clip is the case above) still where the viewer's menu was shut:
+// full screen comes and playback stays as it was (a paused clip on its frame)
+// on every frame drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
     auto player = OpenPausedPlate();
     ASSERT_TRUE(player);
+    enum class Pointer { kResting, kArriving, kAfterMenu };
     struct Case {
         bool playing;
-        bool resting;
+        Pointer pointer;
+        const char* what;
     };
-    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
-        SCOPED_TRACE(std::string(c.playing ? "playing" : "paused") + (c.resting ? ", resting" : ", arriving"));
+    const Case cases[] = {{false, Pointer::kResting, "paused, resting"},
+                          {true, Pointer::kResting, "playing, resting"},
+                          {false, Pointer::kArriving, "paused, arriving"},
+                          {true, Pointer::kArriving, "playing, arriving"},
+                          {true, Pointer::kAfterMenu, "playing, after a menu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         AskOk(*player, {{"cmd", "set-fullscreen"}, {"value", false}});
         ASSERT_TRUE(WaitFor([&] { return !FullScreen(*player); }, 20s));
         testsupport::PicturePlace place;
@@ -239,14 +264,16 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
         AskOk(*player, {{"cmd", c.playing ? "play" : "pause"}});
         ASSERT_TRUE(WaitFor([&] { return Playing(*player) == c.playing; }, 20s));
         const auto middle = At(0.5, 0.5);
-        if (c.resting) {
+        if (c.pointer == Pointer::kResting) {
             MoveTo(*player, 0.5, 0.5);
             ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "80", "1"}));
-        } else {
+        } else if (c.pointer == Pointer::kArriving) {
             ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
             ASSERT_TRUE(
                 PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(DoubleClickWhereTheMenuWasShut(*player));
         }
         EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s))
             << Status(*player)["redraw"]["pointer_input"].dump(1);
