@@ -6,14 +6,21 @@
 # longest suites could start last, on one core while the others stand idle.
 # A folder that has run keeps its own record, which ctest updates.
 # Refresh the tree's record from a full run (a two-processor one orders the
-# entries as the tightest machine needs):
+# entries as the tightest machine needs), and a sanitizer tree's from its
+# folder the same way:
 #   awk '$0 == "---" {exit} NF == 3 && $3 >= 3 {printf "%s 1 %.1f\n", $1, $3}' \
 #     build/Testing/Temporary/CTestCostData.txt | sort -k3,3 -rn >tests/support/ctest_costs.txt
 # Usage: scripts/test-seed-costs.sh build-folder
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 costs="$1/Testing/Temporary/CTestCostData.txt"
+# The sanitizer trees (build-asan/, build-tsan/) have records of their own,
+# ctest_costs-asan.txt and ctest_costs-tsan.txt: their entries cost another
+# order than the normal tree's.
+folder="$(basename "$1")"
+record="$root/tests/support/ctest_costs${folder#build}.txt"
+[ -s "$record" ] || record="$root/tests/support/ctest_costs.txt"
 if [ ! -s "$costs" ]; then
   mkdir -p "$(dirname "$costs")"
-  { cat "$root/tests/support/ctest_costs.txt"; echo "---"; } >"$costs"
+  { cat "$record"; echo "---"; } >"$costs"
 fi
