@@ -225,10 +225,14 @@ async def relay_room(port, out, allow_file):
             seats.discard(ws)
 
     async def allow_later():
-        while not os.path.exists(allow_file):
+        # The test writes the file while this looks: one made and not yet
+        # written reads empty, and is read again.
+        allowed = ""
+        while not allowed:
             await asyncio.sleep(0.05)
-        with open(allow_file) as f:
-            allowed = f.read().strip()
+            if os.path.exists(allow_file):
+                with open(allow_file) as f:
+                    allowed = f.read().strip()
         policy = json.dumps({"type": "session_policy", "session_id": "", "sender_id": "relay", "timestamp": 1.0,
                              "policy_version": 1,
                              "review": {"decide_all": False, "deciders": [allowed], "decider_emails": []}})
