@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/item_rect.h"
+
 class PlaylistManager;
 
 // Size of each of the two text fields, the terminating zero included.
@@ -40,24 +42,16 @@ struct RelinkWindowModel {
     std::string status_message;
 };
 
-// Where a button of the window was drawn this frame, in screen pixels.
-struct RelinkButtonRect {
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    float x1 = 0.0f;
-    float y1 = 0.0f;
-    bool drawn = false;
-};
-
 struct RelinkWindowOutput {
     bool drawn = false;
     bool choose_folder = false;
     bool replace = false;  // only with both texts non-empty
     std::string from_text;
     std::string to_text;
-    RelinkButtonRect choose_folder_button;
-    RelinkButtonRect replace_button;
-    RelinkButtonRect close_button;
+    // Where each button was drawn this frame, in screen pixels.
+    ItemRect choose_folder_button;
+    ItemRect replace_button;
+    ItemRect close_button;
     float shot_list_height = 0.0f;  // 0 when no list was drawn
 };
 

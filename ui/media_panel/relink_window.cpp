@@ -14,18 +14,13 @@
 #include "playlist/relink_take_back.h"
 #include "playlist/relink_texts.h"
 #include "ui/shell/dialog_works.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
 constexpr const char* kRelinkTitle = "Relink missing media";
 constexpr int kVisibleShots = 6;
-
-RelinkButtonRect LastItemRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return RelinkButtonRect{min.x, min.y, max.x, max.y, true};
-}
 
 void DrawShotLine(const RelinkShotRow& shot) {
     ImGui::TextUnformatted(shot.shot_name.c_str());

@@ -13,7 +13,7 @@
 
 namespace {
 
-ImVec2 Centre(const RelinkButtonRect& rect) { return ImVec2((rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2); }
+ImVec2 Centre(const ItemRect& rect) { return ImVec2((rect.min_x + rect.max_x) / 2, (rect.min_y + rect.max_y) / 2); }
 
 // Draws the window over a few frames, optionally clicking a button of the
 // last settled frame, and answers the output of the final frame.
@@ -34,7 +34,7 @@ protected:
         return out;
     }
     // Presses and releases over the centre of the rect; answers the release frame.
-    RelinkWindowOutput Click(const RelinkButtonRect& rect) {
+    RelinkWindowOutput Click(const ItemRect& rect) {
         Frame(Centre(rect), true);
         return Frame(Centre(rect), false);
     }
@@ -76,8 +76,8 @@ TEST_F(RelinkViewTest, CloseStandsAtTheRightEdge) {
     ASSERT_TRUE(out.close_button.drawn);
     const ImGuiWindow* window = ImGui::FindWindowByName("Relink missing media");
     ASSERT_NE(window, nullptr);
-    EXPECT_NEAR(out.close_button.x1, window->WorkRect.Max.x, 1.0f);
-    EXPECT_GT(out.close_button.x0, window->WorkRect.GetCenter().x);
+    EXPECT_NEAR(out.close_button.max_x, window->WorkRect.Max.x, 1.0f);
+    EXPECT_GT(out.close_button.min_x, window->WorkRect.GetCenter().x);
 }
 
 TEST_F(RelinkViewTest, ReplaceNeedsBothTextsAndCloseClearsTheOpenFlag) {
@@ -160,8 +160,7 @@ TEST_F(RelinkControllerTest, MissingMediaOpenTheWindowAndAFolderSearchRelinksThe
     EXPECT_TRUE(window_.state.open);
     EXPECT_TRUE(slot_.status_text.empty());
 
-    const ImVec2 button((out.choose_folder_button.x0 + out.choose_folder_button.x1) / 2,
-                        (out.choose_folder_button.y0 + out.choose_folder_button.y1) / 2);
+    const ImVec2 button = Centre(out.choose_folder_button);
     Frame(button, true);
     Frame(button, false);
     ASSERT_EQ(dialog_titles_, (std::vector<std::string>{"Relink missing media"}));
@@ -190,8 +189,7 @@ TEST_F(RelinkControllerTest, ACancelledChooserStartsNoSearchAndARunningOneKeepsF
     window_.state.open = true;
     RelinkWindowOutput out;
     for (int i = 0; i < 3; ++i) out = Frame();
-    const ImVec2 button((out.choose_folder_button.x0 + out.choose_folder_button.x1) / 2,
-                        (out.choose_folder_button.y0 + out.choose_folder_button.y1) / 2);
+    const ImVec2 button = Centre(out.choose_folder_button);
     Frame(button, true);
     Frame(button, false);
     ASSERT_TRUE(pending_dialog_);
