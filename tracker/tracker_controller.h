@@ -210,8 +210,10 @@ private:
     struct PublishTally;
     // Queues a job on the worker and counts it in the current burst.
     void Enqueue(const std::string& label, TrackerWorker::Job job);
-    // Forgets the fetched rows (a new load, a link or a reset).
-    void ClearLoadedRows();
+    // Forgets the chosen playlist (a new load or link, a project chosen, a
+    // connection made or reset): the fetched rows, the answer of a load still
+    // on its way (dropped when it comes) and a link waiting for Replace or Append.
+    void ForgetChosenPlaylist();
     // The rows of `items`; those of a playlist carry its id (empty for a version or task link).
     std::vector<TrackerPlaylistRow> BuildPreviewRows(const std::vector<TrackerItem>& items,
                                                      const std::string& playlist_id) const;

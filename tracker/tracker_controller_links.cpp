@@ -41,11 +41,10 @@ void TrackerController::RunPendingLinkJob() {
     if (!pending_open_ || !connector_) return;
     const PendingOpen open = std::move(pending_open_->open);
     pending_open_.reset();
-    EndLinkWait();
-    ClearLoadedRows();
+    ForgetChosenPlaylist();
     link_state_ = "opening";
     link_message_.clear();
-    const uint64_t generation = ++load_generation_;
+    const uint64_t generation = load_generation_;
     link_focus_id_ = open.focus_id;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
     Enqueue("loading", [this, result, open, generation, connector = connector_](const std::atomic<bool>& cancel) {

@@ -61,6 +61,7 @@ void TrackerController::ListPlaylists(const std::string& project_id) {
     auto result = std::make_shared<TrackerResult<std::vector<TrackerPlaylist>>>();
     playlists_.clear();
     listing_project_ = project_id;
+    ForgetChosenPlaylist();
     Enqueue("listing", [this, result, project_id, connector = connector_](const std::atomic<bool>& cancel) {
         *result = ConnectorUse(connector, cancel)->ListPlaylists(project_id);
         return TrackerWorker::Completion([this, result, connector, project_id] {

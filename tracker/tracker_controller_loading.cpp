@@ -74,24 +74,26 @@ std::vector<PlaylistItem> TrackerController::TrackerItemsToRows(const std::vecto
     return rows;
 }
 
-void TrackerController::ClearLoadedRows() {
+void TrackerController::ForgetChosenPlaylist() {
+    EndLinkWait();
     loaded_items_.clear();
     loaded_rows_.clear();
     loaded_playlist_id_.clear();
+    link_focus_id_.clear();
+    ++load_generation_;
 }
 
 void TrackerController::FetchPlaylist(const std::string& playlist_id, int32_t mode) {
     if (!connector_) return;
     auto result = std::make_shared<TrackerResult<std::vector<TrackerItem>>>();
-    EndLinkWait();
-    ClearLoadedRows();
-    const uint64_t generation = ++load_generation_;
+    ForgetChosenPlaylist();
+    const uint64_t generation = load_generation_;
     Enqueue("loading",
             [this, result, playlist_id, mode, generation, connector = connector_](const std::atomic<bool>& cancel) {
                 *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
                 return TrackerWorker::Completion([this, result, playlist_id, mode, generation] {
                     if (generation != load_generation_) {
-                        Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
+                        Log("the items of playlist " + playlist_id + " came after that playlist was forgotten: dropped");
                         return;
                     }
                     if (const TrackerError* error = ErrorOf(*result)) {

@@ -135,6 +135,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 secret_available_[site.id] = true;
                 projects_.clear();
                 playlists_.clear();
+                ForgetChosenPlaylist();
                 connection_text_ = "Connected as " + user_name_;
                 connection_ok_ = true;
                 statuses_ = done.statuses;
@@ -292,12 +293,11 @@ void TrackerController::ProposeStatusMapIfEmpty() {
 }
 
 void TrackerController::ResetSession() {
-    EndLinkWait();
+    ForgetChosenPlaylist();
     DropWaitingPublish();
     media_offer_pending_ = false;
     download_question_ = {};
     download_queue_.clear();
-    ClearLoadedRows();
     connector_.reset();
     statuses_.clear();
     site_ = {};

@@ -848,6 +848,45 @@ TEST_F(TrackerRoad, APlaylistIsPreviewedBeforeItLoads) {
     EXPECT_EQ(harness.tracker.StatusJson()["done"], 1);
 }
 
+// Choosing a project (the same one again too) or connecting anew forgets the
+// previewed playlist: nothing is left for Replace or Append, a fetch still
+// on its way brings nothing back, and a link waiting for the choice fails.
+TEST_F(TrackerRoad, ChoosingAProjectForgetsThePreviewedPlaylist) {
+    testsupport::ScopedEnv secret("DOVRANE_TRACKER_STUDIO_SECRET", kPassword);
+    Harness harness(profile_);
+    harness.Ask("tracker-connect", {.site = "studio"});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    const auto preview = [&] {
+        harness.tracker.FetchPlaylist("pl1", -1);
+        harness.AwaitIdle();
+        ASSERT_EQ(harness.tracker.LoadedRows().size(), 2u);
+    };
+    ASSERT_NO_FATAL_FAILURE(preview());
+    harness.tracker.ListPlaylists("p1");
+    EXPECT_TRUE(harness.tracker.LoadedRows().empty());
+    EXPECT_TRUE(harness.tracker.LoadedItems().empty());
+    harness.AwaitIdle();
+    EXPECT_EQ(harness.tracker.ApplyLoadedRows(false), 0);
+    EXPECT_TRUE(harness.rows.empty());
+
+    harness.tracker.FetchPlaylist("pl1", -1);
+    harness.tracker.ListPlaylists("p1");
+    harness.AwaitIdle();
+    EXPECT_TRUE(harness.tracker.LoadedRows().empty()) << "the fetch's answer came after the project was chosen";
+
+    ASSERT_NO_FATAL_FAILURE(preview());
+    harness.Ask("tracker-connect", {.site = "studio"});
+    ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
+    EXPECT_TRUE(harness.tracker.LoadedRows().empty());
+
+    harness.rows.resize(1);  // a clip of the user's own: the link waits for the choice
+    harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
+    ASSERT_EQ(harness.Await("open-link")["state"], "waiting");
+    harness.tracker.ListPlaylists("p1");
+    EXPECT_EQ(harness.tracker.LinkState(), "failed");
+    EXPECT_EQ(harness.tracker.LinkMessage(), "another playlist was chosen");
+}
+
 TEST_F(TrackerRoad, ALinkWhoseSiteCannotBeSignedInToFails) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder_.Path() / "no-bus").string());

@@ -128,6 +128,24 @@ TEST_F(TrackerWindowReport, TheProjectListAndTheQuestionsAreReportedWhileOpen) {
     EXPECT_EQ(state_.unticked, (std::set<int32_t>{0}));
 }
 
+// Replace and Append stand only while there are rows to load, so that no
+// click asks for a load that would do nothing; a Replace question left open
+// when the rows go away closes unanswered.
+TEST_F(TrackerWindowReport, ReplaceAndAppendOnlyWhileThereAreRowsToLoad) {
+    model_.replace_confirm = TrackerReplaceWarning(std::vector<PlaylistItem>(1));
+    ASSERT_TRUE(ClickReported("/replace"));
+    ASSERT_EQ(report_["question"], "Replace the playlist?") << report_.dump();
+    model_.preview_rows.clear();
+    seen_.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(report_["question"], "") << report_.dump();
+    EXPECT_FALSE(state_.open_replace_question);
+    EXPECT_TRUE(report_["replace"].is_null()) << report_.dump();
+    EXPECT_TRUE(report_["append"].is_null()) << report_.dump();
+    EXPECT_FALSE(Asked([](const TrackerPanelActions& a) { return a.load_mode >= 0; }));
+}
+
 TEST_F(TrackerWindowReport, AWindowNotDrawnOnTheLastFrameReportsNothing) {
     Frame();
     const TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();

@@ -173,6 +173,7 @@ TEST(TrackerWindow, ReplaceQuestionEscapeLoadsNothing) {
     model.connected = true;
     model.projects = {{"p1", "Demo"}};
     model.playlists = {{"pl1", "Dailies", ""}};
+    model.preview_rows.resize(1);
     model.replace_confirm = TrackerReplaceWarning(std::vector<PlaylistItem>(2));
     model.job_text = "idle";
     bool question_open = false;

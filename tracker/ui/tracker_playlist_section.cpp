@@ -26,6 +26,12 @@ void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
     constexpr const char* kQuestion = "Replace the playlist?";
     OpenBoxWhileWaiting(kQuestion, state.open_replace_question);
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (model.preview_rows.empty()) {  // the rows went meanwhile (a link, a new connection): nothing to replace
+        state.open_replace_question = false;
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
     TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted(model.replace_confirm.text.c_str());
     const DialogButtonsDrawn buttons = CancelAndActionAtRight("Cancel##replace", "Replace##question");
@@ -96,7 +102,6 @@ void DrawPlaylistList(TrackerPanelState& state, const TrackerPanelModel& model, 
 
 // The fetched playlist as it would load, before the user loads it.
 void DrawPreviewTable(const TrackerPanelModel& model) {
-    if (model.preview_rows.empty()) return;
     ImGui::Text("%d items", static_cast<int>(model.preview_rows.size()));
     constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH;
     const float eight_lines = ImGui::GetTextLineHeightWithSpacing() * 8.0f;
@@ -125,6 +130,27 @@ void DrawPreviewTable(const TrackerPanelModel& model) {
     ImGui::EndTable();
 }
 
+// Replace and Append, offered only while there are rows to load.
+void DrawLoadButtons(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
+    if (ImGui::Button("Replace")) {
+        if (model.replace_confirm.warn) state.open_replace_question = true;
+        else
+            actions.load_mode = 0;
+    }
+    TheTrackerWindowDrawn().replace = LastTrackerItemRect();
+    TooltipEvenWhenDisabled("Load these items in place of the playlist");
+    ImGui::SameLine();
+    if (ImGui::Button("Append")) actions.load_mode = 1;
+    TheTrackerWindowDrawn().append = LastTrackerItemRect();
+    TooltipEvenWhenDisabled(
+        "Add these items after the playlist; a file already open at the same path, linked to no tracker, takes their "
+        "ids "
+        "instead of a second row");
+    WrappedIn(
+        kThemeSecondaryText,
+        "A preview that is not on this machine is downloaded only if you ask: after the load, or row by row below.");
+}
+
 std::string AsciiLower(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -138,25 +164,11 @@ namespace tracker_window_parts {
 void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions) {
     DrawProjectChooser(state, model, actions);
     if (!state.project_id.empty()) DrawPlaylistList(state, model, actions);
-    DrawPreviewTable(model);
-    if (ImGui::Button("Replace")) {
-        if (model.replace_confirm.warn) state.open_replace_question = true;
-        else
-            actions.load_mode = 0;
+    if (!model.preview_rows.empty()) {
+        DrawPreviewTable(model);
+        DrawLoadButtons(state, model, actions);
     }
-    TheTrackerWindowDrawn().replace = LastTrackerItemRect();
-    TooltipEvenWhenDisabled("Load these items in place of the playlist");
     DrawReplaceQuestion(state, model, actions);
-    ImGui::SameLine();
-    if (ImGui::Button("Append")) actions.load_mode = 1;
-    TheTrackerWindowDrawn().append = LastTrackerItemRect();
-    TooltipEvenWhenDisabled(
-        "Add these items after the playlist; a file already open at the same path, linked to no tracker, takes their "
-        "ids "
-        "instead of a second row");
-    WrappedIn(
-        kThemeSecondaryText,
-        "A preview that is not on this machine is downloaded only if you ask: after the load, or row by row below.");
 }
 
 // What became of the last link handed to the player; a link whose rows wait
