@@ -154,6 +154,7 @@ protected:
         ASSERT_TRUE(ClickReported(player, "/projects/Demo"));
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
+        EXPECT_TRUE(WindowReport(player)["replace"].is_null()) << "no playlist picked, nothing to load";
         ASSERT_TRUE(ClickReported(player, "/playlists/Dailies"));
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
     }
@@ -523,6 +524,13 @@ TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     ASSERT_TRUE(ClickReported(*player, "/question_buttons/Download All"));
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
+    // Choosing the project again forgets the rows shown: nothing is left to load.
+    ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(*player));
+    ASSERT_TRUE(ClickReported(*player, "/project_combo"));
+    ASSERT_TRUE(ClickReported(*player, "/projects/Demo"));
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-playlists")["ok"], true);
+    EXPECT_TRUE(WaitFor([&] { return WindowReport(*player)["replace"].is_null(); }, 30s))
+        << WindowReport(*player).dump();
     Quit(*player);
 }
 
