@@ -93,7 +93,7 @@ void TrackerController::FetchPlaylist(const std::string& playlist_id, int32_t mo
                 *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
                 return TrackerWorker::Completion([this, result, playlist_id, mode, generation] {
                     if (generation != load_generation_) {
-                        Log("the items of playlist " + playlist_id + " came after that playlist was forgotten: dropped");
+                        Log("the items of playlist " + playlist_id + " came after it was forgotten: dropped");
                         return;
                     }
                     if (const TrackerError* error = ErrorOf(*result)) {
