@@ -114,9 +114,7 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
     FillUp(dir_ / "saves");
     // A change the autosave cannot keep: it says so and keeps the last one.
     AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "two.mp4").string()}});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[AutoSave] Could not write " + autosave.string()) != std::string::npos; }, 30s))
-        << player.Log();
+    ASSERT_TRUE(player.LogShows("[AutoSave] Could not write " + autosave.string(), 30s)) << player.Log();
     EXPECT_EQ(ReadAll(autosave), autosave_before);
 
     const std::optional<json> refused = player.Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
@@ -162,8 +160,7 @@ TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
     EXPECT_EQ(ReadAll(settings), settings_before);
     const std::string failed_write =
         "[Session] Write failed for " + settings.string() + ".tmp: No space left on device";
-    EXPECT_TRUE(testsupport::WaitFor([&] { return player.Log().find(failed_write) != std::string::npos; }, 20s))
-        << player.Log();
+    EXPECT_TRUE(player.LogShows(failed_write, 20s)) << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
 
     ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
@@ -189,8 +186,8 @@ TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
                                  "MESA_GLSL_CACHE_DISABLE=false"});
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    EXPECT_NE(player.Log().find(" (0 MB free on the disk of " + (dir_ / "cache" / "mesa_shader_cache").string() + ")"),
-              std::string::npos)
+    EXPECT_TRUE(
+        player.LogShows(" (0 MB free on the disk of " + (dir_ / "cache" / "mesa_shader_cache").string() + ")", 20s))
         << player.Log();
     // A second viewer shader is built for a picture of another kind.
     AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
@@ -220,7 +217,7 @@ TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
                                  "MESA_GLSL_CACHE_DISABLE=false"});
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is on"), std::string::npos) << player.Log();
+    EXPECT_TRUE(player.LogShows("[GPU] the driver's shader disk cache is on", 20s)) << player.Log();
     FillUp(cache);
     AskOk(player, {{"cmd", "open"}, {"path", picture.string()}});
     AskOk(player, {{"cmd", "scopes"}, {"open", true}});
@@ -245,9 +242,7 @@ TEST_F(FullDisk, NotesFilesReviewFoldersAndExportsKeepWhatWasWritten) {
     AskOk(player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", notes.string()}});
     ASSERT_EQ(AwaitEvent(player, "notes-file-exported").value("ok", false), true) << player.Log();
     AskOk(player, {{"cmd", "export-notes"}, {"output_dir", review.string()}});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[ReviewDir] wrote " + review.string()) != std::string::npos; }, 60s))
-        << player.Log();
+    ASSERT_TRUE(player.LogShows("[ReviewDir] wrote " + review.string(), 60s)) << player.Log();
     AskOk(player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"}});
     ASSERT_EQ(AwaitEvent(player, "export-done").value("ok", false), true) << player.Log();
     const std::string notes_before = ReadAll(notes), page_before = ReadAll(review / "export.json");
@@ -266,9 +261,7 @@ TEST_F(FullDisk, NotesFilesReviewFoldersAndExportsKeepWhatWasWritten) {
     EXPECT_EQ(notes_refused.value("error", ""),
               "Cannot write " + notes.string() + ": No space left on device; a file already there is kept as it was");
     AskOk(player, {{"cmd", "export-notes"}, {"output_dir", review.string()}});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[ReviewDir] failed to write " + review.string()) != std::string::npos; }, 60s))
-        << player.Log();
+    ASSERT_TRUE(player.LogShows("[ReviewDir] failed to write " + review.string(), 60s)) << player.Log();
     EXPECT_NE(
         player.Log().find("[ReviewDir] cannot write export.json in " + review.string() + ": No space left on device"),
         std::string::npos)

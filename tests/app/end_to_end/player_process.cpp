@@ -241,6 +241,10 @@ std::optional<int> PlayerProcess::WaitForExit(std::chrono::milliseconds patience
 
 std::string PlayerProcess::Log() const { return ReadWholeFile(home_ / "player.log"); }
 
+bool PlayerProcess::LogShows(const std::string& text, std::chrono::seconds patience) const {
+    return WaitFor([&] { return Log().find(text) != std::string::npos; }, patience);
+}
+
 nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command) {
     const auto answer = player.Ask(command, std::chrono::seconds(20));
     EXPECT_TRUE(answer.has_value()) << command.dump() << "\n" << player.Log();

@@ -66,6 +66,10 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds patience);
 
     std::string Log() const;
+    // Whether the log holds `text` within `patience`: the player flushes its
+    // log on a timer, so a line written just before its port opened can reach
+    // the file after a client has connected.
+    bool LogShows(const std::string& text, std::chrono::seconds patience) const;
     // The started process's id (the player, or its launcher when it runs itself as a child).
     pid_t Pid() const { return pid_; }
 
