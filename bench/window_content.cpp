@@ -2,12 +2,14 @@
 // click that opens it: every window of the Window menu and every view of the
 // View menu, each chosen where the menu drew its entry (the pointer rests on
 // the entry first, so its highlight is not timed), the inspector by its key
-// (F1) and the Export window by its File menu entry. A panel shown from the
-// start is hidden first and timed as it comes back. The player is paused and
-// left alone before each opening; the screen is then read straight from the X
-// server, so nothing but the opening wakes the player. A window has settled
-// at the last change of the screen before it stays still for 1.5 s; its
-// content is checked in "status" after that, so the asking cannot draw it.
+// (F1), the Export window by its File menu entry and the difference view by
+// the timeline toolbar's Diff segment (track B holding the rows' clip, from
+// the wipe). A panel shown from the start is hidden first and timed as it
+// comes back. The player is paused and left alone before each opening; the
+// screen is then read straight from the X server, so nothing but the opening
+// wakes the player. A window has settled at the last change of the screen
+// before it stays still for 1.5 s; its content is checked in "status" after
+// that, so the asking cannot draw it.
 // Goal: settled within 0.35 s at 1,000 rows. DOVRANE_BENCH_BEFORE names a
 // second build of the player, measured in turn with this one in the same
 // run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row counts, comma-separated
@@ -211,6 +213,11 @@ void MovePointerTo(const json& rect) {
              std::to_string(static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2))});
 }
 
+// After a timed click the pointer goes to the bar's empty middle, where
+// nothing answers a resting pointer: a tooltip of what the window opened
+// under it would come a second later and read as the window still changing.
+void ClickAndMoveAside() { Xdotool({"click", "1", "mousemove", std::to_string(kInertX), std::to_string(kMenuY)}); }
+
 // Opens the bar's menu `menu` and moves the pointer onto its entry `entry`
 // (a timed click follows the opening's own wait for rest); false when either
 // was not drawn.
@@ -285,6 +292,56 @@ std::function<bool(benchplayer::LineClient&)> ViewShown(const char* title) {
 void NoAction(benchplayer::LineClient&) {}
 void NothingBefore(Display*, benchplayer::LineClient&) {}
 
+std::string gClip;  // the rows' clip, which track B holds for the Diff segment
+
+// The rectangle "status" gives the timeline toolbar's A, A/B, B or Diff
+// segment (0 to 3); null while it is not drawn.
+json AbSegmentRect(benchplayer::LineClient& client, int segment) {
+    return StatusOf(client).value(json::json_pointer("/timeline_ui/toolbar/ab_segments/" + std::to_string(segment)),
+                                  json());
+}
+
+bool AbViewIs(benchplayer::LineClient& client, const char* view) {
+    return StatusOf(client).value(json::json_pointer("/playback/ab_view"), std::string()) == view;
+}
+
+// The segment clicked where it is drawn, the pointer then moved aside (no
+// tooltip comes under it).
+void ClickAbSegment(benchplayer::LineClient& client, int segment) {
+    const json rect = AbSegmentRect(client, segment);
+    if (!rect.is_array() || rect.size() != 4) return;
+    MovePointerTo(rect);
+    ClickAndMoveAside();
+}
+
+// The timeline panel's first tab, "Timeline", whose toolbar holds the
+// segments: clicked at the left of the panel, on the line of the Export tab
+// (the Versions entry leaves the Version Board's tab chosen).
+void ChooseTimelineTab(Display* display, benchplayer::LineClient& client) {
+    const json tab = StatusOf(client).value(json::json_pointer("/export_tab/tab"), json());
+    const json views = client.Ask({{"cmd", "windows"}}).value("views", json::array());
+    for (const json& view : views)
+        if (view.value("view", "") == "timeline" && view["rect"].is_object() && tab.is_array()) {
+            const int x = static_cast<int>(view["rect"].value("x", 0.0)) + 24;
+            const int y = static_cast<int>((tab[1].get<double>() + tab[3].get<double>()) / 2);
+            Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+            ClickAndMoveAside();
+        }
+    Rest(display);
+}
+
+// Track B holds the rows' clip and compare shows the wipe, untimed.
+void CompareOnTheWipe(Display* display, benchplayer::LineClient& client) {
+    client.Ask({{"cmd", "set-track-b"}, {"path", gClip}});
+    const auto segments_drawn = [&] { return AbSegmentRect(client, 1).is_array(); };
+    if (!benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(3), std::chrono::milliseconds(100)))
+        ChooseTimelineTab(display, client);
+    if (!benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(30), std::chrono::milliseconds(100)))
+        std::fprintf(stderr, "The timeline toolbar's A/B segments were not drawn.\n");
+    if (!AbViewIs(client, "wipe")) ClickAbSegment(client, 1);
+    Rest(display);
+}
+
 // The console opened and closed once, untimed, for the place of its input line.
 void FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
     ChooseMenuEntry(display, client, "Window", "Console");
@@ -342,9 +399,11 @@ std::vector<Window> Windows() {
         MenuPanel("Window > Timeline", "Window", "Timeline", "Timeline & Version Board"),
         MenuPanel("Window > Contact Sheet 2D", "Window", "Contact Sheet 2D", "Contact Sheet 2D"),
         MenuPanel("Window > Review Session", "Window", "Review Session", "Review Session"),
-        // At the Complete level the entry shows and hides the board's tab.
+        // At the Complete level the entry shows and hides the board's tab in
+        // the timeline panel; the board itself is drawn only while its tab is
+        // the chosen one, so the tab is what shows it came.
         MenuPanel("Window > Versions", "Window", "Versions",
-                  [](benchplayer::LineClient& c) { return StatusOf(c)["version_board_ui"].is_object(); }),
+                  [](benchplayer::LineClient& c) { return StatusOf(c)["version_board_tab"].is_array(); }),
         MenuPanel("Window > Session Review", "Window", "Session Review", "Session Review"),
         MenuWindow("Window > Online Review", "Window", "Online Review", StatusSays("/online_review/open")),
         MenuPanel("Window > Chat & Comms", "Window", "Chat & Comms", "Chat & Comms"),
@@ -381,8 +440,18 @@ std::vector<Window> Windows() {
                          [](benchplayer::LineClient&) {
                              Xdotool({"key", "Escape"});
                          }};
+    // The difference view, from the wipe, by the timeline toolbar's Diff segment.
+    Window difference{"Toolbar > Diff",
+                      nullptr,
+                      nullptr,
+                      false,
+                      CompareOnTheWipe,
+                      [](benchplayer::LineClient& c) { return AbViewIs(c, "difference"); },
+                      [](benchplayer::LineClient& c) { ClickAbSegment(c, 3); },
+                      [](benchplayer::LineClient& c) { ClickAbSegment(c, 1); }};
     windows.push_back(std::move(inspector));
     windows.push_back(std::move(export_window));
+    windows.push_back(std::move(difference));
     return OnlyAsked(std::move(windows));
 }
 
@@ -401,11 +470,6 @@ std::string Spread(const std::vector<double>& values) {
     std::snprintf(text, sizeof text, "%.2f to %.2f", *low, *high);
     return text;
 }
-
-// After a timed click the pointer goes to the bar's empty middle, where
-// nothing answers a resting pointer: a tooltip of what the window opened
-// under it would come a second later and read as the window still changing.
-void ClickAndMoveAside() { Xdotool({"click", "1", "mousemove", std::to_string(kInertX), std::to_string(kMenuY)}); }
 
 // Traced: the interface build of frames drawn by pointer moves over the
 // opened window (each move draws one), their median and count, to tell what
@@ -531,7 +595,7 @@ int main() {
     if (!benchplayer::MakeHomeOnDisplay("dovrane-bench-windows", home)) return 1;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 1;
-    const std::string clip = (home / "clip.mp4").string();
+    const std::string clip = gClip = (home / "clip.mp4").string();
     const std::vector<int> counts = RowCounts();
     if (const char* trace = std::getenv("DOVRANE_BENCH_WINDOW_TRACE")) {
         gTrace = true;
