@@ -178,12 +178,20 @@ int main(int argc, char** argv) {
                                [](const json& row) { return row.value("duration", 0) > 0; });
         },
         std::chrono::seconds(300));
-    const bool settled =
-        probed && WaitUntil(
-                      [] {
-                          return gClient.Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
-                      },
-                      std::chrono::seconds(60));
+    // "fps" counts frames made, and each "status" makes one it leaves
+    // undrawn, so the asking alone would never read as rest: what is
+    // counted is the frames drawn over a second.
+    const auto drawn_frames = [] {
+        const json redraw = gClient.Ask({{"cmd", "status"}}).value("redraw", json::object());
+        return redraw.value("frames", int64_t{0}) - redraw.value("unchanged", int64_t{0});
+    };
+    const bool settled = probed && WaitUntil(
+                                       [&drawn_frames] {
+                                           const int64_t before = drawn_frames();
+                                           std::this_thread::sleep_for(std::chrono::seconds(1));
+                                           return drawn_frames() - before <= 1;
+                                       },
+                                       std::chrono::seconds(60));
     if (!settled) std::fprintf(stderr, "The player kept drawing; the times include its frames.\n");
     if (!loaded || !cached) {
         std::fprintf(stderr, "The rows did not load or no frames were cached; see %s/player.log.\n", home.c_str());
