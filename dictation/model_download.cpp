@@ -21,6 +21,7 @@
 #include "net/httplib_transport.h"
 #include "platform/threads.h"
 #include "ui/toolkit/hex_digest.h"
+#include "foundation/text.h"
 
 namespace ModelDownload {
 namespace {
@@ -31,12 +32,6 @@ constexpr int kMostFailures = 5;
 
 bool IsRedirect(int32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 bool WriteAll(int fd, const char* data, size_t length);
@@ -227,7 +222,7 @@ UpdateInstall::RangeResult ModelRangeGet(const std::string& first_url, uint64_t 
             recorded = status;
             std::string content_range;
             for (const auto& [name, value] : headers) {
-                const std::string lower = Lower(name);
+                const std::string lower = LowercaseAscii(name);
                 if (lower == "content-range") content_range = value;
                 if (lower == "location") location = value;
             }

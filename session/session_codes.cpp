@@ -12,6 +12,7 @@
 #include "foundation/url_helpers.h"
 #include "session/session_certificate.h"
 #include "session/session_tls.h"
+#include "foundation/text.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ SessionAddress Failed(SessionAddress address, std::string error) {
 }
 
 bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
@@ -61,7 +55,7 @@ SessionAddress ParseSessionAddress(std::string_view text) {
     if (rest.empty()) return Failed(address, std::string(kAddressHint));
     bool secure = false;
     if (const auto scheme_end = rest.find("://"); rest.size() > 2 && scheme_end != std::string_view::npos) {
-        const std::string scheme = Lower(rest.substr(0, scheme_end));
+        const std::string scheme = ToLowerAscii(rest.substr(0, scheme_end));
         if (scheme == "wss") secure = true;
         else if (scheme != "ws")
             return Failed(address,

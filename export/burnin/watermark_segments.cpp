@@ -5,17 +5,11 @@
 #include <cstdio>
 
 #include "model/watermark_tokens.h"
+#include "foundation/text.h"
 
 namespace {
 
 constexpr int32_t kTiledPosition = 9;
-
-std::string AsciiLower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
 
 bool IsExportToken(const std::string& name) {
     const std::vector<std::string>& names = ExportWatermarkTokenNames();
@@ -47,7 +41,7 @@ std::vector<WatermarkSegment> SplitWatermarkSegments(std::string_view text) {
             break;
         }
         AppendLiteralSegment(segments, text.substr(i, open - i));
-        const std::string name = AsciiLower(text.substr(open + 1, close - open - 1));
+        const std::string name = ToLowerAscii(text.substr(open + 1, close - open - 1));
         if (IsExportToken(name)) segments.push_back({name, true});
         else
             AppendLiteralSegment(segments, text.substr(open, close - open + 1));

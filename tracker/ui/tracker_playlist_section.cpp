@@ -16,6 +16,7 @@
 #include "ui/toolkit/labelled_row.h"
 #include "ui/themed_tabs.h"
 #include "ui/shell/waiting_box.h"
+#include "foundation/text.h"
 
 using namespace tracker_window_parts;
 
@@ -151,12 +152,6 @@ void DrawLoadButtons(TrackerPanelState& state, const TrackerPanelModel& model, T
         "A preview that is not on this machine is downloaded only if you ask: after the load, or row by row below.");
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
 namespace tracker_window_parts {
@@ -187,7 +182,7 @@ void DrawLink(const TrackerPanelModel& model, TrackerPanelActions& actions) {
 }  // namespace tracker_window_parts
 
 bool PlaylistMatchesFilter(const std::string& name, const std::string& filter) {
-    return AsciiLower(name).find(AsciiLower(filter)) != std::string::npos;
+    return LowercaseAscii(name).find(LowercaseAscii(filter)) != std::string::npos;
 }
 
 const char* PreviewMediaWord(const TrackerPlaylistRow& row) {
