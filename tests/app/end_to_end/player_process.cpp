@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -20,15 +21,60 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/automation/command_list.h"
+#include "tests/app/automation/declared_answer.h"
 #include "tests/support/environment_test_hooks.h"
 #include "tests/support/free_port.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace testsupport {
+namespace {
+
+// Each command's name with the name its answers carry: its own, or for an
+// alias the command it answers as (its entry's example answer says which).
+const std::map<std::string, std::string>& AnswerNames() {
+    static const auto* const names = [] {
+        auto* made = new std::map<std::string, std::string>;
+        for (const CommandEntry& entry : AutomationCommandEntries()) {
+            bool abbreviated = false;
+            const nlohmann::json example = ExampleJson(entry.doc.example_answer, abbreviated);
+            const bool named = example.is_object() && example.contains("cmd") && example["cmd"].is_string();
+            (*made)[entry.name] = named ? example["cmd"].get<std::string>() : entry.name;
+        }
+        return made;
+    }();
+    return *names;
+}
+
+std::string TextMember(const nlohmann::json& object, const char* name) {
+    if (!object.is_object() || !object.contains(name) || !object[name].is_string()) return {};
+    return object[name].get<std::string>();
+}
+
+bool NamesACommand(const std::string& name) {
+    const std::map<std::string, std::string>& names = AnswerNames();
+    return names.count(name) != 0 ||
+           std::any_of(names.begin(), names.end(), [&name](const auto& entry) { return entry.second == name; });
+}
+
+}  // namespace
+
+bool AnswersTo(const nlohmann::json& line, const nlohmann::json& command) {
+    if (line.is_object() && line.contains("event")) return false;
+    const std::string sent = TextMember(command, "cmd");
+    const std::string answered = TextMember(line, "cmd");
+    const auto known = AnswerNames().find(sent);
+    // A request naming no command is refused under the name cut short, or
+    // under none: any answer that is not another command's is its own.
+    if (known == AnswerNames().end()) return !NamesACommand(answered);
+    return answered == sent || answered == known->second;
+}
+
 namespace {
 
 bool Names(const std::vector<std::string>& entries, const std::string& name) {
@@ -136,7 +182,7 @@ PlayerProcess::~PlayerProcess() {
 }
 
 bool PlayerProcess::Connect(uint16_t port, std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     std::string error;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ConnectToLoopback(port, socket_, error)) return true;
@@ -178,17 +224,22 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
 }
 
 std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command, std::chrono::milliseconds patience) {
-    if (!WriteToSocketWithin(socket_, command.dump() + "\n", 2000)) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    if (!WriteToSocketWithin(socket_, command.dump() + "\n", static_cast<int>(LoadScaled(kWriteLimit).count())))
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     ReceivedLine line;
     while (ReadLine(deadline, line)) {
-        if (line.value.is_object() && line.value.contains("event")) {
-            events_.push_back(line);
-            continue;
-        }
-        return line;
+        if (KeptAsEvent(line)) continue;
+        if (AnswersTo(line.value, command)) return line;
+        // The late answer to an earlier ask whose patience ran out: not this one's.
     }
     return std::nullopt;
+}
+
+bool PlayerProcess::KeptAsEvent(const ReceivedLine& line) {
+    if (!line.value.is_object() || !line.value.contains("event")) return false;
+    events_.push_back(line);
+    return true;
 }
 
 std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command, std::chrono::milliseconds patience) {
@@ -202,13 +253,11 @@ std::vector<std::optional<nlohmann::json>> PlayerProcess::AskInOneGo(const std::
     std::string lines;
     for (const nlohmann::json& command : commands) lines += command.dump() + "\n";
     std::vector<std::optional<nlohmann::json>> answers(commands.size());
-    if (!WriteToSocketWithin(socket_, lines, 2000)) return answers;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    if (!WriteToSocketWithin(socket_, lines, static_cast<int>(LoadScaled(kWriteLimit).count()))) return answers;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     ReceivedLine line;
     for (std::size_t taken = 0; taken < answers.size() && ReadLine(deadline, line);) {
-        if (line.value.is_object() && line.value.contains("event")) events_.push_back(line);
-        else
-            answers[taken++] = std::move(line.value);
+        if (!KeptAsEvent(line) && AnswersTo(line.value, commands[taken])) answers[taken++] = std::move(line.value);
     }
     return answers;
 }
@@ -227,7 +276,7 @@ bool PlayerProcess::Signal(int signal_number) { return pid_ > 0 && ::kill(pid_, 
 
 std::optional<int> PlayerProcess::WaitForExit(std::chrono::milliseconds patience) {
     if (pid_ <= 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     do {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -263,7 +312,7 @@ void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands
 }
 
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     // Most waits end within a frame or two: the first looks come soon. Each
     // look that asks the player for its status makes it draw two frames, and
     // a frame with a picture costs a software renderer some 0.2 s of
@@ -330,7 +379,7 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     // Each "status" wakes the loop for a frame, so an idle player makes the
     // frames asked for: asking again soon after each answer gets them
     // without idle gaps.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(std::chrono::seconds(30));
     do {
         const std::optional<int64_t> now = frames();
         if (now && *now >= *start + count) return true;
@@ -345,7 +394,7 @@ bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<boo
     // Each look asks the player for its status, which makes it draw: the
     // frames come without a pause between the looks. The limit only guards
     // against a player that stops drawing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < deadline) {
         if (holds()) return true;
         const std::optional<int64_t> now = FramesDrawn(player);

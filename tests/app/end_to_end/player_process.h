@@ -44,14 +44,16 @@ public:
     // Connects to the automation port, retrying while the player starts.
     bool Connect(uint16_t port, std::chrono::milliseconds patience);
 
-    // Sends one command and returns its answer (the first line that is not
-    // an event); events met on the way are kept for TakeEvents.
+    // Sends one command and returns its answer: the first line that answers
+    // it (AnswersTo), so the late answer to an earlier ask that gave up is
+    // passed over; events met on the way are kept for TakeEvents. Every wait
+    // of the player here is stretched by the machine's load (LoadScaled).
     std::optional<nlohmann::json> Ask(const nlohmann::json& command, std::chrono::milliseconds patience);
     // The same, with the answer's line as it came.
     std::optional<ReceivedLine> AskLine(const nlohmann::json& command, std::chrono::milliseconds patience);
 
-    // Sends `commands` at once and returns their answers in order (nullopt
-    // from the first one missing): the player takes every line waiting at
+    // Sends `commands` at once and returns their answers in order, each
+    // matched to its command as Ask matches (nullopt from the first one missing): the player takes every line waiting at
     // its next frame, so a script's setup costs one frame, not one each.
     std::vector<std::optional<nlohmann::json>> AskInOneGo(const std::vector<nlohmann::json>& commands,
                                                           std::chrono::milliseconds patience);
@@ -74,6 +76,11 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    // How long a command's line may take to go out to the player.
+    static constexpr std::chrono::milliseconds kWriteLimit{2000};
+
+    // Keeps an event for TakeEvents; false for any other line.
+    bool KeptAsEvent(const ReceivedLine& line);
     bool ReadLine(std::chrono::steady_clock::time_point deadline, ReceivedLine& line);
 
     std::filesystem::path home_;
@@ -83,6 +90,11 @@ private:
     std::vector<ReceivedLine> events_;
 };
 
+// Whether `line` is the answer to `command`: it carries the command's name
+// in its "cmd" (or, for an alias, the name of the command it answers as); a
+// request naming no known command takes any answer not another command's.
+bool AnswersTo(const nlohmann::json& line, const nlohmann::json& command);
+
 // Sends one command and expects an "ok" answer within 20 s (a test failure
 // naming the command and the player's log otherwise); the answer, or an
 // empty object when none came.
@@ -91,7 +103,8 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
 void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands);
 
 // Polls `holds` (soon at first, then every 320 ms) until it is true or
-// `patience` runs out; its last answer. The player works at its own pace:
+// `patience`, stretched by the machine's load (LoadScaled), runs out; its
+// last answer. The player works at its own pace:
 // tests wait for what they check.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 
