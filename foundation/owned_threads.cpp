@@ -1,5 +1,7 @@
 #include "foundation/owned_threads.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,15 +26,23 @@ OwnedRegistry& Registry() {
     return *registry;
 }
 
-// At the process's end the threads that ended are joined, so none is left
-// unjoined behind a run that never called the close (a test's, a tool's);
-// the ones still at work are let go.
+// At the process's end of a run that never called the close (a test's, a
+// tool's) the jobs still at work get a bounded wait to end, and every thread
+// that ended is joined: a job that ends soon (a decoder's free, which joins
+// the codec's own threads) would otherwise end its threads while the process
+// exits, under the leak checker's look at every thread's stack. A job still
+// at work after the wait is let go.
+constexpr auto kExitWait = std::chrono::seconds(10);
+
 struct OwnedThreadsAtExit {
     ~OwnedThreadsAtExit() {
         OwnedRegistry& registry = Registry();
         std::lock_guard lock(registry.mutex);
+        const auto deadline = std::chrono::steady_clock::now() + kExitWait;
         for (auto& [name, pool] : registry.pools) {
-            if (pool->Busy() == 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (pool->WaitIdle(std::max(left, std::chrono::milliseconds(0)))) {
                 pool->Join();
             } else {
                 pool->Detach();

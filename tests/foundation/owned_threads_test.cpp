@@ -5,14 +5,19 @@
 #include "foundation/owned_threads.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "foundation/console_store.h"
 #include "tests/support/thread_name.h"
@@ -83,6 +88,29 @@ TEST(OwnedThreads, TheCloseNamesAWorkerStillRunningAndJoinsTheEndedOnes) {
     // The worker let go still ends normally, and a later close finds it ended.
     release.set_value();
     EXPECT_EQ(JoinOwnedThreadsAtClose(10s), 0);
+}
+
+// A run that ends without the close (a test's, a tool's) while a job still
+// works, as a decoder's free does just after the last clip closed: the job
+// ends before the process does, not under its exit.
+TEST(OwnedThreads, AJobStillAtWorkWhenTheProcessEndsFinishesFirst) {
+    // The child runs this case afresh, so the file is named by this process.
+    const auto marker = [](pid_t parent) {
+        return std::filesystem::temp_directory_path() / ("owned-at-exit-" + std::to_string(parent));
+    };
+    std::filesystem::remove(marker(::getpid()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartOwnedThread("qj-test-at-exit", [ended = marker(::getppid())] {
+                std::this_thread::sleep_for(300ms);
+                std::ofstream(ended) << "ended";
+            });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(marker(::getpid())));
+    std::filesystem::remove(marker(::getpid()));
 }
 
 }  // namespace
