@@ -67,11 +67,22 @@ struct CubeReading {
         expected_values = static_cast<int64_t>(size) * size * size * 3;
         return true;
     }
-    bool ReadDomain(std::string_view line, size_t at, float bound) {
+    bool ReadDomain(std::string_view keyword, std::string_view line, size_t at, std::array<float, 3>& bound) {
         float domain[3];
-        if (!ReadTriple(line, at, domain) || domain[0] != bound || domain[1] != bound || domain[2] != bound) {
-            return Fail("only the domain 0 0 0 to 1 1 1 can be read (line " + std::to_string(line_number) + ")");
-        }
+        if (!ReadTriple(line, at, domain) || !std::all_of(domain, domain + 3, [](float v) { return std::isfinite(v); }))
+            return Fail(std::string(keyword) + " must be three finite numbers (line " + std::to_string(line_number) +
+                        ")");
+        std::copy(domain, domain + 3, bound.begin());
+        return true;
+    }
+    // "LUT_3D_INPUT_RANGE low high": one domain for the three channels.
+    bool ReadInputRange(std::string_view line, size_t at) {
+        float low = 0.0f, high = 0.0f;
+        if (!ParseFloat(NextWord(line, at), low) || !ParseFloat(NextWord(line, at), high) || !std::isfinite(low) ||
+            !std::isfinite(high))
+            return Fail("LUT_3D_INPUT_RANGE must be two finite numbers (line " + std::to_string(line_number) + ")");
+        lut.domain_min.fill(low);
+        lut.domain_max.fill(high);
         return true;
     }
     bool ReadData(std::string_view line) {
@@ -93,13 +104,16 @@ struct CubeReading {
         size_t at = 0;
         const std::string_view keyword = NextWord(line, at);
         if (keyword == "LUT_3D_SIZE") return ReadSize(line, at);
-        if (keyword == "DOMAIN_MIN") return ReadDomain(line, at, 0.0f);
-        if (keyword == "DOMAIN_MAX") return ReadDomain(line, at, 1.0f);
+        if (keyword == "DOMAIN_MIN") return ReadDomain(keyword, line, at, lut.domain_min);
+        if (keyword == "DOMAIN_MAX") return ReadDomain(keyword, line, at, lut.domain_max);
+        if (keyword == "LUT_3D_INPUT_RANGE") return ReadInputRange(line, at);
         if (lut.size > 0 && StartsDataLine(line)) return ReadData(line);
         return true;  // the title, a 1D size, data before the size line, other keywords
     }
     bool Finish() {
         if (lut.size == 0) return Fail("it has no LUT_3D_SIZE line");
+        for (int c = 0; c < 3; ++c)
+            if (!(lut.domain_max[c] > lut.domain_min[c])) return Fail("its domain's maximum is not above its minimum");
         if (static_cast<int64_t>(lut.values.size()) != expected_values) {
             return Fail("it holds " + std::to_string(lut.values.size() / 3) + " of the " +
                         std::to_string(expected_values / 3) + " entries LUT_3D_SIZE " + std::to_string(lut.size) +
@@ -131,6 +145,12 @@ bool ReadCubeFile(CubeLut& lut, const std::filesystem::path& path, std::string* 
     return report(reading.Finish());
 }
 
+float CubeDomainPlace(const CubeLut& lut, int channel, float value) {
+    if (std::isnan(value)) return 0.0f;
+    const float low = lut.domain_min[channel], high = lut.domain_max[channel];
+    return std::clamp((value - low) / (high - low), 0.0f, 1.0f);
+}
+
 std::string CubeLutRefusal(const std::filesystem::path& path, const std::string& reason) {
     return "LUT not loaded: " + SanitizeUtf8(path.filename().string()) + ": " + reason;
 }
@@ -149,7 +169,7 @@ std::array<float, 3> SampleCube(const CubeLut& lut, const float* rgb) {
     std::array<float, 3> weight{};
     const float last = static_cast<float>(lut.size - 1);
     for (int c = 0; c < 3; ++c) {
-        const float at = (std::isnan(rgb[c]) ? 0.0f : std::clamp(rgb[c], 0.0f, 1.0f)) * last;
+        const float at = CubeDomainPlace(lut, c, rgb[c]) * last;
         low[c] = std::min(static_cast<int32_t>(at), lut.size - 2);
         weight[c] = at - static_cast<float>(low[c]);
     }

@@ -58,6 +58,14 @@ OCIO::ConstProcessorRcPtr MakeInputProcessor(const OCIO::Config& config, const O
     return config.getProcessor(context, group, OCIO::TRANSFORM_DIR_FORWARD);
 }
 
+void AppendViewLut(OCIO::GroupTransform& group, const OcioViewSpec& spec) {
+    if (spec.cube_path.empty()) return;
+    OCIO::FileTransformRcPtr cube = OCIO::FileTransform::Create();
+    cube->setSrc(spec.cube_path.c_str());
+    cube->setInterpolation(OCIO::INTERP_LINEAR);
+    group.appendTransform(cube);
+}
+
 OCIO::ConstProcessorRcPtr MakeOutputProcessor(const OCIO::Config& config, const OCIO::ConstContextRcPtr& context,
                                               const OcioViewSpec& spec) {
     OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
@@ -75,12 +83,15 @@ OCIO::ConstProcessorRcPtr MakeOutputProcessor(const OCIO::Config& config, const 
     display->setView(spec.view.c_str());
     display->setLooksBypass(!spec.look.empty());
     group->appendTransform(display);
-    if (!spec.cube_path.empty()) {
-        OCIO::FileTransformRcPtr cube = OCIO::FileTransform::Create();
-        cube->setSrc(spec.cube_path.c_str());
-        cube->setInterpolation(OCIO::INTERP_LINEAR);
-        group->appendTransform(cube);
-    }
+    AppendViewLut(*group, spec);
+    return config.getProcessor(context, group, OCIO::TRANSFORM_DIR_FORWARD);
+}
+
+// Only the .cube put on top of the view: nothing of the configuration.
+OCIO::ConstProcessorRcPtr MakeViewLutProcessor(const OCIO::Config& config, const OCIO::ConstContextRcPtr& context,
+                                               const OcioViewSpec& spec) {
+    OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
+    AppendViewLut(*group, spec);
     return config.getProcessor(context, group, OCIO::TRANSFORM_DIR_FORWARD);
 }
 
@@ -95,13 +106,17 @@ bool ViewShowsData(const OCIO::Config& config, const OcioViewSpec& spec) {
 TrackProcessors MakeTrackProcessors(const OCIO::Config& config, const OcioViewSpec& spec, const OcioTrackInput& input) {
     OCIO::ConstContextRcPtr context = MakeOcioContext(config, input.vars);
     TrackProcessors processors;
-    // The join into the working space would change the stored values before
-    // the data view passes them on: the input stage leaves them alone instead,
-    // in place of the viewer's built-in conversion too.
-    if (ViewShowsData(config, spec))
+    // A data view is the identity: neither the join into the working space
+    // nor its way back (the step into ACES2065-1, the look, the display) may
+    // touch the stored values, which OpenColorIO's own display view passes
+    // on unchanged. The input stage stands in for the viewer's built-in
+    // conversion too.
+    if (ViewShowsData(config, spec)) {
         processors.input = config.getProcessor(context, OCIO::GroupTransform::Create(), OCIO::TRANSFORM_DIR_FORWARD);
-    else if (!input.space.empty())
-        processors.input = MakeInputProcessor(config, context, spec, input);
+        processors.output = MakeViewLutProcessor(config, context, spec);
+        return processors;
+    }
+    if (!input.space.empty()) processors.input = MakeInputProcessor(config, context, spec, input);
     processors.output = MakeOutputProcessor(config, context, spec);
     return processors;
 }

@@ -12,6 +12,7 @@
 #include "viewer/gl_uniforms.h"
 #include "viewer/ocio_gpu_program.h"
 #include "viewer/ocio_viewer_program.h"
+#include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_curves.h"
 #include "viewer/viewer_draw_grade_uniforms.h"
 #include "viewer/viewer_program.h"
@@ -99,6 +100,10 @@ void BindCompareAndViewTextures(uint32_t program, const ViewerDrawState& s, bool
     const bool lut_loaded = s.view_lut_on && s.view_lut_texture != 0;
     SetUniformInt(program, "ApplyLUT3D", ViewLutApplied(s, using_ocio) ? 1 : 0);
     SetUniformInt(program, "LUT3D", kTextureUnitViewLut);
+    // The texture is the loaded table's: a new load makes a new texture.
+    const std::shared_ptr<const CubeLut> table = lut_loaded ? MainViewerCubeLut().table : nullptr;
+    SetUniformVec3(program, "LUT3DDomainMin", table ? table->domain_min : CubeLut{}.domain_min);
+    SetUniformVec3(program, "LUT3DDomainMax", table ? table->domain_max : CubeLut{}.domain_max);
     gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitViewLut);
     gl.glBindTexture(GL_TEXTURE_3D, lut_loaded ? s.view_lut_texture : EmptyViewLut());
     gl.glActiveTexture(GL_TEXTURE0);

@@ -24,6 +24,8 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform sampler2D TextureB;
         uniform sampler3D LUT3D;
         uniform int ApplyLUT3D;
+        uniform vec3 LUT3DDomainMin;  // the input values of the lattice's first and last entries
+        uniform vec3 LUT3DDomainMax;
         uniform int ABMode;
         uniform float ABSwipe;
         uniform vec2 ABDirectionVec;
@@ -298,12 +300,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return c;
         }
 
-        // The lattice's first and last entries sit on texel centres, so 0 and 1
-        // land exactly on them and values between interpolate the lattice.
+        // The lattice's first and last entries sit on texel centres, so the
+        // domain's ends land exactly on them and values between interpolate
+        // the lattice.
         vec3 ViewLut(vec3 c)
         {
             vec3 n = vec3(textureSize(LUT3D, 0));
-            return texture(LUT3D, (clamp(c, 0.0, 1.0) * (n - 1.0) + 0.5) / n).rgb;
+            vec3 place = clamp((c - LUT3DDomainMin) / (LUT3DDomainMax - LUT3DDomainMin), 0.0, 1.0);
+            return texture(LUT3D, (place * (n - 1.0) + 0.5) / n).rgb;
         }
 
         // Track B's sampling, grade and wipe: compiled out of the program used

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,58 @@ TEST_F(CubeLutFiles, AValidFileReadsAsOpenColorIOReadsIt) {
     }
 }
 
+// OpenColorIO's .cube reader applied to "r g b" pixels given after the path;
+// writes one "r g b" line per pixel.
+constexpr const char* kOcioPixels = R"py(
+import sys, PyOpenColorIO as ocio
+path, out, values = sys.argv[1], sys.argv[2], [float(v) for v in sys.argv[3:]]
+config = ocio.Config.CreateRaw()
+cpu = config.getProcessor(ocio.FileTransform(src=path, interpolation=ocio.INTERP_LINEAR)).getDefaultCPUProcessor()
+with open(out, "w") as f:
+    for i in range(0, len(values), 3):
+        f.write("%.9g %.9g %.9g\n" % tuple(cpu.applyRGB(values[i:i + 3])))
+)py";
+
+// A log-to-display LUT whose lattice spans more than 0..1, as the grading
+// tools write one: the Iridas/Adobe form with a domain per channel, and
+// Resolve's with one input range. Both are applied over their domain, as
+// OpenColorIO applies them, inside it and clamped outside it.
+TEST_F(CubeLutFiles, ALutIsAppliedOverTheDomainItDeclares) {
+    const std::string lattice = Lattice(5);
+    const std::string table = lattice.substr(lattice.find("DOMAIN_MAX 1.0 1.0 1.0\n") + 23);
+    struct Case {
+        const char* name;
+        std::string header;
+    } const cases[] = {
+        {"iridas.cube", "TITLE \"log to display\"\nDOMAIN_MIN -0.25 0 0.1\nDOMAIN_MAX 2 4 1\nLUT_3D_SIZE 5\n"},
+        {"resolve.cube", "# made for a log camera\nLUT_3D_SIZE 5\nLUT_3D_INPUT_RANGE -0.125 1.5\n"},
+    };
+    const std::vector<float> pixels = {0.5f, 1.0f, 0.5f, 1.7f, 3.1f, 0.95f, -1.0f, 5.0f, 2.0f, 0.0f, 0.05f, 0.3f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = Write(c.name, c.header + table);
+        CubeLut lut;
+        std::string reason;
+        ASSERT_TRUE(ReadCubeFile(lut, path, &reason)) << reason;
+        std::vector<float> rgba;
+        std::vector<std::string> command = {"/usr/bin/python3", "-c", kOcioPixels, path.string(),
+                                            (dir_ / "oracle.txt").string()};
+        for (size_t i = 0; i < pixels.size(); i += 3) {
+            rgba.insert(rgba.end(), {pixels[i], pixels[i + 1], pixels[i + 2], 1.0f});
+            for (size_t k = 0; k < 3; ++k) command.push_back(std::to_string(pixels[i + k]));
+        }
+        ASSERT_EQ(testsupport::RunProgram(command), 0) << "python3-pyopencolorio is needed";
+        ApplyCubeLut(lut, rgba.data(), rgba.size() / 4);
+        std::ifstream expected(dir_ / "oracle.txt");
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            if (i % 4 == 3) continue;
+            float value = 0.0f;
+            ASSERT_TRUE(expected >> value) << "pixel " << i / 4;
+            EXPECT_NEAR(rgba[i], value, 1e-5f) << "pixel " << i / 4 << " channel " << i % 4;
+        }
+    }
+}
+
 TEST_F(CubeLutFiles, BrokenFilesAreRefusedWithTheirReason) {
     const std::string two_entries = "0 0 0\n1 1 1\n";
     struct Case {
@@ -100,8 +153,11 @@ TEST_F(CubeLutFiles, BrokenFilesAreRefusedWithTheirReason) {
         // Data before the size line is not counted.
         {"0 0 0\n" + OneEntryShort(Lattice(2)), "it holds 7 of the 8 entries LUT_3D_SIZE 2 asks for"},
         {Lattice(2, "1 1 1\n"), "it has more data lines than LUT_3D_SIZE 2 asks for"},
-        {"LUT_3D_SIZE 2\nDOMAIN_MIN -0.1 0 0\n", "only the domain 0 0 0 to 1 1 1 can be read (line 2)"},
-        {"LUT_3D_SIZE 2\nDOMAIN_MAX 4 4 4\n", "only the domain 0 0 0 to 1 1 1 can be read (line 2)"},
+        {"LUT_3D_SIZE 2\nDOMAIN_MIN -0.1 0\n", "DOMAIN_MIN must be three finite numbers (line 2)"},
+        {"LUT_3D_SIZE 2\nDOMAIN_MAX 4 inf 4\n", "DOMAIN_MAX must be three finite numbers (line 2)"},
+        {"LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0\n", "LUT_3D_INPUT_RANGE must be two finite numbers (line 2)"},
+        {Lattice(2, "DOMAIN_MAX 1 0 1\n"), "its domain's maximum is not above its minimum"},
+        {Lattice(2, "LUT_3D_INPUT_RANGE 1 1\n"), "its domain's maximum is not above its minimum"},
         {"LUT_3D_SIZE 2\n-nan 0 0\n", "line 2 holds a number that is not finite"},
         // A line with two numbers, and one starting with a blank, add nothing.
         {"LUT_3D_SIZE 2\n0 0\n 0 0 0\n" + two_entries + two_entries + "0 0 0\n",

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <OpenColorIO/OpenColorIO.h>
 
 #include "colour/ocio_config_choice.h"
 #include "colour/ocio_display_stages.h"
@@ -108,6 +113,77 @@ TEST_F(OcioDisplayStages, TheCpuRoadRepairsBadPixelsBeforeAnyStage) {
     EXPECT_EQ(bytes[3], 255);
     // 0.5 decoded by x^2.2 and shown through x^(1/2.4): about 0.5^(2.2/2.4).
     EXPECT_NEAR(bytes[8], std::lround(std::pow(0.5, 2.2 / 2.4) * 255), 1);
+}
+
+// A studio configuration whose scene reference is ACES2065-1 (no ACEScg: the
+// grade's join steps through the built-in AP0-AP1 conversion), with a look
+// and a data view "Raw" that names the look too.
+constexpr const char* kDataViewConfig = R"(ocio_profile_version: 2
+roles: {default: srgb_texture, scene_linear: ACES2065-1}
+displays:
+  sRGB:
+    - !<View> {name: Film, colorspace: film_out}
+    - !<View> {name: Raw, colorspace: raw, looks: warm}
+looks:
+  - !<Look> {name: warm, process_space: ACES2065-1, transform: !<CDLTransform> {slope: [1.2, 1.0, 0.8]}}
+colorspaces:
+  - !<ColorSpace> {name: ACES2065-1}
+  - !<ColorSpace>
+    name: srgb_texture
+    to_scene_reference: !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
+  - !<ColorSpace>
+    name: film_out
+    from_scene_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1.0], direction: inverse}
+  - !<ColorSpace> {name: raw, isdata: true}
+)";
+
+// OpenColorIO's own processor from the clip's space through the display and view.
+std::vector<float> ThroughOcioView(const std::string& config_path, const std::string& space, const std::string& view,
+                                   std::vector<float> rgba) {
+    namespace OCIO = OCIO_NAMESPACE;
+    const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(config_path.c_str());
+    const OCIO::DisplayViewTransformRcPtr transform = OCIO::DisplayViewTransform::Create();
+    transform->setSrc(space.c_str());
+    transform->setDisplay("sRGB");
+    transform->setView(view.c_str());
+    OCIO::PackedImageDesc image(rgba.data(), static_cast<long>(rgba.size() / 4), 1, 4);
+    config->getProcessor(transform)->getDefaultCPUProcessor()->apply(image);
+    return rgba;
+}
+
+// The data view passes the stored values unchanged whatever the join, the
+// look picked or the view's own look, as OpenColorIO's display view does;
+// the graded view beside it still converts.
+TEST(OcioDataView, ADataViewIsTheIdentityAsOpenColorIoShowsIt) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "studio.ocio").string();
+    std::ofstream(path) << kDataViewConfig;
+    const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(path), 1);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const std::vector<float> stored = {0.5f, 0.25f, 0.05f, 1.0f, 0.9f, 0.02f, 0.6f, 1.0f};
+    struct Case {
+        const char* view;
+        const char* look;
+    } const cases[] = {{"Raw", ""}, {"Raw", "warm"}, {"Film", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " + '" + c.look + "'");
+        OcioViewSpec spec;
+        spec.join_space = "ACES2065-1";
+        spec.join_aces2065 = true;
+        spec.display = "sRGB";
+        spec.view = c.view;
+        spec.look = c.look;
+        spec.a.space = "srgb_texture";
+        std::string error;
+        const ColorTwinPtr twin = MakeOcioTwinForInput(loaded.handle, spec, spec.a, error);
+        ASSERT_TRUE(twin) << error;
+        std::vector<float> shown = stored;
+        twin->ApplyInput(shown.data(), 2);
+        twin->ApplyOutput(shown.data(), 2);
+        const std::vector<float> wanted = ThroughOcioView(path, "srgb_texture", c.view, stored);
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_NEAR(shown[i], wanted[i], 1e-4f) << i;
+        if (std::string(c.view) == "Raw") EXPECT_EQ(wanted, stored) << "OpenColorIO passes data unchanged";
+    }
 }
 
 }  // namespace

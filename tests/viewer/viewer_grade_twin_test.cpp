@@ -191,4 +191,32 @@ TEST_F(ViewerGradeTwin, ACubeFileBecomesTheLutAfterTheDisplayAndARefusalKeepsIt)
     main = ViewerDrawState{};
 }
 
+// A LUT over a wider domain than 0..1 is sampled over that domain on screen
+// as on the CPU road (whose reading OpenColorIO's reader judges).
+TEST_F(ViewerGradeTwin, ALutsDomainPlacesThePictureOnItsLatticeOnBothRoads) {
+    testsupport::TempDir dir;
+    {
+        std::ofstream cube(dir / "log.cube");
+        cube << "LUT_3D_SIZE 3\nDOMAIN_MIN -0.25 0 0.1\nDOMAIN_MAX 2 4 0.9\n";
+        for (int b = 0; b < 3; ++b)
+            for (int g = 0; g < 3; ++g)
+                for (int r = 0; r < 3; ++r) cube << r * r / 4.0 << ' ' << 0.2 + g / 3.0 << ' ' << 1.0 - b / 2.5 << '\n';
+    }
+    ASSERT_EQ(LoadViewerCubeLut(dir / "log.cube"), "");
+    ViewerDrawState& main = MainViewerDrawState();
+    state_.view_lut_on = true;
+    state_.view_lut_texture = main.view_lut_texture;
+    const std::vector<Rgba> pixels = {{0.2f, 0.5f, 0.7f, 1.0f}, {0.9f, 0.05f, 0.02f, 1.0f}};
+    const std::vector<Rgba> shown = Draw(pixels);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const GradeRgb display = ApplyColorGradingToPixel({pixels[i][0], pixels[i][1], pixels[i][2]}, state_.grade_a);
+        float expected[4] = {display[0], display[1], display[2], 1.0f};
+        ApplyCubeLut(*MainViewerCubeLut().table, expected, 1);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[i][k], expected[k], 2e-3f) << "pixel " << i << " channel " << k;
+    }
+    Gl().glDeleteTextures(1, &main.view_lut_texture);
+    main = ViewerDrawState{};
+    MainViewerCubeLut() = ViewerCubeLut{};
+}
+
 }  // namespace
