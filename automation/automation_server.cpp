@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "automation/ipc_answers.h"
@@ -61,8 +62,9 @@ struct IpcServer::Client {
     bool skippingLongLine = false;   // server thread only
     IpcLineScreen screen;            // server thread only
     std::atomic<bool> gone{false};   // left; its socket is closed, its lines may still wait
-    // Server thread only: when it came, when it was last heard, how many
-    // lines it completed and since when its unfinished line has waited.
+    // Server thread only: when it came, when it last completed a line (when
+    // it came, before that), how many lines it completed and since when its
+    // unfinished line has waited.
     std::chrono::steady_clock::time_point connectedAt{};
     std::chrono::steady_clock::time_point lastHeard{};
     std::chrono::steady_clock::time_point partialSince{};
@@ -74,11 +76,13 @@ struct IpcServer::Client {
     std::size_t heldBytes = 0;     // theirs and the intake's
     Clock::duration spentThisRound{};
     bool awaitingAnswer = false;  // a line was taken and nothing answered it since
+    Clock::time_point lastAnswered{};
 
     // Answers and events waiting to be written, under answerMutex.
     mutable std::mutex answerMutex;
     std::deque<std::string> answers;
     std::size_t frontSent = 0;  // bytes of answers.front() already written
+    Clock::time_point answersMovedAt{};  // when they began to wait, or the socket last took some
 };
 
 IpcServer::IpcServer() : IpcServer(IpcDoorLimits{}) {}
@@ -143,7 +147,7 @@ bool IpcServer::MayReadFrom(const Client& client, std::size_t reservedForOthers)
     return client.heldBytes < kIpcGuaranteedBytesPerClient || heldBytes_ + reservedForOthers < kIpcQueuedBytesInAll;
 }
 
-void IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches) {
+int IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches) {
     watched.clear();
     watches.assign(1, SocketWatch{&listener_});
     std::lock_guard clients(clientsMutex_);
@@ -164,29 +168,74 @@ void IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std:
     }
     // Past the connection bound a new client waits in the listener's
     // backlog only while every seat is busy; else the quietest gives way.
-    watches[0].read = connected < kIpcMaxConnections || QuietestClientLocked(Clock::now()) != nullptr;
+    const Clock::time_point now = Clock::now();
+    watches[0].read = connected < kIpcMaxConnections || QuietestClientLocked(now) != nullptr;
     doorShut_ = !watches[0].read;
+    if (watches[0].read) return -1;
+    const Clock::time_point opens = NextGivingWayLocked(now);
+    if (opens == Clock::time_point::max()) return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(opens - now).count() + 1;
+    return static_cast<int>(std::clamp<int64_t>(wait, 1, 60000));
+}
+
+namespace {
+
+template <typename Client>
+std::chrono::steady_clock::time_point LastActive(const Client& client) {
+    return std::max(client.lastHeard, client.lastAnswered);
+}
+
+}  // namespace
+
+bool IpcServer::ReadsNothingLocked(const Client& client, Clock::time_point now) const {
+    return !client.answers.empty() && now - client.answersMovedAt >= limits_.quiet_gives_way;
 }
 
 bool IpcServer::MayGiveWay(const Client& client, Clock::time_point now) const {
-    if (client.gone.load() || !client.lines.empty() || client.awaitingAnswer) return false;
-    // Half a line is a request on its way; its own bound closes it if it stalls.
-    if (client.partialSince != Clock::time_point{}) return false;
-    if (client.linesHeard == 0 && now - client.connectedAt < limits_.silent_gives_way) return false;
+    if (client.gone.load()) return false;
     std::lock_guard answers(client.answerMutex);
-    return client.answers.empty();
+    // It waits for nothing it would read.
+    if (ReadsNothingLocked(client, now)) return true;
+    // A request on its way or being answered. Half a line is not one: its
+    // bytes prove nothing, and its own bound closes it if it stalls.
+    if (!client.lines.empty() || client.awaitingAnswer || !client.answers.empty()) return false;
+    return now - LastActive(client) >= limits_.quiet_gives_way;
 }
 
 std::shared_ptr<IpcServer::Client> IpcServer::QuietestClientLocked(Clock::time_point now) const {
     std::shared_ptr<Client> quietest;
+    std::tuple<bool, bool, Clock::time_point> quietestRank;
     for (const auto& client : clients_) {
         if (!MayGiveWay(*client, now)) continue;
-        // A connection that never completed a command goes before one that
-        // did; among equals the one heard from least recently.
-        const auto rank = [](const Client& c) { return std::make_pair(c.linesHeard > 0, c.lastHeard); };
-        if (!quietest || rank(*client) < rank(*quietest)) quietest = client;
+        // One that reads nothing goes first, then one that never completed
+        // a command; among equals the one quiet the longest.
+        bool readsNothing = false;
+        {
+            std::lock_guard answers(client->answerMutex);
+            readsNothing = ReadsNothingLocked(*client, now);
+        }
+        const auto rank = std::make_tuple(!readsNothing, client->linesHeard > 0, LastActive(*client));
+        if (!quietest || rank < quietestRank) {
+            quietest = client;
+            quietestRank = rank;
+        }
     }
     return quietest;
+}
+
+IpcServer::Clock::time_point IpcServer::NextGivingWayLocked(Clock::time_point now) const {
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto& client : clients_) {
+        if (client->gone.load()) continue;
+        std::lock_guard answers(client->answerMutex);
+        Clock::time_point from = Clock::time_point::max();
+        if (!client->answers.empty()) from = client->answersMovedAt;
+        else if (client->lines.empty() && !client->awaitingAnswer)
+            from = LastActive(*client);  // an answer wakes the thread itself (MarkAnswered)
+        if (from != Clock::time_point::max() && from + limits_.quiet_gives_way > now)
+            next = std::min(next, from + limits_.quiet_gives_way);
+    }
+    return next;
 }
 
 int IpcServer::CloseOverdueClients(Clock::time_point now) {
@@ -201,9 +250,6 @@ int IpcServer::CloseOverdueClients(Clock::time_point now) {
                 if (now >= due) overdue.emplace_back(client->number, "it sent no command in time");
                 else
                     next = std::min(next, due);
-                // A newcomer waiting in the backlog may take its seat from then on.
-                const Clock::time_point yields = client->connectedAt + limits_.silent_gives_way;
-                if (now < yields) next = std::min(next, yields);
             }
             if (client->partialSince != Clock::time_point{}) {
                 const Clock::time_point due = client->partialSince + limits_.half_sent_line;
@@ -234,8 +280,9 @@ void IpcServer::Run() {
     while (!stopping_.load()) {
         BreakStall();
         const int untilOverdue = CloseOverdueClients(Clock::now());
-        WatchClients(watched, watches);
-        WaitForSockets(watches, wake_, untilOverdue);
+        const int untilDoorOpens = WatchClients(watched, watches);
+        WaitForSockets(watches, wake_, untilOverdue < 0 || untilDoorOpens < 0 ? std::max(untilOverdue, untilDoorOpens)
+                                                                              : std::min(untilOverdue, untilDoorOpens));
         wake_.Drain();
         if (stopping_.load()) break;
         if (watches[0].readable) AcceptWaitingClient();
@@ -320,7 +367,6 @@ bool IpcServer::ReadFromClient(Client& client) {
     std::size_t count = 0;
     if (ReadSomeFromSocket(client.socket, space, room, count) != SocketReadStatus::Data) return false;
     const Clock::time_point now = Clock::now();
-    client.lastHeard = now;
     const uint64_t linesBefore = client.linesHeard;
     const std::size_t heldBefore = client.intake.HeldBytes();
     // Nothing from a NUL byte on is taken; the lines completed before it are.
@@ -330,6 +376,7 @@ bool IpcServer::ReadFromClient(Client& client) {
     AddHeldBytes(client,
                  static_cast<std::ptrdiff_t>(client.intake.HeldBytes()) - static_cast<std::ptrdiff_t>(heldBefore));
     // The unfinished line's clock starts with its first byte.
+    if (client.linesHeard != linesBefore) client.lastHeard = now;
     const bool unfinished = client.intake.Size() > 0 || client.skippingLongLine;
     if (!unfinished) client.partialSince = {};
     else if (client.partialSince == Clock::time_point{} || client.linesHeard != linesBefore)
@@ -500,7 +547,10 @@ void IpcServer::KeepAnswerLocked(Client& client, std::string line, std::size_t s
                       std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
         return;
     }
-    if (client.answers.empty()) client.frontSent = sent;
+    if (client.answers.empty()) {
+        client.frontSent = sent;
+        client.answersMovedAt = Clock::now();
+    }
     client.answers.push_back(std::move(line));
 }
 
@@ -510,6 +560,7 @@ bool IpcServer::WriteQueuedLines(Client& client) {
         const std::string_view rest = std::string_view(client.answers.front()).substr(client.frontSent);
         std::size_t sent = 0;
         if (!SendWithoutWaiting(client.socket, rest, sent)) return false;
+        if (sent > 0) client.answersMovedAt = Clock::now();
         if (sent < rest.size()) {
             client.frontSent += sent;
             return true;
@@ -647,6 +698,7 @@ void IpcServer::MarkAnswered(Client& client) {
     {
         std::lock_guard queue(queueMutex_);
         wasAwaiting = std::exchange(client.awaitingAnswer, false);
+        client.lastAnswered = Clock::now();
     }
     // A newcomer waiting at a shut door may have its seat now.
     if (wasAwaiting && doorShut_.load()) wake_.Signal();

@@ -21,12 +21,18 @@
 // that has sent no command within IpcDoorLimits::first_line, or leaves a line
 // half-sent for IpcDoorLimits::half_sent_line, is closed; when all
 // kIpcMaxConnections seats are taken, a connection that is done for now gives
-// its seat to the newcomer: one idle since its last answer, or one silent since
-// it came for longer than IpcDoorLimits::silent_gives_way (the silent first,
-// then the one heard from least recently). A connection whose request is not
-// answered yet never gives way; while none can, the newcomer waits in the
-// listener's backlog until a seat frees, so a script always gets in. A connection from another account is refused and
-// those refusals are logged at every power of ten.
+// its seat to the newcomer: one that reads none of its answers (they have
+// waited IpcDoorLimits::quiet_gives_way with none of their bytes taken), or
+// one quiet for that long: no command completed and no answer sent to it,
+// whatever bytes of a line it sends (so a crowd of half-sent lines cannot
+// hold the door). The one that reads nothing goes first, then the one that
+// never completed a command, then the one quiet the longest. Unless it reads
+// nothing, a connection heard from within IpcDoorLimits::quiet_gives_way, or
+// whose request is not answered yet, never gives way; while none can, the
+// newcomer waits in the listener's backlog until a seat frees, so a script
+// always gets in. A
+// connection from another account is refused and those refusals are logged
+// at every power of ten.
 //
 // What the server holds for its clients is bounded: at most
 // kIpcMaxConnections are served (the next wait in the system's backlog), a
@@ -92,9 +98,11 @@ struct IpcDoorLimits {
     std::chrono::milliseconds first_line{30000};
     // From the first byte of a line to its newline.
     std::chrono::milliseconds half_sent_line{30000};
-    // How long a connection that has sent nothing yet keeps its seat against
-    // a newcomer: a script's request follows its connect at once.
-    std::chrono::milliseconds silent_gives_way{2000};
+    // How long a connection keeps its seat against a newcomer after it came,
+    // completed a command or was answered, and how long its answers may wait
+    // untaken before it counts as reading nothing: a script's request follows
+    // its connect and its last answer at once.
+    std::chrono::milliseconds quiet_gives_way{2000};
 };
 
 class IpcServer {
@@ -175,15 +183,23 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Run();
-    void WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches);
+    // Fills the watches; the milliseconds until a seat may give way while the
+    // door is shut (-1 when it is open or none will).
+    int WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches);
     void AcceptWaitingClient();
     // Closes the connections past their IpcDoorLimits; the time until the
     // next one would be, in milliseconds (-1: none waits).
     int CloseOverdueClients(Clock::time_point now);
+    // While the door is shut: when the first seated client may give way
+    // (under clientsMutex_ and queueMutex_).
+    Clock::time_point NextGivingWayLocked(Clock::time_point now) const;
     // At the connection bound: the quietest client that may give way (see
     // above), or null (under clientsMutex_ and queueMutex_).
     std::shared_ptr<Client> QuietestClientLocked(Clock::time_point now) const;
     bool MayGiveWay(const Client& client, Clock::time_point now) const;
+    // Its answers have waited quiet_gives_way with none of their bytes taken
+    // (under its answer mutex).
+    bool ReadsNothingLocked(const Client& client, Clock::time_point now) const;
     void CloseQuietClient(uint64_t number, const char* why);
     // False when the client must go (closed, failed or refused).
     bool ReadFromClient(Client& client);
