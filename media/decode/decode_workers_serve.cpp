@@ -304,7 +304,7 @@ void DecodeInto(const DecodeWorkerEnvironment& environment, const DecodeWorkerHo
     }
     if (!result.ok) {
         MakePlaceholder(frame, environment.pool);
-        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file, OwnFormatFailure(job.file, result));
+        if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file, DecodeFailureReason(job.file, result));
         return;
     }
     // A packed frame knows only its size: the record its clip's first frame

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "media/readers/image_file_guards.h"
 #include "platform/folders.h"
 
 namespace {
@@ -78,6 +79,10 @@ const ImageLibrary* LoadedImageLibrary(std::string* error) {
 const char* ImageLibraryBuiltVersion() { return DOVRANE_IMAGE_LIBRARY_VERSION; }
 
 std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string& error) {
+    if (const std::string rule = ImageFileGuardRefusal(path); !rule.empty()) {
+        error = DamagedPictureText(path, rule);
+        return nullptr;
+    }
     const ImageLibrary* library = LoadedImageLibrary(&error);
     return library ? library->Open(path, error) : nullptr;
 }

@@ -160,7 +160,8 @@ inline constexpr const char* kImageModuleFile = "dovrane-images.so";
 const ImageLibrary* LoadedImageLibrary(std::string* error = nullptr);
 
 // Opens `path` through the library, loading it first; null with the reason
-// (the module's or the library's) in `error`.
+// (the module's, the library's, or the rule a damaged file broke, which
+// is checked before the library sees it: image_file_guards.h) in `error`.
 std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string& error);
 
 // The library's version the module was built against ("2.4.7.1"), known

@@ -14,6 +14,7 @@
 #include "media/readers/declared_picture_size.h"
 #include "media/readers/exr_tile_check.h"
 #include "media/readers/file_stamp.h"
+#include "media/readers/image_file_guards.h"
 #include "media/readers/image_library.h"
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_buffer_pool.h"
@@ -185,7 +186,7 @@ bool CheckExrTiles(const std::string& path, const ImageReader& reader, const Ima
     if (reader.FormatName() != "openexr" || spec.tile_width < 1 || spec.deep) return true;
     std::string problem;
     if (ExrTilesIntact(path, subimage, problem)) return true;
-    SetError(result, "Failed OpenEXR read: the picture \"" + FileNameOf(path) + "\" is damaged (" + problem + ").");
+    SetError(result, DamagedPictureText(path, problem));
     return false;
 }
 

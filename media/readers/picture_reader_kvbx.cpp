@@ -15,6 +15,7 @@
 #include "colour/builtin_colour_spaces.h"
 #include "colour/pixel_buffer_bytes.h"
 #include "media/kinds/media_kinds.h"
+#include "media/readers/image_file_guards.h"
 #include "media/readers/image_library.h"
 #include "media/cache/memory_budget.h"
 #include "foundation/name_checks.h"
@@ -327,10 +328,11 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
     }
 }
 
-std::string OwnFormatFailure(const std::string& path, const DecodeResult& result) {
-    if (!EndsWithExtensionWithRole(path, kOwnPicture)) return {};
+std::string DecodeFailureReason(const std::string& path, const DecodeResult& result) {
     const auto error = result.attributes.find("Error");
-    return error == result.attributes.end() ? std::string() : error->second;
+    if (error == result.attributes.end()) return {};
+    const bool quoted = EndsWithExtensionWithRole(path, kOwnPicture) || IsDamagedPictureText(error->second);
+    return quoted ? error->second : std::string();
 }
 
 bool KvbxPictureDimensions(const std::string& path, int32_t& width, int32_t& height) {

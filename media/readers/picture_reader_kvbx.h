@@ -15,9 +15,10 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
                              float proxyScale, int32_t bitDepth, bool withAlpha, bool allowCompressed,
                              DecodeResult& result);
 
-// The codec's message of a failed ".kvbx" decode, for the notice that tells
-// the user why the picture is not shown; empty for other files.
-std::string OwnFormatFailure(const std::string& path, const DecodeResult& result);
+// Why a decode failed, for the notice that tells the user why the picture is
+// not shown: the codec's message of a ".kvbx" file, or the rule a damaged
+// picture broke; empty otherwise (the library's own texts are not shown).
+std::string DecodeFailureReason(const std::string& path, const DecodeResult& result);
 
 // The size of a ".kvbx" picture from its header; false when it cannot be read.
 bool KvbxPictureDimensions(const std::string& path, int32_t& width, int32_t& height);

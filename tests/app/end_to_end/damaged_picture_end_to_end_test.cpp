@@ -1,11 +1,20 @@
-// A damaged tiled two-part OpenEXR in the running player: a picture whose
+// Damaged pictures in the running player: a tiled two-part OpenEXR whose
 // tiles are stored empty (the library would show them black) is refused like
-// any other damaged file, while the same file intact opens and screenshots.
+// any other damaged file, while the same file intact opens and screenshots;
+// files whose damage made the image library abort, run out of memory or
+// allocate gigabytes leave the player running, with a notice that names the
+// file and the rule it broke, while their intact originals show what
+// oiiotool reads.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -92,6 +101,70 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
         << player.Log();
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+class DamagedPictureFilesEndToEnd : public testsupport::SuitePlayerTest<DamagedPictureFilesEndToEnd> {};
+
+// The notice's line in the log that names `name`, or empty.
+std::string NoticeNaming(const std::string& log, const std::string& name) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[Notice] ") != std::string::npos && line.find(name) != std::string::npos) return line;
+    }
+    return {};
+}
+
+TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileThePlayerLives) {
+    const std::filesystem::path script =
+        std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files/make_damaged_pictures.py";
+    const testsupport::CapturedRun made =
+        testsupport::RunCaptured({"/usr/bin/python3", script.string(), Dir().string()}, Dir());
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    std::istringstream intact(made.out.substr(0, made.out.find('\n')));
+    for (std::string name; intact >> name;) {
+        SCOPED_TRACE(name);
+        testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / name).string()}});
+        testsupport::Rgb8Picture expected, shot;
+        ASSERT_TRUE(testsupport::ReadWithOiiotool(Dir() / name, Dir(), expected));
+        const std::filesystem::path png = Dir() / (name + ".png");
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                const auto answer = player_->Ask({{"cmd", "screenshot"}, {"output", png.string()}}, 20s);
+                return answer && answer->value("status", "") == "ok" &&
+                       testsupport::ReadWithOiiotool(png, Dir(), shot) &&
+                       testsupport::LargestSampleDifference(shot, expected) <= 2;
+            },
+            30s))
+            << player_->Log();
+    }
+
+    const struct {
+        const char* name;
+        const char* rule;
+    } kDamaged[] = {
+        {"short_row.sgi", "its RLE row 2 of channel 0 does not hold the row's 64 samples in its 2 bytes"},
+        {"huge_row.sgi", "its RLE row 5 of channel 0 lies past the end of the file"},
+        {"one_channel.psd", "it declares 1 channels where its colour mode 3 needs 3 to 56"},
+        {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
+        {"far_row.rla", "its row 10's offset"},
+    };
+    for (const auto& damaged : kDamaged) {
+        SCOPED_TRACE(damaged.name);
+        testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / damaged.name).string()}});
+        // Asked for its frame, the player either refuses it or has already
+        // gone on; the notice follows once the failure reaches the main loop.
+        player_->Ask({{"cmd", "screenshot"}, {"output", (Dir() / "damaged.png").string()}, {"frame", 0}}, 20s);
+        std::string notice;
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return !(notice = NoticeNaming(player_->Log(), damaged.name)).empty(); }, 60s))
+            << player_->Log();
+        EXPECT_NE(notice.find(std::string("The picture \"") + damaged.name + "\" is damaged: " + damaged.rule),
+                  std::string::npos)
+            << notice;
+        ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << damaged.name << "\n"
+                                                            << player_->Log();
+    }
 }
 
 }  // namespace

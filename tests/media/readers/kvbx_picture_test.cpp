@@ -264,7 +264,7 @@ TEST_F(KvbxDecode, FailuresCarryTheCodecsMessage) {
     result = DecodeImage(path_, pixels, 0, 1.0f, 8, true, false, nullptr);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.attributes["Error"], "implausible size");
-    EXPECT_EQ(OwnFormatFailure(path_, result), "implausible size");
+    EXPECT_EQ(DecodeFailureReason(path_, result), "implausible size");
 }
 
 }  // namespace

@@ -1,0 +1,266 @@
+#include "media/readers/image_file_guards.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "foundation/paths.h"
+
+namespace {
+
+constexpr const char* kDamagedStart = "The picture \"";
+constexpr const char* kDamagedMiddle = "\" is damaged: ";
+
+// A file's bytes, read where a check asks for them.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) : file_(path, std::ios::binary) {
+        if (!file_) return;
+        file_.seekg(0, std::ios::end);
+        const std::streamoff end = file_.tellg();
+        if (end > 0) size_ = static_cast<uint64_t>(end);
+    }
+
+    uint64_t Size() const { return size_; }
+
+    // `count` bytes at `offset`; empty when they are not all in the file.
+    std::vector<uint8_t> Read(uint64_t offset, uint64_t count) {
+        std::vector<uint8_t> bytes;
+        if (!file_ || offset > size_ || count > size_ - offset) return bytes;
+        bytes.resize(count);
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(offset));
+        if (!file_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) bytes.clear();
+        return bytes;
+    }
+
+private:
+    std::ifstream file_;
+    uint64_t size_ = 0;
+};
+
+// Reads unsigned numbers of either byte order out of a header.
+struct Numbers {
+    const std::vector<uint8_t>& bytes;
+    bool big_endian = true;
+
+    uint64_t Get(std::size_t offset, int width) const {
+        uint64_t value = 0;
+        for (int i = 0; i < width; ++i) {
+            const uint8_t byte = bytes[offset + static_cast<std::size_t>(big_endian ? i : width - 1 - i)];
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+    uint64_t U16(std::size_t offset) const { return Get(offset, 2); }
+    uint64_t U32(std::size_t offset) const { return Get(offset, 4); }
+    uint64_t U64(std::size_t offset) const { return Get(offset, 8); }
+};
+
+std::string SizeRule(const char* field, uint64_t declared, uint64_t fileBytes) {
+    return "its " + std::string(field) + " declares " + std::to_string(declared) + " bytes in a file of " +
+           std::to_string(fileBytes);
+}
+
+// ---- SGI ---------------------------------------------------------------------------
+
+constexpr uint64_t kSgiHeaderBytes = 512;
+
+// One RLE row of `width` samples of `unit` bytes, as the format packs it: a
+// count byte (in the low byte of a unit) either copies that many samples
+// that follow or repeats the one sample after it; a count of 0 ends the row.
+bool SgiRowFills(const uint8_t* row, uint64_t length, uint64_t width, int unit) {
+    const auto sample = [&](uint64_t at) {
+        return unit == 1 ? uint64_t{row[at]} : (uint64_t{row[at]} << 8 | row[at + 1]);
+    };
+    uint64_t at = 0, filled = 0;
+    while (filled < width) {
+        if (at + unit > length) return false;
+        const uint64_t code = sample(at) & 0xFF;
+        at += unit;
+        const uint64_t count = code & 0x7F;
+        if (count == 0 || count > width - filled) return false;
+        const uint64_t stored = (code & 0x80) ? count : 1;
+        if (stored * unit > length - at) return false;
+        at += stored * unit;
+        filled += count;
+    }
+    return true;
+}
+
+std::string SgiRefusal(FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head};
+    const uint64_t storage = head[2], unit = head[3];
+    const uint64_t width = n.U16(6), height = n.U16(8), planes = n.U16(10);
+    if (storage > 1) return "its storage code is " + std::to_string(storage) + ", neither plain (0) nor RLE (1)";
+    if (unit != 1 && unit != 2) return "its samples are " + std::to_string(unit) + " bytes, not 1 or 2";
+    if (storage == 0) return {};
+    const uint64_t rows = std::max<uint64_t>(height, 1) * std::max<uint64_t>(planes, 1);
+    const uint64_t table_bytes = rows * 4;
+    const std::vector<uint8_t> tables = file.Read(kSgiHeaderBytes, 2 * table_bytes);
+    if (tables.empty()) return SizeRule("RLE row table", 2 * table_bytes, file.Size());
+    const std::vector<uint8_t> whole = file.Read(0, file.Size());
+    if (whole.empty()) return {};
+    const Numbers table{tables};
+    for (uint64_t row = 0; row < rows; ++row) {
+        const uint64_t start = table.U32(row * 4), length = table.U32(table_bytes + row * 4);
+        const std::string which = "RLE row " + std::to_string(row % std::max<uint64_t>(height, 1)) + " of channel " +
+                                  std::to_string(row / std::max<uint64_t>(height, 1));
+        if (start > whole.size() || length > whole.size() - start) {
+            return "its " + which + " lies past the end of the file (" + std::to_string(start) + " + " +
+                   std::to_string(length) + " bytes in a file of " + std::to_string(whole.size()) + ")";
+        }
+        if (!SgiRowFills(whole.data() + start, length, width, static_cast<int>(unit))) {
+            return "its " + which + " does not hold the row's " + std::to_string(width) + " samples in its " +
+                   std::to_string(length) + " bytes";
+        }
+    }
+    return {};
+}
+
+// ---- Photoshop -----------------------------------------------------------------------
+
+constexpr uint64_t kPsdHeaderBytes = 26;
+
+// The channels a colour mode needs at least; 0 for a mode the format does not define.
+uint64_t PsdModeChannels(uint64_t mode) {
+    switch (mode) {
+        case 0:            // bitmap
+        case 1:            // greyscale
+        case 2:            // indexed
+        case 7:            // multichannel
+        case 8: return 1;  // duotone
+        case 3:            // RGB
+        case 9: return 3;  // Lab
+        case 4: return 4;  // CMYK
+        default: return 0;
+    }
+}
+
+// The image resource blocks: "8BIM", an id, an even-padded Pascal name and a
+// length of even-padded data each, inside their section.
+std::string PsdResourcesRefusal(FileBytes& file, uint64_t start, uint64_t length) {
+    const std::vector<uint8_t> section = file.Read(start, length);
+    const Numbers n{section};
+    uint64_t at = 0;
+    while (at + 12 <= section.size()) {
+        const uint64_t name_bytes = (uint64_t{section[at + 6]} + 2) & ~uint64_t{1};
+        if (at + 6 + name_bytes + 4 > section.size()) break;
+        const uint64_t data = n.U32(at + 6 + name_bytes);
+        const uint64_t block = 6 + name_bytes + 4 + ((data + 1) & ~uint64_t{1});
+        if (block > section.size() - at) {
+            return "its image resource " + std::to_string(n.U16(at + 4)) + " declares " + std::to_string(data) +
+                   " bytes where its section holds " + std::to_string(section.size() - at);
+        }
+        at += block;
+    }
+    return {};
+}
+
+std::string PsdRefusal(FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head};
+    const uint64_t version = n.U16(4), channels = n.U16(12), depth = n.U16(22), mode = n.U16(24);
+    if (version != 1 && version != 2) return "its version is " + std::to_string(version) + ", not 1 or 2";
+    if (depth != 1 && depth != 8 && depth != 16 && depth != 32) {
+        return "its sample depth is " + std::to_string(depth) + " bits, not 1, 8, 16 or 32";
+    }
+    const uint64_t needed = PsdModeChannels(mode);
+    if (needed == 0) return "its colour mode " + std::to_string(mode) + " is not one the format defines";
+    if (channels < needed || channels > 56) {
+        return "it declares " + std::to_string(channels) + " channels where its colour mode " + std::to_string(mode) +
+               " needs " + std::to_string(needed) + " to 56";
+    }
+    // Colour mode data, image resources, then layers and masks: each a length
+    // and that many bytes, the last length 8 bytes wide in a large document.
+    uint64_t at = kPsdHeaderBytes;
+    const char* const sections[] = {"colour mode data length", "image resources length", "layer and mask length"};
+    for (int section = 0; section < 3; ++section) {
+        const int width = section == 2 && version == 2 ? 8 : 4;
+        const std::vector<uint8_t> field = file.Read(at, static_cast<uint64_t>(width));
+        if (field.empty()) return {};  // a short file: the library reports it
+        const uint64_t length = Numbers{field}.Get(0, width);
+        at += static_cast<uint64_t>(width);
+        if (length > file.Size() - at) return SizeRule(sections[section], length, file.Size());
+        if (section == 1) {
+            if (std::string rule = PsdResourcesRefusal(file, at, length); !rule.empty()) return rule;
+        }
+        at += length;
+    }
+    return {};
+}
+
+// ---- DPX -------------------------------------------------------------------------------
+
+std::string DpxRefusal(const FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head, head[0] == 'S'};
+    constexpr uint64_t kUndefined = 0xFFFFFFFF;  // the format's "not given"
+    const uint64_t user = n.U32(32), image = n.U32(4);
+    if (user != kUndefined && user > file.Size()) return SizeRule("user-data size field", user, file.Size());
+    if (image != kUndefined && image > file.Size()) return SizeRule("image data offset", image, file.Size());
+    return {};
+}
+
+// ---- RLA -------------------------------------------------------------------------------
+
+constexpr uint64_t kRlaHeaderBytes = 740;
+
+// The active window's rows, each with its offset in a table after the header
+// and the length of its first record at that offset.
+std::string RlaRefusal(FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head};
+    const auto active_bottom = static_cast<int16_t>(n.U16(12));
+    const auto active_top = static_cast<int16_t>(n.U16(14));
+    if (active_top < active_bottom) return "its active window's top row lies below its bottom row";
+    const uint64_t rows = static_cast<uint64_t>(active_top - active_bottom) + 1;
+    const uint64_t data_start = kRlaHeaderBytes + rows * 4;
+    const std::vector<uint8_t> table = file.Read(kRlaHeaderBytes, rows * 4);
+    if (table.empty()) return SizeRule("row offset table", rows * 4, file.Size());
+    const Numbers offsets{table};
+    for (uint64_t row = 0; row < rows; ++row) {
+        const uint64_t offset = offsets.U32(row * 4);
+        const std::vector<uint8_t> length = file.Read(offset, 2);
+        const std::string which = "row " + std::to_string(row) + "'s";
+        if (offset < data_start || length.empty()) {
+            return "its " + which + " offset " + std::to_string(offset) + " lies outside the file's data (" +
+                   std::to_string(data_start) + " to " + std::to_string(file.Size()) + ")";
+        }
+        const uint64_t record = Numbers{length}.U16(0);
+        if (record > file.Size() - offset - 2) return SizeRule((which + " first record").c_str(), record, file.Size());
+    }
+    return {};
+}
+
+// The RLA header has no signature: its revision field and an active window
+// inside the whole one tell it apart.
+bool LooksLikeRla(const std::vector<uint8_t>& head) {
+    if (head.size() < kRlaHeaderBytes) return false;
+    const Numbers n{head};
+    return n.U16(26) == 0xFFFE;
+}
+
+}  // namespace
+
+std::string DamagedPictureText(const std::string& path, const std::string& rule) {
+    return std::string(kDamagedStart) + FileNameOf(path) + kDamagedMiddle + rule + ".";
+}
+
+bool IsDamagedPictureText(std::string_view text) {
+    return text.substr(0, std::string_view(kDamagedStart).size()) == kDamagedStart &&
+           text.find(kDamagedMiddle) != std::string_view::npos;
+}
+
+std::string ImageFileGuardRefusal(const std::string& path) {
+    FileBytes file(path);
+    const std::vector<uint8_t> head = file.Read(0, std::min<uint64_t>(file.Size(), kRlaHeaderBytes));
+    const auto starts = [&](const char* magic, std::size_t bytes) {
+        return head.size() >= bytes && std::memcmp(head.data(), magic, bytes) == 0;
+    };
+    if (head.size() >= kSgiHeaderBytes && starts("\x01\xDA", 2)) return SgiRefusal(file, head);
+    if (head.size() >= kPsdHeaderBytes && starts("8BPS", 4)) return PsdRefusal(file, head);
+    if (head.size() >= 36 && (starts("SDPX", 4) || starts("XPDS", 4))) return DpxRefusal(file, head);
+    if (LooksLikeRla(head)) return RlaRefusal(file, head);
+    return {};
+}

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes pictures as their tools write them, each beside a copy damaged the
+way files from a vendor's folder have been: an RLE SGI (Pillow's plain SGI,
+its rows packed as the format publishes) whose row table is broken in two
+ways, a Photoshop document with fewer channels than its colour mode, a DPX
+from oiiotool whose user-data size field declares 1.7 GB and an RLA from
+oiiotool whose row table points past its end. Usage:
+make_damaged_pictures.py FOLDER; prints the intact names, then the damaged."""
+import os
+import struct
+import subprocess
+import sys
+
+from PIL import Image
+
+import make_pictures
+
+WIDTH, HEIGHT = 64, 48
+
+
+def rle_row(samples):
+    """One row in the format's RLE: runs of 3 or more repeat, the rest copy."""
+    out, i = bytearray(), 0
+    while i < len(samples):
+        j = i
+        while j < len(samples) and j - i < 126 and samples[j] == samples[i]:
+            j += 1
+        if j - i >= 3:
+            out += bytes((j - i, samples[i]))
+            i = j
+            continue
+        j = i
+        while j < len(samples) and j - i < 126 and not (j + 2 < len(samples) and samples[j] == samples[j + 1] == samples[j + 2]):
+            j += 1
+        out += bytes((0x80 | (j - i),)) + bytes(samples[i:j])
+        i = j
+    return bytes(out + b"\0")
+
+
+def rle_sgi(path):
+    plain = path + ".plain.sgi"
+    picture = Image.new("RGB", (WIDTH, HEIGHT))
+    picture.putdata([(4 * x, 5 * y, 2 * (x + y)) if y % 8 else (200, 40, 90) for y in range(HEIGHT) for x in range(WIDTH)])
+    picture.save(plain)
+    data = open(plain, "rb").read()
+    os.remove(plain)
+    header = bytearray(data[:512])
+    header[2] = 1  # storage: RLE
+    rows = [rle_row(data[512 + r * WIDTH:512 + (r + 1) * WIDTH]) for r in range(3 * HEIGHT)]
+    start = 512 + 8 * len(rows)
+    starts = []
+    for row in rows:
+        starts.append(start)
+        start += len(row)
+    with open(path, "wb") as out:
+        out.write(bytes(header) + struct.pack(">%dI" % len(rows), *starts))
+        out.write(struct.pack(">%dI" % len(rows), *(len(r) for r in rows)) + b"".join(rows))
+
+
+def damaged(path, name, change):
+    data = bytearray(open(path, "rb").read())
+    change(data)
+    with open(os.path.join(os.path.dirname(path), name), "wb") as out:
+        out.write(data)
+
+
+def main():
+    folder = sys.argv[1]
+    sgi = os.path.join(folder, "intact.sgi")
+    rle_sgi(sgi)
+    lengths = 512 + 4 * 3 * HEIGHT
+    # A row's stored length too short for its runs: the library's assertion.
+    damaged(sgi, "short_row.sgi", lambda d: struct.pack_into(">I", d, lengths + 4 * 2, 2))
+    # A row's length of 4 GB: the library's allocation of it.
+    damaged(sgi, "huge_row.sgi", lambda d: struct.pack_into(">I", d, lengths + 4 * 5, 0xFFFFFFFF))
+
+    psd = os.path.join(folder, "intact.psd")
+    make_pictures.photoshop(psd)
+    damaged(psd, "one_channel.psd", lambda d: struct.pack_into(">H", d, 12, 1))
+
+    dpx = os.path.join(folder, "intact.dpx")
+    subprocess.run(["oiiotool", "--pattern", "checker", "%dx%d" % (WIDTH, HEIGHT), "3", "-d", "uint10", "-o", dpx],
+                   check=True, capture_output=True)
+    little = open(dpx, "rb").read(4) == b"XPDS"
+    damaged(dpx, "user_data.dpx", lambda d: struct.pack_into("<I" if little else ">I", d, 32, 1700000000))
+
+    rla = os.path.join(folder, "intact.rla")
+    subprocess.run(["oiiotool", "--pattern", "checker", "%dx%d" % (WIDTH, HEIGHT), "3", "-d", "uint8", "-o", rla],
+                   check=True, capture_output=True)
+    damaged(rla, "far_row.rla", lambda d: struct.pack_into(">I", d, 740 + 4 * 10, len(d) + 4096))
+
+    print("intact.sgi intact.psd intact.dpx intact.rla")
+    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla")
+
+
+if __name__ == "__main__":
+    main()
