@@ -70,12 +70,15 @@ void AppendSubimageLayers(int32_t subimage, const SubimageChannels& channels, st
     std::map<std::string, ColourIndices> colour_layers;
     std::vector<std::string> first_seen;
     std::vector<ExtraChannel> extras;
+    std::map<std::string, int32_t> luminance;  // each layer's first "Y" channel
     for (size_t c = 0; c < channels.channel_names.size(); ++c) {
         const std::string& full = channels.channel_names[c];
         const size_t dot = full.rfind('.');
         const std::string layer = dot == std::string::npos ? std::string() : full.substr(0, dot);
         const std::string suffix = dot == std::string::npos ? full : full.substr(dot + 1);
-        const int32_t slot = SlotOfSuffix(ToUpperAscii(suffix));
+        const std::string upper = ToUpperAscii(suffix);
+        const int32_t slot = SlotOfSuffix(upper);
+        if (upper == "Y") luminance.try_emplace(layer, static_cast<int32_t>(c));
         if (slot < 0) {
             extras.push_back(ExtraChannel{full, static_cast<int32_t>(c)});
             continue;
@@ -84,6 +87,16 @@ void AppendSubimageLayers(int32_t subimage, const SubimageChannels& channels, st
             colour_layers.try_emplace(layer, ColourIndices{kNoChannel, kNoChannel, kNoChannel, kNoChannel});
         if (inserted) first_seen.push_back(layer);
         entry->second[static_cast<size_t>(slot)] = static_cast<int32_t>(c);
+    }
+    // A layer of luminance and alpha (a grey picture with its matte) shows
+    // its "Y" in all three colours, as the image library reads such a file;
+    // that channel is then no loose channel of its own.
+    for (const std::string& layer : first_seen) {
+        ColourIndices& indices = colour_layers[layer];
+        const auto grey = luminance.find(layer);
+        if (grey == luminance.end() || indices[0] >= 0 || indices[1] >= 0 || indices[2] >= 0) continue;
+        indices[0] = indices[1] = indices[2] = grey->second;
+        std::erase_if(extras, [&](const ExtraChannel& extra) { return extra.index == grey->second; });
     }
     for (const std::string& layer : first_seen) {
         const ColourIndices& indices = colour_layers[layer];

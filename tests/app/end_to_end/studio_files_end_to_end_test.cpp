@@ -88,6 +88,40 @@ TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOii
     EXPECT_EQ(opened, 10);
 }
 
+// Pictures of two channels come out of "screenshot" with the colours
+// oiiotool reads in them: a grey one with its matte as Pillow writes it
+// (channels Y and A, its matte opaque: the library's reading of a PNG's
+// alpha leaves the colours alone only there) in grey, where its luminance
+// used to be lost to black,
+// and one of red and green as oiiotool writes it.
+TEST_F(StudioFilesEndToEnd, TwoChannelPicturesComeOutOfScreenshotsAsOiiotoolReadsThem) {
+    const std::filesystem::path grey = Dir() / "grey_matte.png", red_green = Dir() / "red_green.tif";
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"/usr/bin/python3", "-c",
+                   "import sys; from PIL import Image\n"
+                   "im = Image.new('LA', (64, 32))\n"
+                   "im.putdata([(40 + 3 * (i % 64), 255) for i in range(64 * 32)])\n"
+                   "im.save(sys.argv[1])",
+                   grey.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "fill:left=0.2,0.9:right=0.8,0.1", "64x32", "2",
+                                       "--chnames", "R,G", "-d", "uint8", "-o", red_green.string()}),
+              0);
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {{grey, "Y,Y,Y"},
+                                                                              {red_green, "R,G,B=0"}};
+    for (const auto& [file, channels] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        const std::filesystem::path read = Dir() / (file.stem().string() + ".reference.ppm");
+        testsupport::Rgb8Picture expected;
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", file.string(), "--ch", channels, "-d", "uint8", "-o",
+                                           read.string()}),
+                  0);
+        ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+        AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
+        EXPECT_LE(ScreenshotDifference(*player_, Dir(), file.stem().string(), expected, 1), 1);
+    }
+}
+
 // "Auto" guesses the file's space again at once, after one space or a round
 // of them picked by hand, on the EXR oiiotool writes.
 TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand) {

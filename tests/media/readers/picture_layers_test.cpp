@@ -24,6 +24,12 @@ TEST(PictureLayers, ChannelsGroupIntoColourLayersThenLooseChannels) {
     EXPECT_EQ(LayersOf({{"", {"beauty.r", "beauty.green", "beauty.b", "beauty.Y"}}}),
               (std::vector<PictureLayer>{{"beauty", 0, 0, 1, 2, -1}, {"beauty.Y", 0, 3, 3, 3, -1}}));
     EXPECT_EQ(LayersOf({{"", {"x.R", "x.G"}}}), (std::vector<PictureLayer>{{"x", 0, 0, 1, -1, -1}}));
+    // Luminance with alpha is one grey layer with its matte, whichever comes first.
+    EXPECT_EQ(LayersOf({{"", {"Y", "A"}}}), (std::vector<PictureLayer>{{"Beauty", 0, 0, 0, 0, 1}}));
+    EXPECT_EQ(LayersOf({{"", {"A", "Y", "Z"}}}),
+              (std::vector<PictureLayer>{{"Beauty", 0, 1, 1, 1, 0}, {"Z", 0, 2, 2, 2, -1}}));
+    EXPECT_EQ(LayersOf({{"", {"matte.A", "Y"}}}),
+              (std::vector<PictureLayer>{{"matte", 0, -1, -1, -1, 0}, {"Y", 0, 1, 1, 1, -1}}));
     EXPECT_EQ(LayersOf({{"left", {"R", "G", "B", "A"}}, {"right", {"R", "G", "B", "A", "depth.Z"}}}),
               (std::vector<PictureLayer>{
                   {"left", 0, 0, 1, 2, 3}, {"right", 1, 0, 1, 2, 3}, {"right.depth.Z", 1, 4, 4, 4, -1}}));
