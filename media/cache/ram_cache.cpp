@@ -82,7 +82,9 @@ void RAMCache::Put(FrameID key, FrameDataPtr frame) {
         RecordReservation(key, *frame);
         GiveBackToPool(std::move(frame));
     }
-    WriteDebugLog(refusal_line);
+    // A full cache turning a frame away is routine while a clip longer than
+    // the cache plays: a line for those who trace the cache, not an error.
+    WriteVerboseLog(refusal_line);
 }
 
 void RAMCache::InsertLocked(const FrameID& key, FrameDataPtr frame) {

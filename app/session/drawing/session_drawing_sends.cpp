@@ -104,6 +104,16 @@ void SendCommittedDrawings(const SessionState& session, int32_t track, int32_t f
 
 }  // namespace
 
+void SendShownDrawings(const SessionState& session, bool ab_compare_on) {
+    SyncClient* client = RoomClient(session);
+    if (client == nullptr || !LocalDrives(session) || !session.sync_locked) return;
+    for (int32_t track : {0, 1}) {
+        if (track == 1 && !ab_compare_on) break;
+        for (const auto& [frame, entry] : ShownItemAnnotations(track))
+            if (!entry.strokes.empty()) SendFrameDrawings(session, *client, track, frame, true);
+    }
+}
+
 void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame) {
     SyncClient* client = RoomClient(session);
     if (client == nullptr || !LocalDrives(session) || !session.sync_locked) return;

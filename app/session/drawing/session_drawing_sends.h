@@ -72,6 +72,12 @@ void ForgetSentProposals();
 // screen; nothing while this seat does not drive its synced session.
 void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame);
 
+// Every drawn frame of the clips on screen (track B's only while compared),
+// as whole frames from the driving seat of a synced session: a seat that
+// arrives late, or follows the pilot to a row drawn before the session,
+// would otherwise see none of the drawings already there.
+void SendShownDrawings(const SessionState& session, bool ab_compare_on);
+
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(SessionState& session);
 // Each tick after the panels: the drawing exchange's upkeep (waiting

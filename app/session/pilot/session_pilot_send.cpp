@@ -194,12 +194,12 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
     return reverse ? frame - last_frame > 1 : last_frame - frame > 1;
 }
 
-void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+bool PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
                         const std::function<PilotRows()>& rows) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
     const bool connected = session.opening_presence_sent && client.IsConnected();
     int32_t step = pilot.gate.Step(connected, drives, !session.sync_locked, facts.playlist_version);
-    if (step == 0) return;
+    if (step == 0) return false;
     if (pilot.catch_up) step = 3;  // one merged resend for the newcomer
     pilot.catch_up = false;
     const bool full = step == 3;
@@ -208,8 +208,9 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
                            facts.first_frame_number != pilot.last_first;
     if (need_rows && rows) listed = rows();
     if (step >= 2) SendPlaylistSync(session, client, listed, facts);
-    if (full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
-        facts.first_frame_number != pilot.last_first) {
+    const bool item_sent = full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
+                           facts.first_frame_number != pilot.last_first;
+    if (item_sent) {
         SendShownItemAndSeek(pilot, session, client, facts, listed);
     } else if (!facts.playing && facts.frame != pilot.last_frame) {
         BroadcastSeekFrame(session, client, facts);
@@ -243,6 +244,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     }
     SendPaintSettings(pilot, session, client, facts, full);
     SendView(pilot, session, client, facts, full);
+    return item_sent;
 }
 
 void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,

@@ -76,8 +76,10 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
 void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
                        bool full);
 
-// Sends what changed. `rows` is asked only when the playlist goes out.
-void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+// Sends what changed. `rows` is asked only when the playlist goes out. True
+// when the shown item went out this tick (a new row, or a full resend): the
+// room is then to be given that item's drawings too.
+bool PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
                         const std::function<PilotRows()>& rows);
 
 // The whole list of rows (paths, names, frame counts) and the shown one.

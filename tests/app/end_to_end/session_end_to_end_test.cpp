@@ -987,6 +987,54 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// A guest who joins after the pilot drew sees the frame's drawing, on screen
+// and in its Review Notes, as a guest there from the start would.
+TEST_F(SessionExchangeEndToEnd, AGuestWhoJoinsLateSeesTheDrawingsAlreadyOnTheFrame) {
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    AskOk(*host, {{"cmd", "seek"}, {"frame", 10}});
+    DrawSeatLine(*host, 0.3);
+    const json pilot_line = SeatStrokes(*host).at(0);
+    AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
+
+    const json created =
+        AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest, {{"cmd", "session-join"},
+                   {"address", created.value("link", "")},
+                   {"password", created.value("password", "")},
+                   {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return Frame(*guest) == 10 && strokes.size() == 1 && strokes[0]["points"] == pilot_line["points"];
+        },
+        30s))
+        << SeatStrokes(*guest).dump() << guest->Log() << host->Log();
+    const std::filesystem::path plain = dir_ / "late_plain.png", drawn = dir_ / "late_drawn.png";
+    AskOk(*guest, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 10}});
+    AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
+    EXPECT_GT(LineShownShare(dir_.Path(), plain, drawn, pilot_line["first"], pilot_line["last"]), 0.9);
+
+    json card;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json notes = AskOk(*guest, {{"cmd", "status"}}).value("review_notes_ui", json::object());
+            if (!notes.value("shown", false)) {
+                if (notes.contains("tab") && notes["tab"].is_array()) ClickScripted(*guest, notes["tab"]);
+                return false;
+            }
+            card = notes["cards"].empty() ? json() : notes["cards"][0];
+            return card.is_object() && card.value("summary", "").find("1 drawing") != std::string::npos;
+        },
+        30s))
+        << card.dump();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 // After the host hands over control, its drawings reach the new pilot as
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
 // from the guest's frame with the reason shown.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "foundation/console_store.h"
+#include "foundation/debug_log.h"
 #include "media/cache/frame_penalty.h"
 #include "media/cache/ram_cache.h"
 #include "ram_cache_fixture.h"
@@ -135,6 +139,28 @@ TEST_F(RamCacheTest, AFrameWorthLessThanEverythingHeldIsRefusedAndReserved) {
     EXPECT_EQ(cache.UsedBytes(), 3 * kFrameBytes);
     EXPECT_TRUE(cache.IsRankedClip("/shots/a.mov"));
     EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 99, 0), 1.0f));
+}
+
+// A refusal is routine while a long clip plays: the console never counts it
+// as an error; it is a traced line, there only when tracing was asked for.
+TEST_F(RamCacheTest, ARefusedFrameIsNoErrorInTheConsole) {
+    for (const bool verbose : {false, true}) {
+        detail::SetVerboseLoggingForTest(verbose);
+        (void)ConsoleStore().TakeWaiting();
+        RAMCache cache(kFrameBytes, nullptr);
+        cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 0, 100, 0);
+        PutFrame(cache, "/shots/a.mov", 0);
+        PutFrame(cache, "/shots/a.mov", 99);
+        ASSERT_FALSE(cache.HasFrameAtScale(FrameID("/shots/a.mov", 99, 0), 1.0f));
+        int refusals = 0;
+        for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) {
+            if (line.text.rfind("[RAMCache] Put failed", 0) != 0) continue;
+            ++refusals;
+            EXPECT_EQ(ClassifyLogLine(line.text, line.verbose), ConsoleLevel::Debug) << line.text;
+        }
+        EXPECT_EQ(refusals, verbose ? 1 : 0) << "verbose " << verbose;
+    }
+    detail::SetVerboseLoggingForTest(std::nullopt);
 }
 
 TEST_F(RamCacheTest, EqualPenaltiesEvictUnlessBothFramesBelongToScreenClips) {
