@@ -9,6 +9,7 @@
 #
 # dovrane_add_suite_tests(target [PROPERTIES name value ...]
 #                         [ISOLATED_SUITES suite ...] [SLOW_SUITES suite ...]
+#                         [SCREEN_SIZE_SUITES suite ...]
 #                         [SPLIT_PARAMETERS] [OWN_DISPLAY] [PLAYER_PROCESSORS n]) lists
 # the program's suites after each link and registers them for ctest. Isolated
 # suites (those whose cases set process-wide state once, as the start-up does)
@@ -18,6 +19,10 @@
 # suites (those that run for minutes) get the label "slow" beside the
 # program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
 # When included, a slow entry starts first (its COST), beside the others.
+# Screen-size suites (those whose windows and panels are laid out by the
+# screen's size) run a second time on a 1920x1080 display
+# (DOVRANE_SCREEN_SIZE, see tests/support/own_display.sh), as "<entry>@1920x1080"
+# with the label "screen_size" beside the program's labels.
 # PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL
 # on the drawing thread own_display.sh gives it, beside its loop and its
 # decoders, so it keeps about n processors busy. An entry
@@ -27,7 +32,7 @@
 # An entry whose cases all skipped is reported as skipped (the test main's
 # status 77, see support/test_main.cpp).
 function(dovrane_add_suite_tests target)
-  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "PLAYER_PROCESSORS" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES"
+  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "PLAYER_PROCESSORS" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES;SCREEN_SIZE_SUITES"
                         ${ARGN})
   # Every entry reports the processor-seconds it used, and fails when its
   # program ended before its cases had all run (see the launchers).
@@ -41,12 +46,13 @@ function(dovrane_add_suite_tests target)
   string(REPLACE ";" "|" properties "${ARG_PROPERTIES}")
   string(REPLACE ";" "|" isolated "${ARG_ISOLATED_SUITES}")
   string(REPLACE ";" "|" slow "${ARG_SLOW_SUITES}")
+  string(REPLACE ";" "|" screen_size "${ARG_SCREEN_SIZE_SUITES}")
   add_custom_command(
     TARGET ${target} POST_BUILD
     BYPRODUCTS "${ctest_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
-            -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SLOW_SUITES=${slow}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
+            -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SLOW_SUITES=${slow}" -D "TEST_SCREEN_SIZE_SUITES=${screen_size}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
             -D "TEST_LAUNCHER=${launcher}" -D "TEST_PLAYER_PROCESSORS=${ARG_PLAYER_PROCESSORS}"
             -D "CTEST_FILE=${ctest_file}" -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
     VERBATIM)

@@ -20,12 +20,18 @@ endforeach()
 # Suites named in TEST_SLOW_SUITES add the label "slow" to the labels given.
 string(REPLACE "|" ";" slow "${TEST_SLOW_SUITES}")
 set(slow_labels "slow")
+set(given_labels "")
 list(FIND properties LABELS labels_at)
 if(labels_at GREATER -1)
   math(EXPR labels_at "${labels_at} + 1")
   list(GET properties ${labels_at} given_labels)
   set(slow_labels "${given_labels};slow")
 endif()
+
+# Suites named in TEST_SCREEN_SIZE_SUITES run again on the larger screen, with
+# the label "screen_size" beside the labels given.
+string(REPLACE "|" ";" screen_size "${TEST_SCREEN_SIZE_SUITES}")
+set(larger_screen "1920x1080")
 
 # A suite line starts in the first column and ends with "." before any comment:
 # "Suite." or "Instance/Suite.  # TypeParam = ...". Case lines are indented.
@@ -43,6 +49,15 @@ if(TEST_LAUNCHER)
   set(launcher_text "[==[${TEST_LAUNCHER}]==] ")
 endif()
 macro(add_one name filter)
+  add_entry("${name}" "${filter}")
+  if(bare_suite IN_LIST screen_size)
+    add_entry("${name}@${larger_screen}" "${filter}")
+    string(APPEND content
+           "set_tests_properties([==[${name}@${larger_screen}]==] PROPERTIES LABELS [==[${given_labels};screen_size]==]"
+           " ENVIRONMENT_MODIFICATION [==[DOVRANE_SCREEN_SIZE=set:${larger_screen}]==])\n")
+  endif()
+endmacro()
+macro(add_entry name filter)
   string(APPEND content
          "add_test([==[${name}]==] ${launcher_text}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"

@@ -5,8 +5,11 @@
 // number at once and the rest wait their turn, and the close can account for
 // every one of them: it waits a bounded time for the jobs to end, joins the
 // threads that did and names in the log each still running, which is then
-// left to the end of the process. A pool's threads end when it has nothing
-// to do, so an idle name holds no thread over a long day.
+// left to the end of the process. A process that ends without the close (a
+// test's, a tool's) gives the jobs still at work up to ten seconds to end
+// and joins their threads, so none ends under the process's exit. A pool's
+// threads end when it has nothing to do, so an idle name holds no thread
+// over a long day.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -16,4 +16,9 @@ double LoadStretch();
 // `patience` stretched by LoadStretch().
 std::chrono::milliseconds LoadScaled(std::chrono::milliseconds patience);
 
+// The moment a wait of `patience` (stretched) that starts now gives up.
+inline std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::milliseconds patience) {
+    return std::chrono::steady_clock::now() + LoadScaled(patience);
+}
+
 }  // namespace testsupport

@@ -25,6 +25,7 @@
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     template <typename Condition>
     json StatusWhen(PlayerProcess& player, Condition done) {
         json status;
-        for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
+        for (const auto deadline = testsupport::DeadlineAfter(30s); std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(50ms)) {
             status = AskOk(player, {{"cmd", "status"}});
             if (done(status)) break;
@@ -175,7 +176,7 @@ public:
         std::vector<std::string> lines;
         closed = false;
         SocketWakePipe wake;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = testsupport::DeadlineAfter(30s);
         while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
             for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
                 std::string line = buffer_.substr(0, newline);

@@ -12,6 +12,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool Press(PlayerProcess& player, const std::string& chord) {
 // The play and pause events up to and including the first one `wanted` names.
 std::vector<std::string> PlayEventsUntil(PlayerProcess& player, const std::string& wanted) {
     std::vector<std::string> seen;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = testsupport::DeadlineAfter(30s);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& line : player.TakeEvents(100ms)) {
             const std::string name = line.value.value("event", "");

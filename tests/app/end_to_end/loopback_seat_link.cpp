@@ -1,4 +1,5 @@
 #include "tests/app/end_to_end/loopback_seat_link.h"
+#include "tests/support/machine_load.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -87,7 +88,7 @@ bool LoopbackSeatLink::SecureHandshake() {
         Ended("no TLS connection could be made");
         return false;
     }
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto give_up = testsupport::DeadlineAfter(std::chrono::seconds(20));
     int result = 0;
     while ((result = SSL_connect(tls_)) != 1) {
         const int why = SSL_get_error(tls_, result);

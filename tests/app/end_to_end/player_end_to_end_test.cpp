@@ -19,6 +19,7 @@
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ template <typename Enough>
 std::vector<testsupport::ReceivedLine> FrameEventsUntil(PlayerProcess& player, Enough enough,
                                                         std::chrono::milliseconds patience) {
     std::vector<testsupport::ReceivedLine> moves;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = testsupport::DeadlineAfter(patience);
     while (!enough(FramesOf(moves)) && std::chrono::steady_clock::now() < deadline)
         for (const auto& line : player.TakeEvents(std::chrono::milliseconds(100)))
             if (line.value.value("event", "") == "frame_changed") moves.push_back(line);
@@ -119,7 +120,7 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
 // Reads events until one satisfies `wanted` or the patience runs out.
 template <typename Wanted>
 bool AwaitEvent(PlayerProcess& player, Wanted wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = testsupport::DeadlineAfter(20s);
     while (std::chrono::steady_clock::now() < deadline)
         for (const auto& line : player.TakeEvents(100ms))
             if (wanted(line.value)) return true;

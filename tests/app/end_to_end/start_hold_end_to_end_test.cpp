@@ -20,6 +20,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesA
     // Asked back to back: each answer is a tick apart, so a switch frame by
     // frame would show. Full-size frames asked before the switch may still
     // land after it: the switch is counted from the most ever held.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = testsupport::DeadlineAfter(30s);
     while (full >= whole && std::chrono::steady_clock::now() < deadline) {
         const json ram = AskOk(player, {{"cmd", "ram-info"}});
         full = FramesAtScale(ram, clip.movie, 1.0);

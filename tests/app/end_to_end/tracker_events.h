@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/machine_load.h"
 
 namespace testsupport {
 
@@ -16,7 +17,7 @@ namespace testsupport {
 inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohmann::json>& seen,
                                         const std::string& name) {
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    const auto deadline = testsupport::DeadlineAfter(90s);
     // Events already read (an answer's wait may have met them) count before any new read.
     for (auto span = 0ms; std::chrono::steady_clock::now() < deadline; span = 50ms) {
         for (const ReceivedLine& line : player.TakeEvents(span)) seen.push_back(line.value);
