@@ -70,8 +70,9 @@ packages=(
   x11-utils
   # the clipboard's pictures pasted into notes, and the test relay's certificates
   xclip openssl
-  # the Debian package: its dependencies, its checks and the desktop's databases
-  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info
+  # the Debian package: its dependencies, its checks and the desktop's databases;
+  # hardening-check of the shipped binaries (scripts/check-hardening.sh)
+  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info devscripts
   # the guide and the automation reference as HTML, made at build time
   python3-markdown
 )

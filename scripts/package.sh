@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the player into build/packages/ and checks it:
-# lintian (pedantic: no error and no warning allowed) and desktop-file-validate
-# on its desktop entry.
+# lintian (pedantic: no error and no warning allowed), desktop-file-validate
+# on its desktop entry, and every ELF file it ships hardened
+# (scripts/check-hardening.sh: PIE, full RELRO, stack protector, FORTIFY, no
+# executable stack).
 # The package is built in a tree of its own (build/package-tree), with the
 # hardening flags Debian builds its packages with (dpkg-buildflags), so the
 # everyday build keeps its own flags and cache.
@@ -36,6 +38,13 @@ package="$out/dovrane-review_$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tr
 echo "package: $package"
 
 desktop-file-validate "$tree/packaging/dovranereview.desktop"
+# What the package holds, not what the tree built: each of its ELF files.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+mapfile -t shipped < <(find "$unpacked" -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' _ {} \; -print | sort)
+[ ${#shipped[@]} -gt 0 ] || { echo "package.sh: the package holds no program" >&2; exit 1; }
+bash "$root/scripts/check-hardening.sh" "${shipped[@]}"
 # Any warning fails the package, pedantic ones included.
 lintian --pedantic --fail-on error,warning,pedantic "$package"
 echo "lintian --pedantic: no error, no warning"
