@@ -26,9 +26,11 @@ bool EditFilmRowTable::Refresh(const void* storage, int32_t row_count, int32_t c
     row_count = row_count < 0 ? 0 : row_count;
     const bool same_rows = storage == storage_ && row_count == static_cast<int32_t>(rows_.size()) && revision_ > 0;
     if (same_rows) {
+        // The rows still being probed are looked at whatever row is current:
+        // their lengths land while the player rests on one.
         const bool current_valid = current_row >= 0 && current_row < row_count;
         const bool stale =
-            current_valid ? CurrentRowChanged(current_row, read_row) : PendingRowGotLength(row_count, read_row);
+            (current_valid && CurrentRowChanged(current_row, read_row)) || PendingRowGotLength(row_count, read_row);
         if (!stale) return false;
     }
     Rebuild(storage, row_count, read_row);

@@ -18,8 +18,9 @@ class EditFilmRowTable {
 public:
     // True when the table was rebuilt. `storage` is the identity of the
     // playlist's row storage. Only the current row is compared entry by
-    // entry: it is the one whose in, out and rate the user changes; other
-    // rows are seen when the storage or the row count changes.
+    // entry: it is the one whose in, out and rate the user changes; a row
+    // still being probed is seen once it has a length, and other rows when
+    // the storage or the row count changes.
     bool Refresh(const void* storage, int32_t row_count, int32_t current_row, const EditFilmRowReader& read_row);
 
     const std::vector<EditFilmRow>& Rows() const { return rows_; }

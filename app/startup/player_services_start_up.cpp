@@ -3,11 +3,15 @@
 #include "foundation/paths.h"
 #include "media/decode/intra_fill.h"
 #include "platform/path_rules.h"
+#include "platform/port_listener.h"
+#include "platform/socket_peer_owner.h"
+#include "viewer/viewer_notice.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "settings/role_memory.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <future>
 #include <system_error>
 
@@ -225,6 +229,25 @@ void FillPlayerContext(PlayerServicesOwner& owner, MainLoopState& state, const P
     context.load_row = RowLoader(state, options);
 }
 
+// A script would otherwise go on driving the player that holds the port:
+// the user hears of it on standard error and in the window.
+std::string PortHolderText(uint16_t port) {
+    const std::optional<PortListener> holder = ListenerOfTcpPort(port);
+    if (!holder) return "another program";
+    if (holder->process_id > 0)
+        return holder->program + " (process " + std::to_string(holder->process_id) + ")";
+    return holder->account == ThisAccount() ? "another program" : "a program of another account";
+}
+
+void TellPortTaken(uint16_t port) {
+    const std::string text = "The automation port " + std::to_string(port) + " is held by " + PortHolderText(port) +
+                             ": this player runs without its automation channel. Start it with --ipc-port to "
+                             "choose another port.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    ShowViewerNotice(text);
+}
+
 }  // namespace
 
 PlayerServicesOwner::PlayerServicesOwner() = default;
@@ -291,6 +314,7 @@ void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::ti
                       " still taken after ~4 s: this player runs without IPC (start it with --ipc-port to choose "
                       "another) (" +
                       error + ")");
+        TellPortTaken(retry.port);
         return;
     }
     retry.next_try_at = now + kIpcRetryDelays[static_cast<std::size_t>(retry.retries)];

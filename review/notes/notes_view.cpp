@@ -13,6 +13,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/escape_closes_menus.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/gl_texture_id.h"
 #include "ui/toolkit/wrapped_field_text.h"
@@ -61,6 +62,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     // The field cannot wrap its lines, so while it is not edited it draws
     // nothing itself and the note is shown wrapped at the field's width; the
     // note's text keeps only the line breaks that were typed.
+    LeaveFieldKeepingTextOnEscape("##editor");
     const bool editing = ImGui::GetActiveID() == ImGui::GetID("##editor");
     const float wrap_width = std::max(width - 2 * padding.x, 1.0f);
     const float line = ImGui::GetFontSize();

@@ -94,13 +94,18 @@ TEST_F(EditFilmRowTableTest, OtherRowsAreSeenWhenStorageCountOrCurrentRowChanges
     EXPECT_EQ(table.Rows().size(), 5u);
 }
 
-TEST_F(EditFilmRowTableTest, PendingRowRebuildsOnceItHasFramesWhileNoRowIsCurrent) {
-    ASSERT_TRUE(Refresh(-1));
-    EXPECT_FALSE(Refresh(-1));
-    playlist.rows[2] = Row(48);
-    EXPECT_TRUE(Refresh(-1));
-    EXPECT_TRUE(table.PendingRows().empty());
-    EXPECT_EQ(table.Rows()[2].frames, 48);
+TEST_F(EditFilmRowTableTest, PendingRowRebuildsOnceItHasFramesWhateverRowIsCurrent) {
+    for (const int32_t current : {-1, 0}) {
+        SCOPED_TRACE(current);
+        playlist.rows[2] = Row(0);
+        ASSERT_TRUE(table.Refresh(&playlist, playlist.Count(), current, playlist.Reader()));  // a fresh build
+        ASSERT_TRUE(Refresh(current));
+        EXPECT_FALSE(Refresh(current));
+        playlist.rows[2] = Row(48);
+        EXPECT_TRUE(Refresh(current));
+        EXPECT_TRUE(table.PendingRows().empty());
+        EXPECT_EQ(table.Rows()[2].frames, 48);
+    }
 
     // A pending row beyond a shorter playlist is not read.
     playlist.rows = {Row(10), Row(0)};

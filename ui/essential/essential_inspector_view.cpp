@@ -12,6 +12,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/escape_closes_menus.h"
 #include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -126,6 +127,7 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     const float room = ImGui::GetContentRegionAvail().y;
     const float height = EssentialNotesBoxHeight(out.notes_lines, font, padding.y, room);
     ImGui::PushID(model.note_editor_id.c_str());
+    LeaveFieldKeepingTextOnEscape("##essential_notes");
     const bool editing = ImGui::GetActiveID() == ImGui::GetID("##essential_notes");
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);

@@ -45,3 +45,11 @@ bool EscapeClosesFocusedWindow() {
     return !EscapeSpentThisFrame() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
            !ImGui::IsAnyItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
 }
+
+void LeaveFieldKeepingTextOnEscape(const char* label) {
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (context.ActiveId == 0 || context.ActiveId != ImGui::GetID(label)) return;
+    if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+    ImGui::ClearActiveID();
+    LastSpentEscape() = {&context, ImGui::GetFrameCount()};
+}

@@ -11,3 +11,9 @@ void CloseMenusOnEscape();
 // Escape for itself, and Escape did not just close a menu on top of it.
 // Call between Begin and End of that window.
 bool EscapeClosesFocusedWindow();
+
+// Before the field `label`: Escape pressed while it is being edited ends the
+// editing and keeps what was typed (the library would put back the text the
+// editing began with, so a note typed and left by Escape would be lost). The
+// press is spent: the window the field sits in does not close on it.
+void LeaveFieldKeepingTextOnEscape(const char* label);

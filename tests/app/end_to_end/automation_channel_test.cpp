@@ -119,6 +119,27 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     Quit(player);
 }
 
+// A second player asked for the port the first holds runs on without the
+// channel, and says so where its user looks: on standard error and in its
+// window, naming the port and the player that holds it.
+TEST_F(AutomationChannel, ASecondPlayerOnATakenPortSaysWhoHoldsIt) {
+    PlayerProcess first(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(first.Connect(port_, 60s)) << first.Log();
+    const testsupport::TempDir other;
+    const std::filesystem::path errors = other.Path() / "errors.txt";
+    PlayerProcess second(other.Path(),
+                         {"-c", "exec \"$0\" --ipc-port " + std::to_string(port_) + " 2>\"$1\"", testsupport::kPlayerPath,
+                          errors.string()},
+                         {}, "/bin/sh");
+    const std::string told = "The automation port " + std::to_string(port_) + " is held by DovraneReview (process " +
+                             std::to_string(first.Pid()) + "): this player runs without its automation channel.";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
+        << testsupport::ReadWholeFile(errors);
+    EXPECT_TRUE(second.LogShows("[Notice] " + told, 30s)) << second.Log();
+    Quit(first);
+}
+
 // Two scripts flood the port and read nothing, reconnecting when dropped;
 // a third one's step-frame is still answered within a few ticks.
 // Another account of the computer is turned away unanswered, with one log

@@ -228,6 +228,12 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
         },
         30s))
         << player->Log();
+    // Escape leaves the box and keeps the note.
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "left.qjl").string()}});
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(dir_ / "left.qjl"))["playlist"][0].value("notes", ""),
+              "Grain too strong");
 
     // The viewer toolbar's Brush.
     ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][1]));

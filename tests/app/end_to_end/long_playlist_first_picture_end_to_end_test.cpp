@@ -1,7 +1,8 @@
 // A playlist document of many rows on the running player, every probe slowed:
 // the row it opens on is probed and shown while the others still wait for
 // their probes, listed with an unknown length, and those fill in behind the
-// first picture, each keeping the frame rate its document gave it.
+// first picture, each keeping the frame rate its document gave it, whether
+// or not the player draws.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,6 +93,24 @@ TEST_F(LongPlaylistFirstPicture, TheOpenedRowIsShownBeforeTheOthersAreProbed) {
     const json document = json::parse(testsupport::ReadWholeFile(saved));
     EXPECT_EQ(document["playlist"][kOwnRateRow].value("custom_fps", 0.0), 12.5);
     EXPECT_EQ(document["playlist"][kOwnRateRow].value("target_fps_idx", 0), 6);
+}
+
+// A script that pauses and then only asks "edit" draws nothing: the rows are
+// probed all the same.
+TEST_F(LongPlaylistFirstPicture, PausedAndAskedOnlyForTheEditEveryRowIsProbed) {
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "long.qjl").string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    json edit;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            edit = AskOk(*player_, {{"cmd", "edit"}});
+            if (edit.value("shots", 0) != kDocumentRows) return false;
+            for (const json& shot : edit["shot_list"])
+                if (shot.value("length", 0) != kShortClipFrames) return false;
+            return true;
+        },
+        60s))
+        << edit.dump() << player_->Log();
 }
 
 }  // namespace

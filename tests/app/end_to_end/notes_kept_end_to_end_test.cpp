@@ -1,7 +1,7 @@
 // Notes are never lost in the running player: closing with unsaved notes asks
 // first and closes only once the playlist is written, its pictures beside it;
 // a removed row comes back with the notice's Undo; a connected pipeline tool
-// hears each change once.
+// hears each change once; Escape leaves a note's card keeping its text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -104,7 +104,7 @@ TEST_F(NotesKeptEndToEnd, ClosingWithUnsavedNotesAsksAndSaveClosesOnceThePlaylis
     Quit(*other);
 }
 
-TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachChangeOnce) {
+TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAPipelineToolHearsEachChangeOnceAndEscapeKeepsTheNote) {
     const std::filesystem::path playlist = WriteReview("review.qjl");
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
@@ -166,6 +166,15 @@ TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachC
     ASSERT_EQ(changes[0]["rows"].size(), 1u);
     EXPECT_EQ(changes[0]["rows"][0].value("index", -1), 0);
     EXPECT_EQ(changes[0]["rows"][0].value("note", ""), "Softer");
+
+    // Escape leaves the card and keeps what was typed, on screen and in the saved playlist.
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    ASSERT_TRUE(WaitFor([&] { return Report(*player).value("active_editor_row", 0) == -1; }, 30s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    EXPECT_EQ(Report(*player)["cards"][0].value("note", ""), "Softer");
+    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "left.qjl").string()}});
+    const json saved = json::parse(testsupport::ReadWholeFile(dir_ / "left.qjl"));
+    EXPECT_EQ(saved["playlist"][0].value("notes", ""), "Softer") << saved.dump();
     Quit(*player);
 }
 
