@@ -186,6 +186,55 @@ TEST_F(StudioFilesEndToEnd, TurnedStillsComeOutOfScreenshotsAndThumbnailsStandin
     }
 }
 
+// The mean of each colour channel, in codes.
+std::array<double, 3> MeanColour(const testsupport::Rgb8Picture& picture) {
+    std::array<double, 3> mean{};
+    const size_t pixels = picture.pixels.size() / 3;
+    for (size_t i = 0; i < pixels * 3; ++i) mean[i % 3] += picture.pixels[i];
+    for (double& channel : mean) channel /= static_cast<double>(std::max<size_t>(pixels, 1));
+    return mean;
+}
+
+// A float picture whose one green channel spans nearly the whole float range
+// (-1e38 to 1e38, as OpenEXR's WideFloatRange does; oiiotool writes it) shows
+// in "screenshot" and in the row's strip pictures as oiiotool reads it through
+// the display conversion: green on black, each channel's mean within 3 codes.
+// The strip's samples beyond the half range overflowed the grade into red,
+// blue and magenta (9.5 dB against oiiotool's reading).
+TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAndStripsAsOiiotoolReadsIt) {
+    const std::filesystem::path wide = Dir() / "wide_range.exr", read = Dir() / "wide_range.reference.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "fill:left=-1:right=1", "256x32", "1", "--chnames", "G",
+                                       "-d", "float", "--powc", "101", "--mulc", "1e38", "-o", wide.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", wide.string(), "--ch", "R=0,G,B=0", "--colorconvert", "linear",
+                                       "sRGB", "-d", "uint8", "-o", read.string()}),
+              0);
+    testsupport::Rgb8Picture expected;
+    ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+    const std::array<double, 3> reference = MeanColour(expected);
+    const auto near_reference = [&](const testsupport::Rgb8Picture& picture) {
+        const std::array<double, 3> mean = MeanColour(picture);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(mean[c] - reference[c]) > 3.0) return false;
+        return true;
+    };
+    AskOk(*player_, {{"cmd", "open"}, {"path", wide.string()}});
+    testsupport::Rgb8Picture shot, strip;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ScreenshotOf(*player_, Dir(), "wide_range", shot); }, 30s));
+    EXPECT_TRUE(near_reference(shot));
+    const std::filesystem::path sheet = Dir() / "wide_range.thumbnails.png";
+    json answer;
+    testsupport::WaitFor(
+        [&] {
+            answer = player_->Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
+            return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, Dir(), strip);
+        },
+        30s);
+    ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
+    EXPECT_TRUE(near_reference(strip)) << answer.dump() << " against " << reference[0] << " " << reference[1] << " "
+                                       << reference[2];
+}
+
 // "Auto" guesses the file's space again at once, after one space or a round
 // of them picked by hand, on the EXR oiiotool writes.
 TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand) {
