@@ -83,11 +83,11 @@ void BM_WarmTable(benchmark::State& state) {
     const StepsGridGrade::GradeFunction grade = ExactColours();
     std::vector<uint8_t> out;
     int32_t w = kWidth;
-    StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, false, false, 1.0f, table, grade, out);
+    StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out);
     for (auto _ : state) {
         w = kWidth;
         benchmark::DoNotOptimize(
-            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, false, false, 1.0f, table, grade, out));
+            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
     }
     Rate(state);
 }
@@ -99,7 +99,7 @@ void BM_ColdTable(benchmark::State& state) {
         StepsGridGrade::Table table(131072);
         int32_t w = kWidth;
         benchmark::DoNotOptimize(
-            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, false, false, 1.0f, table, grade, out));
+            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
     }
     Rate(state);
 }

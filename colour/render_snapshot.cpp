@@ -18,5 +18,9 @@ PlaylistItem SnapshotItemForRender(const PlaylistItem& row) {
     snapshot.input_space_name_for = row.input_space_name_for;
     snapshot.input_space_name_flag = row.input_space_name_flag;
     snapshot.x_tracking = row.x_tracking;
+    // How the picture stands: a small picture is made as the viewer shows the row.
+    snapshot.flip_h = row.flip_h;
+    snapshot.flip_v = row.flip_v;
+    snapshot.rotation = row.rotation;
     return snapshot;
 }

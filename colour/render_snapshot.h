@@ -5,6 +5,7 @@
 #include "model/playlist_item.h"
 
 // A new row holding only the path, the range and numbering fields, the grade
-// block (grade and CDL), the input colour-space choice and the tracking data
-// the colour configuration's context is built from.
+// block (grade and CDL), the input colour-space choice, the tracking data
+// the colour configuration's context is built from, and the flips and turns
+// the picture is shown with.
 PlaylistItem SnapshotItemForRender(const PlaylistItem& row);

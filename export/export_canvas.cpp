@@ -27,31 +27,31 @@ ExportCanvas::ExportCanvas(ExportFrame& frame)
                   ? frame.pixels.data()
                   : nullptr) {}
 
-bool ExportCanvas::DrawStrokes(const std::vector<Stroke>& strokes, bool flip_x, bool flip_y) {
+bool ExportCanvas::DrawStrokes(const std::vector<Stroke>& strokes, const PictureOrientation& orientation) {
     if (width_ < 1 || height_ < 1 || pixels_ == nullptr) return true;
+    const PictureMapping mapping{0.0f,           0.0f,          static_cast<float>(width_), static_cast<float>(height_),
+                                 orientation.flip_h, orientation.flip_v, QuarterTurns(orientation.rotation)};
     bool all_drawn = true;
     for (const Stroke& stroke : strokes) {
         if (stroke.points.empty()) continue;
         const float opacity = ClampedOpacity(stroke.color[3]);
         if (stroke.type == kStrokeText) {
-            if (!DrawText(stroke, flip_x, flip_y, opacity)) all_drawn = false;
+            if (!DrawText(stroke, mapping, opacity)) all_drawn = false;
         } else {
-            DrawShape(stroke, flip_x, flip_y, opacity);
+            DrawShape(stroke, mapping, opacity);
         }
     }
     return all_drawn;
 }
 
-void ExportCanvas::DrawShape(const Stroke& stroke, bool flip_x, bool flip_y, float opacity) {
-    const PictureMapping mapping{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_), flip_x, flip_y};
+void ExportCanvas::DrawShape(const Stroke& stroke, const PictureMapping& mapping, float opacity) {
     const CoverageMask mask = RasterizeStrokeCoverage(stroke, mapping, PixelRect{0, 0, width_, height_});
     CompositeCoverage(pixels_, width_, height_, mask, stroke.color[0], stroke.color[1], stroke.color[2], opacity);
 }
 
-bool ExportCanvas::DrawText(const Stroke& stroke, bool flip_x, bool flip_y, float opacity) {
+bool ExportCanvas::DrawText(const Stroke& stroke, const PictureMapping& mapping, float opacity) {
     if (stroke.text.empty()) return true;
     if (TextStrokeFontFile(stroke).empty()) return false;
-    const PictureMapping mapping{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_), flip_x, flip_y};
     const float line = 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
     const int32_t step = std::max(1, static_cast<int32_t>(std::lround(line / 16.0f)));
     // Rendered once with room for the shadow's offsets, then laid nine times.

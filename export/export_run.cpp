@@ -348,7 +348,7 @@ private:
     void DrawDrawings(int32_t n) {
         const auto found = job_.drawings.find(n);
         if (found == job_.drawings.end() || found->second.empty()) return;
-        if (!ExportCanvas(frame_).DrawStrokes(found->second, false, false))
+        if (!ExportCanvas(frame_).DrawStrokes(found->second))
             AddWarningOnce(result_, "text annotations skipped: no TrueType font found on this machine");
     }
 

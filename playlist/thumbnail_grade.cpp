@@ -7,29 +7,15 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
+#include "foundation/pixel_helpers.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/kinds/media_kinds.h"
 #include "model/grade_param_table.h"
+#include "model/picture_orientation.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 
 namespace {
-
-std::vector<float> Mirrored(std::vector<float> pixels, int32_t width, int32_t height, bool flip_h, bool flip_v) {
-    if (!flip_h && !flip_v) return pixels;
-    std::vector<float> out(pixels.size());
-    for (int32_t y = 0; y < height; ++y) {
-        const int32_t sy = flip_v ? height - 1 - y : y;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t sx = flip_h ? width - 1 - x : x;
-            const size_t to = (static_cast<size_t>(y) * width + x) * 4;
-            const size_t from = (static_cast<size_t>(sy) * width + sx) * 4;
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), 4,
-                        out.begin() + static_cast<std::ptrdiff_t>(to));
-        }
-    }
-    return out;
-}
 
 // Nearest sampling across; rows keep their height.
 std::vector<uint8_t> Widened(const std::vector<uint8_t>& bytes, int32_t width, int32_t height, int32_t wide) {
@@ -98,15 +84,19 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     road.grade = colour.grade;
     if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl.values;
     road.fast_cdl = true;
-    std::vector<uint8_t> bytes =
-        ApplyThumbnailColour(Mirrored(std::move(pixels), width, height, item.flip_h, item.flip_v), width, height, road);
+    // The viewer's picture is half floats: samples beyond their range are held as it holds them, so
+    // that the grade meets what the screen shows, not values that overflow its arithmetic.
+    for (float& sample : pixels) sample = HeldInHalfRange(sample);
+    std::vector<uint8_t> bytes = ApplyThumbnailColour(std::move(pixels), width, height, road);
     if (bytes.empty()) return false;
+    // The pixel aspect widens the stored picture; the row's turns and flips then stand it as the viewer does.
     const float factor = PixelAspectOfIndex(item.par_idx, item.custom_par);
     const int32_t wide = factor == 1.0f ? width : static_cast<int32_t>(std::round(static_cast<float>(width) * factor));
     if (wide >= 1 && wide != width) {
         bytes = Widened(bytes, width, height, wide);
         width = wide;
     }
+    OrientPicture(bytes, width, height, 4, OrientationOfRow(item));
     out = std::move(bytes);
     return true;
 }

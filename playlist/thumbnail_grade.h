@@ -1,8 +1,9 @@
 #pragma once
 // The one colour road of every small picture the player shows of a clip (row
-// cards, strips, scrub previews): the float picture mirrored by the row's
-// flips, graded as the viewer grades the row, turned to 8-bit RGBA and
-// widened by the row's pixel aspect. Re-entrant; any thread.
+// cards, strips, scrub previews, contact-sheet cells): the float picture
+// graded as the viewer grades the row, turned to 8-bit RGBA, widened by the
+// row's pixel aspect, then turned and mirrored as the viewer shows the row
+// (its sides swap with a quarter turn). Re-entrant; any thread.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -47,6 +47,8 @@ packages=(
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr libtesseract-dev
   tesseract-ocr-ara tesseract-ocr-heb
   python3-pil
+  # orientation tags set on test stills as a camera leaves them
+  libimage-exiftool-perl
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # the companion's WebRTC (media room and transfer links), and the test room's decoding guest

@@ -109,22 +109,18 @@ int32_t StretchedWidth(int32_t width, float aspect) {
 
 }  // namespace
 
-Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h, bool flip_v,
-                             float aspect, Table& table, const GradeFunction& grade, std::vector<uint8_t>& out) {
+Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, float aspect,
+                             Table& table, const GradeFunction& grade, std::vector<uint8_t>& out) {
     if (width < 1 || height < 1 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
         return kCannotServe;
     if (const Result status = FillStepsGradeTable(table, MissingTableColours(rgb, table), grade); status != kGraded)
         return status;
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     std::vector<uint8_t> picture(w * h * 4);
-    for (std::size_t y = 0; y < h; ++y) {
-        const std::size_t sy = flip_v ? h - 1 - y : y;
-        for (std::size_t x = 0; x < w; ++x) {
-            const std::size_t sx = flip_h ? w - 1 - x : x;
-            const uint8_t* p = rgb.data() + (sy * w + sx) * 3;
-            const uint32_t colour = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-            std::copy_n(table.Lookup(colour), 4, picture.data() + (y * w + x) * 4);
-        }
+    for (std::size_t i = 0; i < w * h; ++i) {
+        const uint8_t* p = rgb.data() + i * 3;
+        const uint32_t colour = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        std::copy_n(table.Lookup(colour), 4, picture.data() + i * 4);
     }
     const int32_t m = StretchedWidth(width, aspect);
     if (m != width) {

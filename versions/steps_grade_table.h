@@ -86,11 +86,11 @@ std::vector<uint32_t> MissingTableColours(const std::vector<uint8_t>& rgb, const
 // table unchanged) or kCannotServe (no room).
 Result FillStepsGradeTable(Table& table, const std::vector<uint32_t>& colours, const GradeFunction& grade);
 
-// An RGB8 picture to RGBA8 through the table, mirrored by the flips and
-// stretched by the pixel aspect (nearest neighbour); `width` comes back the
-// stretched width.
-Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h, bool flip_v,
-                             float aspect, Table& table, const GradeFunction& grade, std::vector<uint8_t>& out);
+// An RGB8 picture to RGBA8 through the table, stretched by the pixel aspect
+// (nearest neighbour); `width` comes back the stretched width. The picture
+// is left as it stands: the caller turns and mirrors it as its row shows.
+Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, float aspect,
+                             Table& table, const GradeFunction& grade, std::vector<uint8_t>& out);
 
 // The process's tables, one per pane cell, the six used last kept.
 struct StepsGradeTableCache {

@@ -15,6 +15,7 @@
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/command_answer.h"
+#include "model/picture_orientation.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "model/thumb_digest.h"
@@ -63,8 +64,9 @@ std::string DumpTrackAThumbnails(const std::string& output) {
         return ThumbnailsTrackARefusal("no timeline thumbnails yet");
 
     const std::pair<int32_t, int32_t> first = sizes->second.begin()->second;
-    const int32_t thumb_width = ScaleSize(first.first, PixelAspectOfIndex(item.par_idx, item.custom_par));
-    const int32_t thumb_height = first.second;
+    int32_t thumb_width = ScaleSize(first.first, PixelAspectOfIndex(item.par_idx, item.custom_par));
+    int32_t thumb_height = first.second;
+    if (TurnsSideways(item.rotation)) std::swap(thumb_width, thumb_height);  // the pictures are graded standing
     const ThumbnailColourState colour = ThumbnailColourStateOfItem(item);
     const ColorTwinPtr twin = RowOcioTwin(item);
 

@@ -9,6 +9,7 @@
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
+#include "model/picture_orientation.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playlist/move_playlist_row.h"
@@ -67,6 +68,8 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
             float pixel = ContactSheetRowPixelAspectAt(static_cast<int32_t>(i));
             if (!(pixel > 0.0f && pixel < 1000000.0f)) pixel = 1.0f;
             row.aspect = pixel * static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
+            // The kept pixels are the stored picture's; the card shows it standing.
+            if (TurnsSideways(item.rotation)) row.aspect = 1.0f / row.aspect;
         }
         rows.push_back(std::move(row));
     }

@@ -48,8 +48,8 @@ DrawnFrameRenderer RendererFor(std::vector<ThumbnailColour> colours) {
             picture.rgba =
                 ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, colours[index]);
             if (picture.rgba.empty()) return false;
-            FlipScreenshotPicture(picture, row.flip_h, row.flip_v);
-            BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), row.flip_h, row.flip_v);
+            OrientScreenshotPicture(picture, OrientationOfRow(row));
+            BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), OrientationOfRow(row));
             out.width = picture.width;
             out.height = picture.height;
             out.rgba = std::move(picture.rgba);

@@ -149,19 +149,8 @@ bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame
                     : DecodePictureFrame(path, frame, picture);
 }
 
-void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v) {
-    const std::size_t width = static_cast<std::size_t>(picture.width);
-    const std::size_t height = static_cast<std::size_t>(picture.height);
-    auto pixel = [&](std::size_t x, std::size_t y) { return picture.rgba.begin() + (y * width + x) * 4; };
-    if (flip_h) {
-        for (std::size_t y = 0; y < height; ++y)
-            for (std::size_t x = 0; x < width / 2; ++x)
-                std::swap_ranges(pixel(x, y), pixel(x, y) + 4, pixel(width - 1 - x, y));
-    }
-    if (flip_v) {
-        for (std::size_t y = 0; y < height / 2; ++y)
-            std::swap_ranges(pixel(0, y), pixel(0, y + 1), pixel(0, height - 1 - y));
-    }
+void OrientScreenshotPicture(ScreenshotPicture& picture, const PictureOrientation& orientation) {
+    OrientPicture(picture.rgba, picture.width, picture.height, 4, orientation);
 }
 
 std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSource& source) {
@@ -179,12 +168,12 @@ std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSou
     if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
     // The picture is written in the colours the viewer shows it in.
     picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, source.colour);
-    FlipScreenshotPicture(picture, source.flip_h, source.flip_v);
+    OrientScreenshotPicture(picture, source.orientation);
 
     int composited = 0;
     if (annotations) {
         composited = BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, static_cast<int32_t>(frame)),
-                                       source.flip_h, source.flip_v);
+                                       source.orientation);
     }
 
     std::string error;
@@ -205,8 +194,7 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
     source.playhead = state.current_frame;
     if (services.playlist && source.current_row >= 0) {
         const PlaylistItem row = services.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
-        source.flip_h = row.flip_h;
-        source.flip_v = row.flip_v;
+        source.orientation = OrientationOfRow(row);
         // The row on screen as the viewer shows it; another row with its own grade.
         const ViewerDrawState& viewer = MainViewerDrawState();
         const bool on_screen = source.current_row == CurrentRowOnScreen();
@@ -245,7 +233,7 @@ std::vector<CommandEntry> ScreenshotCommands() {
                   Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
                  {"frame", "height", "output", "width"},
                  {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and "
-                  "mirrored as "
+                  "turned and mirrored as "
                   "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet "
                   "supported\", "
                   "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "

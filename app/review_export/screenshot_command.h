@@ -8,6 +8,7 @@
 
 #include "app/automation/dispatch/command_entry.h"
 #include "colour/thumbnail_colour.h"
+#include "model/picture_orientation.h"
 
 class PlaylistManager;
 
@@ -16,8 +17,7 @@ struct ScreenshotSource {
     const PlaylistManager* playlist = nullptr;
     int32_t current_row = -1;  // the row on track A; -1 for none
     int32_t playhead = 0;      // the frame used when the request names none
-    bool flip_h = false;       // the view's flips, so the picture is written as shown
-    bool flip_v = false;
+    PictureOrientation orientation;  // the row's flips and turns, so the picture is written as shown
     // How the viewer shows the row: its grade and CDL, and the CPU twin of the
     // OpenColorIO view in force; the picture's own alpha is kept.
     ThumbnailColour colour = StoredPictureColour();
@@ -42,8 +42,8 @@ struct ScreenshotPicture {
 // failure to open, seek, read or decode: never the picture of another frame.
 bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame, ScreenshotPicture& picture);
 
-// Mirrors the picture in place.
-void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v);
+// Turns and mirrors the 8-bit picture in place, its sides with it.
+void OrientScreenshotPicture(ScreenshotPicture& picture, const PictureOrientation& orientation);
 
 // Runs the command on its checked members and returns its answer line.
 std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSource& source);

@@ -47,7 +47,8 @@ std::vector<Stroke> StrokesShownOnFrame(const std::unordered_map<int32_t, FrameA
     return strokes;
 }
 
-int BurnFrameDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes, bool flip_h, bool flip_v) {
+int BurnFrameDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes,
+                      const PictureOrientation& orientation) {
     if (strokes.empty() || picture.width < 1 || picture.height < 1) return 0;
     const std::size_t bytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
     if (picture.rgba.size() < bytes) return 0;
@@ -56,7 +57,7 @@ int BurnFrameDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& str
     canvas_frame.height = picture.height;
     canvas_frame.pixels.resize(bytes);
     for (std::size_t i = 0; i < bytes; ++i) canvas_frame.pixels[i] = picture.rgba[i] / 255.0f;
-    ExportCanvas(canvas_frame).DrawStrokes(strokes, flip_h, flip_v);
+    ExportCanvas(canvas_frame).DrawStrokes(strokes, orientation);
     for (std::size_t i = 0; i < bytes; ++i)
         picture.rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(canvas_frame.pixels[i], 0.0f, 1.0f) * 255.0f));
     return static_cast<int>(strokes.size());

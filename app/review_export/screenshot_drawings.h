@@ -17,7 +17,8 @@ inline constexpr int32_t kLongestHeldReach = 998;
 // still covers it (in frame order), then the frame's own in stored order.
 std::vector<Stroke> StrokesShownOnFrame(const std::unordered_map<int32_t, FrameAnnotations>& drawings, int32_t frame);
 
-// Draws the strokes over the picture (already mirrored by the view's flips,
-// which the drawings follow); the number drawn, 0 when the picture is empty
+// Draws the strokes over the picture (already turned and mirrored by
+// `orientation`, which the drawings follow); the number drawn, 0 when the picture is empty
 // or shorter than its size says (it is then left as it is).
-int BurnFrameDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes, bool flip_h, bool flip_v);
+int BurnFrameDrawings(ScreenshotPicture& picture, const std::vector<Stroke>& strokes,
+                      const PictureOrientation& orientation);

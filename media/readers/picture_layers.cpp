@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "foundation/pixel_helpers.h"
 #include "foundation/text.h"
 
 namespace {
@@ -172,8 +173,6 @@ void PlaceRgbaRowsFloat(float* destination, const RgbaPlacement& placement, floa
 }
 
 namespace {
-
-constexpr double kLargestHalf = 65504.0;
 
 // A float sample beyond the half range would become an infinity in half,
 // which the placement turns into 0: one bright channel would drop out and

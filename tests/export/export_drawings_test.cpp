@@ -64,7 +64,7 @@ TEST(ExportCanvas, ShapesAreLaidOverThePictureAtTheirOpacity) {
     };
     for (const Case& c : {Case{1.0f, 1.0f}, Case{1.5f, 1.0f}, Case{0.5f, 0.75f}, Case{0.0f, 0.5f}, Case{-2.0f, 0.5f}}) {
         ExportFrame frame = Grey(200, 100, 0.5f);
-        EXPECT_TRUE(ExportCanvas(frame).DrawStrokes({Line(0.5f, {1.0f, 0.0f, 0.0f, c.opacity})}, false, false));
+        EXPECT_TRUE(ExportCanvas(frame).DrawStrokes({Line(0.5f, {1.0f, 0.0f, 0.0f, c.opacity})}));
         EXPECT_NEAR(At(frame, 100, 50)[0], c.red_at_line, 0.01f) << c.opacity;
         EXPECT_NEAR(At(frame, 100, 50)[3], 1.0f, 1e-6f);
         EXPECT_FLOAT_EQ(At(frame, 100, 5)[0], 0.5f) << "away from the line the picture is untouched";
@@ -72,27 +72,27 @@ TEST(ExportCanvas, ShapesAreLaidOverThePictureAtTheirOpacity) {
 
     // A flip mirrors the drawing; nothing to draw is no failure.
     ExportFrame flipped = Grey(200, 100, 0.5f);
-    ASSERT_TRUE(ExportCanvas(flipped).DrawStrokes({Line(0.2f, {0.0f, 0.0f, 1.0f, 1.0f})}, false, true));
+    ASSERT_TRUE(ExportCanvas(flipped).DrawStrokes({Line(0.2f, {0.0f, 0.0f, 1.0f, 1.0f})}, PictureOrientation{false, true, 0}));
     EXPECT_NEAR(At(flipped, 100, 80)[2], 1.0f, 0.01f);
     EXPECT_FLOAT_EQ(At(flipped, 100, 20)[2], 0.5f);
     ExportFrame empty;
-    EXPECT_TRUE(ExportCanvas(empty).DrawStrokes({Line(0.5f, {1.0f, 0.0f, 0.0f, 1.0f})}, false, false));
+    EXPECT_TRUE(ExportCanvas(empty).DrawStrokes({Line(0.5f, {1.0f, 0.0f, 0.0f, 1.0f})}));
 }
 
 TEST(ExportCanvas, TextsGetAShadowThatStandsOutFromTheirColour) {
     // A light text gets a black shadow, a dark one a white shadow.
     ExportFrame light = Grey(400, 200, 0.5f);
-    ASSERT_TRUE(ExportCanvas(light).DrawStrokes({Text("AB\nC", {1.0f, 1.0f, 0.0f, 1.0f})}, false, false));
+    ASSERT_TRUE(ExportCanvas(light).DrawStrokes({Text("AB\nC", {1.0f, 1.0f, 0.0f, 1.0f})}));
     EXPECT_GT(CountNear(light, {1.0f, 1.0f, 0.0f}), 50);
     EXPECT_GT(CountNear(light, {0.1f, 0.1f, 0.1f}), 20);
     EXPECT_EQ(CountNear(light, {0.9f, 0.9f, 0.9f}), 0);
 
     ExportFrame dark = Grey(400, 200, 0.5f);
-    ASSERT_TRUE(ExportCanvas(dark).DrawStrokes({Text("AB", {0.0f, 0.0f, 0.5f, 1.0f})}, false, false));
+    ASSERT_TRUE(ExportCanvas(dark).DrawStrokes({Text("AB", {0.0f, 0.0f, 0.5f, 1.0f})}));
     EXPECT_GT(CountNear(dark, {0.9f, 0.9f, 0.9f}), 20);
 
     ExportFrame unseen = Grey(400, 200, 0.5f);
-    EXPECT_TRUE(ExportCanvas(unseen).DrawStrokes({Text("AB", {1.0f, 1.0f, 0.0f, 0.0f})}, false, false));
+    EXPECT_TRUE(ExportCanvas(unseen).DrawStrokes({Text("AB", {1.0f, 1.0f, 0.0f, 0.0f})}));
     EXPECT_EQ(CountNear(unseen, {0.5f, 0.5f, 0.5f}), 400 * 200);
 }
 

@@ -57,14 +57,14 @@ TEST(StepsGradeTable, AColourIsGradedOnceAndPicturesAreLookedUp) {
     int32_t width = 2;
     std::vector<uint8_t> out;
     ASSERT_EQ(
-        GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+        GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, 1.0f, table, grade.Function(), out),
         kGraded);
     EXPECT_EQ(grade.colours, 1);
     EXPECT_EQ(out, (std::vector<uint8_t>{245, 235, 225, 255, 245, 235, 225, 255}));
     // A second picture with one known and one new colour grades only the new one.
     width = 2;
     ASSERT_EQ(
-        GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+        GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, 1.0f, table, grade.Function(), out),
         kGraded);
     EXPECT_EQ(grade.calls, 2);
     EXPECT_EQ(grade.colours, 2);
@@ -86,20 +86,20 @@ TEST(StepsGradeTable, ChunksAreSizedByTheRoomLeftAndCapacityIsClamped) {
     }
 }
 
-TEST(StepsGradeTable, FlipsMirrorAndThePixelAspectWidens) {
+TEST(StepsGradeTable, PixelsKeepTheirPlacesAndThePixelAspectWidens) {
     // Two columns, two rows: red green / blue white.
     const std::vector<uint8_t> rgb{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     CountingGrade grade;
     Table table(64);
     std::vector<uint8_t> out;
     int32_t width = 2;
-    ASSERT_EQ(GradeRgb8ThroughTable(rgb, width, 2, true, true, 1.0f, table, grade.Function(), out), kGraded);
-    // Inverted white, blue, green, red: both axes mirrored.
-    EXPECT_EQ(out, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 255}));
+    ASSERT_EQ(GradeRgb8ThroughTable(rgb, width, 2, 1.0f, table, grade.Function(), out), kGraded);
+    // Inverted red, green, blue, white in their places: the row's turns and flips come after.
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 255, 255, 255, 255, 0, 255, 255, 255, 255, 0, 255, 0, 0, 0, 255}));
     std::vector<uint8_t> wide(1440 * 3, 7);
     for (const auto& [aspect, expected] : {std::pair{1.33f, 1915}, {1.0f, 1440}, {2.0f, 2880}}) {
         width = 1440;
-        ASSERT_EQ(GradeRgb8ThroughTable(wide, width, 1, false, false, aspect, table, grade.Function(), out), kGraded);
+        ASSERT_EQ(GradeRgb8ThroughTable(wide, width, 1, aspect, table, grade.Function(), out), kGraded);
         EXPECT_EQ(width, expected);
         EXPECT_EQ(out.size(), static_cast<std::size_t>(expected) * 4);
     }
@@ -110,13 +110,13 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     std::vector<uint8_t> out;
     Table table(1);
     int32_t width = 2;
-    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, 1.0f, table, grade.Function(), out),
               kCannotServe);
     width = 0;
-    EXPECT_EQ(GradeRgb8ThroughTable({}, width, 1, false, false, 1.0f, table, grade.Function(), out), kCannotServe);
+    EXPECT_EQ(GradeRgb8ThroughTable({}, width, 1, 1.0f, table, grade.Function(), out), kCannotServe);
     // One block of room: colours of two cells do not fit.
     width = 2;
-    EXPECT_EQ(GradeRgb8ThroughTable({0, 0, 0, 200, 0, 0}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+    EXPECT_EQ(GradeRgb8ThroughTable({0, 0, 0, 200, 0, 0}, width, 1, 1.0f, table, grade.Function(), out),
               kCannotServe);
     EXPECT_EQ(table.entries.load(), 0u);
     const GradeFunction failing = [](std::vector<float>, int32_t, std::vector<uint8_t>&) { return false; };
@@ -126,7 +126,7 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     };
     for (const GradeFunction& bad : {failing, short_answer}) {
         width = 1;
-        EXPECT_EQ(GradeRgb8ThroughTable({9, 9, 9}, width, 1, false, false, 1.0f, table, bad, out), kGradeFailed);
+        EXPECT_EQ(GradeRgb8ThroughTable({9, 9, 9}, width, 1, 1.0f, table, bad, out), kGradeFailed);
         EXPECT_EQ(table.entries.load(), 0u);
     }
 }
@@ -164,7 +164,7 @@ TEST(StepsGradeTable, WorkersGradingOneTableAtOnceAgree) {
         workers.emplace_back([&, w] {
             CountingGrade grade;
             int32_t width = 256;
-            EXPECT_EQ(GradeRgb8ThroughTable(picture, width, 64, false, false, 1.0f, table, grade.Function(), outs[w]),
+            EXPECT_EQ(GradeRgb8ThroughTable(picture, width, 64, 1.0f, table, grade.Function(), outs[w]),
                       kGraded);
         });
     for (std::thread& worker : workers) worker.join();

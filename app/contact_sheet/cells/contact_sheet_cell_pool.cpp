@@ -30,6 +30,7 @@
 #include "media/decode/sample_rgb_grid.h"
 #include "media/readers/picture_reader.h"
 #include "model/grade_param_table.h"
+#include "model/picture_orientation.h"
 #include "model/playlist_item.h"
 #include "platform/system_memory.h"
 #include "platform/worker_pool.h"
@@ -532,12 +533,13 @@ ContactSheetClaimPick PickContactSheetClaim(
 }
 
 StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb,
-                                          int32_t& width, int32_t height, std::vector<uint8_t>& out) {
+                                          int32_t& width, int32_t& height, std::vector<uint8_t>& out) {
     // A list of colours has no orientation or pixel shape: the table's
     // entries are graded without them and the picture takes them after.
     PlaylistItem colours_row = *job.item;
     colours_row.flip_h = false;
     colours_row.flip_v = false;
+    colours_row.rotation = 0;
     colours_row.par_idx = 0;
     const ColorTwinPtr twin = RowOcioTwin(colours_row);
     std::shared_ptr<StepsGridGrade::Table> table =
@@ -549,8 +551,8 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
         return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);
     };
     const StepsGridGrade::Result result = StepsGridGrade::GradeRgb8ThroughTable(
-        rgb, width, height, job.item->flip_h, job.item->flip_v,
-        PixelAspectOfIndex(job.item->par_idx, job.item->custom_par), *table, grade, out);
+        rgb, width, height, PixelAspectOfIndex(job.item->par_idx, job.item->custom_par), *table, grade, out);
+    if (result == StepsGridGrade::kGraded) OrientPicture(out, width, height, 4, OrientationOfRow(*job.item));
     if (result == StepsGridGrade::kCannotServe)
         StepsGridGrade::RenewFullTable(StepsGridGrade::TheGradeTables(), job.key, table);
     return result;

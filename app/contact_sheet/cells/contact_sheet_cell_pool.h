@@ -117,6 +117,7 @@ uint64_t ContactSheetMemoryBytes();
 bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
                           int32_t target_h, std::vector<uint8_t>& rgb);
 
-// The worker's grade of an RGB8 pane picture through the pane's table.
+// The worker's grade of an RGB8 pane picture through the pane's table,
+// turned and mirrored as its row shows (the sides come back turned).
 StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb,
-                                          int32_t& width, int32_t height, std::vector<uint8_t>& out);
+                                          int32_t& width, int32_t& height, std::vector<uint8_t>& out);

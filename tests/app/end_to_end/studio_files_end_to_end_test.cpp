@@ -122,6 +122,119 @@ TEST_F(StudioFilesEndToEnd, TwoChannelPicturesComeOutOfScreenshotsAsOiiotoolRead
     }
 }
 
+// The colours at the middles of a picture's four quarters, left to right, top to bottom.
+std::vector<std::array<int, 3>> QuarterColours(const testsupport::Rgb8Picture& picture) {
+    std::vector<std::array<int, 3>> colours;
+    for (const int y : {picture.height / 4, picture.height * 3 / 4})
+        for (const int x : {picture.width / 4, picture.width * 3 / 4})
+            colours.push_back(testsupport::ScreenPixelAt(picture, x, y));
+    return colours;
+}
+
+bool QuartersAlike(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b, int tolerance) {
+    const std::vector<std::array<int, 3>> left = QuarterColours(a), right = QuarterColours(b);
+    for (size_t q = 0; q < left.size(); ++q)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(left[q][c] - right[q][c]) > tolerance) return false;
+    return true;
+}
+
+// A camera's stills turned by their orientation tag (Pillow writes the
+// picture, exiftool sets the tag to 3, 6 or 8) come out of "screenshot" and
+// of the row's strip pictures ("dump-thumbnails") standing as oiiotool's
+// --reorient stands them, as the viewer shows them; they came out as stored.
+TEST_F(StudioFilesEndToEnd, TurnedStillsComeOutOfScreenshotsAndThumbnailsStandingAsOiiotoolTurnsThem) {
+    const std::filesystem::path stored = Dir() / "quarters.jpg";
+    // Four quarters of four colours, so that any turn or mirror shows.
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"/usr/bin/python3", "-c",
+                   "import sys; from PIL import Image\n"
+                   "im = Image.new('RGB', (160, 80))\n"
+                   "colours = [(220, 40, 40), (40, 60, 210), (40, 200, 60), (230, 230, 230)]\n"
+                   "im.putdata([colours[(i % 160 >= 80) + 2 * (i // 160 >= 40)] for i in range(160 * 80)])\n"
+                   "im.save(sys.argv[1], quality=95)",
+                   stored.string()}),
+              0);
+    for (const int tag : {3, 6, 8}) {
+        SCOPED_TRACE("orientation " + std::to_string(tag));
+        const std::filesystem::path still = Dir() / ("turned" + std::to_string(tag) + ".jpg");
+        std::filesystem::copy_file(stored, still, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(testsupport::RunProgram({"exiftool", "-q", "-overwrite_original", "-n",
+                                           "-Orientation=" + std::to_string(tag), still.string()}),
+                  0);
+        const std::filesystem::path read = Dir() / (still.stem().string() + ".reoriented.ppm");
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", still.string(), "--reorient", "--ch", "R,G,B", "-d", "uint8",
+                                           "-o", read.string()}),
+                  0);
+        testsupport::Rgb8Picture expected;
+        ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+        AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+        EXPECT_LE(ScreenshotDifference(*player_, Dir(), still.stem().string(), expected, 2), 2);
+
+        const std::filesystem::path sheet = Dir() / (still.stem().string() + ".thumbnails.png");
+        testsupport::Rgb8Picture strip;
+        json answer;
+        testsupport::WaitFor(
+            [&] {
+                answer = player_->Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
+                return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, Dir(), strip);
+            },
+            30s);
+        ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
+        EXPECT_EQ(strip.width < strip.height, expected.width < expected.height) << answer.dump();
+        EXPECT_TRUE(QuartersAlike(strip, expected, 24)) << answer.dump();
+    }
+}
+
+// The mean of each colour channel, in codes.
+std::array<double, 3> MeanColour(const testsupport::Rgb8Picture& picture) {
+    std::array<double, 3> mean{};
+    const size_t pixels = picture.pixels.size() / 3;
+    for (size_t i = 0; i < pixels * 3; ++i) mean[i % 3] += picture.pixels[i];
+    for (double& channel : mean) channel /= static_cast<double>(std::max<size_t>(pixels, 1));
+    return mean;
+}
+
+// A float picture whose one green channel spans nearly the whole float range
+// (-1e38 to 1e38, as OpenEXR's WideFloatRange does; oiiotool writes it) shows
+// in "screenshot" and in the row's strip pictures as oiiotool reads it through
+// the display conversion: green on black, each channel's mean within 3 codes.
+// The strip's samples beyond the half range overflowed the grade into red,
+// blue and magenta (9.5 dB against oiiotool's reading).
+TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAndStripsAsOiiotoolReadsIt) {
+    const std::filesystem::path wide = Dir() / "wide_range.exr", read = Dir() / "wide_range.reference.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "fill:left=-1:right=1", "256x32", "1", "--chnames", "G",
+                                       "-d", "float", "--powc", "101", "--mulc", "1e38", "-o", wide.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", wide.string(), "--ch", "R=0,G,B=0", "--colorconvert", "linear",
+                                       "sRGB", "-d", "uint8", "-o", read.string()}),
+              0);
+    testsupport::Rgb8Picture expected;
+    ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+    const std::array<double, 3> reference = MeanColour(expected);
+    const auto near_reference = [&](const testsupport::Rgb8Picture& picture) {
+        const std::array<double, 3> mean = MeanColour(picture);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(mean[c] - reference[c]) > 3.0) return false;
+        return true;
+    };
+    AskOk(*player_, {{"cmd", "open"}, {"path", wide.string()}});
+    testsupport::Rgb8Picture shot, strip;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ScreenshotOf(*player_, Dir(), "wide_range", shot); }, 30s));
+    EXPECT_TRUE(near_reference(shot));
+    const std::filesystem::path sheet = Dir() / "wide_range.thumbnails.png";
+    json answer;
+    testsupport::WaitFor(
+        [&] {
+            answer = player_->Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
+            return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, Dir(), strip);
+        },
+        30s);
+    ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
+    EXPECT_TRUE(near_reference(strip)) << answer.dump() << " against " << reference[0] << " " << reference[1] << " "
+                                       << reference[2];
+}
+
 // "Auto" guesses the file's space again at once, after one space or a round
 // of them picked by hand, on the EXR oiiotool writes.
 TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand) {

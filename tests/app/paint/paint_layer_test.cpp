@@ -30,7 +30,7 @@ TEST(ScreenshotDrawings, ShapesAndTextAreLaidOverThePictureAsShown) {
     text.color = {0.0f, 0.0f, 1.0f, 1.0f};
 
     ScreenshotPicture flipped = picture;
-    EXPECT_EQ(BurnFrameDrawings(picture, {line, text}, false, false), 2);
+    EXPECT_EQ(BurnFrameDrawings(picture, {line, text}, {}), 2);
     auto red_at = [](const ScreenshotPicture& shot, int x, int y) { return shot.rgba[(y * shot.width + x) * 4]; };
     EXPECT_EQ(red_at(picture, 20, 25), 255);
     EXPECT_EQ(red_at(picture, 80, 5), 128) << "nothing above the text";
@@ -38,7 +38,7 @@ TEST(ScreenshotDrawings, ShapesAndTextAreLaidOverThePictureAsShown) {
     for (int y = 15; y < 50; ++y)
         for (int x = 50; x < 100; ++x) inked += picture.rgba[(y * 100 + x) * 4 + 2] > 200 && red_at(picture, x, y) < 60;
     EXPECT_GT(inked, 8);  // the glyphs, less their shadow outline
-    BurnFrameDrawings(flipped, {line}, true, false);
+    BurnFrameDrawings(flipped, {line}, PictureOrientation{true, false, 0});
     EXPECT_EQ(red_at(flipped, 80, 25), 255) << "a mirrored view mirrors the drawing with the picture";
 }
 
@@ -77,7 +77,7 @@ TEST(ScreenshotDrawings, AShortPictureIsLeftAsItIs) {
     picture.rgba.assign(10 * 10 * 4 - 1, 7);
     Stroke line;
     line.points = {{0.1f, 0.5f, 1.0f}, {0.9f, 0.5f, 1.0f}};
-    EXPECT_EQ(BurnFrameDrawings(picture, {line}, false, false), 0);
+    EXPECT_EQ(BurnFrameDrawings(picture, {line}, {}), 0);
     EXPECT_TRUE(std::all_of(picture.rgba.begin(), picture.rgba.end(), [](uint8_t v) { return v == 7; }));
 }
 

@@ -267,12 +267,17 @@ TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReportedWithItsReason) {
     EXPECT_FALSE(std::filesystem::exists(disk / "shot.png.part"));
 }
 
-TEST(ScreenshotFlip, MirrorsBothWays) {
+TEST(ScreenshotOrientation, MirrorsBothWaysAndTurnsTheSides) {
     ScreenshotPicture picture{2, 2, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}};
-    FlipScreenshotPicture(picture, true, false);
+    OrientScreenshotPicture(picture, {true, false, 0});
     EXPECT_EQ(picture.rgba, (std::vector<uint8_t>{2, 2, 2, 2, 1, 1, 1, 1, 4, 4, 4, 4, 3, 3, 3, 3}));
-    FlipScreenshotPicture(picture, false, true);
+    OrientScreenshotPicture(picture, {false, true, 0});
     EXPECT_EQ(picture.rgba, (std::vector<uint8_t>{4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}));
+    ScreenshotPicture wide{2, 1, {1, 1, 1, 1, 2, 2, 2, 2}};
+    OrientScreenshotPicture(wide, {false, false, 1});
+    EXPECT_EQ(wide.width, 1);
+    EXPECT_EQ(wide.height, 2);
+    EXPECT_EQ(wide.rgba, (std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2, 2}));
 }
 
 }  // namespace
