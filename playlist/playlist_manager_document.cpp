@@ -318,7 +318,7 @@ bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
     const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
-    const FileReplaceResult written = ReplaceFileDurably(path, text);
+    const FileReplaceResult written = ReplaceFileDurably(path, text, FileAccess::Exported);
     if (!written.Succeeded()) {
         WriteDebugLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         if (why != nullptr) *why = written.error + "; a file already there is kept as it was";
@@ -344,7 +344,7 @@ int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function
     json root = ToJson();
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
-    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept));
+    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept), FileAccess::Exported);
     if (!written.Succeeded()) {
         WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         return -1;
