@@ -121,6 +121,22 @@ TEST(HttplibTransport, AnUntrustedCertificateIsATlsFailure) {
     setenv("SSL_CERT_FILE", (dir / "cert.pem").c_str(), 1);
     EXPECT_EQ(MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping).body, "pong");
     unsetenv("SSL_CERT_FILE");
+
+    // A trusted certificate made for another host is refused, and said so.
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                       "-subj", "/CN=elsewhere", "-addext", "subjectAltName=IP:127.0.0.2", "-keyout",
+                                       (dir / "other_key.pem").string(), "-out", (dir / "other.pem").string()}),
+              0);
+    RunningServer<httplib::SSLServer> other((dir / "other.pem").c_str(), (dir / "other_key.pem").c_str());
+    other.server.Get("/api/ping", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("pong", "text/plain");
+    });
+    other.Start();
+    HttpTransportConfig wrong_host = SiteConfig("https", other.port);
+    wrong_host.ca_cert_file = (dir / "other.pem").string();
+    const HttpResponse elsewhere = MakeHttplibTransport(wrong_host, &error)->Send(ping);
+    EXPECT_EQ(elsewhere.error_kind, "tls");
+    EXPECT_EQ(elsewhere.error_message, "the site's certificate was not trusted (it is made for another host name)");
 }
 
 // A dripping site keeps each read short of the read time-out, so only the
