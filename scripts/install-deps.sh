@@ -47,6 +47,8 @@ packages=(
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr libtesseract-dev
   tesseract-ocr-ara tesseract-ocr-heb
   python3-pil
+  # jpegtran, which writes the arithmetic-coded JPEGs of the note-picture tests
+  libjpeg-turbo-progs
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # the companion's WebRTC (media room and transfer links), and the test room's decoding guest
