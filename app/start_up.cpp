@@ -59,6 +59,8 @@
 #include "online/review/online_review.h"
 #include "online/stream/stream_companion.h"
 #include "platform/files.h"
+#include "platform/made_file_modes.h"
+#include "foundation/toasts.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
@@ -89,6 +91,9 @@
 namespace {
 
 constexpr const char* kPlayerVersion = kBuildVersion;
+constexpr const char* kNoProfileConsequence =
+    "The player runs without a profile: nothing is saved in this run (settings, autosave, sign-ins, trackers).";
+constexpr float kNoProfileNoticeSeconds = 15.0f;
 
 // A launch with "--export" exports without a window and ends with the
 // export's status; it takes no part in the single-instance hand-off.
@@ -118,6 +123,16 @@ void LogProfileMigration() {
 std::string DescribeProfileFolder() {
     std::string folder, error;
     return FindProfileFolder(folder, error) ? ", profile folder " + folder : ". " + error;
+}
+
+// A player without a profile runs on and keeps nothing: the window says so
+// for longer than a usual notice, as it is said once, while the start still draws.
+void SayWhenNoProfile() {
+    std::string folder, error;
+    if (FindProfileFolder(folder, error)) return;
+    const std::string text = error + " " + kNoProfileConsequence;
+    WriteDebugLog("[Profile] " + text);
+    Toasts().Push(text, kToastFailureColour, ToastClockSeconds(), kNoProfileNoticeSeconds);
 }
 
 void LoadSettingsAndLists() {
@@ -433,6 +448,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
     state.ui_scale = window.ui_scale;
     PlayerServices services;
     StartLoopServices(options, window, state, services);
+    SayWhenNoProfile();
     RunTicksUntilQuit(state);
     // The close's last step ends the process with the close's status.
     ShutDownPlayer(window, services, state.current_frame);
@@ -452,6 +468,7 @@ std::vector<std::string> SplitArgumentsOf(int argc, char** argv) {
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
+    KeepMadeFilesPrivate();
     std::vector<std::string> arguments = SplitArgumentsOf(argc, argv);
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());

@@ -210,7 +210,7 @@ KvorResult KvorWriter::checkLimits() const {
     return KvorResult::Ok;
 }
 
-KvorResult KvorWriter::writeToFile(const std::string& path) {
+KvorResult KvorWriter::writeToFile(const std::string& path, std::string* reason) {
     if (const KvorResult limits = checkLimits(); limits != KvorResult::Ok) return limits;
 
     uint64_t chunkCount = 0;
@@ -352,7 +352,15 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
     put(header.attributeOffset, attributeBlock.data(), attributeBlock.size());
     for (const StoredPayload& payload : stored) put(payload.offset, payload.bytes->data(), payload.bytes->size());
 
-    return ReplaceFileDurably(path, file).Succeeded() ? KvorResult::Ok : KvorResult::IoError;
+    const FileReplaceResult written = ReplaceFileDurably(path, file, FileAccess::Exported);
+    if (written.Succeeded()) return KvorResult::Ok;
+    if (reason != nullptr) {
+        const bool renaming = written.failure == FileReplaceFailure::ReplaceTarget;
+        *reason = (renaming ? "cannot rename " + written.temporary_path + " to " + path
+                            : "cannot write " + written.temporary_path) +
+                  ": " + written.error;
+    }
+    return KvorResult::IoError;
 }
 
 }  // namespace kvor

@@ -61,8 +61,10 @@ public:
 
     // Writes "path.tmp" (never through a link, never over an existing file),
     // syncs it and renames it over `path`; on any failure the temporary is
-    // removed and `path` is left as it was.
-    KvorResult writeToFile(const std::string& path);
+    // removed and `path` is left as it was. An IoError puts the step and the
+    // system's reason in `reason` when given ("cannot write /x/a.kvbx.tmp: No
+    // space left on device").
+    KvorResult writeToFile(const std::string& path, std::string* reason = nullptr);
 
 private:
     KvorResult checkLimits() const;

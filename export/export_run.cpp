@@ -23,6 +23,7 @@
 #include "export/source_reader.h"
 #include "export/still_writer.h"
 #include "foundation/sequence_frame_digits.h"
+#include "platform/made_file_modes.h"
 
 namespace {
 
@@ -199,7 +200,17 @@ private:
                 return false;
             }
         }
-        return true;
+        return frames_.empty() || MakeOutputFolder(FramePath(frames_.front()), error);
+    }
+
+    // The folders the output needs, made before the first frame, so that a
+    // run that writes nothing takes away again every folder it made.
+    bool MakeOutputFolder(const std::string& first_path, std::string& error) {
+        const std::string folder = std::filesystem::path(first_path).parent_path().string();
+        std::string reason;
+        if (folder.empty() || MakeExportFolders(folder, made_folders_, reason)) return true;
+        error = "cannot make the folder " + folder + ": " + reason;
+        return false;
     }
 
     bool OpenMovie(std::string& error) {
@@ -220,7 +231,7 @@ private:
         settings.fps = fps_;
         settings.with_audio = audio_wanted;
         settings.leave_out = skip_;
-        if (!movie_->Open(job_, settings, error)) return false;
+        if (!MakeOutputFolder(path, error) || !movie_->Open(job_, settings, error)) return false;
         movie_path_ = path;
         result_.encoder = movie_->EncoderName();
         result_.encoder_options = movie_->EncoderOptions();
@@ -398,6 +409,7 @@ private:
             movie_->Finish(false, ignored);
             movie_.reset();
         }
+        if (result_.frames_written == 0) RemoveMadeFolders(made_folders_);
         result_.ok = false;
         result_.error = error;
         return Done();
@@ -428,6 +440,7 @@ private:
     std::string clip_;
     std::string pattern_;
     std::string movie_path_;
+    std::vector<std::string> made_folders_;  // by this run, outermost first
     double fps_ = 24.0;
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -36,14 +36,6 @@ bool IsProgram(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, code) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// An exporter beside the program runs as whoever starts the player, so one
-// that another account could have put there or changed is passed over. The
-// configured one, the variable's and PATH's are the user's own choice.
-bool TrustedIfBesideTheProgram(const std::string& candidate, const std::string& program_folder) {
-    if (program_folder.empty() || candidate.rfind(program_folder + "/tools/ruffle/", 0) != 0) return true;
-    return FileSafeFromOtherAccounts(candidate);
-}
-
 bool IsRegularSwf(const std::string& path) {
     struct stat facts {};
     return ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
@@ -265,8 +257,7 @@ SwfHeaderInfo ReadSwfHeader(const std::string& path) {
     return ParseSwfHeader(bytes, static_cast<std::size_t>(in.gcount()));
 }
 
-std::vector<std::string> FlashExporterCandidates(const std::string& configured, const std::string& program_folder,
-                                                 const std::string& path_variable) {
+std::vector<std::string> FlashExporterCandidates(const std::string& configured, const std::string& program_folder) {
     static const char* const kNames[] = {"exporter", "ruffle-exporter", "ruffle_exporter"};
     std::vector<std::string> candidates;
     if (!configured.empty()) candidates.push_back(configured);
@@ -274,23 +265,13 @@ std::vector<std::string> FlashExporterCandidates(const std::string& configured, 
         candidates.emplace_back(variable);
     if (!program_folder.empty())
         for (const char* name : kNames) candidates.push_back(program_folder + "/tools/ruffle/" + name);
-    std::size_t start = 0;
-    while (start < path_variable.size()) {
-        const std::size_t end = std::min(path_variable.find(':', start), path_variable.size());
-        const std::string entry = path_variable.substr(start, end - start);
-        // Relative entries would run whatever lies in the current folder.
-        if (!entry.empty() && entry.front() == '/')
-            for (const char* name : kNames) candidates.push_back(entry + "/" + name);
-        start = end + 1;
-    }
     return candidates;
 }
 
 std::vector<std::string> FindFlashExporter(const std::string& configured, const std::string& program_folder) {
-    const char* path = std::getenv("PATH");
     std::vector<std::string> found;
-    for (const std::string& candidate : FlashExporterCandidates(configured, program_folder, path ? path : ""))
-        if (IsProgram(candidate) && TrustedIfBesideTheProgram(candidate, program_folder) &&
+    for (const std::string& candidate : FlashExporterCandidates(configured, program_folder))
+        if (IsProgram(candidate) && FileSafeFromOtherAccounts(candidate) &&
             std::find(found.begin(), found.end(), candidate) == found.end())
             found.push_back(candidate);
     return found;

@@ -25,13 +25,12 @@ SwfHeaderInfo ParseSwfHeader(const unsigned char* bytes, std::size_t count);
 SwfHeaderInfo ReadSwfHeader(const std::string& path);
 
 // Where the exporter may be, in search order: the configured path, the
-// DOVRANE_RUFFLE_EXPORTER variable, the program folder's tools/ruffle, then
-// each absolute PATH entry (split at ':'), with the names "exporter",
-// "ruffle-exporter" and "ruffle_exporter".
-std::vector<std::string> FlashExporterCandidates(const std::string& configured, const std::string& program_folder,
-                                                 const std::string& path_variable);
+// DOVRANE_RUFFLE_EXPORTER variable, then the program folder's tools/ruffle
+// with the names "exporter", "ruffle-exporter" and "ruffle_exporter". Never
+// PATH: opening a file must not run whatever program of that name comes first.
+std::vector<std::string> FlashExporterCandidates(const std::string& configured, const std::string& program_folder);
 // The candidates that are executable regular files, in search order, less
-// one beside the program that another account could have written
+// any that another account could have written, it or a folder above it
 // (platform/trusted_file.h); the first is the one used.
 std::vector<std::string> FindFlashExporter(const std::string& configured, const std::string& program_folder);
 

@@ -9,6 +9,7 @@
 
 #include "codec/kvor_result_text.h"
 #include "export/export_job.h"
+#include "platform/made_file_modes.h"
 
 namespace {
 
@@ -30,10 +31,15 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
         return false;
     }
     writer.writer->attributes.setInt("kvor.layer_count", static_cast<int32_t>(writer.layersAdded));
-    std::error_code code;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, code);
-    const KvorResult result = writer.writer->writeToFile(path);
+    std::vector<std::string> made;
+    std::string reason;
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!parent.empty() && !MakeExportFolders(parent, made, reason)) {
+        writer.writer.reset();
+        error = "cannot make the folder " + parent + ": " + reason;
+        return false;
+    }
+    const KvorResult result = writer.writer->writeToFile(path, &reason);
     if (result == KvorResult::Ok) {
         writer.writtenLabels = TextAttributesOf(writer.writer->attributes);
         writer.referenceLayers.clear();
@@ -44,7 +50,10 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
     }
     writer.writer.reset();
     if (result == KvorResult::Ok) return true;
+    // The codec's own words, then, as every other writer says it, the file
+    // and the system's reason.
     error = kvor::kvorErrorMessage(result);
+    if (!reason.empty()) error += " (" + reason + ")";
     return false;
 }
 

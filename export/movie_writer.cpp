@@ -23,6 +23,7 @@ extern "C" {
 #include "export/frame_operations.h"
 #include "export/sample_conversions.h"
 #include "export/video_encoders.h"
+#include "platform/made_file_modes.h"
 
 namespace {
 
@@ -182,9 +183,12 @@ struct MovieWriter::State {
     bool Open(const ExportJob& job, const Settings& settings, std::string& error) {
         final_path = settings.path;
         part_path = settings.path + ".part";
-        std::error_code ignored;
-        const std::filesystem::path parent = std::filesystem::path(settings.path).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+        std::vector<std::string> made;
+        const std::string parent = std::filesystem::path(settings.path).parent_path().string();
+        if (!parent.empty() && !MakeExportFolders(parent, made, error)) {
+            error = "cannot make the folder " + parent + ": " + error;
+            return false;
+        }
         const char* container = job.format == kExportMp4 ? "mp4" : "mov";
         if (avformat_alloc_output_context2(&format, nullptr, container, part_path.c_str()) < 0 || format == nullptr) {
             error = std::string("cannot create ") + container;
@@ -362,6 +366,11 @@ struct MovieWriter::State {
         header_written = false;
         if (!had_file) return ok;
         std::error_code code;
+        // The movie is the user's: it gets the mode their umask gives.
+        if (keep && ok && wrote && !GiveUserMode(part_path, failure)) {
+            ok = false;
+            failure = "cannot set the mode of " + part_path + ": " + failure;
+        }
         if (keep && ok && wrote) {
             std::filesystem::rename(part_path, final_path, code);
             if (code) {

@@ -54,7 +54,7 @@ ProxyQueue& Queue() {
 
 std::string ProxyFolder() {
     std::lock_guard lock(Queue().mutex);
-    return Queue().folder.empty() ? ProfileFolder() + "/proxies" : Queue().folder;
+    return Queue().folder.empty() ? ProfileFile("proxies") : Queue().folder;
 }
 
 bool TakeRequest(TranscodeRequest& request) {

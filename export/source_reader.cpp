@@ -22,6 +22,7 @@ extern "C" {
 #include "export/sample_conversions.h"
 #include "export/sequence_source.h"
 #include "foundation/text.h"
+#include "media/decode/media_container.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_helpers.h"
 
@@ -34,21 +35,12 @@ bool IsRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, code);
 }
 
-// Opens a local file with FFmpeg's "file" protocol only.
+// Opens a local file as playback does: a regular file, FFmpeg's "file"
+// protocol only and the self-contained movie demuxers, within the open's deadline.
 AVFormatContext* OpenLocalMovie(const std::string& path) {
-    if (!IsRegularFile(path)) return nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* format = nullptr;
-    const std::string url = "file:" + path;
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) return nullptr;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        avformat_close_input(&format);
-        return nullptr;
-    }
-    return format;
+    std::string error;
+    return OpenMediaContainer(path, &format, error) ? format : nullptr;
 }
 
 struct FormatCloser {

@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "media/readers/image_library.h"
 #include "platform/files.h"
+#include "platform/made_file_modes.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::vector<float> ChannelsFor(const ExportFrame& frame, int channels) {
 // partial file behind.
 bool PlaceEncodedPicture(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
     const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const FileReplaceResult placed = ReplaceFileDurably(path, contents, FileAccess::Shared, ".part");
+    const FileReplaceResult placed = ReplaceFileDurably(path, contents, FileAccess::Exported, ".part");
     if (placed.Succeeded()) return true;
     error = "cannot write " + path + ": " + placed.error;
     return false;
@@ -104,9 +105,12 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
         error = "not a still format";
         return false;
     }
-    std::error_code code;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, code);
+    std::vector<std::string> made;
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!parent.empty() && !MakeExportFolders(parent, made, error)) {
+        error = "cannot make the folder " + parent + ": " + error;
+        return false;
+    }
     const ImageLibrary* library = LoadedImageLibrary(&error);
     if (!library) return false;
     const std::vector<float> pixels = ChannelsFor(frame, spec.channels);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/made_file_modes.h"
+
 namespace {
 
 // Never beside the program: an installed program's folder is not the user's
@@ -15,6 +17,7 @@ std::error_code CreateProfileFolder(std::string& folder) {
     if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
     std::error_code code;
     std::filesystem::create_directories(folder, code);
+    if (!code) KeepFolderToOwner(folder);
     return code;
 }
 
@@ -30,9 +33,12 @@ std::string ProfileFolderPath() { return ChosenProfileFolder(); }
 
 std::string ProfileFolder() {
     std::string folder;
-    std::error_code code = CreateProfileFolder(folder);
-    if (code) throw std::filesystem::filesystem_error("create_directories", folder, code);
-    return folder;
+    return CreateProfileFolder(folder) ? std::string() : folder;
+}
+
+std::string ProfileFile(const std::string& name) {
+    const std::string folder = ProfileFolder();
+    return folder.empty() ? std::string() : folder + "/" + name;
 }
 
 bool FindProfileFolder(std::string& folder, std::string& error) {

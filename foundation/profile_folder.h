@@ -18,10 +18,15 @@ ProfileRoots ResolveProfileRoots(const EnvironmentReader& reader);
 
 // The profile folder, created with its parents, after the one-time migration.
 // Recomputed on every call, so a changed environment counts at the next call.
-// Empty, and an error, when no application-data folder is known (never a
-// folder beside the program). Throws std::filesystem::filesystem_error ("create_directories",
-// the path and the system's reason) when the folder cannot be created.
+// Empty when no application-data folder is known (never a folder beside the
+// program) or when it cannot be made (XDG_CONFIG_HOME naming a file, a home
+// that is missing or read-only): the player then runs without a profile and
+// keeps nothing; FindProfileFolder says why.
 std::string ProfileFolder();
+
+// `name` in the profile folder; empty when there is no profile, so a reader
+// finds nothing and a writer refuses an empty path (never "/name" at the root).
+std::string ProfileFile(const std::string& name);
 
 // The folder ProfileFolder names, worked out from the environment alone:
 // nothing is made or looked up on the disk (for reports read many times a second).

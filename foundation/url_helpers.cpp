@@ -1,5 +1,8 @@
 #include "foundation/url_helpers.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +16,6 @@ constexpr int kMaxRangeDigits = 15;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsDottedLoopbackIpv4(std::string_view host) {
-    if (!host.starts_with("127.")) {
-        return false;
-    }
-    const bool digitsAndDots = std::all_of(host.begin(), host.end(), [](char c) { return IsDigit(c) || c == '.'; });
-    return digitsAndDots && std::count(host.begin(), host.end(), '.') == 3;
-}
 
 bool IsKeptInPercentEncoding(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c)) {
@@ -63,18 +59,22 @@ bool IsLoopbackUrl(std::string_view url) {
     }
     std::string_view authority(origin);
     authority.remove_prefix(authority.find(kSchemeSeparator) + kSchemeSeparator.size());
-
-    constexpr std::string_view kIpv6Loopback = "[::1]";
-    if (authority.size() > 4 && authority.starts_with(kIpv6Loopback)) {
-        return authority.size() == kIpv6Loopback.size() || authority[kIpv6Loopback.size()] == ':';
-    }
-    const std::string_view host = authority.substr(0, authority.find(':'));
-    return host == "localhost" || IsDottedLoopbackIpv4(host);
+    const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : 0;
+    if (bracket == std::string_view::npos) return false;
+    const std::string_view host = authority.substr(0, authority.find(':', bracket));
+    return IsLoopbackHost(host);
 }
 
 bool IsLoopbackHost(std::string_view host) {
-    const std::string lowered = ToLowerAscii(host);
-    return lowered == "localhost" || lowered == "::1" || lowered.starts_with("127.");
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string text = ToLowerAscii(host);
+    if (text == "localhost") return true;
+    // inet_pton takes only the literal forms: four decimal parts for IPv4,
+    // so "127.evil.example" or "127.1" is a name, not this machine.
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 std::int64_t ParseContentRangeStart(std::string_view headerValue) {

@@ -10,13 +10,14 @@
 // authority with user information ("@").
 std::string OriginOf(std::string_view url);
 
-// True for an http or https address whose host is localhost, [::1] or a
-// dotted IPv4 address of four parts beginning with 127. Address overrides from
-// the environment are accepted only when they pass this test.
+// True for an http or https address whose host passes IsLoopbackHost.
+// Address overrides from the environment are accepted only when they pass this test.
 bool IsLoopbackUrl(std::string_view url);
 
-// True when the host name, lower-cased, is "localhost" or "::1" or begins
-// with "127." (a text test: no name resolution). Such hosts skip the proxy.
+// This machine: "localhost" (any case), a literal IPv4 address of 127.0.0.0/8
+// in four decimal parts, or the IPv6 loopback ("::1", bracketed or not). A
+// text test, no name resolution: "127.evil.example" is someone else's. The
+// one test of every rule that allows plain http or skips the proxy.
 bool IsLoopbackHost(std::string_view host);
 
 // The first byte position of a Content-Range header value ("bytes 100-199/1000"

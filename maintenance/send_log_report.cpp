@@ -64,6 +64,7 @@ bool ReadFileRange(const std::string& path, uint64_t offset, uint64_t count, std
 
 std::vector<LogReportFile> CollectSendLogFiles(const std::string& profile_folder) {
     std::vector<LogReportFile> files;
+    if (profile_folder.empty()) return files;  // a run without a profile wrote no log file
     LogReportFile log{"log", "player_debug.log", JoinPath(profile_folder, "player_debug.log"), 0};
     RegularFileSize(log.path, log.size);
     files.push_back(log);

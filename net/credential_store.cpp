@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/secret_memory.h"
 #include "foundation/json_text.h"
+#include "foundation/truthy_text.h"
 
 namespace {
 
@@ -215,9 +216,15 @@ CredentialStore CredentialStore::Open(const std::string& profile_folder, std::ch
     return store;
 }
 
+bool PlainSecretFileForbidden() {
+    const char* value = std::getenv(kNoPlainSecretsVariable);
+    return value != nullptr && IsTruthyText(value);
+}
+
 CredentialStore CredentialStore::OpenPlainFile(const std::string& profile_folder) {
     CredentialStore store;
     store.backend_ = CredentialBackend::PlainFile;
+    store.plain_forbidden_ = PlainSecretFileForbidden();
     if (profile_folder.empty()) return store;  // no file: never "/secrets" at the root
     store.folder_path_ = profile_folder + "/secrets";
     store.file_path_ = store.folder_path_ + "/credentials.json";
@@ -287,6 +294,10 @@ bool CredentialStore::Erase(const std::string& target, const std::string& user, 
 
 bool CredentialStore::StorePlainCredential(const std::string& target, const std::string& user,
                                            const std::string& secret, std::string& message) {
+    if (plain_forbidden_) {
+        message = kPlainSecretsForbidden;
+        return false;
+    }
     if (folder_path_.empty()) {
         message = "no folder for the plain credential file";
         return false;
@@ -304,7 +315,7 @@ bool CredentialStore::StorePlainCredential(const std::string& target, const std:
 
 std::optional<std::string> CredentialStore::ReadPlainCredential(const std::string& target, const std::string& user,
                                                                 std::string& message) {
-    if (folder_path_.empty()) return std::nullopt;
+    if (folder_path_.empty() || plain_forbidden_) return std::nullopt;
     std::lock_guard lock(PlainCredentialFileLock());
     if (!PrivateFolderReady(folder_path_, message)) return std::nullopt;
     const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);

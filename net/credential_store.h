@@ -22,6 +22,16 @@ inline constexpr const char* kPlainCredentialFileNote =
     "Dovrane Review's tracker secrets, kept in this owner-only file because no desktop keyring (Secret Service) "
     "answered. They are not encrypted: anyone who can read this file as you can read them.";
 
+// Set (to "1", "yes", "true" or "on") system-wide by a studio that allows no
+// secret in a plain file: without a keyring nothing is kept, and a sign-in
+// asks for its secret each time.
+inline constexpr const char* kNoPlainSecretsVariable = "DOVRANE_NO_PLAIN_SECRETS";
+bool PlainSecretFileForbidden();
+// The refusal of a store when the variable forbids the plain file.
+inline constexpr const char* kPlainSecretsForbidden =
+    "not kept: no desktop keyring answered and DOVRANE_NO_PLAIN_SECRETS forbids a plain file, so the secret is "
+    "asked each time";
+
 class CredentialStore {
 public:
     // Asks the Secret Service once; the plain file under `profile_folder` when
@@ -35,6 +45,9 @@ public:
     const std::string& PlainFilePath() const { return file_path_; }
 
     CredentialBackend Backend() const { return backend_; }
+    // True when the plain file is the backend and the variable forbids it:
+    // nothing is stored or read, an erase still cleans a file left before.
+    bool PlainFileForbidden() const { return backend_ == CredentialBackend::PlainFile && plain_forbidden_; }
     bool Store(const std::string& target, const std::string& user, const std::string& secret, std::string& message);
     std::optional<std::string> Read(const std::string& target, const std::string& user, std::string& message);
     bool Erase(const std::string& target, const std::string& user, std::string& message);
@@ -48,6 +61,7 @@ private:
                                                    std::string& message);
     bool ErasePlainCredential(const std::string& target, const std::string& user, std::string& message);
     CredentialBackend backend_ = CredentialBackend::PlainFile;
+    bool plain_forbidden_ = false;
     std::chrono::milliseconds answer_limit_ = kCredentialStoreAnswerLimit;
     std::string folder_path_;
     std::string file_path_;

@@ -74,8 +74,11 @@ std::string ErrorKindOf(httplib::Error error, bool through_proxy, double seconds
 }
 
 std::string ErrorMessageOf(httplib::Error error, long verify_result) {
+    // A chain that checked out ("ok") failed on the host name.
     if (error == httplib::Error::SSLServerVerification)
-        return std::string("the site's certificate was not trusted (") + X509_verify_cert_error_string(verify_result) +
+        return std::string("the site's certificate was not trusted (") +
+               (verify_result == X509_V_OK ? "it is made for another host name"
+                                           : X509_verify_cert_error_string(verify_result)) +
                ")";
     if (error == httplib::Error::Canceled) return "the request was stopped";
     return httplib::to_string(error);

@@ -28,7 +28,10 @@ using nlohmann::json;
 constexpr std::size_t kLargestHistory = 64 * 1024;
 constexpr const char* kScopes = "openid email profile https://www.googleapis.com/auth/contacts.readonly";
 
-std::string HistoryPath(const std::string& folder) { return folder + "/" + kSsoHistoryFileName; }
+// None without a profile folder: nothing of a sign-in is kept then.
+std::string HistoryPath(const std::string& folder) {
+    return folder.empty() ? std::string() : folder + "/" + kSsoHistoryFileName;
+}
 
 // A line of the file; CR LF lines (a file carried over from another system) lose their CR.
 std::string NextLine(std::istringstream& in) {
@@ -109,6 +112,7 @@ SsoSession ParseSsoHistory(const std::string& text, const std::optional<std::str
 
 bool WriteSsoHistoryFile(const std::string& profile_folder, const SsoSession& sign_in,
                          const std::optional<std::string>& key) {
+    if (profile_folder.empty()) return true;  // a run without a profile keeps no sign-in
     return ReplaceFileDurably(HistoryPath(profile_folder), SsoHistoryText(sign_in, key), FileAccess::OwnerOnly)
         .Succeeded();
 }

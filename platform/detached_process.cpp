@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "platform/made_file_modes.h"
 
 extern char** environ;
 
@@ -13,8 +16,11 @@ namespace {
 
 // In the child after fork: only async-signal-safe calls. The errno of a
 // failed step goes back through the report pipe.
-[[noreturn]] void RunChild(int report_fd, char* const argv[], const char* folder) {
+// A program of its own starts with the user's umask, not the 077 this one
+// keeps for its own files (the update waiter installs a program others run).
+[[noreturn]] void RunChild(int report_fd, char* const argv[], const char* folder, mode_t user_umask) {
     setsid();
+    umask(user_umask);
     int failure = 0;
     const int null_fd = open("/dev/null", O_RDWR);
     if (null_fd < 0) failure = errno;
@@ -49,6 +55,7 @@ DetachedStart StartDetachedProcess(const std::vector<std::string>& arguments, co
         result.error = std::system_category().message(errno);
         return result;
     }
+    const auto user_umask = static_cast<mode_t>(UserUmask());
     const pid_t pid = fork();
     if (pid < 0) {
         result.error = std::system_category().message(errno);
@@ -58,7 +65,7 @@ DetachedStart StartDetachedProcess(const std::vector<std::string>& arguments, co
     }
     if (pid == 0) {
         close(report[0]);
-        RunChild(report[1], argv.data(), working_folder.empty() ? nullptr : working_folder.c_str());
+        RunChild(report[1], argv.data(), working_folder.empty() ? nullptr : working_folder.c_str(), user_umask);
     }
     close(report[1]);
     int failure = 0;

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/made_file_modes.h"
+
 namespace {
 
 std::string FileErrorMessage(int error_number) { return std::system_category().message(error_number); }
@@ -58,9 +60,13 @@ FileReplaceResult WriteThenPlace(const std::string& path, std::string_view conte
 
     // A leftover of an interrupted write (or a link planted in its place) is
     // removed, never followed; O_EXCL then refuses anything that reappears.
+    if (path.empty()) {
+        result.failure = FileReplaceFailure::OpenTemporary;
+        result.error = FileErrorMessage(ENOENT);
+        return result;
+    }
     ::unlink(temporary);
-    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         result.failure = FileReplaceFailure::OpenTemporary;
         result.error = FileErrorMessage(errno);
@@ -68,7 +74,9 @@ FileReplaceResult WriteThenPlace(const std::string& path, std::string_view conte
     }
 
     int error_number = 0;
-    const bool written = WriteAll(fd, contents, error_number);
+    std::string mode_error;
+    if (access == FileAccess::Exported && !GiveUserModeTo(fd, mode_error)) error_number = errno;
+    const bool written = error_number == 0 && WriteAll(fd, contents, error_number);
     if (written && ::fsync(fd) != 0) error_number = errno;
     if (::close(fd) != 0 && error_number == 0) error_number = errno;
     if (!written || error_number != 0) {
@@ -94,7 +102,7 @@ FileReplaceResult CreateFileDurably(const std::string& path, std::string_view co
 }
 
 bool WriteFileInPlaceNoFollow(const std::string& path, std::string_view contents, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = FileErrorMessage(errno);
         return false;

@@ -48,7 +48,7 @@ void ReportBuildFailure(PlaylistManager& playlist, const std::string& reason) {
 // Writes through a ".part" file, so the autosave is always a whole document.
 void WriteAutoSaveText(PlaylistManager& playlist, const std::string& text) {
     ApplyTestProbeDelay();
-    const FileReplaceResult result = ReplaceFileDurably(playlist.autosave_path, text, FileAccess::Shared, ".part");
+    const FileReplaceResult result = ReplaceFileDurably(playlist.autosave_path, text, FileAccess::OwnerOnly, ".part");
     if (result.Succeeded()) {
         ReportAutoSaveSuccess(playlist);
         return;

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/fnv1a.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/framing_guides.h"
@@ -35,7 +36,9 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_writer.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "playlist/relink_search.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
@@ -44,6 +47,20 @@
 using nlohmann::json;
 
 namespace {
+
+// Two players of this user saving one playlist take turns: a lock in the
+// user's private runtime folder, named by the playlist's path, held over the
+// whole save (the document, its read-back and the files beside it). Without
+// a usable runtime folder the save goes on alone; its own temporary file
+// still keeps it from removing another writer's.
+std::string PlaylistSaveLockPath(const std::string& path) {
+    const std::string folder = UserRuntimeFolder();
+    if (!EnsurePrivateFolder(folder).usable) return {};
+    char name[40];
+    std::snprintf(name, sizeof name, "/playlist-save-%016llx.lock",
+                  static_cast<unsigned long long>(Fnv1a64(std::filesystem::absolute(path).lexically_normal().string())));
+    return folder + name;
+}
 
 std::optional<std::string> ReadFileText(const std::string& path) {
     if (!PathExists(path) || MediaPathRefusalOf(path) != MediaPathRefusal::None) return std::nullopt;
@@ -318,7 +335,9 @@ bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
     const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
-    const FileReplaceResult written = ReplaceFileDurably(path, text);
+    std::optional<ExclusiveFileLock> turn;
+    if (const std::string lock = PlaylistSaveLockPath(path); !lock.empty()) turn.emplace(lock);
+    const FileReplaceResult written = ReplaceFileDurably(path, text, FileAccess::Exported, UniqueTemporarySuffix());
     if (!written.Succeeded()) {
         WriteDebugLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         if (why != nullptr) *why = written.error + "; a file already there is kept as it was";
@@ -344,7 +363,7 @@ int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function
     json root = ToJson();
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
-    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept));
+    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept), FileAccess::Exported);
     if (!written.Succeeded()) {
         WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         return -1;

@@ -19,16 +19,9 @@
 
 namespace {
 
-// The hook runs on the note-image worker, where a failure must not escape: a
-// profile folder that cannot be made reads as "no folder", which the store's
-// users already refuse.
-std::string FolderOrEmpty() {
-    try {
-        return NoteAttachmentsFolder();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
+// A profile folder that cannot be made reads as "no folder", which the
+// store's users already refuse.
+std::string FolderOrEmpty() { return NoteAttachmentsFolder(); }
 
 void Wire(NoteAttachmentStore& store) {
     std::lock_guard<std::mutex> lock(store.mutex);
@@ -66,7 +59,7 @@ void NoteAttachmentStore::RememberKnownPaths(const std::string& sha256, const st
     generation.fetch_add(1);
 }
 
-std::string NoteAttachmentsFolder() { return ProfileFolder() + "/note_attachments"; }
+std::string NoteAttachmentsFolder() { return ProfileFile("note_attachments"); }
 
 namespace {
 

@@ -49,6 +49,8 @@ packages=(
   python3-pil
   # orientation tags set on test stills as a camera leaves them
   libimage-exiftool-perl
+  # jpegtran, which writes the arithmetic-coded JPEGs of the note-picture tests
+  libjpeg-turbo-progs
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # the companion's WebRTC (media room and transfer links), and the test room's decoding guest

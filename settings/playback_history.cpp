@@ -60,7 +60,7 @@ void LogWriteFailureOnce(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::string PlaybackHistoryPath() { return ProfileFolder() + "/playback_history.json"; }
+std::string PlaybackHistoryPath() { return ProfileFile("playback_history.json"); }
 
 PlaybackHistoryRead ReadPlaybackHistoryFile(const std::string& path) {
     PlaybackHistoryRead read;
@@ -84,14 +84,8 @@ PlaybackHistoryRead ReadPlaybackHistoryFile(const std::string& path) {
 }
 
 PlaybackHistoryMap LoadPlaybackHistory() {
-    std::string path;
-    try {
-        path = PlaybackHistoryPath();
-    } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The playback history cannot be read: ") + error.what());
-        return {};
-    }
-    return LoadPlaybackHistoryFrom(path);
+    const std::string path = PlaybackHistoryPath();
+    return path.empty() ? PlaybackHistoryMap{} : LoadPlaybackHistoryFrom(path);
 }
 
 PlaybackHistoryMap LoadPlaybackHistoryFrom(const std::string& path) {
@@ -101,11 +95,7 @@ PlaybackHistoryMap LoadPlaybackHistoryFrom(const std::string& path) {
 }
 
 void SavePlaybackHistory(const PlaybackHistoryMap& history) {
-    try {
-        SavePlaybackHistoryTo(PlaybackHistoryPath(), history);
-    } catch (const std::exception& error) {
-        LogWriteFailureOnce("the profile folder", error.what());
-    }
+    if (const std::string path = PlaybackHistoryPath(); !path.empty()) SavePlaybackHistoryTo(path, history);
 }
 
 void SavePlaybackHistoryTo(const std::string& path, const PlaybackHistoryMap& history) {

@@ -49,19 +49,16 @@ void SetAsideUnreadableFile(const std::string& path, const std::string& reason) 
 
 }  // namespace
 
-std::string SessionConfigPath() { return ProfileFolder() + "/session_config.json"; }
+std::string SessionConfigPath() { return ProfileFile("session_config.json"); }
 
 bool ConfigExistedAtStart() { return g_config_existed_at_start; }
 
 const std::string& SavedByVersion() { return Preferences().saved_by_version; }
 
 void LoadSessionConfig() {
-    std::string path;
-    try {
-        path = SessionConfigPath();
-    } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The settings cannot be read: ") + error.what() +
-                      " -- starting with defaults.");
+    const std::string path = SessionConfigPath();
+    if (path.empty()) {
+        WriteDebugLog("[Session] The settings cannot be read: no profile folder -- starting with defaults.");
         return;
     }
 
@@ -137,13 +134,8 @@ std::string SettingsSaveProblem() {
 std::string SettingsNotSavedReason() { return "the settings could not be saved: " + SettingsSaveProblem(); }
 
 bool SaveSessionConfig(int32_t playhead) {
-    std::string path;
-    try {
-        path = SessionConfigPath();
-    } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The settings cannot be saved: ") + error.what());
-        return NoteSaveOutcome(false, error.what());
-    }
+    const std::string path = SessionConfigPath();
+    if (path.empty()) return NoteSaveOutcome(false, "the player runs without a profile folder");
 
     const LiveSessionHooks& hooks = CurrentLiveSessionHooks();
     nlohmann::json settings = nlohmann::json::object();

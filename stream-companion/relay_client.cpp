@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "foundation/text.h"
+#include "foundation/url_helpers.h"
 
 namespace {
 
@@ -86,20 +87,12 @@ std::string ReasonPhrase(int status) {
 
 }  // namespace
 
-bool IsLoopbackHostName(const std::string& host) {
-    if (LowercaseAscii(host) == "localhost") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
 std::string RequireSecureScheme(const std::string& scheme, const std::string& host, const std::string& secure,
                                 const std::string& insecure) {
     const std::string s = LowercaseAscii(scheme);
     if (s == secure) return "";
     if (s == insecure) {
-        if (IsLoopbackHostName(host)) return "";
+        if (IsLoopbackHost(host)) return "";
         return insecure + ":// to " + host + ": only " + secure + ":// is allowed off this machine";
     }
     return "scheme \"" + scheme + "\" (expected " + secure + ")";

@@ -20,7 +20,6 @@ struct RelayCallError {
     bool Retryable() const { return status == 0 || status == 429 || status >= 500; }
 };
 
-bool IsLoopbackHostName(const std::string& host);
 // "" when the scheme may be used for the host, else the reason.
 std::string RequireSecureScheme(const std::string& scheme, const std::string& host, const std::string& secure,
                                 const std::string& insecure);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/base64.h"
+#include "foundation/url_helpers.h"
 #include "platform/worker_pool.h"
 #include "session/sync_client.h"
 #include "stream-companion/guest_voice.h"
@@ -47,7 +48,7 @@ bool CheckRoomAddress(const std::string& url, std::string& error) {
     const size_t scheme = url.find("://");
     const std::string name = scheme == std::string::npos ? "" : url.substr(0, scheme);
     if (name == "wss") return true;
-    if (name == "ws" && IsLoopbackHostName(HostOf(url))) return true;
+    if (name == "ws" && IsLoopbackHost(HostOf(url))) return true;
     error = "room address " + url + ": wss:// required (ws:// only to this computer)";
     return false;
 }

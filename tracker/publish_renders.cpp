@@ -95,6 +95,8 @@ std::optional<std::string> CopyNotePicturesForSending(const std::vector<TrackerN
         if (!error)
             std::filesystem::copy_file(picture.source, picture.file, std::filesystem::copy_options::overwrite_existing,
                                        error);
+        // A copy takes its source's mode; a staged file is the user's alone.
+        if (!error) std::filesystem::permissions(picture.file, std::filesystem::perms(0600), error);
         if (error) return missing + ": " + error.message();
     }
     return std::nullopt;

@@ -37,6 +37,10 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
         error = "row " + std::to_string(index + 1) + " has no preview on the site";
         return false;
     }
+    if (profile_folder.empty()) {
+        error = "no preview can be downloaded: the player runs without a profile folder";
+        return false;
+    }
     const std::string target = TrackerMediaPath(profile_folder, SiteKeyOfUrl(site_.base_url), tracking.media_ref);
     auto outcome = std::make_shared<TrackerResult<int64_t>>();
     const std::string url = tracking.media_ref;

@@ -23,5 +23,5 @@ void SetupTracker(const std::string& profile_folder) {
     tracker.profile_folder = profile_folder;
     tracker.connector_factory = MakeTrackerConnector;
     tracker.secret_store = std::make_shared<CredentialStoreSecrets>(profile_folder);
-    tracker.LoadSites(profile_folder + "/trackers.json");
+    if (!profile_folder.empty()) tracker.LoadSites(profile_folder + "/trackers.json");
 }

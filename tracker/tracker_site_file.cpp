@@ -179,7 +179,7 @@ std::string TrackerSitesText(const std::vector<TrackerSiteConfig>& sites) {
 bool WriteFileViaPart(const std::string& path, const std::string& bytes, std::string& error) {
     // Flushed to disk and renamed once over the old file: a crash or a full
     // disk leaves either the old file or the whole new one.
-    const FileReplaceResult result = ReplaceFileDurably(path, bytes, FileAccess::Shared, ".part");
+    const FileReplaceResult result = ReplaceFileDurably(path, bytes, FileAccess::OwnerOnly, ".part");
     if (result.Succeeded()) return true;
     error = (result.failure == FileReplaceFailure::ReplaceTarget ? "cannot rename " : "cannot write ") +
             result.temporary_path + ": " + result.error;

@@ -72,11 +72,15 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "the cache off for the run where it cannot (a full disk, or one of the driver's other cache layouts "
          "asked for); the log says which, with the room left in the cache's folder."},
         {"USER", "The user's name, before the password database."},
-        {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
+        {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip and python3 are looked for (never Ruffle's "
+                 "exporter)."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},
         {"HTTPS_PROXY, HTTP_PROXY, NO_PROXY", "The proxy of tracker and relay connections (lower-case names too)."},
         {"SSL_CERT_FILE", "A certificate file added to the system's roots for session connections."},
         {"DOVRANE_TRACKER_<SITE>_SECRET", "A tracker site's secret, in place of the keyring's."},
+        {"DOVRANE_NO_PLAIN_SECRETS",
+         "1, true, yes or on (a studio sets it system-wide): no secret in a plain file when no desktop keyring "
+         "(Secret Service) answers; the sign-in then asks each time."},
         {"DOVRANE_RELAY_URL", "The relay of hosted sessions and online reviews."},
         {"DOVRANE_GOOGLE_CLIENT_ID", "The studio's Google sign-in client ID."},
         {"DOVRANE_SSO_LISTENER_PORT", "The local port that takes the sign-in's answer (default 8080)."},

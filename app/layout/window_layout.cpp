@@ -99,7 +99,11 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     }
 }
 
-std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
+// Empty without a profile: the dialogs then start where the system puts them.
+std::string LayoutsFolder() {
+    const std::string profile = ProfileFolder();
+    return profile.empty() ? std::string() : SavedLayoutsFolder(profile).string();
+}
 
 void ShowLayoutNotice(const std::string& text) {
     if (!text.empty()) ShowViewerNotice(text);
@@ -111,7 +115,7 @@ DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
     request.kind = kind;
     request.title = title;
     request.filters = {{kLayoutFilter, "*.ini"}};
-    request.proposed_path = LayoutsFolder() + "/";
+    if (const std::string folder = LayoutsFolder(); !folder.empty()) request.proposed_path = folder + "/";
     return request;
 }
 
@@ -136,7 +140,9 @@ void LoadSavedLayout(const std::filesystem::path& file) {
 }
 
 void ChooseDefaultLayout(const std::filesystem::path& file) {
-    SetLayoutAsDefault(ProfileFolder(), file);
+    const std::string profile = ProfileFolder();
+    if (profile.empty()) return ShowLayoutNotice("No default layout can be kept: the player runs without a profile.");
+    SetLayoutAsDefault(profile, file);
     ShowLayoutNotice(
         "Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
         "saved; the layout you arrange from now on is kept from one start to the next.");
@@ -310,7 +316,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
 void ResetLayoutToFactory(PlayerLoop& loop) {
     TheLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
-    RemoveLayoutFilesForReset(ProfileFolder());
+    if (const std::string profile = ProfileFolder(); !profile.empty()) RemoveLayoutFilesForReset(profile);
     RequestFactoryPanelLayout();
     FullScreenPanels& panels = loop.chrome.panels;
     ChooseMediaPanelClosed(panels, false, PanelsAutoHideActive());

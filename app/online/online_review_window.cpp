@@ -1,3 +1,4 @@
+#include "foundation/url_helpers.h"
 #include "app/online/online_review_window.h"
 #include "app/online/relay/online_review_address.h"
 
@@ -66,10 +67,6 @@ struct OnlineWindowState {
 OnlineWindowState& Window() {
     static OnlineWindowState state;
     return state;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
 }
 
 float Scaled(float length, float s) { return std::round(length * (s > 0.0f ? s : 1.0f)); }

@@ -138,7 +138,7 @@ bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width,
     }
     // Placed whole or not at all: a full disk answers with its reason rather
     // than leaving an empty file behind an "ok".
-    const FileReplaceResult placed = ReplaceFileDurably(output, png, FileAccess::Shared, ".part");
+    const FileReplaceResult placed = ReplaceFileDurably(output, png, FileAccess::Exported, ".part");
     if (!placed.Succeeded()) problem = placed.error;
     return placed.Succeeded();
 }

@@ -36,8 +36,7 @@ namespace {
 HttpTransportConfig RelayTransportConfig(const std::string& base_url) {
     HttpTransportConfig config;
     config.base_url = base_url;
-    const std::string host = RelayHostOf(base_url);
-    if (host.rfind("127.0.0.1", 0) == 0 || host.rfind("localhost", 0) == 0) config.proxy = "direct";
+    if (IsLoopbackUrl(base_url)) config.proxy = "direct";
     return config;
 }
 

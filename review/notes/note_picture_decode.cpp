@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include <stb/stb_image.h>
 #include <webp/decode.h>
 
 #include "media/readers/image_library.h"
@@ -49,24 +48,6 @@ void ShrinkRgba8(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height, 
     pixels = std::move(out);
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
-}
-
-// PNG and JPEG: the size is read from the header first, so an oversized
-// picture is refused before any pixel is decoded.
-bool DecodeWithStb(const std::string& bytes, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
-    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes)) return false;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0 || !SideAccepted(w) || !SideAccepted(h))
-        return false;
-    std::unique_ptr<stbi_uc, void (*)(void*)> decoded(stbi_load_from_memory(data, length, &w, &h, &channels, 4),
-                                                      stbi_image_free);
-    if (!decoded || !SideAccepted(w) || !SideAccepted(h)) return false;
-    pixels.assign(decoded.get(), decoded.get() + static_cast<size_t>(w) * h * 4);
-    width = w;
-    height = h;
-    return true;
 }
 
 // WebP, decoded from the bytes in memory; a picture without alpha comes out opaque.
@@ -161,8 +142,22 @@ bool ReadInBands(ImageReader& input, const ImageHeader& spec, int channels, Shri
     return true;
 }
 
-// OpenEXR and TIFF through OpenImageIO, reading the checked bytes in memory.
-bool DecodeWithOiio(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
+// The image library's reader of each kind it decodes (libpng, libjpeg-turbo,
+// OpenEXR, libtiff); empty for a kind it does not.
+std::string ReaderOfKind(int32_t kind) {
+    switch (kind) {
+        case 1: return "png";
+        case 2: return "jpeg";
+        case 4: return "openexr";
+        case 5: return "tiff";
+        default: return {};
+    }
+}
+
+// PNG, JPEG, OpenEXR and TIFF through the image library, reading the checked
+// bytes in memory; the size is read from the header first, so an oversized
+// picture is refused before any pixel is decoded.
+bool DecodeWithImageLibrary(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
                     int32_t& width, int32_t& height) {
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
@@ -172,7 +167,7 @@ bool DecodeWithOiio(const std::string& bytes, int32_t kind, int32_t longest_side
     if (!input) return false;
     // The library tries its other readers when the named one fails; only the
     // reader of the picture's own kind may read these bytes.
-    if (input->FormatName() != (kind == 4 ? "openexr" : "tiff")) return false;
+    if (input->FormatName() != ReaderOfKind(kind)) return false;
     const ImageHeader spec = input->Header();
     if (!SideAccepted(spec.width) || !SideAccepted(spec.height) || spec.nchannels < 1) return false;
     const int channels = std::min(spec.nchannels, 4);
@@ -203,18 +198,18 @@ bool DecodeNotePicture(const std::string& bytes, int32_t kind, int32_t longest_s
                        int32_t& width, int32_t& height) {
     pixels.clear();
     width = height = 0;
-    if (bytes.empty() || longest_side < 1) return false;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || longest_side < 1) return false;
     try {
         bool ok = false;
         switch (kind) {
-            case 1:
-            case 2: ok = DecodeWithStb(bytes, pixels, width, height); break;
             case 3: ok = DecodeWithWebp(bytes, pixels, width, height); break;
+            case 1:
+            case 2:
             case 4:
-            case 5: ok = DecodeWithOiio(bytes, kind, longest_side, pixels, width, height); break;
+            case 5: ok = DecodeWithImageLibrary(bytes, kind, longest_side, pixels, width, height); break;
             default: break;
         }
-        if (ok && kind <= 3) ShrinkRgba8(pixels, width, height, longest_side);
+        if (ok && kind == 3) ShrinkRgba8(pixels, width, height, longest_side);
         if (ok && !pixels.empty()) return true;
         pixels.clear();
         width = height = 0;

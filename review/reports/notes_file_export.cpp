@@ -113,7 +113,7 @@ void WriteDocument(const NotesFileJob& job, const std::string& folder, const Rev
     }
     // A folder that is not there yet is made, as for a still picture.
     MakeFoldersOf(job.path);
-    const FileReplaceResult written = ReplaceFileDurably(job.path, bytes, FileAccess::Shared, ".part");
+    const FileReplaceResult written = ReplaceFileDurably(job.path, bytes, FileAccess::Exported, ".part");
     if (!written.Succeeded()) {
         // The file goes in through a temporary one: a failure (a full disk, say) never touches the old file.
         result.error = "Cannot write " + job.path + ": " + written.error + "; a file already there is kept as it was";

@@ -132,18 +132,10 @@ protected:
 
 TEST_F(FlashRenderTest, ExporterCandidatesFollowTheSearchOrder) {
     const ScopedEnv variable("DOVRANE_RUFFLE_EXPORTER", exporter);
-    const std::vector<std::string> candidates = FlashExporterCandidates("/conf/x", "/opt/p", "/a::relative:/b");
-    const std::vector<std::string> expected = {"/conf/x",
-                                               exporter,
-                                               "/opt/p/tools/ruffle/exporter",
+    const std::vector<std::string> candidates = FlashExporterCandidates("/conf/x", "/opt/p");
+    const std::vector<std::string> expected = {"/conf/x", exporter, "/opt/p/tools/ruffle/exporter",
                                                "/opt/p/tools/ruffle/ruffle-exporter",
-                                               "/opt/p/tools/ruffle/ruffle_exporter",
-                                               "/a/exporter",
-                                               "/a/ruffle-exporter",
-                                               "/a/ruffle_exporter",
-                                               "/b/exporter",
-                                               "/b/ruffle-exporter",
-                                               "/b/ruffle_exporter"};
+                                               "/opt/p/tools/ruffle/ruffle_exporter"};
     EXPECT_EQ(candidates, expected);
     // A configured folder is no program: the variable's exporter is the one used.
     const std::vector<std::string> found = FindFlashExporter(dir.Path().string(), "");
@@ -153,19 +145,23 @@ TEST_F(FlashRenderTest, ExporterCandidatesFollowTheSearchOrder) {
               (std::vector<std::string>{"/e", "/s.swf", "/o", "--frames", "all", "--silent"}));
 }
 
-// The exporter beside the program runs as whoever starts the player: one
-// another account could have put there or changed is passed over.
-TEST(FlashExporterBesideTheProgram, OneOthersCouldWriteIsNotUsed) {
+// The exporter runs as whoever opens the file: one another account could
+// have put there or changed is passed over, wherever it was found, and one
+// that is only on PATH is never run.
+TEST(FlashExporterBesideTheProgram, OneOthersCouldWriteOrOnlyOnPathIsNotUsed) {
     struct Case {
         const char* what;
         fs::perms program;
         fs::perms folder;
+        bool configured;  // named by the setting, else beside the program
         bool used;
     };
     const Case cases[] = {
-        {"all private", fs::perms(0755), fs::perms(0755), true},
-        {"the exporter group-writable", fs::perms(0775), fs::perms(0755), false},
-        {"its folder world-writable", fs::perms(0755), fs::perms(0777), false},
+        {"all private", fs::perms(0755), fs::perms(0755), false, true},
+        {"the exporter group-writable", fs::perms(0775), fs::perms(0755), false, false},
+        {"its folder world-writable", fs::perms(0755), fs::perms(0777), false, false},
+        {"the setting's, private", fs::perms(0755), fs::perms(0755), true, true},
+        {"the setting's, its folder world-writable", fs::perms(0755), fs::perms(0777), true, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -178,10 +174,12 @@ TEST(FlashExporterBesideTheProgram, OneOthersCouldWriteIsNotUsed) {
         fs::permissions(tools / "exporter", c.program);
         fs::permissions(tools, c.folder);
         const ScopedEnv no_variable("DOVRANE_RUFFLE_EXPORTER", std::nullopt);
-        const ScopedEnv no_path("PATH", std::string());
-        const std::vector<std::string> found = FindFlashExporter("", (dir / "bin").string());
+        const ScopedEnv on_path("PATH", tools.string());
+        const std::vector<std::string> found = c.configured ? FindFlashExporter((tools / "exporter").string(), "")
+                                                            : FindFlashExporter("", (dir / "bin").string());
         EXPECT_EQ(found, c.used ? std::vector<std::string>{(tools / "exporter").string()} : std::vector<std::string>{})
             << c.what;
+        EXPECT_EQ(FindFlashExporter("", ""), std::vector<std::string>{}) << c.what << ": found on PATH";
     }
 }
 

@@ -56,6 +56,26 @@ std::string PatternMovie(const testsupport::TempDir& dir) {
     return movie;
 }
 
+// The export reads movies as playback does: a file under a movie's name that
+// is a list of other files (a concat list, a live playlist) opens none of them.
+TEST(ExportSourceReader, AMovieNameHoldingAListOfOtherFilesIsRefused) {
+    testsupport::TempDir dir;
+    const std::string movie = PatternMovie(dir);
+    std::string error;
+    ASSERT_TRUE(OpenExportSource(movie, {}, error)) << error;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"list.mov", "ffconcat version 1.0\nfile '" + movie + "'\n"},
+        {"live.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + movie + "\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto& c : cases) {
+        testsupport::WriteWholeFile(dir / c.name, c.text);
+        EXPECT_FALSE(OpenExportSource((dir / c.name).string(), {}, error)) << c.name;
+    }
+}
+
 TEST(ExportSourceReader, MovieFramesAreTheSameReadInOrderOrAfterGoingBack) {
     testsupport::TempDir dir;
     const std::string movie = PatternMovie(dir);

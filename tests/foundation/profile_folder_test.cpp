@@ -236,6 +236,11 @@ TEST(ProfileFolder, IsCreatedUnderTheApplicationDataFolder) {
     const std::string folder = ProfileFolder();
     EXPECT_EQ(folder, (temp / "DovraneReview").string());
     EXPECT_TRUE(fs::is_directory(folder));
+    // One an older version made open to others is the user's alone again.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(ProfileFolder(), folder);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
 }
 
 TEST(ProfileFolder, FailsWithTheFolderAndReasonWhenItCannotBeCreated) {
@@ -244,7 +249,8 @@ TEST(ProfileFolder, FailsWithTheFolderAndReasonWhenItCannotBeCreated) {
     testsupport::ScopedEnv app_data("APPDATA", (temp / "a_file").string());
     const std::string expected = (temp / "a_file" / "DovraneReview").string();
 
-    EXPECT_THROW(ProfileFolder(), fs::filesystem_error);
+    EXPECT_EQ(ProfileFolder(), "") << "the player runs on without a profile";
+    EXPECT_EQ(ProfileFile("session_config.json"), "") << "never a file at the root";
     std::string folder;
     std::string error;
     EXPECT_FALSE(FindProfileFolder(folder, error));

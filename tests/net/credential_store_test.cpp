@@ -40,6 +40,26 @@ TEST(CredentialStore, WithoutASecretServiceTheOwnerOnlyFileKeepsSecretsAndSaysIt
     EXPECT_FALSE(store.Store("t", "u", std::string(kLargestStoredSecret + 1, 'x'), message));
 }
 
+// A studio's system-wide switch: without a keyring nothing goes to a plain
+// file, the refusal names the switch, and a file left before is neither read
+// nor kept from being erased.
+TEST(CredentialStore, TheStudiosSwitchForbidsThePlainFile) {
+    TempDir folder;
+    testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder / "no-bus").string());
+    std::string message;
+    ASSERT_TRUE(CredentialStore::Open(folder.Path().string()).Store("DovraneReview/tracker/host", "ann", "old", message))
+        << message;
+    const testsupport::ScopedEnv forbidden("DOVRANE_NO_PLAIN_SECRETS", "1");
+    CredentialStore store = CredentialStore::Open(folder.Path().string());
+    EXPECT_TRUE(store.PlainFileForbidden());
+    EXPECT_FALSE(store.Store("DovraneReview/tracker/host", "bob", "new", message));
+    EXPECT_EQ(message, kPlainSecretsForbidden);
+    EXPECT_EQ(store.Read("DovraneReview/tracker/host", "ann", message), std::nullopt);
+    EXPECT_TRUE(store.Erase("DovraneReview/tracker/host", "ann", message)) << message;
+    EXPECT_FALSE(std::filesystem::exists(folder / "secrets" / "credentials.json"));
+}
+
 // A file others may read, or one reached through a link, is never trusted nor overwritten.
 TEST(CredentialStore, ThePlainFileIsRefusedUnlessPrivateToThisUser) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "net/http_url.h"
@@ -94,33 +95,56 @@ TEST(HttplibTransport, AnswersComeBackAsTheyAreAndFailuresAsKinds) {
     EXPECT_FALSE(MakeHttplibTransport(HttpTransportConfig{"ftp://host"}, &error));
 }
 
+// A self-signed certificate "<name>.pem" (key "<name>_key.pem") for one IP
+// address, and a site on 127.0.0.1 that answers "pong" with it.
+class PingSite {
+public:
+    PingSite(const testsupport::TempDir& dir, const std::string& name, const std::string& address)
+        : certificate((dir / (name + ".pem")).string()), key((dir / (name + "_key.pem")).string()) {
+        made = testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                        "-subj", "/CN=" + name, "-addext", "subjectAltName=IP:" + address, "-keyout",
+                                        key, "-out", certificate}) == 0;
+        site = std::make_unique<RunningServer<httplib::SSLServer>>(certificate.c_str(), key.c_str());
+        site->server.Get("/api/ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("pong", "text/plain");
+        });
+        site->Start();
+    }
+    std::string certificate, key;
+    bool made = false;
+    std::unique_ptr<RunningServer<httplib::SSLServer>> site;
+};
+
 TEST(HttplibTransport, AnUntrustedCertificateIsATlsFailure) {
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                                       "-subj", "/CN=site", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                       (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()}),
-              0);
-    RunningServer<httplib::SSLServer> site((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
-    site.server.Get("/api/ping", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("pong", "text/plain");
-    });
-    site.Start();
+    const PingSite site(dir, "cert", "127.0.0.1");
+    ASSERT_TRUE(site.made);
+    const int port = site.site->port;
     HttpRequest ping;
     ping.url = "/ping";
     std::string error;
 
     unsetenv("SSL_CERT_FILE");
-    const HttpResponse refused = MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping);
+    const HttpResponse refused = MakeHttplibTransport(SiteConfig("https", port), &error)->Send(ping);
     EXPECT_EQ(refused.status, 0);
     EXPECT_EQ(refused.error_kind, "tls") << refused.error_message;
 
     // The site's own CA file, and the environment's trust file, are both trusted.
-    HttpTransportConfig with_ca = SiteConfig("https", site.port);
-    with_ca.ca_cert_file = (dir / "cert.pem").string();
+    HttpTransportConfig with_ca = SiteConfig("https", port);
+    with_ca.ca_cert_file = site.certificate;
     EXPECT_EQ(MakeHttplibTransport(with_ca, &error)->Send(ping).body, "pong");
-    setenv("SSL_CERT_FILE", (dir / "cert.pem").c_str(), 1);
-    EXPECT_EQ(MakeHttplibTransport(SiteConfig("https", site.port), &error)->Send(ping).body, "pong");
+    setenv("SSL_CERT_FILE", site.certificate.c_str(), 1);
+    EXPECT_EQ(MakeHttplibTransport(SiteConfig("https", port), &error)->Send(ping).body, "pong");
     unsetenv("SSL_CERT_FILE");
+
+    // A trusted certificate made for another host is refused, and said so.
+    const PingSite other(dir, "elsewhere", "127.0.0.2");
+    ASSERT_TRUE(other.made);
+    HttpTransportConfig wrong_host = SiteConfig("https", other.site->port);
+    wrong_host.ca_cert_file = other.certificate;
+    const HttpResponse elsewhere = MakeHttplibTransport(wrong_host, &error)->Send(ping);
+    EXPECT_EQ(elsewhere.error_kind, "tls");
+    EXPECT_EQ(elsewhere.error_message, "the site's certificate was not trusted (it is made for another host name)");
 }
 
 // A dripping site keeps each read short of the read time-out, so only the

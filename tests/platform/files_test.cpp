@@ -59,11 +59,31 @@ TEST(ReplaceFileDurably, CreatesThenReplacesAndLeavesNoTemporary) {
     EXPECT_FALSE(fs::exists(target + ".tmp"));
 }
 
-TEST(ReplaceFileDurably, OwnerOnlyFilesAreMode0600) {
-    TempDir dir;
-    const std::string target = (dir / "private.json").string();
-    ASSERT_TRUE(ReplaceFileDurably(target, "{}", FileAccess::OwnerOnly).Succeeded());
-    EXPECT_EQ(PermissionBits(target), 0600u);
+// The program's own files are 0600 whatever the umask; an exported file gets
+// what the user's umask allows.
+TEST(ReplaceFileDurably, KeepsItsOwnFilesToTheOwnerAndGivesExportsTheUmasksMode) {
+    struct Case {
+        mode_t umask;
+        mode_t exported;
+    };
+    for (const Case& c : {Case{022, 0644}, Case{002, 0664}, Case{077, 0600}}) {
+        TempDir dir;
+        const mode_t before = ::umask(c.umask);
+        EXPECT_TRUE(ReplaceFileDurably((dir / "kept.json").string(), "{}").Succeeded());
+        EXPECT_TRUE(CreateFileDurably((dir / "new.json").string(), "{}").Succeeded());
+        EXPECT_TRUE(ReplaceFileDurably((dir / "export.csv").string(), "a", FileAccess::Exported).Succeeded());
+        ::umask(before);
+        EXPECT_EQ(PermissionBits(dir / "kept.json"), 0600u) << c.umask;
+        EXPECT_EQ(PermissionBits(dir / "new.json"), 0600u) << c.umask;
+        EXPECT_EQ(PermissionBits(dir / "export.csv"), c.exported) << c.umask;
+    }
+}
+
+// A file of a profile that is not there has no path: never ".tmp" in the working folder.
+TEST(ReplaceFileDurably, RefusesAnEmptyPath) {
+    const FileReplaceResult result = ReplaceFileDurably("", "{}");
+    EXPECT_EQ(result.failure, FileReplaceFailure::OpenTemporary);
+    EXPECT_FALSE(fs::exists(".tmp"));
 }
 
 TEST(ReplaceFileDurably, LeftoverTemporaryIsReplacedAndALinkThereIsNeverFollowed) {

@@ -4,6 +4,8 @@
 // document chose; refused documents leave the open playlist and its autosave
 // alone; append mode keeps the playlist's own settings.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <OpenImageIO/imageio.h>
 
@@ -20,6 +22,7 @@
 #include "playlist/current_playlist_file.h"
 #include "playlist/kept_notes.h"
 #include "playlist/media_key.h"
+#include "playlist/playlist_document.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -440,6 +443,32 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
 }
 
 }  // namespace
+
+// Two players saving one playlist at the same moment (a second process here):
+// the saves take their turns, none fails, and the file is one whole playlist.
+TEST_F(PlaylistLoad, TwoPlayersSavingOnePlaylistAtOnceBothSucceed) {
+    source_.AddMedia(SequenceFrame(), false);
+    const std::string path = (dir_ / "shared.qjl").string();
+    constexpr int kSaves = 150;
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        int failed = 0;
+        for (int i = 0; i < kSaves; ++i) failed += source_.SaveToFile(path) ? 0 : 1;
+        ::_exit(std::min(failed, 100));
+    }
+    int failed = 0;
+    std::string why;
+    for (int i = 0; i < kSaves; ++i)
+        if (!source_.SaveToFile(path, &why)) ++failed;
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_EQ(failed, 0) << why;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "saves of the other player that failed";
+    EXPECT_TRUE(ParsePlaylistDocument(testsupport::ReadWholeFile(path)).ok());
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
+}
 
 TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
     source_.AddMedia(SequenceFrame(), false);

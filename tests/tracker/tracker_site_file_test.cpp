@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -40,7 +41,10 @@ TEST(TrackerSiteFile, ReadsTolerantlyDropsSecretsAndWritesSorted) {
     EXPECT_EQ(ReadTrackerSites(path.string()).notice, "trackers.json is not valid JSON: no site read");
 
     std::string error;
+    const mode_t usual = ::umask(022);
     ASSERT_TRUE(WriteTrackerSites(path.string(), read.sites, error)) << error;
+    ::umask(usual);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600)) << "the user's alone";
     const std::string written = testsupport::ReadWholeFile(path);
     EXPECT_EQ(written.find("leaked-in-file"), std::string::npos);
     EXPECT_EQ(written.back(), '\n');
@@ -57,6 +61,7 @@ TEST(TrackerSiteFile, PlainHttpOnlyForThisMachine) {
     EXPECT_EQ(PlainHttpProblem("http://127.0.0.1:8080"), "");
     EXPECT_EQ(PlainHttpProblem("http://localhost"), "");
     EXPECT_NE(PlainHttpProblem("http://kitsu.example.com"), "");
+    EXPECT_NE(PlainHttpProblem("http://127.evil.example"), "") << "a name, not this machine";
 }
 
 // A ".part" name planted as a link never sends the new text elsewhere, and a

@@ -137,7 +137,9 @@ bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& mode
     remember.tooltip = remember_tip.c_str();
     DrawToggleRow(remember, state.remember, UiScale());
     if (state.remember && model.store_encrypted == false)
-        WrappedIn(kThemeOrange, "stored without encryption: no system credential store here");
+        WrappedIn(kThemeOrange, model.plain_secrets_forbidden
+                                    ? kPlainSecretsForbidden
+                                    : "stored without encryption: no system credential store here");
     if (compact) WrappedIn(kThemeSecondaryText, "Proxy, fields, status map and path map: File > Tracker...");
     else
         DrawFormDetails(site);

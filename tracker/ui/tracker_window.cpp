@@ -50,6 +50,7 @@ TrackerPanelModel ConnectionModel(const TrackerController& tracker) {
         model.sites.push_back({site, tracker.SecretKept(site.id), TrackerSecretFromEnvironment(site.id).has_value()});
     model.notice = tracker.SiteFileNotice();
     model.store_encrypted = tracker.StoreEncrypted();
+    model.plain_secrets_forbidden = PlainSecretFileForbidden();
     model.connected = tracker.Connected();
     model.connecting_site = tracker.ConnectingSite();
     model.connection_text = tracker.ConnectionText();

@@ -90,6 +90,7 @@ struct TrackerPanelModel {
     std::vector<TrackerSiteRow> sites;
     std::string notice;
     std::optional<bool> store_encrypted;
+    bool plain_secrets_forbidden = false;  // DOVRANE_NO_PLAIN_SECRETS: nothing kept without a keyring
     bool connected = false;
     std::string site_id;
     std::string kind;

@@ -63,7 +63,9 @@ bool CopyChosenDefault(const fs::path& folder) {
     if (!IsCopyableLayout(source)) return false;
     std::error_code error;
     if (fs::equivalent(source, layout, error)) return false;
-    return fs::copy_file(source, layout, fs::copy_options::overwrite_existing, error) && !error;
+    // A copy takes its source's mode; the profile's files are the user's alone.
+    return fs::copy_file(source, layout, fs::copy_options::overwrite_existing, error) && !error &&
+           (fs::permissions(layout, fs::perms(0600), error), !error);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void ConfigureOnce(StreamCompanion& companion) {
         ffmpeg = IsFile(folder + "/ffmpeg") ? folder + "/ffmpeg" : FindProgramOnPath("ffmpeg");
         break;
     }
-    companion.Configure(program, ffmpeg, ProfileFolder() + "/stream", WriteDebugLog);
+    companion.Configure(program, ffmpeg, ProfileFile("stream"), WriteDebugLog);
     WriteDebugLog(program.empty()
                       ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
                         "guests"

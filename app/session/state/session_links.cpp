@@ -7,6 +7,7 @@
 #include "app/session/state/session_state.h"
 #include "foundation/debug_log.h"
 #include "session/session_codes.h"
+#include "foundation/url_helpers.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
 
@@ -16,8 +17,7 @@ bool RelayUrlIsLoopback() {
     static const bool loopback = [] {
         const char* variable = std::getenv("DOVRANE_RELAY_URL");
         if (variable == nullptr) return false;
-        const std::string host = UrlHostName(variable);
-        return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+        return IsLoopbackHost(UrlHostName(variable));
     }();
     return loopback;
 }

@@ -73,6 +73,24 @@ TEST(NotePictureDecode, LinearPicturesAreSrgbEncodedAndOthersKeptAsTheyAre) {
     EXPECT_EQ(ToDisplayByte(-1.0f, true), 0);
 }
 
+// JPEGs go through libjpeg-turbo, which reads every coding a camera or an
+// editor writes: an arithmetic-coded one (jpegtran's) is decoded like the
+// Huffman-coded picture it was made from.
+TEST(NotePictureDecode, JpegIsReadByTheSystemsJpegLibraryWhateverItsCoding) {
+    testsupport::TempDir dir;
+    const std::string huffman = Flat(dir, "grey.jpg", "uint8", "0.5,0.5,0.5");
+    const std::string arithmetic = (dir / "arithmetic.jpg").string();
+    ASSERT_EQ(testsupport::RunProgram({"jpegtran", "-arithmetic", "-outfile", arithmetic, (dir / "grey.jpg").string()}),
+              0);
+    for (const std::string& bytes : {huffman, testsupport::ReadWholeFile(arithmetic)}) {
+        const Decoded d = Decode(bytes, 2, 320);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.width, 8);
+        EXPECT_EQ(d.height, 4);
+        EXPECT_NEAR(d.pixels[0], 128, 1);
+    }
+}
+
 TEST(NotePictureDecode, ShrinksToTheLongestSideWithoutGrowingOrDroppingBelowOne) {
     testsupport::TempDir dir;
     struct Case {
