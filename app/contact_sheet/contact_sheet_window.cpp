@@ -11,6 +11,7 @@
 #include "settings/interface_state_level.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/panel_table.h"
+#include "ui/layout/window_order.h"
 #include "ui/shell/snapshot_records.h"
 
 namespace {
@@ -102,7 +103,7 @@ void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen,
                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     bool open = true;
     const bool drawn = ImGui::Begin(kWindowName, &open, kFlags);
-    if (bring_up) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (bring_up) BringPanelOverViewer(ImGui::GetCurrentWindow());
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     window.rect = RememberedRect{{pos.x, pos.y, pos.x + size.x, pos.y + size.y}, true};
     window.frame = ImGui::GetFrameCount();

@@ -11,6 +11,7 @@
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/layout/session_panels_window.h"
 #include "foundation/debug_log.h"
+#include "ui/layout/panel_menu.h"
 #include "ui/theme_colour_lookup.h"
 #include "viewer/presentation_mode.h"
 
@@ -90,7 +91,8 @@ std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h
 }
 
 void DrawPanelEdgeHandles(FullScreenPanels& panels, bool sliding) {
-    if (sliding || CurrentPresentationState().on) return;
+    // An enlarged panel covers the edges: a handle would bring a panel over it.
+    if (sliding || CurrentPresentationState().on || !EnlargedPanel().empty()) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const bool left_hidden = PanelReveal(panels, kPanelMedia, false) <= 0.0f;
     const bool right_hidden = !ColourPanel().inspector_shown;

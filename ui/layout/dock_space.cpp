@@ -184,6 +184,8 @@ void DrawSplitterBand(DockSpaceLive& live, int32_t index, const PanelRect& band)
 }
 
 void RunSplitters(DockSpaceLive& live) {
+    // The splits lie under an enlarged panel: their bands would come up over it.
+    if (!EnlargedPanel().empty()) return;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) RememberSplitShares(live.memory, live.tree, live.placement);
     const float pad = std::max(Px(4.0f, live.scale), 1.0f);
     for (std::size_t i = 0; i < live.tree.nodes.size(); ++i)

@@ -21,7 +21,6 @@ namespace {
 
 struct EnlargementState {
     std::string enlarged;
-    bool fronted = false;  // brought above the other panels once
     int32_t enlarges = 0;
     int32_t restores = 0;
 };
@@ -236,7 +235,6 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
     }
     if (!allowed || blocked || window_name.empty()) return;
     state.enlarged = window_name;
-    state.fronted = false;
     ++state.enlarges;
     WriteDebugLog("[UI] panel enlarged: " + window_name);
     RequestMainLoopWake(WakeReason::Input);
@@ -257,10 +255,7 @@ bool ReapplyPanelEnlargement(const char* window_name) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->WorkPos);
     ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x, 1.0f), std::max(main->WorkSize.y, 1.0f)));
-    // Once only: brought up every frame it would cover its own menu's popup.
-    const bool bring_up = !Enlargement().fronted;
-    Enlargement().fronted = true;
-    return bring_up;
+    return true;
 }
 
 void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {

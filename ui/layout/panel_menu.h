@@ -59,8 +59,9 @@ void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::
 void InstallPanelEnlargementHooks();
 
 // Each frame before the panel's window is begun: when it is the enlarged one, gives it
-// the whole work area; true in the first frame of the enlargement, when the
-// caller brings the window to the front.
+// the whole work area and answers true: the caller keeps it over the other
+// panels every frame (a panel that slides in or is brought back would
+// otherwise come up over it), under the windows that float above them.
 bool ReapplyPanelEnlargement(const char* window_name);
 
 // The "chip", "enlarged", "enlarges" and "restores" members of "density_ui".

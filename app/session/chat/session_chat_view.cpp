@@ -523,21 +523,16 @@ void DrawChatWindow(SessionState& session, float ui_scale) {
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        if (session.session_active) DrawChatSkinned(session, ui, ui.window_view, s);
-        else
-            ImGui::TextWrapped(
-                "Messages with the people of a review session: start or join one from Sessions at the top.");
+        DrawChatSkinned(session, ui, ui.window_view, s);
     }
     ImGui::End();
     if (!open) ui.window_open = false;
 }
 
 void DrawChatHost(SessionState& session, float ui_scale) {
+    // The history outlives the session it was written in, and outside a
+    // session the chat still takes notes of one's own.
     ChatUi& ui = Chat();
-    if (!session.session_active) {
-        ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
-        return;
-    }
     DrawChatSkinned(session, ui, ui.tab_view, ui_scale);
 }
 
@@ -569,7 +564,7 @@ bool SendChatMessage(SessionState& session, const std::string& text, const std::
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
-    if (trimmed.empty() || !session.session_active) return false;
+    if (trimmed.empty()) return false;  // outside a session it is kept here alone
     ChatMessage entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
     SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
                                   entry.parent_sender_name, entry.parent_text),

@@ -6,14 +6,16 @@
 
 namespace session_ui {
 
+float ModalEdgeMargin(float scale) { return Px(32, scale); }
+
 void BeginModalBody(const char* id, ModalBodyHeights& kept, float scale) {
     kept.in_child = kept.content > 0.0f;
     kept.top = ImGui::GetCursorPosY();
     kept.scrolls = false;
     if (!kept.in_child) return;
-    // The library keeps a fitted window this far inside the work area's edges.
-    const float margin = 2.0f * ImGui::GetStyle().DisplaySafeAreaPadding.y;
-    const float room = ImGui::GetMainViewport()->WorkSize.y - margin - kept.top - kept.below;
+    // The child is an item: the spacing after it lies between it and the footer.
+    const float room = ImGui::GetMainViewport()->WorkSize.y - 2.0f * ModalEdgeMargin(scale) - kept.top - kept.below -
+                       ImGui::GetStyle().ItemSpacing.y;
     const float height = std::max(std::min(kept.content + 1.0f, room), Px(80, scale));
     kept.scrolls = kept.content + 1.0f > height;
     ImGui::BeginChild(id, ImVec2(0, height), false, ImGuiWindowFlags_NoBackground);

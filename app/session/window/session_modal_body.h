@@ -7,6 +7,11 @@
 
 namespace session_ui {
 
+// The room a session modal leaves above and below it inside the work area,
+// so that a tall one reads as a dialog and not as a page running off the
+// screen.
+float ModalEdgeMargin(float scale);
+
 // What a modal's body measured in the last frame: its content's height and
 // the height of everything below it.
 struct ModalBodyHeights {

@@ -112,7 +112,8 @@ struct CreateSessionModalOutput {
     std::vector<JoinPolicy> offered;
     std::string blocker;
     Rect start, cancel, close, generate, show, change, advanced, online, invite_input, avatar, identity_card;
-    Rect body;  // where the scrolling body shows; invalid while it does not scroll in a child
+    Rect window;  // the whole dialog
+    Rect body;    // where the scrolling body shows; invalid while it does not scroll in a child
     std::string avatar_initials;
     bool body_scrolls = false;
     std::vector<Rect> segments;
@@ -155,13 +156,14 @@ void DrawModalFooterRule(float s) {
 // Pops a modal of the given width centred in the main viewport when it appears.
 // A dialog that grows while open (the identity fields, the advanced line)
 // moves up rather than run past the bottom of the window.
-void KeepInsideWorkArea(const ImGuiViewport& main) {
+void KeepInsideWorkArea(const ImGuiViewport& main, float scale) {
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const float bottom = main.WorkPos.y + main.WorkSize.y;
-    if (pos.y + size.y > bottom) ImGui::SetWindowPos(ImVec2(pos.x, std::max(main.WorkPos.y, bottom - size.y)));
+    const float margin = session_ui::ModalEdgeMargin(scale);
+    const float top = main.WorkPos.y + margin, bottom = main.WorkPos.y + main.WorkSize.y - margin;
+    if (pos.y + size.y > bottom) ImGui::SetWindowPos(ImVec2(pos.x, std::max(top, bottom - size.y)));
 }
 
-bool BeginSessionModal(const char* name, float width) {
+bool BeginSessionModal(const char* name, float width, float scale) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
@@ -171,7 +173,7 @@ bool BeginSessionModal(const char* name, float width) {
     const bool open =
         ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    if (open) KeepInsideWorkArea(*main);
+    if (open) KeepInsideWorkArea(*main, scale);
     return open;
 }
 
@@ -252,7 +254,7 @@ void DrawJoinNameRow(JoinForm& form, JoinModalOutput& out, float s) {
 JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, float scale) {
     JoinModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
-    if (!BeginSessionModal(kJoinModal, Px(460, s))) return out;
+    if (!BeginSessionModal(kJoinModal, Px(460, s), s)) return out;
     out.open = true;
     Rect no_close;
     DialogHeader(kJoinModal, "Paste the link you were sent.", s, false, no_close);
@@ -472,8 +474,10 @@ CreateSessionModalOutput DrawNewSessionModal(SessionState& session, CreateSessio
                                              const std::string& route_summary, const std::string& notice, float scale) {
     CreateSessionModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
-    if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
+    if (!BeginSessionModal(kCreateModal, Px(540, s), s)) return out;
     out.open = true;
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    out.window = {at.x, at.y, at.x + size.x, at.y + size.y, true};
     const bool close_asked =
         DialogHeader(kCreateModal, "Everyone who joins sees your viewer, frame for frame.", s, true, out.close);
     BeginModalBody("##new_session_body", body, s);
@@ -636,6 +640,7 @@ json NewSessionReport() {
               {"avatar", RectJson(out.avatar)},
               {"card", RectJson(out.identity_card)}}},
             {"body_scrolls", out.body_scrolls},
+            {"window", RectJson(out.window)},
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
             {"invite_tags", form.invite_tags.size()},

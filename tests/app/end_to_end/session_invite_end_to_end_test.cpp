@@ -323,7 +323,22 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
         30s));
     Click(item);
     json create;
-    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s))
+    // The field lies low in the body: the wheel over the body brings it into view on a short screen.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            create = Ui()["create"];
+            if (create["rects"]["invite_input"].is_array()) return true;
+            const json body = create["rects"]["body"];
+            if (body.is_array()) {
+                testsupport::PointerToInWindow(*player_,
+                                               static_cast<int>((body[0].get<double>() + body[2].get<double>()) / 2),
+                                               static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2),
+                                               {"click", "5"});
+                testsupport::WaitForDrawnFrames(*player_, 2);
+            }
+            return false;
+        },
+        20s))
         << Ui().dump();
     const json field = create["rects"]["invite_input"];
     testsupport::HoverAndClickInWindow(*player_,

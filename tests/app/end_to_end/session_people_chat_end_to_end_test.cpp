@@ -394,4 +394,42 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     EXPECT_GE(input[2].get<double>() - input[0].get<double>(), 140.0) << "the field is too narrow to read";
 }
 
+// A seat's own bubble reads in every theme, and the chat it wrote in a
+// session is still there once the host has ended the session.
+TEST_F(SessionChatEndToEnd, TheGuestsOwnBubbleReadsAndItsChatOutlivesTheSession) {
+    Click(guest_, BarButton(Ui(guest_)["bar"], "chat"));
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"].is_object(); }, 20s)) << Ui(guest_).dump();
+    AskOk(*guest_.player, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark"}});
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(host_).size() == 1; }, 30s)) << host_.player->Log();
+    for (const char* theme : {"dark", "light", "neon"}) {
+        SCOPED_TRACE(theme);
+        AskOk(*guest_.player, {{"cmd", "set-theme"}, {"value", theme}});
+        json bubble;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::WaitForDrawnFrames(*guest_.player, 2);
+                const json messages = Ui(guest_)["chat"]["messages"];
+                bubble = messages.size() == 1 ? messages[0]["bubble"] : json();
+                return bubble.is_array();
+            },
+            20s));
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        testsupport::KeepScreenGrab(dir_.Path(), std::string("own_chat_bubble_") + theme);
+        const int x0 = static_cast<int>(bubble[0].get<double>()) + 4, y0 = static_cast<int>(bubble[1].get<double>()) + 4;
+        const testsupport::Box inside{x0, guest_.window_y + y0, static_cast<int>(bubble[2].get<double>()) - 4 - x0,
+                                      static_cast<int>(bubble[3].get<double>()) - 4 - y0};
+        EXPECT_GE(testsupport::WordsContrast(screen, inside), 4.5) << bubble.dump();
+    }
+
+    AskOk(*host_.player, {{"cmd", "session-leave"}});
+    ASSERT_TRUE(WaitFor([&] { return !SessionStatus(guest_).value("in_session", true); }, 30s))
+        << SessionStatus(guest_).dump();
+    EXPECT_EQ(ChatLog(guest_).size(), 1u);
+    json chat;
+    EXPECT_TRUE(WaitFor(
+        [&] { return (chat = Ui(guest_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s))
+        << "the history shows after the session: " << chat.dump();
+}
+
 }  // namespace session_people_end_to_end

@@ -1,0 +1,77 @@
+// A panel enlarged by Ctrl+Shift+Space over it covers the whole work area,
+// above every other panel, in every theme at 1280x720 and 1920x1080.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/each_screen_size.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+
+namespace enlarged_panel_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr const char* kTimeline = "Timeline & Version Board";
+
+json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+json PanelRect(const json& status, const std::string& window) {
+    for (const json& panel : status["density_ui"].value("panels", json::array()))
+        if (panel.value("window", "") == window && panel["window_rect"].is_array()) return panel["window_rect"];
+    return nullptr;
+}
+
+// The windows drawn above `name` (later in the display order) that belong
+// to the panels it covers: the other panels, their edge handles and the
+// bands between them.
+std::vector<std::string> CoveredWindowsAbove(const json& order, const std::string& name) {
+    std::vector<std::string> above;
+    bool past = false;
+    for (const json& window : order) {
+        const std::string other = window.value("name", "");
+        if (other.find(name) != std::string::npos) past = true;
+        else if (past && (other == "Media & Session" || other == "Inspector & Tools" || other == "Viewport" ||
+                          other.rfind("##edge_handle_", 0) == 0 || other.rfind("##DockSplit", 0) == 0))
+            above.push_back(other);
+    }
+    return above;
+}
+
+TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
+    testsupport::AtEachScreenSize(
+        "enlarged_panel.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(std::string(theme) + " " + look.size);
+                AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                json timeline;
+                ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); },
+                                    30s));
+                testsupport::PointerToInWindow(
+                    player, static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
+                    static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
+                testsupport::WaitForDrawnFrames(player, 2);
+                testsupport::PressChord(player, "ctrl+shift+space");
+                ASSERT_TRUE(WaitFor(
+                    [&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
+                // The pointer over the left edge, where the Media panel's band and handle lie under it.
+                testsupport::PointerToInWindow(player, 4, look.height / 2);
+                testsupport::WaitForDrawnFrames(player, 3);
+                testsupport::KeepScreenGrab(look.work, std::string("enlarged_timeline_") + theme + "_" + look.size);
+                const json order = Status(player)["paint_over"]["display_order"];
+                EXPECT_EQ(CoveredWindowsAbove(order, kTimeline), std::vector<std::string>{}) << order.dump();
+                testsupport::PressChord(player, "ctrl+shift+space");
+                ASSERT_TRUE(WaitFor(
+                    [&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s));
+            }
+        });
+}
+
+}  // namespace enlarged_panel_end_to_end
