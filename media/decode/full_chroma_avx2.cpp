@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "media/decode/chroma_row_plan.h"
+#include "media/gpu/chroma_row_plan.h"
 #include "media/decode/full_chroma_pixel.h"
 #include "media/decode/full_chroma_rgb.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "media/decode/chroma_row_plan.h"
+#include "media/gpu/chroma_row_plan.h"
 #include "media/decode/full_chroma_rgb.h"
 
 // libswscale's integer colour matrix for its default colour space at the

@@ -11,7 +11,7 @@ extern "C" {
 }
 
 #include "foundation/concurrency.h"
-#include "media/decode/chroma_row_plan.h"
+#include "media/gpu/chroma_row_plan.h"
 #include "media/decode/full_chroma_pixel.h"
 
 namespace {

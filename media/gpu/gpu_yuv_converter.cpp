@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "media/gpu/chroma_row_plan.h"
 #include "media/gpu/gpu_compute_entry_points.h"
 
 // The entry points the converter calls, in lookup order; all but the last are
@@ -58,6 +59,8 @@ struct GpuYuvGl {
 namespace {
 
 constexpr GLuint kWorkGroupSide = 16;
+// The texture units a conversion reads: the four planes and the chroma rows of each picture row.
+constexpr int kPlaneUnits = 5;
 constexpr uint64_t kStagingGranule = 4096;
 
 bool LoadYuvEntryPoints(GlProcLookup lookup, GpuYuvGl& gl) {
@@ -89,6 +92,7 @@ std::string YuvShaderSource(int kind) {
            "layout(binding = 1) uniform usampler2D u_u;\n"
            "layout(binding = 2) uniform usampler2D u_v;\n"
            "layout(binding = 3) uniform usampler2D u_a;\n"
+           "layout(binding = 4) uniform isampler2D u_rows;\n"
            "layout(" +
            ImageFormatWord(kind) +
            ", binding = 0) writeonly uniform image2D u_dst;\n"
@@ -100,6 +104,7 @@ std::string YuvShaderSource(int kind) {
            "uniform vec3 u_off;\n"
            "uniform uint u_alpha;\n"
            "uniform float u_alpha_scale;\n"
+           "uniform uint u_row_plan;\n"
            "vec2 chroma(ivec2 p) {\n"
            "    if (u_two_planes == 1u) return vec2(texelFetch(u_u, p, 0).rg >> u_sample_shift);\n"
            "    return vec2(float(texelFetch(u_u, p, 0).r >> u_sample_shift),\n"
@@ -113,6 +118,12 @@ std::string YuvShaderSource(int kind) {
            "    vec2 uv;\n"
            "    if (u_shift.y == 0u) {\n"
            "        uv = chroma(ivec2(cx, pos.y));\n"
+           "    } else if (u_row_plan == 1u) {\n"
+           "        ivec4 s = texelFetch(u_rows, ivec2(pos.y, 0), 0);\n"
+           "        int last = textureSize(u_u, 0).y - 1;\n"
+           "        vec2 a = chroma(ivec2(cx, s.x));\n"
+           "        vec2 b = chroma(ivec2(cx, min(s.x + 1, last)));\n"
+           "        uv = s.y == 0 ? a : s.y == 1 ? 0.5 * (a + b) : (float(s.z) * a + float(s.w) * b) / 4096.0;\n"
            "    } else {\n"
            "        int k = pos.y >> 1;\n"
            "        int last = textureSize(u_u, 0).y - 1;\n"
@@ -236,8 +247,21 @@ void ReferenceYuvToRgb(const PlaneLayout& h, const uint8_t* buffer, uint32_t x, 
     const double luma = SampleAt(h, buffer, 0, y, x);
     const uint32_t cx = x >> h.chroma_shift_x;
     double uv[2];
+    const ChromaRowPlan* plan = h.chroma_shift_y == 0 ? nullptr : ChromaRowPlanFor(static_cast<int32_t>(h.height));
     if (h.chroma_shift_y == 0) {
         ChromaAt(h, buffer, cx, y, uv);
+    } else if (plan != nullptr) {
+        // The rows the processor's converter gives each picture row (chroma_row_plan.h).
+        const ChromaRowStep& step = plan->rows[y];
+        const uint32_t first = static_cast<uint32_t>(step.first);
+        double near[2], far[2];
+        ChromaAt(h, buffer, cx, first, near);
+        ChromaAt(h, buffer, cx, std::min(first + 1, ChromaRows(h) - 1), far);
+        for (int i = 0; i < 2; ++i) {
+            if (step.kind == ChromaRowKind::kFirst) uv[i] = near[i];
+            else if (step.kind == ChromaRowKind::kMean) uv[i] = 0.5 * (near[i] + far[i]);
+            else uv[i] = (step.firstWeight * near[i] + step.nextWeight * far[i]) / 4096.0;
+        }
     } else {
         // Each luma row sits between two chroma rows: 3/4 of the nearer and
         // 1/4 of the other, the picture's edge rows taking their own alone.
@@ -333,6 +357,7 @@ bool GpuYuvConverter::BuildProgram(int kind) {
     p.off = gl_->glGetUniformLocation(program, "u_off");
     p.alpha = gl_->glGetUniformLocation(program, "u_alpha");
     p.alpha_scale = gl_->glGetUniformLocation(program, "u_alpha_scale");
+    p.row_plan = gl_->glGetUniformLocation(program, "u_row_plan");
     return true;
 }
 
@@ -345,8 +370,24 @@ void GpuYuvConverter::ReleaseSet(PlaneSet& set) {
         for (uint32_t& texture : set.textures) {
             if (texture != 0) gl_->glDeleteTextures(1, &texture);
         }
+        if (set.rows != 0) gl_->glDeleteTextures(1, &set.rows);
     }
     set = PlaneSet{};
+}
+
+// The chroma rows each picture row mixes, as the processor's converter mixes
+// them: the card then shows what the processor would, siting quirks and all.
+void GpuYuvConverter::FillChromaRows(PlaneSet& set) {
+    const ChromaRowPlan* plan = ChromaRowPlanFor(static_cast<int32_t>(set.header.height));
+    if (plan == nullptr) return;
+    std::vector<int32_t> steps;
+    steps.reserve(plan->rows.size() * 4);
+    for (const ChromaRowStep& step : plan->rows)
+        steps.insert(steps.end(), {step.first, static_cast<int32_t>(step.kind), step.firstWeight, step.nextWeight});
+    gl_->glBindTexture(GL_TEXTURE_2D, set.rows);
+    gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(plan->rows.size()), 1, GL_RGBA_INTEGER, GL_INT,
+                         steps.data());
+    set.rows_filled = true;
 }
 
 void GpuYuvConverter::ReleaseStaging() {
@@ -410,6 +451,14 @@ GpuYuvConverter::PlaneSet* GpuYuvConverter::PlaneTexturesFor(const PlaneLayout& 
         gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         bytes += static_cast<uint64_t>(w) * rows * h.bytes_per_sample * (pairs ? 2 : 1);
+    }
+    if (h.chroma_shift_y != 0 && ChromaRowPlanFor(static_cast<int32_t>(h.height)) != nullptr) {
+        gl_->glGenTextures(1, &victim->rows);
+        gl_->glBindTexture(GL_TEXTURE_2D, victim->rows);
+        gl_->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32I, static_cast<GLsizei>(h.height), 1);
+        gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        victim->rows_filled = false;
     }
     gl_->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     const GLenum error = gl_->glGetError();
@@ -497,7 +546,7 @@ bool GpuYuvConverter::Convert(const uint8_t* buffer, uint64_t length, uint32_t t
     if (set == nullptr) return false;
 
     GLint program = 0, active = 0, alignment = 4, row_length = 0, skip_rows = 0, skip_pixels = 0, unpack = 0;
-    GLint bound[4] = {0, 0, 0, 0};
+    GLint bound[kPlaneUnits] = {0, 0, 0, 0, 0};
     gl_->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     gl_->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     gl_->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -505,7 +554,7 @@ bool GpuYuvConverter::Convert(const uint8_t* buffer, uint64_t length, uint32_t t
     gl_->glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skip_rows);
     gl_->glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skip_pixels);
     gl_->glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
-    for (int unit = 0; unit < 4; ++unit) {
+    for (int unit = 0; unit < kPlaneUnits; ++unit) {
         gl_->glActiveTexture(GL_TEXTURE0 + unit);
         gl_->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound[unit]);
     }
@@ -515,6 +564,10 @@ bool GpuYuvConverter::Convert(const uint8_t* buffer, uint64_t length, uint32_t t
     gl_->glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     gl_->glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
 
+    if (set->rows != 0 && !set->rows_filled) {
+        gl_->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        FillChromaRows(*set);
+    }
     const uint64_t first = header.offsets[0];
     uint32_t staged = 0;
     if (staging_on_) staged = StagePlanes(buffer + first, length - first - kPlaneLayoutTailBytes);
@@ -536,7 +589,7 @@ bool GpuYuvConverter::Convert(const uint8_t* buffer, uint64_t length, uint32_t t
     const bool converted = Dispatch(header, *set, target);
     if (staged) staging_[staging_index_].fence = gl_->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 
-    for (int unit = 3; unit >= 0; --unit) {
+    for (int unit = kPlaneUnits - 1; unit >= 0; --unit) {
         gl_->glActiveTexture(GL_TEXTURE0 + unit);
         gl_->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound[unit]));
     }
@@ -569,10 +622,11 @@ bool GpuYuvConverter::Dispatch(const PlaneLayout& header, const PlaneSet& set, u
     if (header.flag && set.textures[3] == 0) return Fail("an alpha plane without its texture");
     gl_->glUniform1ui(p.alpha, header.flag ? 1u : 0u);
     gl_->glUniform1f(p.alpha_scale, static_cast<float>(1.0 / (std::ldexp(1.0, header.bit_depth) - 1.0)));
-    const GLuint units[4] = {set.textures[0], set.textures[1],
-                             header.plane_count == 3 ? set.textures[2] : set.textures[1],
-                             header.flag ? set.textures[3] : set.textures[0]};
-    for (int unit = 0; unit < 4; ++unit) {
+    gl_->glUniform1ui(p.row_plan, set.rows != 0 ? 1u : 0u);
+    const GLuint units[kPlaneUnits] = {set.textures[0], set.textures[1],
+                                       header.plane_count == 3 ? set.textures[2] : set.textures[1],
+                                       header.flag ? set.textures[3] : set.textures[0], set.rows};
+    for (int unit = 0; unit < kPlaneUnits; ++unit) {
         gl_->glActiveTexture(GL_TEXTURE0 + unit);
         gl_->glBindTexture(GL_TEXTURE_2D, units[unit]);
     }

@@ -50,10 +50,12 @@ private:
     struct Program {
         uint32_t name = 0;
         int32_t size = -1, shift = -1, two_planes = -1, sample_shift = -1, m = -1, off = -1, alpha = -1,
-                alpha_scale = -1;
+                alpha_scale = -1, row_plan = -1;
     };
     struct PlaneSet {
         uint32_t textures[4] = {0, 0, 0, 0};
+        uint32_t rows = 0;  // chroma halved down: the chroma rows of each picture row
+        bool rows_filled = false;
         PlaneLayout header;
         uint64_t bytes = 0;
         uint64_t stamp = 0;
@@ -70,6 +72,7 @@ private:
     bool BuildProgram(int kind);
     PlaneSet* PlaneTexturesFor(const PlaneLayout& header);
     void ReleaseSet(PlaneSet& set);
+    void FillChromaRows(PlaneSet& set);
     void ReleaseStaging();
     uint32_t StagePlanes(const uint8_t* bytes, uint64_t length);
     bool Dispatch(const PlaneLayout& header, const PlaneSet& set, uint32_t target);

@@ -294,91 +294,100 @@ ScreenDifference Compare(const testsupport::Rgb8Picture& a, const testsupport::R
 
 }  // namespace
 
-// A film of sharp vertical bars of blue-difference whose colours change
-// smoothly from row to row, paused on frame 10, looks the same on screen
-// whether the processor or the card converts it: within 2 codes. The card
-// mixes chroma rows 3/4 + 1/4 where the processor's scaler places them
-// otherwise, which on smooth rows is under a code. A wrong matrix, a wrong
-// range, a chroma column shift or a missing plane each move the picture by 15
-// codes or more; a processor conversion through the scaler's packed-RGB
+// Films paused on frame 10 look the same on screen whether the processor or
+// the card converts them: within 2 codes. One has sharp vertical bars of
+// blue-difference whose colours change smoothly from row to row; the other
+// bands of blue-difference a few rows tall, where the card used to mix chroma
+// rows 3/4 + 1/4 while the processor's scaler takes one row or the mean of
+// two (3 codes and more apart at each band's edge). A wrong matrix, a wrong
+// range, a chroma column shift or a missing plane each move the picture by
+// 15 codes or more; a processor conversion through the scaler's packed-RGB
 // lookup tables (black at luma 17, red up to 3 codes low) by 3.
 TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
-    const char* film =
-        "nullsrc=s=320x180:r=24:d=2,format=yuv420p,"
-        "geq=lum='30+1.1*Y':cb='if(lt(mod(X\\,40)\\,20)\\,70\\,190)':cr='60+0.75*Y'";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", film, "-c:v", "libx264",
-                                       "-pix_fmt", "yuv420p", Media("bars.mp4")}),
-              0);
+    const std::vector<std::pair<std::string, std::string>> films = {
+        {"bars", "geq=lum='30+1.1*Y':cb='if(lt(mod(X\\,40)\\,20)\\,70\\,190)':cr='60+0.75*Y'"},
+        {"bands", "geq=lum='40+0.5*X':cb='if(lt(mod(Y\\,12)\\,6)\\,104\\,152)':cr='96+0.4*X'"},
+    };
     auto player = Start(json());
     // The pointer off the picture, so that no pixel readout covers it.
     ASSERT_TRUE(testsupport::RestOnMenuBarEmptyMiddle(*player));
-    Open(*player, "bars.mp4");
-    AskOk(*player, {{"cmd", "pause"}});
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
-    // A still screen on frame 10: two grabs in a row that agree.
-    const auto settled = [&](testsupport::Rgb8Picture& screen) {
-        testsupport::Rgb8Picture previous;
-        return WaitFor(
-            [&] {
-                if (Status(*player, "viewport").value("frame_a", -1) != 10) return false;
-                if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-                const bool same = screen.pixels == previous.pixels;
-                previous = screen;
-                return same;
-            },
-            30s);
-    };
-    // The technical check's card, where it stands over the picture, on the
-    // display: a notice, not the picture, so left out of the comparison.
-    std::vector<testsupport::Box> cards;
-    const auto note_card = [&] {
+    for (const auto& [name, pattern] : films) {
+        SCOPED_TRACE(name);
+        const std::string film = "nullsrc=s=320x180:r=24:d=2,format=yuv420p," + pattern;
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", film, "-c:v", "libx264",
+                                           "-pix_fmt", "yuv420p", Media(name + ".mp4")}),
+                  0);
+        AskOk(*player, {{"cmd", "set-gpu-yuv"}, {"value", false}});
+        Open(*player, name + ".mp4");
+        AskOk(*player, {{"cmd", "pause"}});
+        AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
+        // A still screen on frame 10: two grabs in a row that agree.
+        const auto settled = [&](testsupport::Rgb8Picture& screen) {
+            testsupport::Rgb8Picture previous;
+            return WaitFor(
+                [&] {
+                    if (Status(*player, "viewport").value("frame_a", -1) != 10) return false;
+                    if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+                    const bool same = screen.pixels == previous.pixels;
+                    previous = screen;
+                    return same;
+                },
+                30s);
+        };
+        // The technical check's card, where it stands over the picture, on the
+        // display: a notice, not the picture, so left out of the comparison.
+        std::vector<testsupport::Box> cards;
+        const auto note_card = [&] {
+            const json status = AskOk(*player, {{"cmd", "status"}});
+            const json card = status.value("/technical_check/card"_json_pointer, json()),
+                       corner = status["window"]["pos"];
+            if (!card.is_array() || !corner.is_array()) return;
+            const auto at = [&](size_t i, size_t axis) { return corner[axis].get<int>() + card[i].get<int>(); };
+            cards.push_back({at(0, 0), at(1, 1), at(2, 0) - at(0, 0), at(3, 1) - at(1, 1)});
+        };
+        testsupport::Rgb8Picture cpu;
+        ASSERT_TRUE(settled(cpu)) << player->Log();
+        note_card();
+        EXPECT_NE(Status(*player, "gpu_yuv").value("clip", ""), "planes");
+        // Where the viewer puts the picture, on the display.
         const json status = AskOk(*player, {{"cmd", "status"}});
-        const json card = status.value("/technical_check/card"_json_pointer, json()), corner = status["window"]["pos"];
-        if (!card.is_array() || !corner.is_array()) return;
-        const auto at = [&](size_t i, size_t axis) { return corner[axis].get<int>() + card[i].get<int>(); };
-        cards.push_back({at(0, 0), at(1, 1), at(2, 0) - at(0, 0), at(3, 1) - at(1, 1)});
-    };
-    testsupport::Rgb8Picture cpu;
-    ASSERT_TRUE(settled(cpu)) << player->Log();
-    note_card();
-    EXPECT_NE(Status(*player, "gpu_yuv").value("clip", ""), "planes");
-    // Where the viewer puts the picture, on the display.
-    const json status = AskOk(*player, {{"cmd", "status"}});
-    const json rect = status["viewport"]["picture_rect"], corner = status["window"]["pos"];
-    ASSERT_TRUE(rect.is_array() && corner.is_array()) << status["viewport"].dump();
-    const testsupport::Box viewer{corner[0].get<int>() + static_cast<int>(rect[0].get<double>()),
-                                  corner[1].get<int>() + static_cast<int>(rect[1].get<double>()),
-                                  static_cast<int>(rect[2].get<double>()), static_cast<int>(rect[3].get<double>())};
-    const std::optional<testsupport::Box> box = PictureBox(cpu, viewer);
-    ASSERT_TRUE(box.has_value()) << "no picture in the viewer";
+        const json rect = status["viewport"]["picture_rect"], corner = status["window"]["pos"];
+        ASSERT_TRUE(rect.is_array() && corner.is_array()) << status["viewport"].dump();
+        const testsupport::Box viewer{corner[0].get<int>() + static_cast<int>(rect[0].get<double>()),
+                                      corner[1].get<int>() + static_cast<int>(rect[1].get<double>()),
+                                      static_cast<int>(rect[2].get<double>()), static_cast<int>(rect[3].get<double>())};
+        const std::optional<testsupport::Box> box = PictureBox(cpu, viewer);
+        ASSERT_TRUE(box.has_value()) << "no picture in the viewer";
 
-    AskOk(*player, {{"cmd", "set-gpu-yuv"}, {"value", true}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*player, "gpu_yuv").value("state", "") == "ready"; }, 30s))
-        << Status(*player, "gpu_yuv").dump();
-    // Frames already held as RGB stay so: the same film under another name is
-    // decoded afresh, as planes.
-    std::filesystem::copy_file(Media("bars.mp4"), Media("bars-again.mp4"));
-    Open(*player, "bars-again.mp4");
-    AskOk(*player, {{"cmd", "play"}});
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const json yuv = Status(*player, "gpu_yuv");
-            return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > 2;
-        },
-        30s))
-        << Status(*player, "gpu_yuv").dump() << player->Log();
-    AskOk(*player, {{"cmd", "pause"}});
-    // Every frame of this film now travels as planes, so frame 10 on screen
-    // is the card's picture (converted again or kept in the video memory ring).
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
-    testsupport::Rgb8Picture gpu;
-    ASSERT_TRUE(settled(gpu)) << player->Log();
-    note_card();
-    EXPECT_EQ(Status(*player, "gpu_yuv").value("clip", ""), "planes");
+        AskOk(*player, {{"cmd", "set-gpu-yuv"}, {"value", true}});
+        ASSERT_TRUE(WaitFor([&] { return Status(*player, "gpu_yuv").value("state", "") == "ready"; }, 30s))
+            << Status(*player, "gpu_yuv").dump();
+        // Frames already held as RGB stay so: the same film under another name is
+        // decoded afresh, as planes.
+        const uint64_t before = Status(*player, "gpu_yuv").value("frames_gpu", 0ull);
+        std::filesystem::copy_file(Media(name + ".mp4"), Media(name + "-again.mp4"));
+        Open(*player, name + "-again.mp4");
+        AskOk(*player, {{"cmd", "play"}});
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json yuv = Status(*player, "gpu_yuv");
+                return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > before + 2;
+            },
+            30s))
+            << Status(*player, "gpu_yuv").dump() << player->Log();
+        AskOk(*player, {{"cmd", "pause"}});
+        // Every frame of this film now travels as planes, so frame 10 on screen
+        // is the card's picture (converted again or kept in the video memory ring).
+        AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
+        testsupport::Rgb8Picture gpu;
+        ASSERT_TRUE(settled(gpu)) << player->Log();
+        note_card();
+        EXPECT_EQ(Status(*player, "gpu_yuv").value("clip", ""), "planes");
 
-    const ScreenDifference difference = Compare(gpu, cpu, *box, cards);
-    std::printf("on screen, card against processor: max %d/255, 99th percentile %d/255, mean %.2f/255\n",
-                difference.worst, difference.p99, difference.mean);
-    EXPECT_LE(difference.worst, 2) << "99th percentile " << difference.p99 << ", mean " << difference.mean;
+        const ScreenDifference difference = Compare(gpu, cpu, *box, cards);
+        std::printf("%s on screen, card against processor: max %d/255, 99th percentile %d/255, mean %.2f/255\n",
+                    name.c_str(), difference.worst, difference.p99, difference.mean);
+        EXPECT_LE(difference.worst, 2) << "99th percentile " << difference.p99 << ", mean " << difference.mean;
+    }
     Quit(*player);
 }

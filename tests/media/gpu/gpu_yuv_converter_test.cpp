@@ -374,11 +374,11 @@ std::vector<uint8_t> Planes420(int width, int height, uint8_t fill, PlaneLayout&
 
 }  // namespace
 
-// 4:2:0 chroma rows: a luma row takes 3/4 of its own chroma row and 1/4 of
-// the nearer neighbour, the first and the last luma row their own alone.
+// 4:2:0 chroma rows: each luma row mixes the chroma rows the processor's
+// converter mixes for it, so the card and the processor show one picture.
 // Each chroma row carries its own Cb (Cr at the centre), so the blue of a
 // converted row tells which chroma rows it mixed and how.
-TEST(GpuYuvConverter, PlacesEachLumaRowBetweenItsTwoNearestChromaRows) {
+TEST(GpuYuvConverter, MixesEachLumaRowsChromaRowsAsTheProcessorDoes) {
     SKIP_WITHOUT_YUV_GL();
     PlaneLayout header;
     std::vector<uint8_t> planes = Planes420(kWidth, kHeight, 128, header);
@@ -397,13 +397,16 @@ TEST(GpuYuvConverter, PlacesEachLumaRowBetweenItsTwoNearestChromaRows) {
         int luma, own, other;
         double own_weight;
     };
+    // As the processor's scaler mixes them (chroma_row_plan.h): an odd row
+    // takes the chroma row above it alone, an even row the mean of the two
+    // around it, the first row its own and the last the last two's mean.
     const Row rows[] = {
-        {0, 0, 0, 1.0},   // the first row: nothing above
-        {1, 0, 1, 0.75},  // 3/4 of row 0, 1/4 of row 1
-        {2, 1, 0, 0.75},  // even rows lean on the row above
-        {3, 1, 2, 0.75},  // odd rows on the row below
-        {kHeight - 2, kChromaRows - 1, kChromaRows - 2, 0.75},
-        {kHeight - 1, kChromaRows - 1, kChromaRows - 1, 1.0},  // the last odd row: nothing below
+        {0, 0, 0, 1.0},
+        {1, 0, 1, 1.0},
+        {2, 0, 1, 0.5},
+        {3, 1, 2, 1.0},
+        {kHeight - 2, kChromaRows - 2, kChromaRows - 1, 0.5},
+        {kHeight - 1, kChromaRows - 2, kChromaRows - 1, 0.5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("luma row " + std::to_string(row.luma));

@@ -1,4 +1,4 @@
-#include "media/decode/chroma_row_plan.h"
+#include "media/gpu/chroma_row_plan.h"
 
 #include <algorithm>
 #include <cstdlib>
