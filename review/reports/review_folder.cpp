@@ -14,6 +14,7 @@
 #include "foundation/shell_openers.h"
 #include "foundation/thread_names.h"
 #include "platform/files.h"
+#include "platform/made_file_modes.h"
 #include "review/note_attachment_store.h"
 #include "review/reports/report_runner.h"
 #include "review/reports/review_page.h"
@@ -57,7 +58,8 @@ bool WriteFile(ExportRun& run, const std::string& name, const std::string& bytes
             return false;
         }
     } else {
-        const FileReplaceResult result = ReplaceFileDurably(run.outcome.folder + "/" + name, bytes);
+        const FileReplaceResult result =
+            ReplaceFileDurably(run.outcome.folder + "/" + name, bytes, FileAccess::Exported);
         if (!result.Succeeded()) {
             const std::string failure = name + " in " + run.outcome.folder + ": " + result.error;
             WriteDebugLog("[ReviewDir] cannot write " + failure);
@@ -254,10 +256,10 @@ ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
         }
         WriteFile(run, "export.json", record.text);
     } else {
-        std::error_code error;
-        std::filesystem::create_directories(job.folder, error);
-        if (error) {
-            const std::string failure = "the folder " + job.folder + ": " + error.message();
+        std::vector<std::string> made;
+        std::string reason;
+        if (!MakeExportFolders(job.folder, made, reason)) {
+            const std::string failure = "the folder " + job.folder + ": " + reason;
             WriteDebugLog("[ReviewDir] cannot create " + failure);
             outcome.failures.push_back(failure);
             return outcome;

@@ -14,6 +14,7 @@
 
 #include "foundation/debug_log.h"
 #include "platform/files.h"
+#include "platform/made_file_modes.h"
 #include "foundation/url_helpers.h"
 
 namespace {
@@ -102,8 +103,9 @@ bool ReviewExportProgress::PreparePart() {
     }
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::create_directories(target_, error);
-    if (!fs::is_directory(target_, error)) return false;
+    std::vector<std::string> made;
+    std::string reason;
+    if (!MakeExportFolders(target_, made, reason) || !fs::is_directory(target_, error)) return false;
     // A staging folder left by an interrupted export carries our marker (or
     // is empty): it is emptied and made anew. Anything else under that name
     // (a file, a link, a folder of someone else's) is left alone.
@@ -222,7 +224,9 @@ void ReviewExportProgress::Publish() {
         for (const std::string& name : staged) {
             const std::string from = staging_ + "/" + name;
             const std::string to = target_ + "/" + name;
-            if (std::rename(from.c_str(), to.c_str()) == 0) moved.push_back(name);
+            // Staged as the user's alone, published with the mode their umask gives.
+            std::string mode_error;
+            if (GiveUserMode(from, mode_error) && std::rename(from.c_str(), to.c_str()) == 0) moved.push_back(name);
             else
                 WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
         }

@@ -12,6 +12,7 @@
 #include "media/kinds/media_kinds.h"
 #include "platform/folder_tree_copy.h"
 #include "platform/folders.h"
+#include "platform/made_file_modes.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ ChatExportResult WriteChatExport(const std::string& path, const std::string& ses
         }
         out.close();
         if (!out) return {false, "Export failed: cannot write " + path};
+        std::string mode_error;  // the user's export: the mode their umask gives
+        if (!GiveUserMode(path, mode_error)) return {false, "Export failed: " + path + ": " + mode_error};
         return {true, "Chat exported successfully!"};
     } catch (const std::exception& error) {
         return {false, std::string("Export failed: ") + error.what()};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -40,9 +41,13 @@ TEST(ReviewPublication, FilesAppearInTheFolderOnlyWhenPublished) {
     const auto publication = MakeReviewExportProgress(target + "/");
     EXPECT_EQ(publication->StagingFolder(), target + ".part");
     publication->SetPictures({Slot(0, 1, "a.jpg"), Slot(0, 2, "b.jpg"), Slot(1, 1, "a.jpg"), Slot(1, 2, "c.jpg")});
+    const mode_t usual = ::umask(022);
     ASSERT_TRUE(publication->PreparePart());
+    ::umask(usual);
 
     EXPECT_TRUE(publication->WriteText("export.json", "{}"));
+    // Staged as the user's alone; the published folder is an export, with the umask's modes.
+    EXPECT_EQ(fs::status(target + ".part/export.json").permissions(), fs::perms(0600));
     EXPECT_TRUE(publication->WritePicture(0, "jpeg"));
     EXPECT_FALSE(publication->WritePicture(0, "again")) << "a slot is written once";
     publication->FailPicture(0, "no picture");
@@ -57,6 +62,8 @@ TEST(ReviewPublication, FilesAppearInTheFolderOnlyWhenPublished) {
     EXPECT_TRUE(fs::exists(target + "/a.jpg"));
     EXPECT_FALSE(fs::exists(target + "/export.html"));
     EXPECT_FALSE(fs::exists(target + ".part")) << "an emptied staging folder goes";
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(target + "/export.json").permissions(), fs::perms(0644));
 
     const ReviewPublishPlan plan = publication->Summary();
     EXPECT_TRUE(plan.all_published);
