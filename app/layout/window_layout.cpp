@@ -1,5 +1,7 @@
 #include "app/layout/window_layout.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -30,6 +32,7 @@
 #include "settings/preference_store.h"
 #include "ui/command_pressed.h"
 #include "ui/layout/dock_space.h"
+#include "ui/toolkit/text_width_fit.h"
 #include "ui/shortcut_label.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
@@ -172,7 +175,12 @@ void DrawLayoutsBody(PlayerLoop& loop) {
     if (names.empty()) {
         ImGui::MenuItem("(No saved layouts)", nullptr, false, false);
         const std::string shown = PathWithHomeAsTilde(folder.string(), UserHomeFolder({}));
-        ImGui::MenuItem(("Looked for in " + shown).c_str(), nullptr, false, false);
+        // A long folder would widen the menu past the room beside its parent,
+        // and it would open over it: the line is cut, the whole folder in its tooltip.
+        const float most = 320.0f * std::max(loop.state.ui_scale, 1.0f);
+        const std::string line = "Looked for in " + shown;
+        ImGui::MenuItem(FitTextWithEllipsis(line, most, EllipsisForCurrentFont()).c_str(), nullptr, false, false);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", line.c_str());
     }
     ImGui::Separator();
     if (BodyMenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);

@@ -549,7 +549,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SessionLoopState& local = LoopState();
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
-        PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
+        if (PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows))
+            SendShownDrawings(session, loop.state.ab_compare_on);
     }
     PaintExchangeTick(loop.session, loop.state);
     QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,

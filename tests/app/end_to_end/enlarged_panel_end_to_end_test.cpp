@@ -57,7 +57,13 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                 testsupport::PointerToInWindow(
                     player, static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
                     static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
-                testsupport::WaitForDrawnFrames(player, 2);
+                // The panel's menu chip shows once the player has seen the pointer over the panel.
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        const json chip = Status(player)["density_ui"]["chip"];
+                        return chip.is_object() && chip.value("window", "") == kTimeline;
+                    },
+                    30s));
                 testsupport::PressChord(player, "ctrl+shift+space");
                 ASSERT_TRUE(WaitFor(
                     [&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
