@@ -196,6 +196,7 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
         30s))
         << rows.dump() << "\n"
         << player_->Log();
+    testsupport::KeepScreenGrab(Dir(), "missing_media_rows");
     for (const char* name : {"gone_shot.mov", "gone_plate.exr"}) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] {
