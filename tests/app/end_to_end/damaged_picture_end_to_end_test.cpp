@@ -149,6 +149,8 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"one_channel.psd", "it declares 1 channels where its colour mode 3 needs 3 to 56"},
         {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
         {"far_row.rla", "its row 10's offset"},
+        {"user_data.cin", "its user-data length field declares 1700000000 bytes in a file of"},
+        {"cut_short.pic", "its row 1 of 4 runs past the end of the file"},
     };
     for (const auto& damaged : kDamaged) {
         SCOPED_TRACE(damaged.name);
