@@ -73,11 +73,15 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
         const uint64_t psot = ReadBig32(sot + 6);
         const uint8_t partIndex = sot[10], partCount = sot[11];
         // Tile-parts numbered in order, each below their count (0: unknown);
-        // a reduced read may see only the first few of them.
-        if (segmentLength != 10 || tileIndex != 0 || partIndex != i || (partCount != 0 && partCount <= partIndex)) {
+        // a reduced read may see only the first few of them. Each states its
+        // length, as our encoder writes it: the library takes a length of 0
+        // ("to the end") as one past the end of the file when it skips the
+        // resolutions a reduced read leaves out.
+        if (segmentLength != 10 || tileIndex != 0 || partIndex != i || (partCount != 0 && partCount <= partIndex) ||
+            psot == 0) {
             return false;
         }
-        const uint64_t end = psot == 0 ? length : offsets[i] + psot;
+        const uint64_t end = offsets[i] + psot;
         // Nothing but SOD may follow: a tile-part header could change the coding settings.
         const uint64_t sod = offsets[i] + 12;
         if (end > length || sod + 2 > end || codestream[sod] != 0xFF || codestream[sod + 1] != 0x93) return false;

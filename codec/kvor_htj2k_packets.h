@@ -3,8 +3,9 @@
 // library decodes it. Debian's OpenJPH 0.9.0 trusts packet headers (a
 // damaged one can overflow its buffers or trip an assertion), so the codec
 // hands it only codestreams laid out as its own encoder writes them: one
-// tile, tile-parts of packets in RPCL order with one precinct per resolution
-// and one layer, and HT code-blocks of one cleanup pass each.
+// tile, tile-parts that state their lengths, of packets in RPCL order with
+// one precinct per resolution and one layer, and HT code-blocks of one
+// cleanup pass each.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -61,6 +61,7 @@ struct PlaylistItem {
     std::string display_name;
     std::string version_label;
     int32_t duration = 0;             // frames; 0 while unknown
+    bool media_missing = false;       // its probe found no file of the media on this computer
     uint32_t thumb_texture = 0;       // OpenGL texture; never deleted by the record
     std::vector<float> thumb_pixels;  // RGBA floats, row by row
     int32_t thumb_width = 0;

@@ -107,6 +107,7 @@ void ResolveSingleFrame(PlaylistItem& row) {
 }
 
 void ApplyProbedClipFacts(PlaylistItem& row, const ClipProbeFacts& facts) {
+    row.media_missing = facts.missing;
     if (!facts.is_video) {
         row.duration = std::max(facts.frame_count, 0);
         if (!facts.first_file.empty()) row.frame_number_text = FrameNumberTextOfPath(facts.first_file);
@@ -144,11 +145,11 @@ std::string FileKindNotice(const std::optional<ContentFacts>& content, const Cli
     if (content && (content->empty || content->refusal != MediaPathRefusal::None)) {
         return ContentNoticeOf(*content, path);
     }
+    // Media a shot list or a playlist names that is not on disk still becomes
+    // a row; the notice says which file is missing.
+    if (facts.missing) return MissingFileText(path);
     if (facts.is_video && !facts.ok && !IsSwfPath(path)) return NotReadableText(path);
     if (content) return ContentNoticeOf(*content, path);
-    // A picture a shot list names that is not on disk still becomes a row;
-    // the notice says which one cannot be read.
-    if (!facts.is_video && ReadFileIdentity(path).type == FileEntryType::Missing) return NotReadableText(path);
     return {};
 }
 

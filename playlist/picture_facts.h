@@ -15,6 +15,7 @@ struct ClipProbeFacts {
     double frame_rate = 0.0;    // frames per second; 0 when unknown
     std::string first_file;     // the first frame file of a picture clip; empty for movies
     int32_t quarter_turns = 0;  // 0 to 3 clockwise, for a single picture only
+    bool missing = false;       // no file of the clip is on this computer
 
     bool operator==(const ClipProbeFacts&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/sequence_files.h"
 #include "playlist/thumbnail_grade.h"
 
 void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request) {
@@ -57,6 +58,7 @@ LandedProbe LandedProbeOf(const std::string& path, const std::string& slashed, c
         }
         content = std::move(filed);
     }
+    MarkMissingMedia(path, landed.facts);
     landed.notice = FileKindNotice(content, landed.facts, path);
     return landed;
 }

@@ -13,6 +13,7 @@
 #include "playlist/content_check.h"
 #include "playlist/probe_delay.h"
 #include "playlist/sequence_files_confirm.h"
+#include "platform/file_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -183,12 +184,29 @@ std::vector<std::string> RelistGrownSequence(const std::vector<std::string>& fil
 
 ClipProbeFacts ProbeClip(const std::string& path, bool is_video) {
     if (ClipProbeFacts content; ProbeByContent(path, content)) return content;
-    if (is_video) return ProbeMovieFacts(path);
     ClipProbeFacts facts;
-    facts.ok = true;
-    const std::vector<std::string> files = ListSequenceFiles(path);
-    facts.frame_count = static_cast<int32_t>(files.size());
-    if (!files.empty()) facts.first_file = files.front();
-    if (files.size() == 1) facts.quarter_turns = PictureQuarterTurnsOf(files.front());
+    if (is_video) {
+        facts = ProbeMovieFacts(path);
+    } else {
+        facts.ok = true;
+        const std::vector<std::string> files = ListSequenceFiles(path);
+        facts.frame_count = static_cast<int32_t>(files.size());
+        if (!files.empty()) facts.first_file = files.front();
+        if (files.size() == 1) facts.quarter_turns = PictureQuarterTurnsOf(files.front());
+    }
+    MarkMissingMedia(path, facts);
     return facts;
+}
+
+void MarkMissingMedia(const std::string& path, ClipProbeFacts& facts) {
+    // A movie that opened is there; so is a sequence whose named frame is
+    // gone but whose other frames are on disk. A lone picture that is gone is
+    // missing, not one frame long.
+    const bool found = facts.is_video ? facts.ok
+                                      : facts.frame_count > 1 || (!facts.first_file.empty() && facts.first_file != path);
+    if (found || ReadFileIdentity(path).type != FileEntryType::Missing) return;
+    const bool is_video = facts.is_video;
+    facts = ClipProbeFacts{};
+    facts.is_video = is_video;
+    facts.missing = true;
 }

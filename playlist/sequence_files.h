@@ -58,3 +58,7 @@ std::vector<std::string> RelistGrownSequence(const std::vector<std::string>& fil
 // when it has any (a marked file whose content contradicts its extension);
 // else a movie measured by the movie decoder, or a picture's sequence listed.
 ClipProbeFacts ProbeClip(const std::string& path, bool is_video);
+
+// Marks the facts of a clip none of whose files is on disk as missing (and
+// of no length), whichever probe measured them.
+void MarkMissingMedia(const std::string& path, ClipProbeFacts& facts);

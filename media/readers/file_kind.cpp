@@ -195,3 +195,7 @@ std::string FileKindNoticeText(const FileKindProbe& probe, std::string_view path
 std::string NotReadableText(std::string_view path) {
     return "This file is not a picture or a movie Dovrane Review can read: " + FileNameOf(path);
 }
+
+std::string MissingFileText(std::string_view path) {
+    return "This file is missing, it is not on this computer: " + FileNameOf(path);
+}

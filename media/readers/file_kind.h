@@ -89,3 +89,6 @@ std::string FileKindNoticeText(const FileKindProbe& probe, std::string_view path
 
 // "This file is not a picture or a movie Dovrane Review can read: " + file name.
 std::string NotReadableText(std::string_view path);
+
+// "This file is missing, it is not on this computer: " + file name.
+std::string MissingFileText(std::string_view path);

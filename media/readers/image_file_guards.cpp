@@ -208,6 +208,90 @@ std::string DpxRefusal(const FileBytes& file, const std::vector<uint8_t>& head) 
     return {};
 }
 
+// ---- Cineon ----------------------------------------------------------------------------
+
+std::string CineonRefusal(const FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head, head[0] == 0x80};
+    const uint64_t image = n.U32(4), user = n.U32(16);
+    if (user > file.Size()) return SizeRule("user-data length field", user, file.Size());
+    if (image > file.Size()) return SizeRule("image data offset", image, file.Size());
+    return {};
+}
+
+// ---- SoftImage ---------------------------------------------------------------------------
+
+constexpr uint64_t kSoftimageHeaderBytes = 104;
+
+// One channel packet: the channels it holds (a bit each) and how they are stored.
+struct SoftimagePacket {
+    uint64_t channels = 0;  // samples a pixel of the packet holds
+    uint64_t bytes = 1;     // of each sample
+    uint8_t type = 0;       // 0 plain, 1 pure runs, 2 mixed runs
+};
+
+// Walks one row of one packet from `at`; false when the file ends first.
+bool SoftimageRowFits(FileBytes& file, uint64_t& at, uint64_t width, const SoftimagePacket& packet) {
+    const uint64_t pixel = packet.channels * packet.bytes;
+    const auto take = [&](uint64_t count) {
+        if (count > file.Size() - std::min(at, file.Size())) return false;
+        at += count;
+        return true;
+    };
+    if (packet.type == 0) return take(width * pixel);
+    for (uint64_t filled = 0; filled < width;) {
+        const std::vector<uint8_t> code = file.Read(at, 1);
+        if (code.empty()) return false;
+        ++at;
+        uint64_t count = 0;
+        if (packet.type == 1) {
+            count = uint64_t{code[0]} + 1;
+            if (!take(pixel)) return false;
+        } else if (code[0] < 128) {
+            count = uint64_t{code[0]} + 1;
+            if (!take(count * pixel)) return false;
+        } else {
+            count = code[0] - 127u;
+            if (code[0] == 128) {
+                const std::vector<uint8_t> wide = file.Read(at, 2);
+                if (wide.empty()) return false;
+                at += 2;
+                count = Numbers{wide}.U16(0);
+            }
+            if (!take(pixel)) return false;
+        }
+        filled += count;
+    }
+    return true;
+}
+
+std::string SoftimageRefusal(FileBytes& file, const std::vector<uint8_t>& head) {
+    const Numbers n{head};
+    const uint64_t width = n.U16(92), height = n.U16(94);
+    std::vector<SoftimagePacket> packets;
+    uint64_t at = kSoftimageHeaderBytes;
+    for (bool chained = true; chained;) {
+        const std::vector<uint8_t> packet = file.Read(at, 4);
+        if (packet.empty()) return "its channel packets run past the end of the file";
+        at += 4;
+        chained = packet[0] != 0;
+        const uint64_t bits = packet[1];
+        if ((bits != 8 && bits != 16) || packet[2] > 2 || (packet[3] & 0xF0) == 0 || packets.size() >= 4) {
+            return "its channel packet " + std::to_string(packets.size()) + " is not one the format defines";
+        }
+        const uint64_t channels = static_cast<uint64_t>(__builtin_popcount(packet[3] & 0xF0u));
+        packets.push_back({channels, bits / 8, packet[2]});
+    }
+    for (uint64_t row = 0; row < height; ++row) {
+        for (const SoftimagePacket& packet : packets) {
+            if (!SoftimageRowFits(file, at, width, packet)) {
+                return "its row " + std::to_string(row) + " of " + std::to_string(height) +
+                       " runs past the end of the file";
+            }
+        }
+    }
+    return {};
+}
+
 // ---- RLA -------------------------------------------------------------------------------
 
 constexpr uint64_t kRlaHeaderBytes = 740;
@@ -266,6 +350,10 @@ std::string ImageFileGuardRefusal(const std::string& path) {
     if (head.size() >= kSgiHeaderBytes && starts("\x01\xDA", 2)) return SgiRefusal(file, head);
     if (head.size() >= kPsdHeaderBytes && starts("8BPS", 4)) return PsdRefusal(file, head);
     if (head.size() >= 36 && (starts("SDPX", 4) || starts("XPDS", 4))) return DpxRefusal(file, head);
+    if (head.size() >= 20 && (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4))) {
+        return CineonRefusal(file, head);
+    }
+    if (head.size() >= kSoftimageHeaderBytes && starts("\x53\x80\xF6\x34", 4)) return SoftimageRefusal(file, head);
     if (LooksLikeRla(head)) return RlaRefusal(file, head);
     return {};
 }

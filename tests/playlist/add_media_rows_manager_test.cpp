@@ -167,11 +167,14 @@ TEST_F(AddMediaRows, MissingAndEmptyFilesStillBecomeRowsWithTheirNotice) {
     playlist_.AddMedia(PathOf("empty.png"), true);
 
     ASSERT_EQ(playlist_.size(), 3u);
-    EXPECT_EQ(playlist_.CopyItemAt(0).duration, 0);
-    EXPECT_EQ(playlist_.CopyItemAt(1).duration, 0);
+    for (uint64_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(playlist_.CopyItemAt(row).duration, 0) << row;
+        EXPECT_TRUE(playlist_.CopyItemAt(row).media_missing) << row;
+    }
+    EXPECT_FALSE(playlist_.CopyItemAt(2).media_missing) << "an empty file is there";
     EXPECT_EQ(notices_, (std::vector<std::string>{
-                            "This file is not a picture or a movie Dovrane Review can read: gone.mov",
-                            "This file is not a picture or a movie Dovrane Review can read: gone.0001.exr",
+                            "This file is missing, it is not on this computer: gone.mov",
+                            "This file is missing, it is not on this computer: gone.0001.exr",
                             "This file is empty, there is nothing to show: empty.png",
                         }));
     EXPECT_FALSE(held_during_notice_);

@@ -159,6 +159,8 @@ TEST(FileKindNotice, WordsWhyAFileIsNotShownAsItsExtensionSays) {
 
     const ClipProbeFacts unread_movie{true, false, 0, 0.0, "", 0};
     const ClipProbeFacts read_movie{true, true, 10, 24.0, "", 0};
+    const ClipProbeFacts missing{false, false, 0, 0.0, "", 0, true};
+    const ClipProbeFacts missing_movie{true, false, 0, 0.0, "", 0, true};
     struct Case {
         const char* what;
         std::optional<ContentFacts> content;
@@ -176,8 +178,10 @@ TEST(FileKindNotice, WordsWhyAFileIsNotShownAsItsExtensionSays) {
         {"pipe", pipe, unread_movie, "/m/p.mov",
          "This is not a regular file (a pipe, device or socket), so it is not opened: p.mov"},
         {"readable movie", std::nullopt, read_movie, "/m/a.mov", ""},
-        {"picture not on disk", std::nullopt, ClipProbeFacts{}, "/no/such/folder/shot_v002.exr",
-         "This file is not a picture or a movie Dovrane Review can read: shot_v002.exr"},
+        {"picture not on disk", std::nullopt, missing, "/no/such/folder/shot_v002.exr",
+         "This file is missing, it is not on this computer: shot_v002.exr"},
+        {"movie not on disk", std::nullopt, missing_movie, "/no/such/folder/a.mov",
+         "This file is missing, it is not on this computer: a.mov"},
     };
     for (const Case& c : cases) EXPECT_EQ(FileKindNotice(c.content, c.facts, c.path), c.notice) << c.what;
 }

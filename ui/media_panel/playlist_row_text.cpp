@@ -209,10 +209,16 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     return out;
 }
 
-std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing) {
+std::string RowLengthText(int32_t frame_count, bool missing) {
+    if (missing) return "File missing";
+    return frame_count > 0 ? CountOf(frame_count, "frame") : std::string("Unknown length");
+}
+
+std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing,
+                              bool missing) {
     std::string text(leading);
     if (!text.empty()) text += kSummarySeparator;
-    text += frame_count > 0 ? CountOf(frame_count, "frame") : std::string("Unknown length");
+    text += RowLengthText(frame_count, missing);
     if (!trailing.empty()) {
         text += kSummarySeparator;
         text += trailing;
@@ -302,7 +308,8 @@ PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, co
     model.title = ShotTitleOf(row);
     model.playing = playing;
     model.badge_text = "PLAYING";
-    model.second_line = RowSecondLineText(row.version_label, row.duration, FileExtensionLabel(row.path));
+    model.second_line =
+        RowSecondLineText(row.version_label, row.duration, FileExtensionLabel(row.path), row.media_missing);
     FillRamFacts(model, row, fit, context.available_bytes);
     if (context.uploads_shown) FillUpload(model, row);
     return model;

@@ -217,7 +217,7 @@ void DrawClassicTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     const std::string_view separator = lines == 3 ? kSummarySeparator : std::string_view(" | ");
     std::string length_line = row.version_label;
     if (!length_line.empty()) length_line += separator;
-    length_line += row.duration > 0 ? CountOf(row.duration, "frame") : std::string("Unknown length");
+    length_line += RowLengthText(row.duration, row.media_missing);
     const ImU32 length_colour = current ? ImGui::GetColorU32(ImGuiCol_Text) : ThemeColorU32(kThemeSecondaryText);
     ImGui::PushStyleColor(ImGuiCol_Text, length_colour);
     ImGui::TextUnformatted(length_line.c_str());

@@ -4,7 +4,8 @@
 // files whose damage made the image library abort, run out of memory or
 // allocate gigabytes leave the player running, with a notice that names the
 // file and the rule it broke, while their intact originals show what
-// oiiotool reads.
+// oiiotool reads; media an edit list names that is not on disk are rows that
+// say they are missing.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -148,6 +149,8 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"one_channel.psd", "it declares 1 channels where its colour mode 3 needs 3 to 56"},
         {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
         {"far_row.rla", "its row 10's offset"},
+        {"user_data.cin", "its user-data length field declares 1700000000 bytes in a file of"},
+        {"cut_short.pic", "its row 1 of 4 runs past the end of the file"},
     };
     for (const auto& damaged : kDamaged) {
         SCOPED_TRACE(damaged.name);
@@ -165,6 +168,48 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << damaged.name << "\n"
                                                             << player_->Log();
     }
+}
+
+// An edit list as an editing system writes it, naming a movie and a picture
+// that are not on this computer: both become rows whose second line says the
+// file is missing (not "Unknown length" or "1 frame"), each with its notice.
+TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
+    const std::filesystem::path list = Dir() / "reel.edl";
+    testsupport::WriteWholeFile(list,
+                                "TITLE: reel\nFCM: NON-DROP FRAME\n\n"
+                                "001  AX       V     C        00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
+                                "* FROM CLIP NAME: gone_shot.mov\n\n"
+                                "002  AX       V     C        00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00\n"
+                                "* FROM CLIP NAME: gone_plate.exr\n");
+    testsupport::AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    json rows;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            rows = Status().value("/playlist_ui/views/0/rows"_json_pointer, json::array());
+            if (rows.size() != 2) return false;
+            for (const json& row : rows) {
+                const json lines = row.value("lines", json::array());
+                if (lines.size() < 2 || lines[1].get<std::string>().find("File missing") == std::string::npos)
+                    return false;
+            }
+            return true;
+        },
+        30s))
+        << rows.dump() << "\n"
+        << player_->Log();
+    testsupport::KeepScreenGrab(Dir(), "missing_media_rows");
+    for (const char* name : {"gone_shot.mov", "gone_plate.exr"}) {
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                return player_->Log().find(std::string("This file is missing, it is not on this computer: ") + name) !=
+                       std::string::npos;
+            },
+            30s))
+            << name << "\n"
+            << player_->Log();
+    }
+    EXPECT_EQ(player_->Log().find("can read: gone_"), std::string::npos) << player_->Log();
 }
 
 }  // namespace

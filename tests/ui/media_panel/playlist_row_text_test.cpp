@@ -14,14 +14,19 @@ TEST(RowSecondLineTextTest, JoinsTheLeadTheLengthAndTheExtension) {
         const char* leading;
         int32_t frames;
         const char* trailing;
+        bool missing;
         const char* expected;
     } cases[] = {
-        {"v003", 120, "EXR", "v003 \xC2\xB7 120 frames \xC2\xB7 EXR"},
-        {"", 0, "", "Unknown length"},
-        {"", -4, "MOV", "Unknown length \xC2\xB7 MOV"},
-        {"Grade", 1, "", "Grade \xC2\xB7 1 frame"},
+        {"v003", 120, "EXR", false, "v003 \xC2\xB7 120 frames \xC2\xB7 EXR"},
+        {"", 0, "", false, "Unknown length"},
+        {"", -4, "MOV", false, "Unknown length \xC2\xB7 MOV"},
+        {"Grade", 1, "", false, "Grade \xC2\xB7 1 frame"},
+        {"", 0, "MOV", true, "File missing \xC2\xB7 MOV"},
+        {"v002", 1, "EXR", true, "v002 \xC2\xB7 File missing \xC2\xB7 EXR"},
     };
-    for (const Case& c : cases) EXPECT_EQ(RowSecondLineText(c.leading, c.frames, c.trailing), c.expected) << c.expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowSecondLineText(c.leading, c.frames, c.trailing, c.missing), c.expected) << c.expected;
+    }
     EXPECT_EQ(FileExtensionLabel("/shots/a.b/clip.mov"), "MOV");
     EXPECT_EQ(FileExtensionLabel("/shots/clip.tar-gz"), "");
     EXPECT_EQ(FileExtensionLabel("/shots.d/clip"), "");

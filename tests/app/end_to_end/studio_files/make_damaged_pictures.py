@@ -3,8 +3,9 @@
 way files from a vendor's folder have been: an RLE SGI (Pillow's plain SGI,
 its rows packed as the format publishes) whose row table is broken in two
 ways, a Photoshop document with fewer channels than its colour mode, a DPX
-from oiiotool whose user-data size field declares 1.7 GB and an RLA from
-oiiotool whose row table points past its end. Usage:
+from oiiotool and a Cineon whose user-data sizes declare 1.7 GB, an RLA from
+oiiotool whose row table points past its end and a SoftImage picture cut
+short. Usage:
 make_damaged_pictures.py FOLDER; prints the intact names, then the damaged."""
 import os
 import struct
@@ -89,8 +90,16 @@ def main():
                    check=True, capture_output=True)
     damaged(rla, "far_row.rla", lambda d: struct.pack_into(">I", d, 740 + 4 * 10, len(d) + 4096))
 
-    print("intact.sgi intact.psd intact.dpx intact.rla")
-    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla")
+    cineon = os.path.join(folder, "intact.cin")
+    make_pictures.cineon(cineon)
+    damaged(cineon, "user_data.cin", lambda d: struct.pack_into(">I", d, 16, 1700000000))
+
+    softimage = os.path.join(folder, "intact.pic")
+    make_pictures.softimage(softimage)
+    damaged(softimage, "cut_short.pic", lambda d: d.__delitem__(slice(150, None)))
+
+    print("intact.sgi intact.psd intact.dpx intact.rla intact.cin intact.pic")
+    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla user_data.cin cut_short.pic")
 
 
 if __name__ == "__main__":
