@@ -566,9 +566,10 @@ bool SendChatMessage(SessionState& session, const std::string& text, const std::
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
     if (trimmed.empty()) return false;  // outside a session it is kept here alone
     ChatMessage entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
-    SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
-                                  entry.parent_sender_name, entry.parent_text),
-                 "chat message");
+    if (session.session_active)
+        SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
+                                      entry.parent_sender_name, entry.parent_text),
+                     "chat message");
     AppendChatMessage(session.chat, std::move(entry));
     return true;
 }

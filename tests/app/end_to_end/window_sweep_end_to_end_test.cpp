@@ -333,7 +333,7 @@ protected:
         const auto top = [](const std::string& label) { return OpenPanelTab(kMediaPanel, label); };
         const auto bottom = [](const std::string& label) { return OpenPanelTab(kTimelinePanel, label); };
         openings.push_back({"Review Notes tab", top("Review Notes"), top("Playlist"), ""});
-        openings.push_back({"Chat tab", top("Chat"), top("Playlist"), "Sessions"});
+        openings.push_back({"Chat tab", top("Chat"), top("Playlist"), "No messages yet"});
         openings.push_back({"Contact Sheet tab", bottom("Contact Sheet"), bottom("Timeline"), ""});
         openings.push_back({"Versions tab", bottom("Versions"), bottom("Timeline"), ""});
         openings.push_back({"Export tab", bottom("Export"), bottom("Timeline"), "Recipe"});
