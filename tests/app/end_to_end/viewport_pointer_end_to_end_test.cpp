@@ -114,14 +114,22 @@ protected:
     // channels and chooses `item`, Shift held when `shift`.
     void ChooseChannelFromTheMenu(PlayerProcess& player, double u, const std::string& item, bool shift) {
         const auto menu = [&] { return Status(player)["viewport"]["context_menu"]; };
+        // A menu or submenu just opened is placed over its first frames: each
+        // entry is clicked where it holds still.
+        const auto settled = [&](const std::string& name) {
+            return testsupport::SettledRect(player, [&name](json& status) {
+                const json items = status["viewport"]["context_menu"]["items"];
+                return items.contains(name) ? items[name] : json();
+            });
+        };
         MoveTo(player, u, 0.5);
         ASSERT_TRUE(PointerTool({"click", "3"}));
         ASSERT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s));
         EXPECT_EQ(menu().value("over_track", ""), u > 0.5 ? "b" : "a");
-        ASSERT_TRUE(testsupport::HoverAndClickRect(player, menu()["items"]["Color Channels"]));
+        ASSERT_TRUE(testsupport::HoverAndClickRect(player, settled("Color Channels")));
         ASSERT_TRUE(WaitFor([&] { return menu()["items"].contains(item); }, 20s)) << menu().dump();
         if (shift) ASSERT_TRUE(PointerTool({"keydown", "shift"}));
-        EXPECT_TRUE(testsupport::HoverAndClickRect(player, menu()["items"][item]));
+        EXPECT_TRUE(testsupport::HoverAndClickRect(player, settled(item)));
         EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
         if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
     }
