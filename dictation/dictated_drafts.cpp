@@ -231,8 +231,9 @@ std::string ValidateDraft(const std::string& shot, const std::string& id, const 
         std::lock_guard lock(playlist.RowMutex);
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         const size_t length = std::min(joined.size(), item.note_edit_buffer.size() - 1);
-        std::memcpy(item.note_edit_buffer.data(), joined.data(), length);
-        item.note_edit_buffer[length] = '\0';
+        char* bytes = item.note_edit_buffer.Writable();
+        std::memcpy(bytes, joined.data(), length);
+        bytes[length] = '\0';
     }
     SyncNoteRangeWithText(playlist, row, NoteTimelineFacts{});
     {

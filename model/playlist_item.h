@@ -16,12 +16,10 @@
 #include "model/grading_params.h"
 #include "model/guest_note.h"
 #include "model/note_attachment.h"
+#include "model/note_edit_buffer.h"
 #include "model/shot_cdl.h"
 #include "model/tracking_metadata.h"
 #include "model/write_counted_list.h"
-
-// Bytes of a row's note edit buffer, its terminating zero included.
-inline constexpr size_t kNoteEditBufferSize = 16384;
 
 // Review status of a row.
 enum ItemStatus : int32_t { kStatusPending = 0, kStatusApproved = 1, kStatusNotApproved = 2 };
@@ -44,9 +42,9 @@ struct PlaylistItem {
     int32_t start_frame = -1;       // renumbers the clip; -1: from the file name or the preference
     std::string notes;              // the committed note text
     // The note as edited in place by the notes panel: zero-terminated, at most
-    // 16383 bytes. `notes` stays the truth for a note that does not fit (see
-    // PlaylistItemNoteText).
-    std::array<char, kNoteEditBufferSize> note_edit_buffer{};
+    // 16383 bytes, held only once written. `notes` stays the truth for a note
+    // that does not fit (see PlaylistItemNoteText).
+    NoteEditBuffer note_edit_buffer;
     int32_t note_in = -1;  // passage the note is about; -1: none
     int32_t note_out = -1;
     bool is_video = false;

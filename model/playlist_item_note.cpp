@@ -45,8 +45,13 @@ std::string PlaylistItemNoteText(const PlaylistItem& item) {
 
 void SetNoteEditBuffer(PlaylistItem& item, std::string_view text) {
     const size_t length = Utf8PrefixLength(text, kMaxNoteBytes);
-    item.note_edit_buffer.fill('\0');
-    std::memcpy(item.note_edit_buffer.data(), text.data(), length);
+    if (length == 0) {
+        item.note_edit_buffer.Clear();
+        return;
+    }
+    char* bytes = item.note_edit_buffer.Writable();
+    std::memset(bytes, 0, item.note_edit_buffer.size());
+    std::memcpy(bytes, text.data(), length);
 }
 
 void FillNoteEditBufferFromNotes(PlaylistItem& item) {

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "playlist/clear_rows.h"
 #include "playlist/current_playlist_file.h"
+#include "playlist/document_memory_limit.h"
 #include "playlist/other_playlist_text.h"
 #include "playlist/playlist_manager.h"
 
@@ -28,8 +29,13 @@ bool ReadShotList(const std::string& path, std::string& text, std::string& error
         error = "The playlist is not a file that can be read: " + path;
         return false;
     }
-    if (std::filesystem::file_size(file, code) > kLargestShotList || code) {
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    if (size > kLargestShotList || code) {
         error = "The shot list is larger than 64 MiB and was not opened: " + path;
+        return false;
+    }
+    if (const std::string too_large = DocumentMemoryRefusal(size); !too_large.empty()) {
+        error = "The shot list was not opened (" + too_large + "): " + path;
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -122,7 +128,10 @@ OpenPlaylistFileResult OpenPlaylistFile(const std::string& path, bool append) {
     PlaylistFormats::Kind kind;
     if (OtherPlaylistKindOf(path, kind)) return OpenShotList(path, kind, append);
     OpenPlaylistFileResult result;
-    result.ok = Playlist().LoadFromJson(path, append);
-    if (!result.ok) result.error = "The playlist could not be opened (unreadable or not a valid playlist): " + path;
+    std::string why;
+    result.ok = Playlist().LoadFromJson(path, append, &why);
+    if (!result.ok)
+        result.error = why.empty() ? "The playlist could not be opened (unreadable or not a valid playlist): " + path
+                                   : "The playlist was not opened (" + why + "): " + path;
     return result;
 }

@@ -9,7 +9,6 @@
 #include "foundation/text.h"
 #include "model/item_state_json.h"
 #include "model/note_json.h"
-#include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
@@ -72,7 +71,9 @@ void ReadRowNotesJson(const json& element, PlaylistItem& row) {
     const auto notes = element.find("notes");
     if (notes != element.end()) {
         row.notes = notes->get<std::string>();
-        SetNoteEditBuffer(row, row.notes);
+        // The edit buffer is made when the note is first edited: until then
+        // every reader falls back to the committed note.
+        row.note_edit_buffer.Clear();
     }
     if (!row.notes.empty()) {
         const NotePassage passage = ReadNotePassage(element);

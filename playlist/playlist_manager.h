@@ -182,8 +182,11 @@ public:
     // Loads a ".qjl" file: append false replaces the playlist, true adds the
     // document's rows after the existing ones. The whole document is read
     // and checked before anything changes: false, with the playlist as it
-    // was, for a file that cannot be read, is not a playlist or is refused.
-    bool LoadFromJson(const std::string& path, bool append);
+    // was, for a file that cannot be read, is not a playlist or is refused;
+    // `why` (when given) then holds the refusal's reason, or stays empty.
+    // A file larger than the memory budget lets a load take is refused by
+    // its size, before it is read.
+    bool LoadFromJson(const std::string& path, bool append, std::string* why = nullptr);
     // Writes the playlist to `path` (row paths relative to the file's folder
     // when the relative-paths flag is set), checks that it reads back as a
     // playlist and makes it the current playlist file. False when it could

@@ -29,6 +29,7 @@
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/current_playlist_file.h"
+#include "playlist/document_memory_limit.h"
 #include "playlist/document_paths.h"
 #include "playlist/kept_notes.h"
 #include "playlist/note_images.h"
@@ -239,7 +240,14 @@ json PlaylistManager::ToJson() const {
     return root;
 }
 
-bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
+bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::string* why) {
+    std::error_code unknown_size;
+    const std::string too_large = DocumentMemoryRefusal(std::filesystem::file_size(path, unknown_size));
+    if (!unknown_size && !too_large.empty()) {
+        LogRefusal(path, too_large);
+        if (why != nullptr) *why = too_large;
+        return false;
+    }
     const std::optional<std::string> text = ReadFileText(path);
     if (!text) return false;
     PlaylistDocumentParse parsed = ParsePlaylistDocument(*text);

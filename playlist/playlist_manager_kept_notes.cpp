@@ -27,7 +27,7 @@ std::string ShotOfRow(const PlaylistItem& row) { return ShotNameOf(row.display_n
 void ForgetRowNotes(PlaylistItem& row) {
     row.annotations.clear();
     row.notes.clear();
-    row.note_edit_buffer.fill('\0');
+    row.note_edit_buffer.Clear();
     row.note_in = -1;
     row.note_out = -1;
     row.attachments.clear();

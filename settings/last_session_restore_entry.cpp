@@ -12,7 +12,6 @@
 #include "foundation/text.h"
 #include "model/item_state_json.h"
 #include "model/note_json.h"
-#include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
@@ -61,7 +60,7 @@ void ReadNote(const nlohmann::json& entry, PlaylistItem& row) {
     const auto found = entry.find("notes");
     if (found != entry.end()) {
         row.notes = found->get<std::string>();
-        SetNoteEditBuffer(row, row.notes);
+        row.note_edit_buffer.Clear();  // made at the first edit; readers fall back to the note
     }
     NotePassage passage;
     if (!row.notes.empty()) passage = ReadNotePassage(entry);

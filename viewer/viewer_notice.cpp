@@ -1,5 +1,7 @@
 #include "viewer/viewer_notice.h"
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "foundation/debug_log.h"
@@ -8,8 +10,18 @@ namespace {
 
 struct NoticeSlot {
     std::mutex mutex;
-    ViewerNoticeNow notice;
+    std::array<ViewerNoticeNow, kNoticeSubjectCount> notices;  // by subject
 };
+
+std::size_t IndexOf(NoticeSubject subject) { return static_cast<std::size_t>(subject); }
+
+// The newest notice that is up; null when none is. Under the slot's lock.
+ViewerNoticeNow* Newest(NoticeSlot& slot) {
+    ViewerNoticeNow* newest = nullptr;
+    for (ViewerNoticeNow& notice : slot.notices)
+        if (!notice.text.empty() && (newest == nullptr || notice.shown_at >= newest->shown_at)) newest = &notice;
+    return newest;
+}
 
 NoticeSlot& Slot() {
     static auto* const slot = new NoticeSlot();
@@ -18,13 +30,17 @@ NoticeSlot& Slot() {
 
 }  // namespace
 
-void ShowViewerNotice(const std::string& text) {
+void ShowViewerNoticeAbout(NoticeSubject subject, const std::string& text) {
     {
         std::lock_guard<std::mutex> lock(Slot().mutex);
-        Slot().notice = ViewerNoticeNow{text, SecondsSinceStart()};
+        Slot().notices[IndexOf(subject)] = ViewerNoticeNow{text, SecondsSinceStart(), subject};
     }
     WriteDebugLog("[Notice] " + text);
 }
+
+void ShowViewerNotice(const std::string& text) { ShowViewerNoticeAbout(NoticeSubject::kOther, text); }
+
+void ShowMediaNotice(const std::string& text) { ShowViewerNoticeAbout(NoticeSubject::kMedia, text); }
 
 NotificationText SplitToastMarker(const std::string& text) {
     static const std::string kRaisedHand = " \xE2\x9C\x8B";   // U+270B
@@ -39,10 +55,28 @@ NotificationText SplitToastMarker(const std::string& text) {
 
 void DismissViewerNotice() {
     std::lock_guard<std::mutex> lock(Slot().mutex);
-    Slot().notice.text.clear();
+    if (ViewerNoticeNow* newest = Newest(Slot())) newest->text.clear();
+}
+
+void DismissViewerNoticeAbout(NoticeSubject subject) {
+    std::lock_guard<std::mutex> lock(Slot().mutex);
+    Slot().notices[IndexOf(subject)].text.clear();
 }
 
 ViewerNoticeNow CurrentViewerNotice() {
     std::lock_guard<std::mutex> lock(Slot().mutex);
-    return Slot().notice;
+    const ViewerNoticeNow* newest = Newest(Slot());
+    return newest != nullptr ? *newest : ViewerNoticeNow{};
+}
+
+std::vector<ViewerNoticeNow> CurrentViewerNotices() {
+    std::vector<ViewerNoticeNow> up;
+    {
+        std::lock_guard<std::mutex> lock(Slot().mutex);
+        for (const ViewerNoticeNow& notice : Slot().notices)
+            if (!notice.text.empty()) up.push_back(notice);
+    }
+    std::stable_sort(up.begin(), up.end(),
+                     [](const ViewerNoticeNow& a, const ViewerNoticeNow& b) { return a.shown_at < b.shown_at; });
+    return up;
 }

@@ -1,24 +1,41 @@
 #pragma once
-// The viewer's one-line notice: why the picture on screen is not what the user
-// expects ("This file is empty, there is nothing to show: a.mp4"). The newest
-// notice replaces the one before; the viewer draws it with its age.
+// The viewer's one-line notices: why the picture on screen is not what the
+// user expects ("This file is empty, there is nothing to show: a.mp4"). Each
+// speaks of one subject (the media, the colour configuration, its view, or
+// anything else) and goes with it: a newer notice of the same subject
+// replaces it, one of another subject stands beside it, and a subject that
+// goes (the playlist cleared, another clip shown) takes its notice along.
+// The viewer draws each with its age.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+enum class NoticeSubject : int32_t { kOther = 0, kMedia = 1, kColourConfig = 2, kColourView = 3 };
+inline constexpr std::size_t kNoticeSubjectCount = 4;
 
 struct ViewerNoticeNow {
     std::string text;       // empty while no notice was shown
     double shown_at = 0.0;  // SecondsSinceStart when it was shown
+    NoticeSubject subject = NoticeSubject::kOther;
 };
 
-// Makes the text the current notice, stamped with SecondsSinceStart, then logs
-// "[Notice] " + text. Any thread.
+// Makes the text the current notice of its subject, stamped with
+// SecondsSinceStart, then logs "[Notice] " + text. Any thread.
 void ShowViewerNotice(const std::string& text);
+void ShowViewerNoticeAbout(NoticeSubject subject, const std::string& text);
+// The media's notice: what the playlist and the readers say of a file.
+void ShowMediaNotice(const std::string& text);
 
-// A copy of the current notice.
+// A copy of the newest notice.
 ViewerNoticeNow CurrentViewerNotice();
+// Every subject's notice that is up, the oldest first.
+std::vector<ViewerNoticeNow> CurrentViewerNotices();
 
-// The user dismissed the posted notice: it is no longer shown.
+// The user dismissed the newest notice: it is no longer shown.
 void DismissViewerNotice();
+// The subject's notice is no longer shown: the user dismissed it, or what it spoke of went.
+void DismissViewerNoticeAbout(NoticeSubject subject);
 
 // A notice text whose closing emoji the interface font cannot draw: " ✋"
 // (a raised hand) is cut and drawn as a hand icon (icon 1), " 🎬" (someone

@@ -235,7 +235,10 @@ void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout,
                     const int32_t clicked =
                         DrawNoticeCard(CardOf(model.notices[i]), {card.box, card.text_box, card.buttons}, model.scale);
                     if (model.notices[i].icon == 1) DrawHandAfterText(model.notices[i].text, card.text_box);
-                    if (clicked != 0) out.action = clicked;
+                    if (clicked != 0) {
+                        out.action = clicked;
+                        out.card = static_cast<int32_t>(i);
+                    }
                 }
         }
         ImGui::End();
@@ -298,10 +301,12 @@ std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
         notices.push_back(NewViewerNotice(kNoticeAlpha, ""));
     if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
-    if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds) {
-        const NotificationText split = SplitToastMarker(in.notice_text);
+    for (const PostedViewerNotice& posted : in.posted) {
+        if (posted.text.empty() || posted.age >= kPostedNoticeSeconds) continue;
+        const NotificationText split = SplitToastMarker(posted.text);
         notices.push_back(NewViewerNotice(kNoticeMedia, split.text));
         notices.back().icon = split.icon;
+        notices.back().posted_subject = posted.subject;
     }
     return notices;
 }

@@ -32,6 +32,14 @@ struct ViewerNotice {
     int32_t icon = 0;  // 1: a raised hand drawn after the text
     bool warn = false;
     std::vector<NoticeButton> buttons;
+    int32_t posted_subject = -1;  // a posted notice's NoticeSubject; -1 for the frame's own notices
+};
+
+// A notice posted through ShowViewerNotice, as the frame finds it.
+struct PostedViewerNotice {
+    std::string text;
+    double age = 0.0;  // seconds since it was posted
+    int32_t subject = 0;
 };
 
 // The 8-bit cache warning; the strong form names the risk for grading.
@@ -50,11 +58,10 @@ struct ViewerNoticesInputs {
     bool layers_dismissed = false;
     uint32_t persistent_dismissals = 0;  // bit 3 "alpha", bit 4 "layers"
     std::string layer_name;
-    std::string notice_text;
-    double notice_age = 0.0;
+    std::vector<PostedViewerNotice> posted;  // the oldest first
 };
 
-// The frame's notices in their fixed order; the posted one for 30 seconds.
+// The frame's notices in their fixed order, then the posted ones, each for 30 seconds.
 std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& inputs);
 
 // The card in B's part of the viewer while compare is on and track B holds nothing.
@@ -122,6 +129,7 @@ TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_widt
 
 struct ViewerNoticesOutput {
     int32_t action = 0;
+    int32_t card = -1;  // the notice whose button gave the action
     TrackBEmptyCard track_b_card;
     bool collapse_clicked = false;
     bool pill_clicked = false;

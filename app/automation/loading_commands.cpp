@@ -110,9 +110,10 @@ std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& se
     if (IsPlaylistOrEditFile(path) && !IsOwnPlaylistDocument(path)) {
         const OpenPlaylistFileResult opened = OpenPlaylistFile(path, false);
         if (!opened.ok) return PathErrorAnswer("load-playlist", path, opened.error);
-    } else if (!services.playlist->LoadFromJson(path, false)) {
+    } else if (std::string why; !services.playlist->LoadFromJson(path, false, &why)) {
         return PathErrorAnswer("load-playlist", path,
-                               "the file could not be read as a playlist (.qjl); the playlist was left as it was");
+                               (why.empty() ? "the file could not be read as a playlist (.qjl)" : why) +
+                                   "; the playlist was left as it was");
     }
     AddRecentPlaylist(path);
     ShowReplacedPlaylist(loop);

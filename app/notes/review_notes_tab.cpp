@@ -120,8 +120,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
         if (card.long_note) {
             target.whole = &item.notes;
         } else {
-            target.buffer = item.note_edit_buffer.data();
-            target.buffer_size = item.note_edit_buffer.size();
+            target.buffer = &item.note_edit_buffer;
         }
         view.editors.push_back(target);
     }

@@ -156,7 +156,8 @@ void SetFallbackNotice(int kind, const std::string& detail) {
     p.fallback_detail = detail;
     RequestMainLoopWake(WakeReason::Other);
     if (kind == kNoFallback) return;
-    ShowViewerNotice(std::string(FallbackOf(kind).text) + (detail.empty() ? "" : " (" + detail + ")"));
+    ShowViewerNoticeAbout(NoticeSubject::kColourView,
+                          std::string(FallbackOf(kind).text) + (detail.empty() ? "" : " (" + detail + ")"));
     FlushDebugLog();
 }
 
@@ -179,7 +180,7 @@ void TakeConfigResults(int32_t playhead) {
         const std::string text = OcioConfigResultText(state, outcome);
         if (outcome == 1 && result.request_id == state.startup_request_id) WriteDebugLog("[OCIO] " + text);
         else
-            ShowViewerNotice(text);
+            ShowViewerNoticeAbout(NoticeSubject::kColourConfig, text);
         if (outcome == 1 && !(state.chosen == chosen_before)) {
             Preferences().ocio_config = state.chosen;
             SaveSessionConfig(playhead);
@@ -542,7 +543,7 @@ void ChooseBuiltinColours(int32_t playhead) {
     UseBuiltinColors(state);
     if (!announce) return;
     Preferences().ocio_config = {};
-    ShowViewerNotice("Built-in colors: no OCIO config");
+    ShowViewerNoticeAbout(NoticeSubject::kColourConfig, "Built-in colors: no OCIO config");
     SaveSessionConfig(playhead);
 }
 

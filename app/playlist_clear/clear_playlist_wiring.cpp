@@ -20,6 +20,7 @@
 #include "versions/version_discovery.h"
 #include "versions/version_matrix.h"
 #include "viewer/frame_textures.h"
+#include "viewer/viewer_notice.h"
 
 namespace {
 
@@ -87,7 +88,10 @@ void ConnectClearRows(PlayerLoop& loop) {
         VersionDiscovery::TheScanner().Forget();
     };
     hooks.clear_notes_state = [&ipc = loop.owner.ipc] { ForgetEarlierNotesOfPlaylist(ipc); };
-    hooks.forget_shown_clip = [&loop] { loop.view_segments = ViewSegmentList{}; };
+    hooks.forget_shown_clip = [&loop] {
+        loop.view_segments = ViewSegmentList{};
+        DismissViewerNoticeAbout(NoticeSubject::kMedia);  // what was said of the clips goes with them
+    };
     hooks.reset_playback = [&loop] { ResetPlayback(loop); };
     SetClearRowsHooks(std::move(hooks));
 }

@@ -90,8 +90,8 @@ void InstallReaderHooks(PlaylistManager& playlist) {
 }
 
 void InstallPlaylistHooks(PlaylistManager& playlist) {
-    SetPlaylistNoticeHook(ShowViewerNotice);
-    SetViewerNoticeSink(ShowViewerNotice);
+    SetPlaylistNoticeHook(ShowMediaNotice);
+    SetViewerNoticeSink(ShowMediaNotice);
     SetPlaylistSwfRenderHook(
         [](const std::string& swf, std::string& first_frame, int32_t& frame_count, double& frame_rate,
            std::string& error) { return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error); });

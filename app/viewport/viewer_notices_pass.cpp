@@ -201,9 +201,9 @@ void DrawViewerOverlays(const MainLoopState& loop_state, const ClipFacts& facts,
     inputs.alpha_loaded = Preferences().load_alpha;
     inputs.alpha_dismissed = pass.alpha_dismissed;
     inputs.persistent_dismissals = Preferences().dismissed_notices.Load();
-    const ViewerNoticeNow notice = CurrentViewerNotice();
-    inputs.notice_text = notice.text;
-    inputs.notice_age = SecondsSinceStart() - notice.shown_at;
+    for (const ViewerNoticeNow& notice : CurrentViewerNotices())
+        inputs.posted.push_back(
+            {notice.text, SecondsSinceStart() - notice.shown_at, static_cast<int32_t>(notice.subject)});
     inputs.layers_detected = ShownPictureHasLayers();
     inputs.layers_dismissed = pass.layers_dismissed;
     if (inputs.layers_detected) inputs.layer_name = ActiveLayerName(loop_state);
@@ -227,7 +227,8 @@ void DrawViewerOverlays(const MainLoopState& loop_state, const ClipFacts& facts,
     if (out.action == kCacheHalf || out.action == kCacheFloat || out.action == kLoadAlpha)
         ChangeCacheFormat(ram_cache, loop_state.current_frame, out.action);
     if (out.action == kDismissAlphaNotice) DismissAlphaNotice(pass, loop_state.current_frame);
-    if (out.action == kDismissPostedNotice) DismissViewerNotice();
+    if (out.action == kDismissPostedNotice && out.card >= 0 && model.notices[out.card].posted_subject >= 0)
+        DismissViewerNoticeAbout(static_cast<NoticeSubject>(model.notices[out.card].posted_subject));
     if (out.action == kDismissLayersNotice) DismissLayersNotice(pass, loop_state.current_frame);
     pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
     const SessionUiRect& stack = out.layout.pill ? out.layout.pill_box : out.layout.stack;

@@ -50,6 +50,15 @@ int ResizeToString(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
+// A row's buffer is made only once its note is typed into: a field at rest,
+// which writes nothing, shows an empty note through a blank stand-in.
+char* EditorBytes(NoteEditBuffer& buffer, bool editing) {
+    if (editing || buffer.Held()) return buffer.Writable();
+    static NoteEditBuffer::Bytes blank;
+    blank[0] = '\0';
+    return blank.data();
+}
+
 void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const NotesShotView& view, float width,
                 NotesViewState& out) {
     const float s = view.scale;
@@ -57,7 +66,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Px(8, s));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(Px(1, s), 1.0f));
-    const char* text = target.whole != nullptr ? target.whole->c_str() : (target.buffer ? target.buffer : "");
+    const char* text = target.whole != nullptr ? target.whole->c_str() : (target.buffer ? target.buffer->data() : "");
     const bool empty = text[0] == '\0';
     // The field cannot wrap its lines, so while it is not edited it draws
     // nothing itself and the note is shown wrapped at the field's width; the
@@ -79,7 +88,8 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
         ImGui::InputTextMultiline("##editor", target.whole->data(), target.whole->capacity() + 1, ImVec2(width, height),
                                   kFlags | ImGuiInputTextFlags_CallbackResize, ResizeToString, target.whole);
     } else if (target.buffer != nullptr) {
-        ImGui::InputTextMultiline("##editor", target.buffer, target.buffer_size, ImVec2(width, height), kFlags);
+        ImGui::InputTextMultiline("##editor", EditorBytes(*target.buffer, editing), target.buffer->size(),
+                                  ImVec2(width, height), kFlags);
     }
     EndVisualField(look, "##editor", target.whole != nullptr ? target.whole->c_str() : text);
     ImGui::PopStyleColor();

@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "model/item_rect.h"
+#include "model/note_edit_buffer.h"
 #include "review/notes/notes_cards.h"
 #include "review/notes/off_playlist_notes.h"
 #include "review/notes/row_notes_notice.h"
 
 struct ImFont;
 
-// Where a card's editor writes: the row's fixed edit buffer, or the whole
-// note text for a note longer than that buffer.
+// Where a card's editor writes: the row's edit buffer, or the whole note text
+// for a note longer than that buffer.
 struct NoteEditTarget {
-    char* buffer = nullptr;
-    size_t buffer_size = 0;
+    NoteEditBuffer* buffer = nullptr;
     std::string* whole = nullptr;  // set for a long note; the buffer is then unused
 };
 

@@ -11,7 +11,7 @@
 namespace {
 
 void PutBuffer(PlaylistItem& item, const char* bytes, size_t size) {
-    std::memcpy(item.note_edit_buffer.data(), bytes, size);
+    std::memcpy(item.note_edit_buffer.Writable(), bytes, size);
 }
 
 PlaylistItem FilledRow() {
@@ -105,8 +105,8 @@ TEST(PlaylistItem, CopyTakesEveryMemberAndTheWholeNoteBuffer) {
     EXPECT_EQ(self.note_edit_buffer, original.note_edit_buffer);
 }
 
-// Moving leaves the source's texts, lists, maps and JSON values empty and keeps
-// its numbers, flags and note buffer.
+// Moving leaves the source's texts, lists, maps, JSON values and note buffer
+// empty and keeps its numbers and flags.
 void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     for (const std::string* text :
          {&source.path, &source.source_swf, &source.frame_number_text, &source.notes, &source.decided_by_id,
@@ -126,7 +126,7 @@ void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     EXPECT_EQ(source.kept_thumb_bytes, original.kept_thumb_bytes);
     EXPECT_EQ(source.grading, original.grading);
     EXPECT_TRUE(source.cdl.present);
-    EXPECT_EQ(source.note_edit_buffer, original.note_edit_buffer);
+    EXPECT_EQ(source.note_edit_buffer, NoteEditBuffer{}) << "the buffer went with the move";
 }
 
 TEST(PlaylistItem, MoveConstructionAndAssignment) {
@@ -137,6 +137,7 @@ TEST(PlaylistItem, MoveConstructionAndAssignment) {
     EXPECT_EQ(constructed.path, original.path);
     EXPECT_EQ(constructed.annotations.size(), 1u);
     EXPECT_EQ(constructed.cdl.extra, original.cdl.extra);
+    EXPECT_EQ(constructed.note_edit_buffer, original.note_edit_buffer);
     ExpectMovedFrom(source, original);
 
     PlaylistItem assign_source = original;
@@ -200,7 +201,7 @@ TEST(PlaylistItemNote, ABufferHoldingOnlyTheCutNeverShortensTheNote) {
     EXPECT_EQ(PlaylistItemNoteText(row), row.notes);
 
     // Once the user edits the buffer, the edit is the note.
-    row.note_edit_buffer[0] = 'X';
+    row.note_edit_buffer.Writable()[0] = 'X';
     EXPECT_EQ(PlaylistItemNoteText(row), NoteEditBufferText(row));
 }
 

@@ -5,11 +5,20 @@
 #include "playlist/open_playlist_file.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "foundation/text.h"
+#include "media/cache/memory_budget.h"
 #include "model/playlist_item.h"
+#include "model/playlist_item_note.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"
+#include "playlist/document_memory_limit.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
 #include "tests/support/temp_dir.h"
@@ -130,8 +139,65 @@ TEST(ReviewWork, NotesDecisionsGuestNotesAttachmentsAndDrawingsCount) {
     PlaylistItem decided = row;
     decided.status = kStatusNotApproved;
     PlaylistItem edited = row;
-    edited.note_edit_buffer[0] = 'x';
+    edited.note_edit_buffer.Writable()[0] = 'x';
     for (const PlaylistItem& item : {noted, decided, edited}) EXPECT_TRUE(RowHoldsReviewWork(item));
+}
+
+// A long playlist: it loads whole while the machine's memory budget allows
+// it, and on a machine too small for it it is refused by its size before it
+// is read, with the size and the limit in the reason, and the open playlist
+// stays. A shot list is held to the same budget.
+TEST_F(OpenPlaylistFileTest, ALongListLoadsWithinTheMemoryBudgetAndOneTooLargeIsRefusedBySize) {
+    constexpr int kRows = 60000;
+    // Without the autosave thread each added row would write the whole autosave at once.
+    const std::string autosave = std::exchange(Playlist().autosave_path, std::string());
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({{"path", At("b.mov") + ".v" + std::to_string(i) + ".mov"}, {"notes", "softer key"}});
+    const std::string saved = (dir_ / "long.qjl").string();
+    testsupport::WriteWholeFile(saved, nlohmann::json({{"current_idx", 0}, {"playlist", rows}}).dump());
+    std::string edl = "TITLE: long\nFCM: NON-DROP FRAME\n\n";
+    // One second an event, as an editing system lists a cut of 40,000 shots.
+    for (int i = 0; i < 40000; ++i) {
+        const auto timecode = [](int s) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d:00", 1 + s / 3600, s / 60 % 60, s % 60);
+            return std::string(text);
+        };
+        char event[64];
+        std::snprintf(event, sizeof event, "%03d  AX       V     C        ", i % 1000 + 1);
+        edl += event + timecode(0) + " " + timecode(1) + " " + timecode(i) + " " + timecode(i + 1) +
+               "\n* FROM CLIP NAME: sh" + std::to_string(i) + "_comp_v001.mov\n\n";
+    }
+    const std::string cut = (dir_ / "long.edl").string();
+    testsupport::WriteWholeFile(cut, edl);
+    const auto size_of = [](const std::string& path) { return FormatByteSize(std::filesystem::file_size(path)); };
+
+    Playlist().clear();
+    detail::DetectMachineRamFrom(64ull << 30, 0);
+    std::string why;
+    ASSERT_TRUE(Playlist().LoadFromJson(saved, false, &why)) << why;
+    EXPECT_EQ(Playlist().size(), static_cast<uint64_t>(kRows));
+    // A row's note edit buffer (16 KiB) is made at its first edit, never for every row read.
+    EXPECT_EQ(PlaylistItemNoteText(Playlist().at(kRows - 1)), "softer key");
+    EXPECT_FALSE(Playlist().at(kRows - 1).note_edit_buffer.Held());
+    EXPECT_EQ(CopyRowPaths(Playlist())[kRows - 1], At("b.mov") + ".v" + std::to_string(kRows - 1) + ".mov");
+
+    // A machine of 1 GiB: the budget's hard ceiling is 0.8 GiB.
+    detail::DetectMachineRamFrom(1ull << 30, 0);
+    const std::string limit = FormatByteSize(LargestDocumentBytes());
+    Playlist().clear();
+    Playlist().AddMedia(At("a.mov"), false);
+    const OpenPlaylistFileResult refused = OpenPlaylistFile(saved, false);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "The playlist was not opened (the file is " + size_of(saved) + ", more than the " + limit +
+                                 " the memory budget lets a playlist load take on this machine): " + saved);
+    const OpenPlaylistFileResult refused_cut = OpenPlaylistFile(cut, false);
+    EXPECT_EQ(refused_cut.error, "The shot list was not opened (the file is " + size_of(cut) + ", more than the " +
+                                     limit + " the memory budget lets a playlist load take on this machine): " + cut);
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{At("a.mov")}) << "the open playlist stays";
+    detail::ResetMemoryBudgetForTest();
+    Playlist().autosave_path = autosave;
 }
 
 }  // namespace

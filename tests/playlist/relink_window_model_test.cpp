@@ -79,7 +79,7 @@ protected:
 
 TEST_F(RelinkWindowModelTest, ListsMissingRowsThenKeptNotesWithTheirCounts) {
     PlaylistItem& edited = Add("/old/SH010_v002.mov", "SH010_v002");
-    std::strcpy(edited.note_edit_buffer.data(), "  ");  // an edit in progress that is blank wins
+    std::strcpy(edited.note_edit_buffer.Writable(), "  ");  // an edit in progress that is blank wins
     edited.notes = "committed";
     edited.annotations[3].strokes = {AStroke()};
     edited.annotations[4];  // a frame without strokes does not count

@@ -178,7 +178,8 @@ TEST_F(LastSessionRestoreTest, ASavedSessionComesBackWithItsRowsViewStateDrawing
     const PlaylistItem& original = before.rows[0];
     EXPECT_EQ(movie.path, original.path);
     EXPECT_EQ(movie.notes, "fix the sky");
-    EXPECT_EQ(NoteEditBufferText(movie), "fix the sky");
+    EXPECT_EQ(PlaylistItemNoteText(movie), "fix the sky");
+    EXPECT_FALSE(movie.note_edit_buffer.Held()) << "made at the first edit, not for every restored row";
     EXPECT_EQ(movie.note_in, 3);
     EXPECT_EQ(movie.note_out, 9);
     EXPECT_EQ(movie.status, kStatusApproved);

@@ -31,8 +31,7 @@ std::vector<std::string> Kinds(const std::vector<ViewerNotice>& notices) {
 
 TEST(ViewerNotices, ListedInTheirFixedOrderWhileDue) {
     ViewerNoticesInputs in;
-    in.notice_text = "OCIO config not loaded: a.ocio: it is not a file -- built-in colors";
-    in.notice_age = 29.9;
+    in.posted = {{"OCIO config not loaded: a.ocio: it is not a file -- built-in colors", 29.9, 2}};
     in.layers_detected = true;
     in.alpha_detected = true;
     in.precision_due = true;
@@ -41,7 +40,7 @@ TEST(ViewerNotices, ListedInTheirFixedOrderWhileDue) {
     EXPECT_EQ(all[2].text, "Multi-layer detected. Active layer: 'Beauty' (memory optimized). Change via Timeline.");
     EXPECT_EQ(all[3].buttons.at(0).action, 6);
 
-    in.notice_age = 30.0;                // the posted notice lasts 30 seconds
+    in.posted[0].age = 30.0;             // the posted notice lasts 30 seconds
     in.persistent_dismissals = 1u << 3;  // "alpha" dismissed for good
     in.layers_dismissed = true;
     EXPECT_EQ(Kinds(BuildViewerNotices(in)), (std::vector<std::string>{"precision"}));
@@ -148,7 +147,7 @@ TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
         EXPECT_EQ(split.icon, c.icon) << c.text;
     }
     ViewerNoticesInputs in;
-    in.notice_text = "Mira raised hand \xE2\x9C\x8B";
+    in.posted = {{"Mira raised hand \xE2\x9C\x8B", 0.0, 0}};
     const std::vector<ViewerNotice> notices = BuildViewerNotices(in);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "Mira raised hand");

@@ -599,4 +599,55 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     EXPECT_EQ(SavedSettings()["ocio_config"], json({{"source", "file"}, {"path", Config()}}));
 }
 
+// Each notice speaks of one thing and goes with it: a refused configuration's
+// notice stays beside a damaged file's notice that came after it, the file's
+// goes with the playlist's clear while the configuration's stays, and a
+// configuration that loads replaces its refusal.
+TEST_F(OcioColourEndToEnd, ANoticeStaysWithWhatItSpeaksOfAndGoesWithIt) {
+    const auto player = StartWith(json::object());
+    const std::filesystem::path broken = dir_ / "broken.ocio", damaged = dir_ / "damaged.png";
+    testsupport::WriteWholeFile(broken, "ocio_profile_version: 2\nroles: {default: nowhere}\ncolorspaces: [\n");
+    // A PNG as oiiotool writes it, cut to its first half as a broken copy leaves it.
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker", "256x256", "3", "-d", "uint8", "-o",
+                                       damaged.string()}),
+              0);
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+    const auto cards = [&] {
+        std::vector<std::string> texts;
+        const json status = testsupport::AskOk(*player, {{"cmd", "status"}});
+        for (const json& card : status["viewer_notices"]["cards"]) texts.push_back(card.value("text", ""));
+        return texts;
+    };
+    const auto shows = [&](const std::vector<std::string>& starts) {
+        return WaitFor(
+            [&] {
+                const std::vector<std::string> now = cards();
+                if (now.size() != starts.size()) return false;
+                for (std::size_t i = 0; i < now.size(); ++i)
+                    if (now[i].rfind(starts[i], 0) != 0) return false;
+                return true;
+            },
+            20s);
+    };
+    const std::string refused = "OCIO config not loaded: broken.ocio: it cannot be read";
+    const std::string unreadable = "This file is not a picture or a movie Dovrane Review can read: damaged.png";
+
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    ASSERT_TRUE(ScreenShows(kPlate)) << player->Log();
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({broken.string()})}});
+    ASSERT_TRUE(shows({refused})) << json(cards()).dump();
+    player->Ask({{"cmd", "open"}, {"path", damaged.string()}}, 20s);
+    EXPECT_TRUE(shows({refused, unreadable})) << "the refusal stays beside the file's notice " << json(cards()).dump();
+
+    testsupport::AskOk(*player, {{"cmd", "playlist-clear"}});
+    EXPECT_TRUE(shows({refused})) << "the file's notice goes with the playlist " << json(cards()).dump();
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+    EXPECT_TRUE(shows({refused})) << "the configuration is still refused " << json(cards()).dump();
+
+    testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({Config()})}});
+    EXPECT_TRUE(shows({"OCIO config loaded: studio.ocio"})) << json(cards()).dump();
+    Quit(*player);
+}
+
 }  // namespace

@@ -39,13 +39,13 @@ protected:
     testsupport::HeadlessFrames frames_{ImVec2(600.0f, 900.0f)};
     NotesShotView view_;
     NotesViewHooks hooks_;
-    std::array<std::array<char, 64>, 2> buffers_{};
+    std::array<NoteEditBuffer, 2> buffers_;
 };
 
 TEST_F(NotesViewDrawn, EveryCardReportsItsPiecesInOrderEvenWhereOneIsMissing) {
     view_.cards = {Card(0), Card(3)};
     view_.cards[1].passage_text = "1003-1007";
-    for (size_t i = 0; i < 2; ++i) view_.editors.push_back({buffers_[i].data(), buffers_[i].size(), nullptr});
+    for (size_t i = 0; i < 2; ++i) view_.editors.push_back({&buffers_[i], nullptr});
     Draw();
     const NotesViewState out = Draw();
     EXPECT_EQ(out.rows, (std::vector<int32_t>{0, 3}));
@@ -61,7 +61,7 @@ TEST_F(NotesViewDrawn, EveryCardReportsItsPiecesInOrderEvenWhereOneIsMissing) {
 TEST_F(NotesViewDrawn, AThumbnailClickGoesToItsFrameAndItsCrossDeletesIt) {
     view_.cards = {Card(2)};
     view_.cards[0].paint_overs = {PaintOverThumb{7, "frame 1008", "A", 0, 0}};
-    view_.editors.push_back({buffers_[0].data(), buffers_[0].size(), nullptr});
+    view_.editors.push_back({&buffers_[0], nullptr});
     Draw();
     NotesViewState out = Draw();
     ASSERT_EQ(out.thumbnail_rects.at(0).size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) 
     // No picture behind the drawings: a "Go" button that still goes to the frame.
     view_.cards[0].paint_overs = {
         PaintOverThumb{3, "frame 1004 \u00b7 00:00:41:20 and a long tail", "A v003 | B v005", -1, 0}};
-    view_.editors.push_back({buffers_[0].data(), buffers_[0].size(), nullptr});
+    view_.editors.push_back({&buffers_[0], nullptr});
     Draw();
     NotesViewState out = Draw();
     const ItemRect thumb = out.thumbnail_rects.at(0).at(0);
@@ -103,12 +103,12 @@ TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) 
 TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
     testsupport::HeadlessFrames frames{ImVec2(330.0f, 600.0f)};
     NotesShotView view;
-    std::array<std::array<char, 64>, 2> buffers{};
+    std::array<NoteEditBuffer, 2> buffers;
     for (int32_t row = 0; row < 2; ++row) {
         NotesShotCard card = Card(row);
         card.title = "sq010_sh010_comp_precomp_master \xC2\xB7 v00" + std::to_string(row + 1);
         view.cards.push_back(card);
-        view.editors.push_back({buffers[static_cast<std::size_t>(row)].data(), buffers[0].size(), nullptr});
+        view.editors.push_back({&buffers[static_cast<std::size_t>(row)], nullptr});
     }
     NotesViewState out;
     for (int i = 0; i < 2; ++i)
@@ -128,7 +128,7 @@ TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
 TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
     testsupport::HeadlessFrames frames{ImVec2(260.0f, 600.0f)};
     NotesShotView view;
-    std::array<std::array<char, 64>, 3> buffers{};
+    std::array<NoteEditBuffer, 3> buffers;
     const char* titles[] = {"sq010_sh010_comp_precomp \xC2\xB7 v001", "sq010_sh010_comp_precomp \xC2\xB7 v002",
                             "sq010_sh020_lighting_key \xC2\xB7 v003"};
     std::vector<std::string> names;
@@ -137,7 +137,7 @@ TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
         card.title = titles[row];
         names.push_back(card.title);
         view.cards.push_back(card);
-        view.editors.push_back({buffers[static_cast<std::size_t>(row)].data(), buffers[0].size(), nullptr});
+        view.editors.push_back({&buffers[static_cast<std::size_t>(row)], nullptr});
     }
     const std::vector<std::size_t> starts = DistinctNameStarts(names);
     for (std::size_t i = 0; i < 3; ++i) view.cards[i].title_distinct_start = starts[i];
@@ -166,13 +166,13 @@ TEST(NotesViewTitles, TitlesOfTwoShotsAndTheirVersionsShowWholeInTheNarrowPanel)
         SCOPED_TRACE(panel);
         testsupport::HeadlessFrames frames{ImVec2(panel, 600.0f)};
         NotesShotView view;
-        std::array<std::array<char, 64>, 3> buffers{};
+        std::array<NoteEditBuffer, 3> buffers;
         for (std::size_t i = 0; i < titles.size(); ++i) {
             NotesShotCard card = Card(static_cast<int32_t>(i));
             card.title = titles[i];
             card.title_distinct_start = starts[i];
             view.cards.push_back(card);
-            view.editors.push_back({buffers[i].data(), buffers[i].size(), nullptr});
+            view.editors.push_back({&buffers[i], nullptr});
         }
         NotesViewState out;
         for (int i = 0; i < 2; ++i)

@@ -147,7 +147,7 @@ EarlierThumbView RecordedEarlierThumb(const std::string& path) {
 
 TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAndTheExport) {
     AskedEarlierPaths().clear();
-    std::array<char, 64> buffer{};
+    NoteEditBuffer buffer;
     NotesShotCard card;
     card.row = 2;
     card.number = "03";
@@ -161,7 +161,7 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     card.earlier.cards = {earlier};
     card.earlier.thumbnail = RecordedEarlierThumb;
     view_.cards = {card};
-    view_.editors = {{buffer.data(), buffer.size(), nullptr}};
+    view_.editors = {{&buffer, nullptr}};
     std::vector<int32_t> asked;
     hooks_.picture_of_frame = [&](int32_t row, int32_t frame) {
         EXPECT_EQ(row, 2);
@@ -208,12 +208,12 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
 }
 
 TEST_F(OffPlaylistDrawn, TheDecisionPopupOffersTheTrackersStatusesWhenItHasThem) {
-    std::array<char, 64> buffer{};
+    NoteEditBuffer buffer;
     NotesShotCard card;
     card.row = 4;
     card.number = "05";
     view_.cards = {card};
-    view_.editors = {{buffer.data(), buffer.size(), nullptr}};
+    view_.editors = {{&buffer, nullptr}};
     std::vector<int32_t> asked;
     hooks_.status_choices = [&](int32_t row) {
         asked.push_back(row);
