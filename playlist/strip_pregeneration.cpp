@@ -596,17 +596,17 @@ void SetStripPreGenerator(StripPreGenerator* generator) {
 
 bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use) {
     for (;;) {
-        PlaylistManager* rows = nullptr;
+        PlaylistManager* playlist = nullptr;
         {
             std::lock_guard lock(InstalledGeneratorMutex());
             if (InstalledGenerator() == nullptr) return false;
-            rows = &InstalledGenerator()->Rows();
+            playlist = &InstalledGenerator()->Rows();
         }
-        std::lock_guard rows_lock(rows->RowMutex);
+        std::lock_guard rows_lock(playlist->RowMutex);
         std::lock_guard lock(InstalledGeneratorMutex());
         if (InstalledGenerator() == nullptr) return false;
         // Another generator, over other rows, was installed meanwhile: again with its rows.
-        if (&InstalledGenerator()->Rows() != rows) continue;
+        if (&InstalledGenerator()->Rows() != playlist) continue;
         use(*InstalledGenerator());
         return true;
     }
