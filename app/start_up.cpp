@@ -58,6 +58,7 @@
 #include "app/close/review_dir_close.h"
 #include "online/review/online_review.h"
 #include "online/stream/stream_companion.h"
+#include "platform/system_memory.h"
 #include "platform/files.h"
 #include "platform/made_file_modes.h"
 #include "foundation/toasts.h"
@@ -416,6 +417,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
     if (IsSingleShotLaunch(arguments)) return RunSingleShotLauncher(arguments);
 
     SetCurrentThreadName("qj-main");
+    GiveLargeAllocationsMappingsOfTheirOwn();
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
     WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + DescribeProfileFolder());

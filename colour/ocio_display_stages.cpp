@@ -1,6 +1,7 @@
 #include "colour/ocio_display_stages.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "colour/ocio_config_handle.h"
 #include "colour/ocio_error_text.h"
@@ -8,6 +9,26 @@
 namespace OCIO = OCIO_NAMESPACE;
 
 namespace {
+
+// OpenColorIO 2.1 reads its optimisation setting from the environment into
+// one string of its own each time it optimises a processor, unguarded: two
+// threads optimising at once (the view's builder and the row cards' regrade)
+// write that string together. Every optimisation here takes this lock.
+std::mutex& OptimisationMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+OCIO::ConstCPUProcessorRcPtr OptimisedForCpu(const OCIO::ConstProcessorRcPtr& processor) {
+    if (!processor) return nullptr;
+    std::lock_guard lock(OptimisationMutex());
+    return processor->getDefaultCPUProcessor();
+}
+
+OCIO::ConstGPUProcessorRcPtr OptimisedForGpu(const OCIO::ConstProcessorRcPtr& processor) {
+    std::lock_guard lock(OptimisationMutex());
+    return processor->getDefaultGPUProcessor();
+}
 
 constexpr char kUnitSeparator = '\x1f';
 constexpr const char* kAcescgToAces2065 = "ACEScg_to_ACES2065-1";
@@ -141,8 +162,7 @@ private:
 };
 
 ColorTwinPtr MakeOcioTwin(const TrackProcessors& processors) {
-    return std::make_shared<const OcioTwin>(processors.input ? processors.input->getDefaultCPUProcessor() : nullptr,
-                                            processors.output->getDefaultCPUProcessor());
+    return std::make_shared<const OcioTwin>(OptimisedForCpu(processors.input), OptimisedForCpu(processors.output));
 }
 
 // The sampler's dimensions as the stage text declares it.
@@ -209,7 +229,7 @@ bool ReadOcioShaderDesc(const OCIO::ConstProcessorRcPtr& processor, const char* 
     shader->setLanguage(OCIO::GPU_LANGUAGE_GLSL_1_3);
     shader->setFunctionName(function);
     shader->setResourcePrefix(prefix);
-    processor->getDefaultGPUProcessor()->extractGpuShaderInfo(shader);
+    OptimisedForGpu(processor)->extractGpuShaderInfo(shader);
     if (shader->getNumUniforms() > 0) {
         error = "the view asks for live parameters the player does not set";
         return false;

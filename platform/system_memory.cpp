@@ -181,6 +181,8 @@ int ReadOvercommitMode() { return ParseOvercommitMode(ReadSmallFile("/proc/sys/v
 
 void ReturnFreeHeapToSystem() { malloc_trim(0); }
 
+void GiveLargeAllocationsMappingsOfTheirOwn() { mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes); }
+
 ProcessMemory ReadProcessMemory() { return ParseProcessStatus(ReadSmallFile("/proc/self/status")); }
 
 SystemMemory ReadSystemMemoryFigures(const MemorySimulation& simulation) {

@@ -107,3 +107,13 @@ SystemMemory ReadSystemMemoryFigures(const MemorySimulation& simulation);
 // cleared playlist's frames) otherwise stays resident for as long as the
 // allocator keeps it for later, which reads as growth over a long day.
 void ReturnFreeHeapToSystem();
+
+// Allocations of kOwnMappingBytes or more get mappings of their own, which go
+// back to the system as they are freed. The C library otherwise raises that
+// bound to 32 MiB after the first such free, and every clip's decoded
+// pictures, decoder buffers and thumbnails then land in the heap's arenas,
+// where a few small blocks left beside them keep their pages resident long
+// after the clip went (1 to 2 MB kept for each clip once loaded). Called once
+// at start, before the worker threads.
+inline constexpr int kOwnMappingBytes = 1 << 20;
+void GiveLargeAllocationsMappingsOfTheirOwn();

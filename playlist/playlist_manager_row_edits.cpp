@@ -73,7 +73,10 @@ void PlaylistManager::clear() {
         }
         for (uint32_t card : cards) ReleaseGuardedTexture(card, "PlaylistManager::clear (card)");
     }
+    // A row's record is large (its tables, textures' names, notes): the
+    // rows' storage goes with them, not kept for as many rows as ever were.
     rows_.clear();
+    rows_.shrink_to_fit();
     document_rows_awaiting_probe.clear();
     restore_pending = 1;
     AutoSave();

@@ -595,10 +595,21 @@ void SetStripPreGenerator(StripPreGenerator* generator) {
 }
 
 bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use) {
-    std::lock_guard lock(InstalledGeneratorMutex());
-    if (InstalledGenerator() == nullptr) return false;
-    use(*InstalledGenerator());
-    return true;
+    for (;;) {
+        PlaylistManager* playlist = nullptr;
+        {
+            std::lock_guard lock(InstalledGeneratorMutex());
+            if (InstalledGenerator() == nullptr) return false;
+            playlist = &InstalledGenerator()->Rows();
+        }
+        std::lock_guard rows_lock(playlist->RowMutex);
+        std::lock_guard lock(InstalledGeneratorMutex());
+        if (InstalledGenerator() == nullptr) return false;
+        // Another generator, over other rows, was installed meanwhile: again with its rows.
+        if (&InstalledGenerator()->Rows() != playlist) continue;
+        use(*InstalledGenerator());
+        return true;
+    }
 }
 
 void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item) {

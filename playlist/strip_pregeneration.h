@@ -113,6 +113,8 @@ public:
     // (and logs the start) when it runs, and does nothing when it was taken.
     bool StartMovie(int32_t row, int32_t layer, std::string path, bool current);
     int32_t SlotsInUse() const { return PreGenerationSlotsInUse(slots_); }
+    // The rows it reads, whose lock its starts take.
+    PlaylistManager& Rows() const { return playlist_; }
     // Runs one queued job on the calling thread (the pool's step, and tests); false when none waits.
     bool RunOneJob();
     std::optional<StripPicture> TakePicture();
@@ -215,7 +217,10 @@ bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame);
 // AskTrackBFrame of the installed pre-generator; false when there is none.
 bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item);
 // Runs `use` on the installed pre-generator, which stays installed meanwhile;
-// false when there is none.
+// false when there is none. The rows' lock is taken before the installed
+// generator's: its starts read the rows, and the rows' drawing asks it for
+// frames under that lock (AskRowFrameThumbnail), so the two locks always come
+// in that order.
 bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use);
 // Track B's movie strip through the installed pre-generator.
 void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item);

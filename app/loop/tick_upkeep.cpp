@@ -19,6 +19,7 @@
 #include "app/startup/window_start_up.h"
 #include "app/windows/finish_review_flow.h"
 #include "automation/automation_event_sender.h"
+#include "platform/system_memory.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
@@ -122,8 +123,16 @@ void ShedOldTierFramesOnScreen(const PlayerLoop& loop, RAMCache& cache) {
     }
 }
 
+// The heap's free pages once the cleared rows' workers have let go (ForgetCachedFrames).
+void ReturnClearedRowsHeap(TickUpkeepState& upkeep) {
+    if (upkeep.heap_return_due < 0.0 || SecondsSinceStart() < upkeep.heap_return_due) return;
+    upkeep.heap_return_due = -1.0;
+    ReturnFreeHeapToSystem();
+}
+
 void RunCacheUpkeep(PlayerLoop& loop) {
     if (TakeVramBudgetTurn(loop.upkeep, SecondsSinceStart())) ComputeVramRingBudget();
+    ReturnClearedRowsHeap(loop.upkeep);
     if (loop.owner.ram_cache) {
         CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
         UpkeepPlayState(loop, *loop.owner.ram_cache);

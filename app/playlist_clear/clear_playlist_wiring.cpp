@@ -9,6 +9,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/notes/earlier_notes_view.h"
+#include "foundation/debug_log.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
@@ -23,6 +24,9 @@
 #include "viewer/viewer_notice.h"
 
 namespace {
+
+// How long after a clear the rows' workers have let go of what they held.
+constexpr double kClearedRowsLetGoSeconds = 5.0;
 
 void DeleteTrackTexture(PlayerLoop& loop, TrackTexture& track) {
     if (track.texture != 0) GlFrameTextures().Delete(track.texture);
@@ -66,11 +70,14 @@ void ResetPlayback(PlayerLoop& loop) {
 // With no rows left nothing will ask for pictures of the old sizes again: the
 // pool's idle buffers and the heap's free pages go back to the system, so a
 // day of loading and clearing playlists does not keep the largest mix of
-// frame sizes it ever saw.
+// frame sizes it ever saw. The rows' workers (decoders, thumbnail and strip
+// makers) let go of theirs over the next seconds, so the heap's free pages go
+// back once more after them (RunCacheUpkeep).
 void ForgetCachedFrames(PlayerLoop& loop) {
     if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
     if (loop.owner.pool) loop.owner.pool->Clear();
     ReturnFreeHeapToSystem();
+    loop.upkeep.heap_return_due = SecondsSinceStart() + kClearedRowsLetGoSeconds;
 }
 
 }  // namespace

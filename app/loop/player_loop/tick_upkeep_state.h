@@ -11,4 +11,5 @@ struct TickUpkeepState {
     uint64_t counted_cache_change = 0;      // the cache's change count the last cached-frame counts saw
     double last_counts = -1.0;              // seconds since start of those counts; -1 before any
     uint64_t seen_switch_count_a = 0;       // track A's scale switches the ring was last offered
+    double heap_return_due = -1.0;          // seconds since start when the heap's free pages go back; -1: none due
 };
