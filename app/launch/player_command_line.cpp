@@ -94,7 +94,9 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "address is ignored and the log goes to the built-in service."},
         {"DOVRANE_SHOW_WELCOME", "1: ask the first-launch question even under --ipc-port."},
         {"DOVRANE_SHOW_RELEASE_NOTES", "1: show What's New even under --ipc-port."},
-        {"DOVRANEPLAYER_VERBOSE", "Any value but empty or 0: a verbose debug log."},
+        {"DOVRANEPLAYER_VERBOSE",
+         "Any value but empty or 0: a verbose debug log, with the per-frame decode trace. Standard output carries "
+         "the debug log's lines (player_debug.log in the profile folder holds them too), verbose or not."},
         {"DOVRANEPLAYER_NO_CRASH_HANDLER", "Any value but empty or 0: no crash handler, no crash report."},
         {"QJ_INSTANCE_NAME_SUFFIX",
          "1 to 32 of A-Z a-z 0-9 _ -: a single-instance channel of its own, apart from other players."},

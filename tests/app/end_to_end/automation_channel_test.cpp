@@ -116,6 +116,8 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     const json extra = AskOk(player, {{"cmd", "status"}, {"verbose", true}, {"frame", 3}});
     EXPECT_EQ(extra["playback"]["state"], "playing");
     Quit(player);
+    // Standard output carries the log, not the per-frame decode trace of a log that is not verbose.
+    EXPECT_EQ(player.Log().find("[VideoThread] Decoding frame"), std::string::npos) << player.Log();
 }
 
 // A second player asked for the port the first holds runs on without the
