@@ -27,7 +27,7 @@ struct NoteAttachmentStore {
     // The wait before each copy beside a saved playlist (0..5000 ms), asked
     // at each copy: the test build sets it after the store is made.
     std::function<int32_t()> copy_delay_hook;
-    std::string folder;                                // filled once from folder_hook
+    std::string folder;  // filled once from folder_hook
     // Files beside loaded playlists that may hold an image the store lacks.
     KnownNoteImagePaths known_paths;
     // Moves whenever a file is written into the folder or paths become known.

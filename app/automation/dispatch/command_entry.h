@@ -71,8 +71,8 @@ struct CommandMember {
     // from an integer), as the commands that read it straight always have;
     // one of the wrong JSON type is refused by its name as any other.
     bool library_typed = false;
-    std::string range;         // the reference's "type and range"; empty: said from the kind
-    std::string text;          // the reference's meaning
+    std::string range;  // the reference's "type and range"; empty: said from the kind
+    std::string text;   // the reference's meaning
 
     CommandMember&& Required() &&;
     CommandMember&& Default(nlohmann::json value) &&;

@@ -129,13 +129,13 @@ TEST_F(AutomationChannel, ASecondPlayerOnATakenPortSaysWhoHoldsIt) {
     const testsupport::TempDir other;
     const std::filesystem::path errors = other.Path() / "errors.txt";
     PlayerProcess second(other.Path(),
-                         {"-c", "exec \"$0\" --ipc-port " + std::to_string(port_) + " 2>\"$1\"", testsupport::kPlayerPath,
-                          errors.string()},
+                         {"-c", "exec \"$0\" --ipc-port " + std::to_string(port_) + " 2>\"$1\"",
+                          testsupport::kPlayerPath, errors.string()},
                          {}, "/bin/sh");
     const std::string told = "The automation port " + std::to_string(port_) + " is held by DovraneReview (process " +
                              std::to_string(first.Pid()) + "): this player runs without its automation channel.";
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
         << testsupport::ReadWholeFile(errors);
     EXPECT_TRUE(second.LogShows("[Notice] " + told, 30s)) << second.Log();
     Quit(first);

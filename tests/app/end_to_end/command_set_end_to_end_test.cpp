@@ -145,8 +145,10 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "seek"}, {"frame", "ten"}}, "frame must be a 32-bit whole number"},
         {{{"cmd", "set-in-out-lock"}, {"value", "yes"}}, "value must be true or false"},
         // A file a script names to be written needs a full path, whichever command writes it.
-        {{{"cmd", "screenshot"}, {"output", "shot.png"}}, "'output' needs a full path, starting with /: shot.png is relative"},
-        {{{"cmd", "export"}, {"output", "shot.mp4"}}, "'output' needs a full path, starting with /: shot.mp4 is relative"},
+        {{{"cmd", "screenshot"}, {"output", "shot.png"}},
+         "'output' needs a full path, starting with /: shot.png is relative"},
+        {{{"cmd", "export"}, {"output", "shot.mp4"}},
+         "'output' needs a full path, starting with /: shot.mp4 is relative"},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);

@@ -97,7 +97,8 @@ TEST(AutomationPointer, EachRequestGetsItsAnswerAndMovesThePointerAsItAsks) {
         {R"({"cmd":"debug-mouse","down":1})",
          R"({"cmd":"debug-mouse","reason":"down must be true or false","status":"error"})",
          {}},
-        {R"({"cmd":"debug-mouse","down":null})", R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+        {R"({"cmd":"debug-mouse","down":null})",
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
          {}},  // null is no value: nothing is asked
         // The release comes last whatever else the line asks.
         {R"({"cmd":"debug-mouse","x":1,"y":2,"down":true,"release":true})",

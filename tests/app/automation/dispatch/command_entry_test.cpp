@@ -1,7 +1,7 @@
 // Declared members: the dispatcher reads and refuses them before the
 // handler runs, in the kind's words naming the member unless the command
-// keeps its own, takes a null for an absent member, fills the defaults, and the answer helper lays its lines out in the two forms
-// scripts read.
+// keeps its own, takes a null for an absent member, fills the defaults, and
+// the answer helper lays its lines out in the two forms scripts read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
