@@ -15,6 +15,7 @@
 #include "playback/playback_audio.h"
 #include "playback/playback_outlets.h"
 #include "playlist/clear_rows.h"
+#include "ui/media_panel/playlist_rows.h"
 #include "ui/toolkit/pointer_helpers.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
@@ -87,7 +88,10 @@ void ConnectClearRows(PlayerLoop& loop) {
         VersionDiscovery::TheScanner().Forget();
     };
     hooks.clear_notes_state = [&ipc = loop.owner.ipc] { ForgetEarlierNotesOfPlaylist(ipc); };
-    hooks.forget_shown_clip = [&loop] { loop.view_segments = ViewSegmentList{}; };
+    hooks.forget_shown_clip = [&loop] {
+        loop.view_segments = ViewSegmentList{};
+        ForgetRowFrameAsks();  // a row card of a playlist loaded next asks for its frames afresh
+    };
     hooks.reset_playback = [&loop] { ResetPlayback(loop); };
     SetClearRowsHooks(std::move(hooks));
 }
