@@ -23,25 +23,16 @@ TEST(RowFrameAsks, AnAskIsMarkedOnlyOnceTakenAndForgottenWithThePlaylist) {
         EXPECT_EQ(request.frame, 12);
         return takes;
     };
-    struct Step {
-        const char* what;
-        bool maker_takes;
-        bool forget_first;
-        int asks_after;
-    };
-    const Step steps[] = {
-        {"refused: nothing is marked", false, false, 1},
-        {"asked again, and taken", true, false, 2},
-        {"taken already: not asked again", true, false, 2},
-        {"the playlist cleared: asked afresh", true, true, 3},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        takes = step.maker_takes;
-        if (step.forget_first) ForgetRowFrameAsks();
+    const auto scrub = [&](bool maker_takes) {
+        takes = maker_takes;
         RequestRowFrameThumbnail(row, 0, 12, push);
-        EXPECT_EQ(asks, step.asks_after);
-    }
+        return asks;
+    };
+    EXPECT_EQ(scrub(false), 1) << "refused: nothing is marked";
+    EXPECT_EQ(scrub(true), 2) << "asked again, and taken";
+    EXPECT_EQ(scrub(true), 2) << "taken already: not asked again";
+    ForgetRowFrameAsks();
+    EXPECT_EQ(scrub(true), 3) << "the playlist cleared: asked afresh";
     ForgetRowFrameAsks();
 }
 
