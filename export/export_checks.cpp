@@ -119,7 +119,9 @@ void CheckMovie(const ExportJob& job, std::vector<std::string>& problems) {
         problems.push_back("codec " + ExportCodecKey(job.codec) + " does not go in mp4 (ProRes and DNxHR need MOV)");
     // The MP4 muxer refuses PCM sound at its header, which would leave an empty file.
     if (job.format == kExportMp4 && job.audio != kAudioNone && job.audio != kAudioAac)
-        problems.push_back("mp4 takes AAC sound or none: pick audio aac or none, or mov for PCM");
+        problems.push_back(
+            "mp4 takes AAC sound or none, and the sound is PCM unless chosen: give --audio aac or "
+            "--audio none (\"audio\": \"aac\" or \"none\" in a job), or write a mov for PCM");
     if ((job.codec == kCodecH264 || job.codec == kCodecH265) && (job.crf < 0 || job.crf > 51))
         problems.push_back("crf must be 0..51");
     if (job.fps < 0) problems.push_back("fps must not be negative");

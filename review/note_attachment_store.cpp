@@ -28,7 +28,7 @@ void Wire(NoteAttachmentStore& store) {
     store.folder_hook = FolderOrEmpty;
     store.background_runner_hook = RunNoteImageCopyJob;
     store.missing_images_hook = [](int32_t count) { ReportImagesNotWrittenBeside(count, {}); };
-    store.copy_delay_ms = ActiveTestHooks().note_copy_delay_ms;
+    store.copy_delay_hook = [] { return ActiveTestHooks().note_copy_delay_ms; };
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
         store.RememberKnownPaths(sha256, paths);
     });

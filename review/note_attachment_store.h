@@ -24,8 +24,10 @@ struct NoteAttachmentStore {
     std::function<std::string()> folder_hook;  // empty text: no folder
     std::function<void(std::function<void()>)> background_runner_hook;
     std::function<void(int32_t)> missing_images_hook;  // takes a count of images
-    int32_t copy_delay_ms = 0;                         // 0..5000
-    std::string folder;                                // filled once from folder_hook
+    // The wait before each copy beside a saved playlist (0..5000 ms), asked
+    // at each copy: the test build sets it after the store is made.
+    std::function<int32_t()> copy_delay_hook;
+    std::string folder;  // filled once from folder_hook
     // Files beside loaded playlists that may hold an image the store lacks.
     KnownNoteImagePaths known_paths;
     // Moves whenever a file is written into the folder or paths become known.

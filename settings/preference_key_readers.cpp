@@ -1,6 +1,7 @@
 #include "settings/preference_key_readers.h"
 
 #include <array>
+#include <set>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundation/toasts.h"
 #include "settings/last_session_object.h"
 #include "settings/last_session_restore_labels.h"
+#include "settings/live_session_hooks.h"
 #include "settings/machine_ram_limit.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_groups.h"
@@ -251,12 +253,32 @@ void ReadLastSessionKey(const nlohmann::json& settings) {
     if (ReadGuardedObject(settings, kLastSessionKey, object)) KeepLastSessionObject(object);
 }
 
+namespace {
+
+// The positions held to their limit, those of paths not in the playlist
+// leaving first, whenever they are read or saved: the sheet trims them only
+// while it lays its cards out, which a player that never opens it never does.
+void KeepContactSheetPositionsBounded(ContactSheetCardPositions& positions) {
+    if (positions.size() <= kContactSheetPositionLimit) return;
+    std::set<std::string> live;
+    if (const auto& paths = CurrentLiveSessionHooks().row_media_paths)
+        for (std::string& path : paths()) live.insert(std::move(path));
+    TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
+}
+
+}  // namespace
+
 void ReadContactSheetPositionsKey(const nlohmann::json& settings) {
     ReadContactSheetPositions(settings, Preferences().contact_sheet_positions);
+    KeepContactSheetPositionsBounded(Preferences().contact_sheet_positions);
 }
 
 void WriteContactSheetPositionsKey(nlohmann::json& settings) {
-    WriteContactSheetPositions(settings, Preferences().contact_sheet_positions);
+    const ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
+    if (positions.size() <= kContactSheetPositionLimit) return WriteContactSheetPositions(settings, positions);
+    ContactSheetCardPositions bounded = positions;  // the sheet owns the live map; the save writes a copy
+    KeepContactSheetPositionsBounded(bounded);
+    WriteContactSheetPositions(settings, bounded);
 }
 
 void ReadContactSheetSettingsKeys(const nlohmann::json& settings) {

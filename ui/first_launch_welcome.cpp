@@ -96,7 +96,7 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     PushFontScaled(nullptr, 0.85f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeDimText]));
     ImGui::TextWrapped(
-        "You can switch at any time: Window > Essential / Complete, or Preferences > General > Appearance.");
+        "You can switch at any time: Window > Essential / Complete, or Preferences > Appearance > Interface.");
     ImGui::PopStyleColor();
     PopFontScaled();
     ImGui::Dummy(ImVec2(0, u(4)));

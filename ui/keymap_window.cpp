@@ -24,6 +24,7 @@
 #include "ui/visual_keyboard_view.h"
 #include "settings/interface_state_store.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -306,6 +307,8 @@ bool DrawKeymapWindow(float ui_scale) {
         run.focus = false;
     }
     if (ImGui::Begin("Keyboard Mapping", &run.open, ImGuiWindowFlags_NoCollapse)) {
+        // Escape closes the window as About's, unless it cancels a key being captured.
+        if (run.capture_command < 0 && EscapeClosesFocusedWindow()) run.open = false;
         run.frame = ImGui::GetFrameCount();
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "automation/automation_event_sender.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_arguments.h"
@@ -47,10 +48,8 @@ std::string HandleExportEngineCommand(const json& request, const CommandArgs& ar
     }
     ExportJobFromJson(request, job, reasons);
     ReadExportIdentityKeys(request, job);
-    // The player's working folder is not the script's: a relative path would
-    // land wherever the player happened to be started.
-    if (!job.output.empty() && !IsFullOutputPath(job.output))
-        reasons.push_back("'output' needs a full path, starting with /: " + job.output + " is relative");
+    if (std::string relative = FullOutputPathRefusal("output", job.output); !relative.empty())
+        reasons.push_back(std::move(relative));
     const bool whole_playlist = args.Flag("playlist").value_or(false);
     if (!reasons.empty()) return Refusal(reasons, "");
     std::string error;

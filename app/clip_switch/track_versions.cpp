@@ -33,6 +33,8 @@ VersionMatrix::Department* DepartmentPlaying(VersionMatrix& matrix, const std::s
 }  // namespace
 
 std::string VersionLabelOfPath(std::string_view path) {
+    // A version is the file's own: a folder "v5s" or "v3" names no version of it.
+    if (const size_t slash = path.find_last_of("/\\"); slash != std::string_view::npos) path.remove_prefix(slash + 1);
     const size_t end = std::min(path.size(), kVersionScanLimit);
     for (size_t i = 0; i + 1 < end; ++i) {
         if (path[i] != 'v' || !IsDigit(path[i + 1])) continue;

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// The first "_v" or word-initial "v" followed by digits in the path, without
-// the "_" ("shot_v012.mov" gives "v012"); "v01" when there is none. A scan
+// The first "_v" or word-initial "v" followed by digits in the path's file
+// name, without the "_" ("shot_v012.mov" gives "v012"; no folder counts);
+// "v01" when there is none. A scan
 // by hand over at most the first kVersionScanLimit characters, with at most
 // kVersionDigitLimit digits taken, so a long path costs a bounded walk.
 inline constexpr size_t kVersionScanLimit = 4096;

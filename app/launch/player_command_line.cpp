@@ -20,10 +20,10 @@ std::vector<CommandLineOption> PlayerOptions() {
          "Listen for automation commands on 127.0.0.1:PORT (1 to 65535); any other value is refused with exit "
          "status 2. A player started without it listens on 5556 (one started by --singleshot on none). When "
          "another program holds the port, the player says so on standard error and in its window, naming the "
-         "port and who holds it, and runs without the channel. A run given this option is taken as scripted: no welcome question and no update "
-         "offer. It also takes no part in the one-player hand-off: it hands nothing to a running player and is "
-         "handed nothing, so a file opened from the desktop meanwhile starts a player of its own on the same "
-         "profile."},
+         "port and who holds it, and runs without the channel. A run given this option is taken as scripted: no "
+         "welcome question and no update offer. It also takes no part in the one-player hand-off: it hands "
+         "nothing to a running player and is handed nothing, so a file opened from the desktop meanwhile starts a "
+         "player of its own on the same profile."},
         {"--review-dir", "FOLDER",
          "Write the review folder FOLDER at the close (staged in FOLDER.part, published whole)."},
         {"--export", "[JOB.json] [EXPORT OPTIONS]",
@@ -98,7 +98,9 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "address is ignored and the log goes to the built-in service."},
         {"DOVRANE_SHOW_WELCOME", "1: ask the first-launch question even under --ipc-port."},
         {"DOVRANE_SHOW_RELEASE_NOTES", "1: show What's New even under --ipc-port."},
-        {"DOVRANEPLAYER_VERBOSE", "Any value but empty or 0: a verbose debug log."},
+        {"DOVRANEPLAYER_VERBOSE",
+         "Any value but empty or 0: a verbose debug log, with the per-frame decode trace. Standard output carries "
+         "the debug log's lines (player_debug.log in the profile folder holds them too), verbose or not."},
         {"DOVRANEPLAYER_NO_CRASH_HANDLER", "Any value but empty or 0: no crash handler, no crash report."},
         {"QJ_INSTANCE_NAME_SUFFIX",
          "1 to 32 of A-Z a-z 0-9 _ -: a single-instance channel of its own, apart from other players."},

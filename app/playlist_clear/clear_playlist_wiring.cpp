@@ -16,6 +16,7 @@
 #include "playback/playback_audio.h"
 #include "playback/playback_outlets.h"
 #include "playlist/clear_rows.h"
+#include "ui/media_panel/playlist_rows.h"
 #include "ui/toolkit/pointer_helpers.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
@@ -98,6 +99,7 @@ void ConnectClearRows(PlayerLoop& loop) {
     hooks.forget_shown_clip = [&loop] {
         loop.view_segments = ViewSegmentList{};
         DismissViewerNoticeAbout(NoticeSubject::kMedia);  // what was said of the clips goes with them
+        ForgetRowFrameAsks();  // a row card of a playlist loaded next asks for its frames afresh
     };
     hooks.reset_playback = [&loop] { ResetPlayback(loop); };
     SetClearRowsHooks(std::move(hooks));

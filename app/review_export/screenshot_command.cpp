@@ -21,6 +21,7 @@
 #include "foundation/paths.h"
 #include "platform/files.h"
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
@@ -154,12 +155,14 @@ void OrientScreenshotPicture(ScreenshotPicture& picture, const PictureOrientatio
 }
 
 std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSource& source) {
+    const std::string output = args.Text("output").value_or("");
+    if (std::string relative = FullOutputPathRefusal("output", output); !relative.empty())
+        return ScreenshotRequestRefusal(relative);
     if (args.Whole("track").value_or(0) != 0) return ScreenshotRequestRefusal("track B is not yet supported");
     const uint64_t rows = source.playlist ? source.playlist->size() : 0;
     if (source.current_row < 0 || static_cast<uint64_t>(source.current_row) >= rows)
         return ScreenshotRequestRefusal("no active playlist item");
 
-    const std::string output = args.Text("output").value_or("");
     const int64_t frame = args.Whole("frame").value_or(source.playhead);
     const bool annotations = args.Flag("annotations").value_or(false);
     const PlaylistItem row = source.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
@@ -220,7 +223,7 @@ std::vector<CommandEntry> ScreenshotCommands() {
             Changing(
                 {"screenshot",
                  ScreenshotCommand,
-                 {TextMember("output").Required().Doc("text, required", "the PNG file to write"),
+                 {TextMember("output").Required().Doc("text, required; a full path, from /", "the PNG file to write"),
                   IntegerMember("frame").TypedByLibrary().Doc(
                       "integer; default the playhead",
                       "the frame counted from 0; one outside the clip has no picture to write and "

@@ -357,6 +357,7 @@ void DrawNotices(float s) {
         n.focus = false;
     }
     if (ImGui::Begin("Third-Party Notices", &n.open, ImGuiWindowFlags_NoCollapse)) {
+        if (EscapeClosesFocusedWindow()) n.open = false;
         n.window = ThisWindow();
         n.frame = ImGui::GetFrameCount();
         if (n.lookup.files.empty()) {

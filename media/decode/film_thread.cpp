@@ -149,14 +149,10 @@ void FilmThreadCore::Print(const std::string& line) const {
     if (policy_.narrates) std::printf("%s\n", line.c_str());
 }
 
+// The per-frame trace: thousands of lines a minute, so only in a verbose
+// log (which reaches standard output as every log line does).
 void FilmThreadCore::Verbose(const std::string& line) const {
-    if (!policy_.narrates) return;
-    // A verbose line reaches standard output through the log as well.
-    if (IsVerboseLogging()) {
-        WriteVerboseLog(line);
-    } else {
-        Print(line);
-    }
+    if (policy_.narrates) WriteVerboseLog(line);
 }
 
 }  // namespace filmthread

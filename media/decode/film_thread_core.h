@@ -54,7 +54,7 @@ private:
     FrameID KeyOf(int32_t frame) const { return FrameID(key_path_, frame, 0); }
     uint64_t ShownFrameBytes() const;
     void Print(const std::string& line) const;    // standard output, when the track narrates
-    void Verbose(const std::string& line) const;  // printed and verbose-logged, when the track narrates
+    void Verbose(const std::string& line) const;  // in a verbose log only, when the track narrates
 
     // ---- Opening (film_thread_open.cpp) ----
     float DesiredScale(bool movie);

@@ -95,7 +95,7 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
     int32_t delay_ms = 0;
     {
         std::lock_guard lock(store.mutex);
-        delay_ms = store.copy_delay_ms;
+        delay_ms = store.copy_delay_hook ? store.copy_delay_hook() : 0;
     }
     std::set<std::string> seen;
     std::vector<const NoteAttachment*> unique;

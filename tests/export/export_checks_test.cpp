@@ -56,7 +56,8 @@ TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
         {[](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecDnxhrSq, j.audio = kAudioAac; },
          "codec dnxhr_sq does not go in mp4 (ProRes and DNxHR need MOV)"},
         {[](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH264; },
-         "mp4 takes AAC sound or none: pick audio aac or none, or mov for PCM"},
+         "mp4 takes AAC sound or none, and the sound is PCM unless chosen: give --audio aac or --audio none "
+         "(\"audio\": \"aac\" or \"none\" in a job), or write a mov for PCM"},
         {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.%04d.mov"; },
          "a movie output is one file, not a #### pattern"},
         {[](ExportJob& j) { j.compression = "jpeg", j.format = kExportTiff; },

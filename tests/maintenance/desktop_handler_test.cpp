@@ -49,6 +49,8 @@ TEST(DesktopLinkHandler, HandlesThePlaylistTypeTheMimePackageDefines) {
     const std::string mime = SourceFileText("packaging/dovranereview-mime.xml");
     EXPECT_NE(mime.find("<mime-type type=\"application/x-dovrane-playlist\">"), std::string::npos) << mime;
     EXPECT_NE(mime.find("<glob pattern=\"*.qjl\"/>"), std::string::npos) << mime;
+    // Media types are the system's own (Debian's shared-mime-info has image/dpx): the package adds none.
+    EXPECT_EQ(mime.find("<mime-type", mime.find("<mime-type") + 1), std::string::npos) << mime;
     EXPECT_NE(DesktopEntryText().find(";application/x-dovrane-playlist;"), std::string::npos);
 }
 
@@ -75,7 +77,7 @@ TEST(DesktopLinkHandler, OffersThePlayerForTheDeclaredMediaTypes) {
                                           "application/mxf",
                                           "application/vnd.adobe.flash.movie",
                                           "image/x-exr",
-                                          "image/x-dpx",
+                                          "image/dpx",
                                           "image/tiff",
                                           "image/png",
                                           "image/jpeg"};

@@ -33,7 +33,25 @@ TEST(NoteAttachmentStore, FolderHookNamesTheFolderInTheProfile) {
     std::lock_guard<std::mutex> lock(store.mutex);
     ASSERT_TRUE(store.folder_hook);
     EXPECT_EQ(store.folder_hook(), (dir.Path() / "DovraneReview").string() + "/note_attachments");
-    EXPECT_EQ(store.copy_delay_ms, ActiveTestHooks().note_copy_delay_ms);
+    ASSERT_TRUE(store.copy_delay_hook);
+    EXPECT_EQ(store.copy_delay_hook(), ActiveTestHooks().note_copy_delay_ms);
+}
+
+// The test build sets its hooks once main runs, after the store was made
+// before it: the delay in force is the one set then.
+TEST(NoteAttachmentStore, TheCopyDelayFollowsTestHooksSetAfterTheStoreWasMade) {
+    NoteAttachmentStore& store = TheNoteAttachmentStore();
+    const TestHooks before = ActiveTestHooks();
+    TestHooks slow = before;
+    slow.note_copy_delay_ms = 1234;
+    SetTestHooks(slow);
+    int32_t delay = 0;
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        delay = store.copy_delay_hook ? store.copy_delay_hook() : 0;
+    }
+    SetTestHooks(before);
+    EXPECT_EQ(delay, 1234);
 }
 
 TEST(NoteAttachmentStore, FolderHookGivesNoFolderWhenTheProfileCannotBeMade) {

@@ -630,8 +630,9 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
     const FrameValueMap* thumbnails = KeyZeroThumbnails(row);
     if (thumbnails != nullptr && thumbnails->count(frame) > 0) return;
     if (row.path.empty() || row.duration <= 0) return;
-    if (!RequestedFrameThumbnails().insert(FrameThumbnailKey{0, frame, row.path}).second) return;
-    if (!push) return;
+    // Marked once the strip maker took the ask: a refused one is asked again.
+    FrameThumbnailKey key{0, frame, row.path};
+    if (RequestedFrameThumbnails().count(key) > 0 || !push) return;
     TimelineThumbnailRequest request;
     request.path = row.path;
     request.item = SnapshotItemForRender(row);
@@ -639,5 +640,7 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
     request.row_index = row_index;
     request.frame = frame;
     request.layer = 0;
-    push(std::move(request));
+    if (push(std::move(request))) RequestedFrameThumbnails().insert(std::move(key));
 }
+
+void ForgetRowFrameAsks() { RequestedFrameThumbnails().clear(); }

@@ -86,6 +86,9 @@ struct PlaylistRowsOutput {
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks);
 
 // Queues a strip thumbnail for frame `frame` of `row` (index `row_index`)
-// unless it is cached, the row has no path or length, or it was asked for.
+// unless it is cached, the row has no path or length, or an ask for it was
+// taken (`push` answered true); a refused ask is made again the next time.
 void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_t frame,
                               const std::function<bool(TimelineThumbnailRequest&&)>& push);
+// Forgets every ask taken: the playlist they were for is cleared.
+void ForgetRowFrameAsks();

@@ -19,6 +19,7 @@
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/toolkit/readable_slider.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values
         state.focus_request = false;
     }
     if (ImGui::Begin("Preferences###prefs_tabs", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (EscapeClosesFocusedWindow()) open = false;
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         state.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};

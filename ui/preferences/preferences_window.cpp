@@ -14,6 +14,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -375,6 +376,7 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar(2);
     if (drawn) {
+        if (EscapeClosesFocusedWindow()) requests.close = true;
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         state.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};

@@ -239,7 +239,7 @@ std::vector<CommandEntry> StageCommands() {
                    "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
                    "the stage"),
           FlagMember("on").RefusedAs("'on' must be true or false").Doc("true or false, required", "the stage on"),
-          TrackMember("track").NullPasses().Doc(kTrackMemberRange, "the track")},
+          TrackMember("track").Doc(kTrackMemberRange, "the track")},
          {"stages_off", "track"},
          {"Turns one stage of a track's grade on or off.", R"j({"cmd":"set-stage","stage":"curves","on":false})j",
           R"j({"cmd":"set-stage","stages_off":["curves"],"status":"ok","track":"A"})j"}},

@@ -168,14 +168,13 @@ std::vector<CommandEntry> GradeEditCommands() {
               .Doc("\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"),
           ArrayMember("points", ArrayMember("point", NumberMember("x")).Items(2, 2))
               .Items(2, 16)
-              .NullPasses()
               .RefusedAs("'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1")
               .Doc("array of 2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"",
                    "the curve's points"),
           FlagMember("reset")
               .RefusedAs("'reset' must be true or false")
               .Doc("true; or \"points\"", "back to the straight line"),
-          TrackMember("track").NullPasses().Doc(kTrackMemberRange, "the track")},
+          TrackMember("track").Doc(kTrackMemberRange, "the track")},
          {"channel", "curves", "track"},
          {"Replaces or resets one curve of a track's grade.",
           R"j({"cmd":"set-curve","channel":"master","points":[[0,0],[0.5,0.6],[1,1]]})j",
@@ -197,7 +196,7 @@ std::vector<CommandEntry> GradeEditCommands() {
               .RefusedAs("'lightness' must be a number from -1 to 1")
               .Doc("number, -1 to 1", "the lightness; one of the three, or \"reset\", is required"),
           FlagMember("reset").RefusedAs("'reset' must be true or false").Doc("true", "the range back to neutral"),
-          TrackMember("track").NullPasses().Doc(kTrackMemberRange, "the track")},
+          TrackMember("track").Doc(kTrackMemberRange, "the track")},
          {"hue_ranges", "range", "track"},
          {"Changes or resets one hue range of a track's grade; \"global\" has only a lightness and \"all\" only "
           "resets.",

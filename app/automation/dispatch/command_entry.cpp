@@ -115,6 +115,9 @@ std::string KindNoun(const CommandMember& arg) {
 
 std::string ReadValue(const CommandMember& arg, const json& given, json& checked);
 
+// A value of another JSON type than the member's kind, refused by its name.
+std::string WrongKindRefusal(const CommandMember& arg) { return arg.name + " must be " + KindNoun(arg); }
+
 std::string ReadArray(const CommandMember& arg, const json& given, json& checked) {
     const std::string refusal = arg.name + " must be " + ArrayNoun(arg);
     if (!given.is_array() || given.size() < arg.items_lo || given.size() > arg.items_hi) return refusal;
@@ -142,11 +145,16 @@ json Alone(const CommandMember& arg, const json& given) { return json{{arg.name,
 // text with the checked value put in `checked`.
 std::string ReadValue(const CommandMember& arg, const json& given, json& checked) {
     if (arg.library_typed) {
-        checked = LibraryTypedValue(arg, given);
+        try {
+            checked = LibraryTypedValue(arg, given);
+        } catch (const json::type_error&) {
+            return WrongKindRefusal(arg);
+        }
         return {};
     }
     switch (arg.kind) {
         case MemberKind::Int32: {
+            if (!given.is_number()) return WrongKindRefusal(arg);
             const std::optional<int32_t> value = Int32Of(given);
             if (!value) return DoesNotFitInt32(arg.name, given);
             checked = *value;
@@ -202,6 +210,13 @@ std::string ReadMember(const CommandMember& arg, const json& request, CommandArg
     std::string refusal = ReadValue(arg, request.at(arg.name), checked);
     if (refusal.empty()) args.Set(arg.name, std::move(checked));
     return refusal;
+}
+
+// A member whose value is null counts as absent, as a script that writes
+// every key it may send (None in Python, null in JavaScript) means it.
+bool Gives(const json& request, const std::string& name) {
+    const auto found = request.find(name);
+    return found != request.end() && !found->is_null();
 }
 
 bool Declares(const CommandEntry& entry, const std::string& key) {
@@ -321,11 +336,6 @@ CommandMember&& CommandMember::RefusedBy(std::function<std::string(const json& r
 
 CommandMember&& CommandMember::TypedByLibrary() && {
     library_typed = true;
-    return std::move(*this);
-}
-
-CommandMember&& CommandMember::NullPasses() && {
-    null_passes = true;
     return std::move(*this);
 }
 
@@ -454,13 +464,12 @@ MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, 
         return MemberCheck::Refused;
     }
     for (const CommandMember& arg : entry.members)
-        if (arg.required && !request.contains(arg.name)) return MemberCheck::Missing;
+        if (arg.required && !Gives(request, arg.name)) return MemberCheck::Missing;
     for (const CommandMember& arg : entry.members) {
-        if (!request.contains(arg.name)) {
+        if (!Gives(request, arg.name)) {
             if (!arg.fallback.is_null()) args.Set(arg.name, arg.fallback);
             continue;
         }
-        if (arg.null_passes && request.at(arg.name).is_null()) continue;
         refusal = ReadMember(arg, request, args);
         if (refusal.empty()) continue;
         if (!arg.refusal.empty()) refusal = arg.refusal;

@@ -67,12 +67,12 @@ struct CommandMember {
     // request (a member read by several actions, each in its own words); an
     // empty text keeps the kind's words.
     std::function<std::string(const nlohmann::json& request)> refusal_of;
-    // A member of the wrong JSON type is refused in the JSON library's words,
-    // as the commands that read it straight have always answered.
+    // The value is converted as the JSON library converts it (a fraction cut
+    // from an integer), as the commands that read it straight always have;
+    // one of the wrong JSON type is refused by its name as any other.
     bool library_typed = false;
-    bool null_passes = false;  // a null is left to the handler, which reads it as absent
-    std::string range;         // the reference's "type and range"; empty: said from the kind
-    std::string text;          // the reference's meaning
+    std::string range;  // the reference's "type and range"; empty: said from the kind
+    std::string text;   // the reference's meaning
 
     CommandMember&& Required() &&;
     CommandMember&& Default(nlohmann::json value) &&;
@@ -82,7 +82,6 @@ struct CommandMember {
     CommandMember&& RefusedAs(std::string text, AnswerLayout layout) &&;
     CommandMember&& RefusedBy(std::function<std::string(const nlohmann::json& request)> words) &&;
     CommandMember&& TypedByLibrary() &&;
-    CommandMember&& NullPasses() &&;
     CommandMember&& Doc(std::string range_text, std::string meaning) &&;
     CommandMember&& Doc(std::string meaning) &&;  // the range said from the kind
 };
@@ -237,7 +236,8 @@ enum class MemberCheck {
 };
 
 // Checks the request's members against the entry's, in the entry's order
-// (all required ones first), filling `args`; `refusal` holds the reason of a
+// (all required ones first), filling `args`; a member given null counts as
+// absent; `refusal` holds the reason of a
 // refused one, `layout` and `member`, when given, the layout its answer
 // takes and its name.
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const nlohmann::json& request, CommandArgs& args,

@@ -6,6 +6,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "automation/ipc_arguments.h"
+#include "export/output_names.h"
 #include "playlist/add_media_rows.h"
 #include "foundation/json_text.h"
 
@@ -83,6 +84,11 @@ std::string ReadText(const json& request, std::string_view member, std::optional
     if (!value->is_string()) return std::string(member) + ": a string";
     out = value->get<std::string>();
     return {};
+}
+
+std::string FullOutputPathRefusal(std::string_view member, const std::string& path) {
+    if (path.empty() || IsFullOutputPath(path)) return {};
+    return "'" + std::string(member) + "' needs a full path, starting with /: " + path + " is relative";
 }
 
 std::string MediaPathRefusalText(const std::string& path) {

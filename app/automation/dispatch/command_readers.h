@@ -19,6 +19,10 @@ std::string ReadFiniteNumber(const nlohmann::json& request, std::string_view mem
 // The row a request names among `count` rows, or the current one when it
 // names none; false with `reason` when there is no such row.
 bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, int32_t& row, std::string& reason);
+// Why the path a script names for a file to write is refused: the player's
+// working folder is not the script's, so a relative path would land wherever
+// the player happened to be started. Empty for a full path.
+std::string FullOutputPathRefusal(std::string_view member, const std::string& path);
 // A text; absent leaves `out` unset.
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 

@@ -48,7 +48,6 @@ std::vector<CommandEntry> EarlierNotesCommands() {
              .RefusedAs("key must be a string")
              .Doc("text of 1 to 64 bytes, required", "the request's key"),
          IntegerMember("row")
-             .NullPasses()
              .RefusedAs("row must be an integer from 0", AnswerLayout::StatusFirst)
              .Doc("integer from 0, required", "the row asked about"),
          ArrayMember("cards")
@@ -59,7 +58,6 @@ std::vector<CommandEntry> EarlierNotesCommands() {
                  "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
                  "and \"replies\""),
          TextMember("error")
-             .NullPasses()
              .RefusedAs("error must be a string", AnswerLayout::StatusFirst)
              .Doc("text; or \"cards\"", "why the notes could not be read"),
          TextMember("cursor").RefusedAs("cursor must be a string").Doc("text; optional", "the page answered"),

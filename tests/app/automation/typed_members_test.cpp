@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_wiring.h"
+#include "app/automation/dispatch/command_entry.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/memory_budget.h"
@@ -71,7 +72,7 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
         {R"({"cmd":"dictation","enabled":"on"})", "\"enabled\" must be true or false"},
         {R"({"cmd":"build-matrix","sequence":5})", "build-matrix failed: \"sequence\" is not a text"},
         {R"({"cmd":"set-theme","value":5})", "unknown display mode \"\": dark, light, neon or system"},
-        {R"({"cmd":"set-theme","value":null})", "unknown display mode \"\": dark, light, neon or system"},
+        {R"({"cmd":"set-theme","value":""})", "unknown display mode \"\": dark, light, neon or system"},
         {R"({"cmd":"set-cdl","slope":[1,2]})", "slope is not a list of three numbers"},
         {R"({"cmd":"note-attach","row":"0","path":"/tmp/a.png"})", "row (an integer) is required"},
     });
@@ -139,10 +140,9 @@ TEST(TypedMembers, ThePipelineColourAndStepsMembersKeepTheirWords) {
         {R"({"cmd":"set-hue-range","range":"global","hue":10})",
          "'global' has the lightness only: the global hue and saturation are the grade's own"},
         // The panel's members are checked in the entry's order before any value
-        // is judged, and a null is refused as any other wrong kind.
+        // is judged.
         {R"({"cmd":"color-panel","target":1})", "'target' must be A, B or A+B"},
         {R"({"cmd":"color-panel","before_after":"yes","target":"C"})", "'before_after' must be true or false"},
-        {R"({"cmd":"color-panel","before_after":null})", "'before_after' must be true or false"},
         {R"({"cmd":"color-panel","picker":"blue","before_after":0})", "'before_after' must be true or false"},
         {R"({"cmd":"color-panel","picker":true})", "'picker' must be black, grey, white or none"},
         {R"({"cmd":"color-panel","levels_auto":"true"})", "'levels_auto' must be true or false"},
@@ -194,7 +194,7 @@ TEST(TypedMembers, TheNotePictureSheetBalanceAndPipelineMembersKeepTheirWords) {
         {R"({"cmd":"note-detach","row":0,"index":"x","sha256":"2222"})", index},
         {R"({"cmd":"note-detach","row":0,"sha256":5})", "sha256: a string"},
         {R"({"cmd":"set-white-balance","track":"C","temp":0.5})", "unknown track (A or B)"},
-        {R"({"cmd":"set-white-balance","track":null,"temp":0.5})", "unknown track (A or B)"},
+        {R"({"cmd":"set-white-balance","track":"C","temp":0.5})", "unknown track (A or B)"},
         {R"({"cmd":"set-white-balance","temp":0.1,"tint":true})", "tint must be a number"},
         {R"({"cmd":"set-offset","value":[0.1,0.2]})", offset},
         {R"({"cmd":"set-offset","value":[0.1,false,0.2]})", offset},
@@ -202,7 +202,7 @@ TEST(TypedMembers, TheNotePictureSheetBalanceAndPipelineMembersKeepTheirWords) {
         {R"({"cmd":"contact-sheet","reflow":"yes"})", "reflow must be true or false"},
         {R"({"cmd":"contact-sheet","reset":1,"layout_view":1})", "layout_view must be true or false"},
         {R"({"cmd":"contact-sheet","mode":1})", mode},
-        {R"({"cmd":"contact-sheet","card_w":null})", "card_w must be a number"},
+        {R"({"cmd":"contact-sheet","card_w":"wide"})", "card_w must be a number"},
         {R"({"cmd":"contact-sheet","layout_view":1,"card_w":"x"})", "card_w must be a number"},
         {R"({"cmd":"contact-sheet","trace":true,"zoom":"x"})", "zoom must be a number"},
         {R"({"cmd":"contact-sheet","size":[800]})", size},
@@ -247,7 +247,7 @@ TEST(TypedMembers, TheCompareCommandsMembersAreRefusedBeforeTheirHandlers) {
         {R"({"cmd":"set-ab-label-mode"})", label},
         {R"({"cmd":"set-ab-label-mode","value":"sometimes"})", label},
         {R"({"cmd":"set-wipe","position":"0.2"})", "position must be a finite number"},
-        {R"({"cmd":"set-wipe","angle":true,"position":null})", "position must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":true,"position":null})", "angle must be a finite number"},
         {R"({"cmd":"set-wipe","angle":true})", "angle must be a finite number"},
         {R"({"cmd":"ab-flip"})", "A/B mode is off (set-ab-mode first)"},
     });
@@ -358,7 +358,7 @@ TEST(TypedMembers, TheGpuSwitchesTakeOnlyABoolean) {
     ExpectRefusals({
         {R"({"cmd":"set-gpu-yuv","value":"yes"})", "value must be true or false"},
         {R"({"cmd":"set-gpu-decode","value":1})", "value must be true or false"},
-        {R"({"cmd":"set-gpu-prores","value":null})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-prores","value":"on"})", "value must be true or false"},
         {R"({"cmd":"set-gpu-video-decode","value":[true]})", "value must be true or false"},
     });
 }
@@ -458,6 +458,33 @@ TEST(TypedMembers, TheExportPaintAndStreamMembersAreRefusedBeforeTheirHandlers) 
         EXPECT_EQ(refused["reason"], c.reason) << line;
         EXPECT_TRUE(refused.contains("companion_state")) << "the full status follows: " << line;
     }
+}
+
+// Every optional member of every declared command: given null, the request
+// is read as without it (a script that writes each key it may send).
+TEST(TypedMembers, ANullMemberOfAnyCommandIsReadAsAbsent) {
+    testsupport::RegisteredCommands commands;
+    int members = 0;
+    for (const auto& [name, entry] : commands.loop.commands.entries) {
+        nlohmann::json base = nlohmann::json::parse(entry.doc.example, nullptr, false);
+        if (!base.is_object()) base = {{"cmd", name}};
+        for (const CommandMember& member : entry.members) {
+            if (member.required) continue;
+            nlohmann::json without = base;
+            without.erase(member.name);
+            nlohmann::json with_null = without;
+            with_null[member.name] = nullptr;
+            CommandArgs args_without, args_with_null;
+            std::string refusal_without, refusal_with_null;
+            const MemberCheck check_without = CheckCommandMembers(entry, without, args_without, refusal_without);
+            EXPECT_EQ(CheckCommandMembers(entry, with_null, args_with_null, refusal_with_null), check_without)
+                << with_null.dump() << ": " << refusal_with_null;
+            EXPECT_EQ(refusal_with_null, refusal_without) << with_null.dump();
+            EXPECT_EQ(args_with_null.Has(member.name), args_without.Has(member.name)) << with_null.dump();
+            ++members;
+        }
+    }
+    EXPECT_GT(members, 0) << "the commands' members were not found";
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 
 namespace {
 
-TEST(VersionLabelOfPath, FirstUnderscoreOrWordInitialVersionToken) {
+TEST(VersionLabelOfPath, FirstUnderscoreOrWordInitialVersionTokenOfTheFileName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/shows/abc/shot_v012.mov", "v012"},     {"/shows/v3/plate.exr", "v3"},
+        {"/shows/abc/shot_v012.mov", "v012"},
         {"/shows/abc/prev012/shot_v7.mov", "v7"},  // "prev012": the v does not start a word
-        {"C:\\jobs\\x-v20\\a.mov", "v20"},        {"/shows/abc/shot_V012.mov", "v01"},  // only a lower-case v
-        {"/shows/abc/plate.mov", "v01"},          {"", "v01"},
+        {"/shows/abc/shot_V012.mov", "v01"},       // only a lower-case v
+        {"/shows/abc/plate.mov", "v01"},
+        {"", "v01"},
+        {"v3-plate.exr", "v3"},
+        // A folder names no version of the file in it.
+        {"/shows/v3/plate.exr", "v01"},
+        {"/shows/v5s/clip.mov", "v01"},
+        {"C:\\jobs\\x-v20\\a.mov", "v01"},
+        {"C:\\jobs\\v20\\a_v4.mov", "v4"},
     };
     for (const auto& [path, label] : cases) EXPECT_EQ(VersionLabelOfPath(path), label) << path;
     // A very long run of digits is cut, and a long path is scanned only so far.

@@ -117,6 +117,8 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     const json extra = AskOk(player, {{"cmd", "status"}, {"verbose", true}, {"frame", 3}});
     EXPECT_EQ(extra["playback"]["state"], "playing");
     Quit(player);
+    // Standard output carries the log, not the per-frame decode trace of a log that is not verbose.
+    EXPECT_EQ(player.Log().find("[VideoThread] Decoding frame"), std::string::npos) << player.Log();
 }
 
 // A second player asked for the port the first holds runs on without the
@@ -128,13 +130,13 @@ TEST_F(AutomationChannel, ASecondPlayerOnATakenPortSaysWhoHoldsIt) {
     const testsupport::TempDir other;
     const std::filesystem::path errors = other.Path() / "errors.txt";
     PlayerProcess second(other.Path(),
-                         {"-c", "exec \"$0\" --ipc-port " + std::to_string(port_) + " 2>\"$1\"", testsupport::kPlayerPath,
-                          errors.string()},
+                         {"-c", "exec \"$0\" --ipc-port " + std::to_string(port_) + " 2>\"$1\"",
+                          testsupport::kPlayerPath, errors.string()},
                          {}, "/bin/sh");
     const std::string told = "The automation port " + std::to_string(port_) + " is held by DovraneReview (process " +
                              std::to_string(first.Pid()) + "): this player runs without its automation channel.";
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
         << testsupport::ReadWholeFile(errors);
     EXPECT_TRUE(second.LogShows("[Notice] " + told, 30s)) << second.Log();
     Quit(first);

@@ -142,14 +142,23 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "set-gpu-decode"}, {"value", "yes"}}, "value must be true or false"},
         {{{"cmd", "session-pass-baton"}, {"participant_id", "x"}}, "only the host can pass the baton"},
         {{{"cmd", "set-metadata-track"}, {"value", "c"}}, "value must be \"a\", \"b\" or \"ab\""},
-        {{{"cmd", "seek"}, {"frame", "ten"}},
-         "seek failed: a member is of the wrong kind: type must be number, but is string (see docs/automation.md)"},
+        {{{"cmd", "seek"}, {"frame", "ten"}}, "frame must be a 32-bit whole number"},
+        {{{"cmd", "set-in-out-lock"}, {"value", "yes"}}, "value must be true or false"},
+        // A file a script names to be written needs a full path, whichever command writes it.
+        {{{"cmd", "screenshot"}, {"output", "shot.png"}},
+         "'output' needs a full path, starting with /: shot.png is relative"},
+        {{{"cmd", "export"}, {"output", "shot.mp4"}},
+         "'output' needs a full path, starting with /: shot.mp4 is relative"},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
         EXPECT_EQ(answer.value("status", ""), "error") << refusal.request.dump() << " -> " << answer.dump();
         if (!refusal.reason.empty()) EXPECT_EQ(answer.value("reason", ""), refusal.reason) << refusal.request.dump();
     }
+    // A null is no value, as a script that writes every key it may send means it.
+    for (const json& request : {json{{"cmd", "scopes"}, {"open", nullptr}},
+                                json{{"cmd", "color-panel"}, {"before_after", nullptr}, {"picker", nullptr}}})
+        EXPECT_EQ(Ask(request).value("status", ""), "ok") << request.dump();
 }
 
 TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {

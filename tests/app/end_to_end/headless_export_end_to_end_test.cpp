@@ -384,7 +384,7 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
         {"pcm in mp4",
          {"--source", "{src}", "--output", "{dir}/a.mp4", "--codec", "h264"},
          1,
-         "export: mp4 takes AAC sound"},
+         "give --audio aac or --audio none"},
         {"prores in mp4",
          {"--source", "{src}", "--output", "{dir}/a.mp4", "--audio", "aac"},
          1,

@@ -453,6 +453,26 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_FALSE(Status(player)["windows"]["about"]["colour_versions"].value("open", true));
         ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
+        // Escape closes the other help and settings windows as it closes About.
+        struct EscapeCloses {
+            const char* menu;
+            const char* entry;
+            const char* window;  // its member of "windows"
+            const char* drawn;   // a member it holds only while drawn
+        };
+        for (const EscapeCloses& c : {EscapeCloses{"Edit", "Preferences...", "preferences", "search"},
+                                      EscapeCloses{"Edit", "Keyboard Mapping...", "keyboard_mapping", "chords"},
+                                      EscapeCloses{"Help", "Third-Party Notices", "notices", "file_rows"}}) {
+            SCOPED_TRACE(c.entry);
+            const auto drawn = [&] {
+                const json window = Status(player)["windows"][c.window];
+                return window.contains(c.drawn) && (!window.contains("drawn") || window.value("drawn", false));
+            };
+            ChooseFromMenu(player, c.menu, c.entry);
+            ASSERT_TRUE(WaitFor(drawn, 20s)) << Status(player)["windows"][c.window].dump();
+            ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
+            EXPECT_TRUE(WaitFor([&] { return !drawn(); }, 20s)) << Status(player)["windows"][c.window].dump();
+        }
 
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

@@ -135,6 +135,23 @@ TEST_F(SettingsKeptEndToEnd, ADamagedCardPositionIsLeftOutAndTheOthersAreKept) {
     EXPECT_NE(player->Log().find("/x/b.mov"), std::string::npos) << "the left-out entry is named in the log";
 }
 
+// Card positions are held to 10,000 on every save, whether or not the sheet
+// was opened: those of paths not in the playlist leave first.
+TEST_F(SettingsKeptEndToEnd, CardPositionsAreHeldToTheirLimitOnEverySave) {
+    json positions = json::object();
+    for (int i = 0; i < 10050; ++i) positions["/gone/sh" + std::to_string(100000 + i) + ".mov"] = {{"x", i}, {"y", 0}};
+    const std::string live = Media("sh010_v001.mp4");
+    positions[live] = {{"x", 4}, {"y", 2}};
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), {{"contact_sheet_positions", positions}, {"contact_sheet_layout_centered", true}});
+    AskOk(*player, {{"cmd", "open"}, {"path", live}});
+    AskOk(*player, {{"cmd", "set-theme"}, {"value", "light"}});  // a change the settings save writes
+    Quit(*player);
+    const json saved = Settings()["contact_sheet_positions"];
+    EXPECT_EQ(saved.size(), 10000u);
+    EXPECT_TRUE(saved.contains(live)) << "the playlist's own path stays";
+}
+
 // The player writes such a name in its %XX form; reading it back gives the
 // raw byte, which every report and file of the player must survive.
 TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunningAndANullConfigIsNone) {

@@ -98,8 +98,8 @@ TEST(AutomationPointer, EachRequestGetsItsAnswerAndMovesThePointerAsItAsks) {
          R"({"cmd":"debug-mouse","reason":"down must be true or false","status":"error"})",
          {}},
         {R"({"cmd":"debug-mouse","down":null})",
-         R"({"cmd":"debug-mouse","reason":"down must be true or false","status":"error"})",
-         {}},
+         R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
+         {}},  // null is no value: nothing is asked
         // The release comes last whatever else the line asks.
         {R"({"cmd":"debug-mouse","x":1,"y":2,"down":true,"release":true})",
          R"({"active":false,"alt":false,"cmd":"debug-mouse","status":"ok"})",
@@ -108,7 +108,7 @@ TEST(AutomationPointer, EachRequestGetsItsAnswerAndMovesThePointerAsItAsks) {
          R"({"active":true,"alt":false,"cmd":"debug-mouse","status":"ok"})",
          {true, 1.0f, 2.0f, false, 0.0f}},
         {R"({"cmd":"debug-mouse","release":"yes"})",
-         R"j({"cmd":"debug-mouse","reason":"debug-mouse failed: a member is of the wrong kind: type must be boolean, but is string (see docs/automation.md)","status":"error"})j",
+         R"({"cmd":"debug-mouse","reason":"release must be true or false","status":"error"})",
          {}},
         {R"({"cmd":"debug-mouse","pen":5})", pen_refusal.c_str(), {}},
         {R"({"cmd":"debug-mouse","pen":true,"x":1,"y":2})", pen_refusal.c_str(), {}},

@@ -28,7 +28,7 @@ TEST(DesktopEntry, NamesTheWindowsClassAndTheMediaTypes) {
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.at("StartupWMClass"), kMainWindowClass);
     EXPECT_EQ(keys.at("Icon").find(' '), std::string::npos);
-    for (const char* type : {"video/quicktime", "video/mp4", "image/x-exr", "image/x-dpx"})
+    for (const char* type : {"video/quicktime", "video/mp4", "image/x-exr", "image/dpx"})
         EXPECT_NE(keys.at("MimeType").find(std::string(type) + ";"), std::string::npos) << type;
 }
 

@@ -1,7 +1,7 @@
 // Declared members: the dispatcher reads and refuses them before the
-// handler runs, in the kind's words unless the command keeps its own, fills
-// the defaults, and the answer helper lays its lines out in the two forms
-// scripts read.
+// handler runs, in the kind's words naming the member unless the command
+// keeps its own, takes a null for an absent member, fills the defaults, and
+// the answer helper lays its lines out in the two forms scripts read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +66,7 @@ TEST_F(DeclaredMembers, EachKindIsReadOrRefusedInItsOwnWordsBeforeTheHandler) {
     const Case cases[] = {
         {"", kMissing},
         {R"("x":0.5)", kMissing},
+        {R"("n":null)", kMissing},  // null counts as absent
         {R"("n":5)", R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4, not 5","status":"error"})"},
         {R"("n":1.5)", R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4","status":"error"})"},
         {R"("n":true)", R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4","status":"error"})"},
@@ -77,6 +78,7 @@ TEST_F(DeclaredMembers, EachKindIsReadOrRefusedInItsOwnWordsBeforeTheHandler) {
         {R"("n":1,"track":2)", R"j({"cmd":"kinds","reason":"unknown track (A or B)","status":"error"})j"},
         {R"("n":1,"f":3000000000)",
          R"({"cmd":"kinds","reason":"f 3000000000 does not fit a 32-bit integer: give a whole number from -2147483648 to 2147483647","status":"error"})"},
+        {R"("n":1,"f":"abc")", R"({"cmd":"kinds","reason":"f must be a 32-bit whole number","status":"error"})"},
         // The first refused member in the declared order is the one named.
         {R"("n":9,"x":9)",
          R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4, not 9","status":"error"})"},
@@ -91,7 +93,10 @@ TEST_F(DeclaredMembers, TheHandlerGetsTheCheckedValuesAndTheDefaults) {
     EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":4})"), R"({"cmd":"kinds","f":7,"n":4,"status":"ok","track":0})");
     EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":0,"x":1,"b":false,"t":"a","track":"b","f":-2.9})"),
               R"({"b":false,"cmd":"kinds","f":-2,"n":0,"status":"ok","t":"a","track":1,"x":1.0})");
-    EXPECT_EQ(handled_, 2);
+    // A null is no value: the member is absent and takes its default.
+    EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":4,"x":null,"b":null,"t":null,"track":null,"f":null})"),
+              R"({"cmd":"kinds","f":7,"n":4,"status":"ok","track":0})");
+    EXPECT_EQ(handled_, 3);
 }
 
 TEST_F(DeclaredMembers, ACommandKeepsItsOwnRefusalsAndTheirLayout) {
@@ -104,9 +109,9 @@ TEST_F(DeclaredMembers, ACommandKeepsItsOwnRefusalsAndTheirLayout) {
         {R"({"cmd":"own-words","path":"a","rate":"x"})",
          R"({"status":"error","cmd":"own-words","reason":"rate: frames per second"})"},
         {R"({"cmd":"own-words","path":"a","on":"yes"})",
-         R"j({"cmd":"own-words","reason":"own-words failed: a member is of the wrong kind: type must be boolean, but is string (see docs/automation.md)","status":"error"})j"},
+         R"({"status":"error","cmd":"own-words","reason":"on must be true or false"})"},
         {R"({"cmd":"own-words","path":"a","f":"x"})",
-         R"j({"cmd":"own-words","reason":"own-words failed: a member is of the wrong kind: type must be number, but is string (see docs/automation.md)","status":"error"})j"},
+         R"({"status":"error","cmd":"own-words","reason":"f must be a 32-bit whole number"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
 }
@@ -125,7 +130,7 @@ protected:
                                               ArrayMember("rows", WholeMember("row", 0, 9)),
                                               ArrayMember("any").Items(1, 2), ObjectMember("o"), IntegerMember("i"),
                                               OneOfMember("when", {TextMember("when"), IntegerMember("when")}),
-                                              TextMember("nul").NullPasses()}});
+                                              TextMember("nul")}});
     }
     int handled_ = 0;
 };
@@ -154,6 +159,7 @@ TEST_F(ShapedMembers, EachShapeIsTakenOrRefusedBeforeTheHandler) {
         {R"("when":1700000000)", ""},
         {R"("when":1.5)", "when must be a string, or an integer"},
         {R"("nul":null)", ""},
+        {R"("rgb":null,"o":null,"i":null,"when":null)", ""},
         {R"("nul":5)", "nul: a string"},
     };
     int taken = 0;
