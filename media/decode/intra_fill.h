@@ -27,7 +27,8 @@ struct FillRunTable {
     struct Run {
         float scale = 1.0f;
         bool running = false;
-        int64_t retry_ms = 0;  // 0 while running
+        int64_t retry_ms = 0;    // 0 while running
+        int64_t claimed_ms = 0;  // when the running one was claimed
     };
     static constexpr int64_t kRetryAfterMs = 5000;
     mutable std::mutex mutex;
@@ -43,6 +44,12 @@ void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_
 bool FillRunHeld(const FillRunTable& table, int32_t first, float scale, int64_t now_ms);
 // True while any run at this scale goes.
 bool FillRunGoing(const FillRunTable& table, float scale);
+// The film thread's claim of the frame it is about to decode: refused only
+// while another run at `first` goes at this scale (`running_since_ms` is then
+// when that one was claimed); a finished run's wait does not hold it back.
+// Ended with FinishFillRun, which keeps the fill off the frame while it is on
+// its way to the cache.
+bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t now_ms, int64_t& running_since_ms);
 
 // Memory refusals of one worker's decodes: a refused frame is tried once
 // more, and skipped after its second refusal in a row.
@@ -171,5 +178,23 @@ void ForgetIntraFillsForTest();
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);
 // The fill's state text for the path; "no fill thread" when it never had one.
 std::string IntraFillStateOf(const std::string& path);
-// Frames the intra fills have put into the cache since start.
+// Frames the intra fills have decoded since start (a frame that came into
+// the cache another way meanwhile is decoded and not put).
 uint64_t IntraFillFrames();
+
+// A film thread and the fill of its clip read one cache: before the film
+// thread decodes a frame it claims it in the fill's claim table (by the clip's
+// frame key path), so neither decodes a frame the other is on.
+struct FilmFrameClaim {
+    bool claimed = false;      // the film thread holds it: FinishFilmFrameClaim once the frame is posted
+    int64_t fill_due_ms = -1;  // a fill worker decodes it: when its picture should be in RAM (steady ms)
+};
+// Nothing claimed and nothing due when no fill of the clip runs. A fill
+// without a decode time yet gives no due time (INT64_MAX).
+FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, float scale, int64_t now_ms);
+void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms);
+// True when the film thread leaves a frame a fill worker decodes to that
+// worker: its picture is due no later than the film thread's own decode
+// (`own_decode_ms`, not known when 0 or less) would end, or no later than
+// playback needs the frame (`needed_ms`).
+bool LeavesFrameToFill(int64_t fill_due_ms, int64_t now_ms, double own_decode_ms, int64_t needed_ms);

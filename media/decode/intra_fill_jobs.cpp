@@ -21,6 +21,7 @@
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/intra_fill_shared.h"
+#include "model/frame_id.h"
 
 using namespace intra_fill;
 
@@ -46,6 +47,8 @@ struct FillRegistry {
     FillStatusMap states;  // never pruned: a finished fill's last text stays
     std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // The running fills by their clip's frame key path, for the film threads' claims.
+    std::map<std::string, IntraFillRecord*> running;
     // The fills' helpers, which end once their fill is asked to stop: gone after the fills.
     WorkerPool helpers{
         {.thread_name = "qj-video-cache", .workers = kFillWorkers * HelpersPerFill(), .numbered = false}};
@@ -105,11 +108,17 @@ void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
     fill.path = path;
     fill.file_name = FileNameOf(path);
     fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    FillRegistry& registry = Registry();
+    const std::string key_path = FrameID(path).path;
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.running[key_path] = &fill;
+    }
     RunWorker(fill, 0);
     fill.RequestStop();
     fill.JoinExtraWorkers();
-    FillRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
+    registry.running.erase(key_path);
     const auto state = registry.states.find(path);
     if (state == registry.states.end()) return;
     if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
@@ -164,6 +173,26 @@ std::string IntraFillStateOf(const std::string& path) {
     std::lock_guard lock(Registry().mutex);
     const auto state = Registry().states.find(path);
     return state == Registry().states.end() ? FillStateText(kFillNoThread, 0) : state->second;
+}
+
+FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, float scale, int64_t now_ms) {
+    FillRegistry& registry = Registry();
+    // Held through the claim: the fill's record stays until its leader is unregistered.
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.running.find(key_path);
+    if (found == registry.running.end()) return {};
+    IntraFillRecord& fill = *found->second;
+    int64_t running_since_ms = 0;
+    if (ClaimRunForFilm(fill.runs, frame, scale, now_ms, running_since_ms)) return {.claimed = true};
+    const int32_t decode_ms = fill.decode_average_ms.load();
+    return {.fill_due_ms = decode_ms > 0 ? running_since_ms + decode_ms : INT64_MAX};
+}
+
+void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms) {
+    FillRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.running.find(key_path);
+    if (found != registry.running.end()) FinishFillRun(found->second->runs, frame, scale, end_ms);
 }
 
 bool TryTakeCameraRawTurn() {
