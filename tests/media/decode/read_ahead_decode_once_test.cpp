@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "foundation/running_flag.h"
+#include "media/cache/fill_status_texts.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread.h"
@@ -110,6 +111,38 @@ TEST_F(WholeReadAhead, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
     EXPECT_EQ(by_film + by_fill, static_cast<uint64_t>(kFrames))
         << "the film thread decoded " << by_film << ", the fill " << by_fill;
     EXPECT_GT(by_fill, 0u);
+}
+
+// The film thread may claim a frame before the clip's fill has started (it
+// opens first): the fill's workers pass over it all the same.
+TEST_F(WholeReadAhead, AFrameTheFilmThreadClaimedBeforeTheFillStartedIsLeftToIt) {
+    const std::string& path = ProResClip();
+    ASSERT_FALSE(path.empty()) << "ffmpeg could not make the ProRes clip";
+    const std::string key_path = FrameID(path).path;
+    const auto now_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    ASSERT_TRUE(ClaimFrameForFilm(key_path, 5, 1.0f, now_ms()).claimed);
+    const uint64_t fill_before = IntraFillFrames();
+    TrackMovies().SetMovie(0, true, path);
+    StartIntraFill(path, true);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Frame 5 comes early in the last stride of the walk: had the fill taken
+    // it, it would be among the first 47 frames decoded.
+    const auto read_the_rest = [&] {
+        return IntraFillFrames() - fill_before >= static_cast<uint64_t>(kFrames - 1) &&
+               IntraFillStateOf(path) == FillStateText(kFillComplete, 0);
+    };
+    while (!read_the_rest() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(read_the_rest()) << IntraFillStateOf(path);
+    EXPECT_FALSE(cache_.HasFrameAtScale(FrameID(path, 5, 0), 1.0f)) << "the fill decoded the film thread's frame";
+    EXPECT_EQ(FramesCached(cache_, path), kFrames - 1);
+    EXPECT_EQ(IntraFillFrames() - fill_before, static_cast<uint64_t>(kFrames - 1));
+    FinishFilmFrameClaim(key_path, 5, 1.0f, now_ms());
 }
 
 }  // namespace
