@@ -47,8 +47,8 @@ bool FillRunGoing(const FillRunTable& table, float scale);
 // The film thread's claim of the frame it is about to decode: refused only
 // while another run at `first` goes at this scale (`running_since_ms` is then
 // when that one was claimed); a finished run's wait does not hold it back.
-// Ended with FinishFillRun, which keeps the fill off the frame while it is on
-// its way to the cache.
+// Drops the idle runs that are due, as ClaimFillRun. Ended with FinishFillRun, which keeps the fill off the frame while
+// it is on its way to the cache.
 bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t now_ms, int64_t& running_since_ms);
 
 // Memory refusals of one worker's decodes: a refused frame is tried once

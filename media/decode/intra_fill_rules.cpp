@@ -48,14 +48,19 @@ bool HeldUnlocked(const FillRunTable& table, int32_t first, float scale, int64_t
     return it != table.runs.end() && it->second.scale == scale && (it->second.running || now_ms < it->second.retry_ms);
 }
 
+// Under the table's mutex: the idle runs whose retry time has come go, and the run at `first` is claimed.
+void ClaimUnlocked(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
+    for (auto it = table.runs.begin(); it != table.runs.end();)
+        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
+    table.runs[first] = FillRunTable::Run{scale, true, 0, now_ms};
+}
+
 }  // namespace
 
 bool ClaimFillRun(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
     std::lock_guard lock(table.mutex);
     if (HeldUnlocked(table, first, scale, now_ms)) return false;
-    for (auto it = table.runs.begin(); it != table.runs.end();)
-        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
-    table.runs[first] = FillRunTable::Run{scale, true, 0, now_ms};
+    ClaimUnlocked(table, first, scale, now_ms);
     return true;
 }
 
@@ -66,7 +71,7 @@ bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t no
         running_since_ms = it->second.claimed_ms;
         return false;
     }
-    table.runs[first] = FillRunTable::Run{scale, true, 0, now_ms};
+    ClaimUnlocked(table, first, scale, now_ms);
     return true;
 }
 
