@@ -183,14 +183,16 @@ std::string IntraFillStateOf(const std::string& path);
 uint64_t IntraFillFrames();
 
 // A film thread and the fill of its clip read one cache: before the film
-// thread decodes a frame it claims it in the fill's claim table (by the clip's
-// frame key path), so neither decodes a frame the other is on.
+// thread decodes a frame it claims it in the clip's claim table (by its frame
+// key path), which a fill that starts later takes over, so neither decodes a
+// frame the other is on.
 struct FilmFrameClaim {
     bool claimed = false;      // the film thread holds it: FinishFilmFrameClaim once the frame is posted
     int64_t fill_due_ms = -1;  // a fill worker decodes it: when its picture should be in RAM (steady ms)
 };
-// Nothing claimed and nothing due when no fill of the clip runs. A fill
-// without a decode time yet gives no due time (INT64_MAX).
+// Neither claimed nor due when a run no fill holds goes (another film
+// thread's): the caller decodes the frame. A fill without a decode time yet
+// gives no due time (INT64_MAX).
 FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, float scale, int64_t now_ms);
 void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms);
 // True when the film thread leaves a frame a fill worker decodes to that
