@@ -4,9 +4,9 @@
 // track A several "qj-video-cache" workers, each with its own decoder, read
 // its frames into the RAM cache ahead of the playhead (the whole clip, coarse
 // to fine, while paused). One fill runs per path; the workers share a claim
-// run table so no two decode one frame, and each writes why it waits into the
-// fill-state table that "status" reports. Fills are jobs of a fixed set of
-// workers over a queue. Off screen, a movie fills only while the preload
+// run table with each other and with the film threads so no two decode one
+// frame, and each writes why it waits into the fill-state table that "status"
+// reports. Fills are jobs of a fixed set of workers over a queue. Off screen, a movie fills only while the preload
 // window holds its row, with at most four such fills decoding at once, from
 // its start (the frames the window wants, else two seconds) before the rest.
 // A movie that is not intra-only has only its start read, in order, while it
