@@ -74,6 +74,7 @@ void FilmThreadCore::SleepMs(int32_t ms) const {
 }
 
 void FilmThreadCore::AfterMemoryRefusal() {
+    FinishFillClaim();
     ReportFilmMemoryRefusal(policy_.tag, refusals_, next_frame_to_read_, current_video_, ShownFrameBytes());
     decoder_->Close();
     ResetOpenClip();
@@ -129,6 +130,7 @@ void FilmThreadCore::Turn() {
     }
     if (ChooseNextFrame()) return;
     ReadDropPublish();
+    FinishFillClaim();
 }
 
 int64_t FilmThreadCore::FrameCount() const { return decoder_->frameCount; }

@@ -166,10 +166,11 @@ bool FilmThreadCore::ChooseNextFrame() {
         return true;
     }
     const DiskCache* disk = shared_.disk_cache.load();
-    if (intra && disk != nullptr && disk->IsEnabled() && disk->Contains(KeyOf(next_frame_to_read_))) {
-        return ReadFromDiskCache();
+    if (intra && disk != nullptr && disk->IsEnabled() && disk->Contains(KeyOf(next_frame_to_read_)) &&
+        ReadFromDiskCache()) {
+        return true;
     }
-    return false;
+    return intra && ClaimOrLeaveToFill();
 }
 
 bool FilmThreadCore::PassOverHeldFrames() {

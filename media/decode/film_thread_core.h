@@ -92,6 +92,12 @@ private:
     bool PassOverHeldFrames();   // true: the turn ends
     bool ReadFromDiskCache();    // true: the turn ends
 
+    // ---- Sharing the clip with its intra fill (film_thread_fill_share.cpp) ----
+    bool ClaimOrLeaveToFill();  // true: the turn ends, the frame not decoded here
+    int64_t NeededAtMs(int32_t frame, int64_t now_ms) const;
+    void PassOver();  // the next frame is not decoded here
+    void FinishFillClaim();
+
     // ---- Reading and publishing (film_thread_read.cpp) ----
     void ReadDropPublish();
     bool SeekBeforeReading();  // true: the turn ends
@@ -134,6 +140,9 @@ private:
     std::vector<uint8_t> scratch_;
     uint64_t last_codec_frames_ = 0;
     int64_t last_paused_scan_ns_ = 0;
+    int32_t fill_claim_ = -1;  // the frame claimed in the fill's table, until it is posted
+    float fill_claim_scale_ = 1.0f;
+    std::string fill_claim_path_;
 
     // Read once per turn.
     std::string path_;

@@ -4,9 +4,9 @@
 // track A several "qj-video-cache" workers, each with its own decoder, read
 // its frames into the RAM cache ahead of the playhead (the whole clip, coarse
 // to fine, while paused). One fill runs per path; the workers share a claim
-// run table so no two decode one frame, and each writes why it waits into the
-// fill-state table that "status" reports. Fills are jobs of a fixed set of
-// workers over a queue. Off screen, a movie fills only while the preload
+// run table with each other and with the film threads so no two decode one
+// frame, and each writes why it waits into the fill-state table that "status"
+// reports. Fills are jobs of a fixed set of workers over a queue. Off screen, a movie fills only while the preload
 // window holds its row, with at most four such fills decoding at once, from
 // its start (the frames the window wants, else two seconds) before the rest.
 // A movie that is not intra-only has only its start read, in order, while it
@@ -27,7 +27,8 @@ struct FillRunTable {
     struct Run {
         float scale = 1.0f;
         bool running = false;
-        int64_t retry_ms = 0;  // 0 while running
+        int64_t retry_ms = 0;    // 0 while running
+        int64_t claimed_ms = 0;  // when the running one was claimed
     };
     static constexpr int64_t kRetryAfterMs = 5000;
     mutable std::mutex mutex;
@@ -43,6 +44,12 @@ void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_
 bool FillRunHeld(const FillRunTable& table, int32_t first, float scale, int64_t now_ms);
 // True while any run at this scale goes.
 bool FillRunGoing(const FillRunTable& table, float scale);
+// The film thread's claim of the frame it is about to decode: refused only
+// while another run at `first` goes at this scale (`running_since_ms` is then
+// when that one was claimed); a finished run's wait does not hold it back.
+// Drops the idle runs that are due, as ClaimFillRun. Ended with FinishFillRun, which keeps the fill off the frame while
+// it is on its way to the cache.
+bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t now_ms, int64_t& running_since_ms);
 
 // Memory refusals of one worker's decodes: a refused frame is tried once
 // more, and skipped after its second refusal in a row.
@@ -171,5 +178,25 @@ void ForgetIntraFillsForTest();
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);
 // The fill's state text for the path; "no fill thread" when it never had one.
 std::string IntraFillStateOf(const std::string& path);
-// Frames the intra fills have put into the cache since start.
+// Frames the intra fills have decoded since start (a frame that came into
+// the cache another way meanwhile is decoded and not put).
 uint64_t IntraFillFrames();
+
+// A film thread and the fill of its clip read one cache: before the film
+// thread decodes a frame it claims it in the clip's claim table (by its frame
+// key path), which a fill that starts later takes over, so neither decodes a
+// frame the other is on.
+struct FilmFrameClaim {
+    bool claimed = false;      // the film thread holds it: FinishFilmFrameClaim once the frame is posted
+    int64_t fill_due_ms = -1;  // a fill worker decodes it: when its picture should be in RAM (steady ms)
+};
+// Neither claimed nor due when a run no fill holds goes (another film
+// thread's): the caller decodes the frame. A fill without a decode time yet
+// gives no due time (INT64_MAX).
+FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, float scale, int64_t now_ms);
+void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms);
+// True when the film thread leaves a frame a fill worker decodes to that
+// worker: its picture is due no later than the film thread's own decode
+// (`own_decode_ms`, not known when 0 or less) would end, or no later than
+// playback needs the frame (`needed_ms`).
+bool LeavesFrameToFill(int64_t fill_due_ms, int64_t now_ms, double own_decode_ms, int64_t needed_ms);

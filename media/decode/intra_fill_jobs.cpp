@@ -21,6 +21,7 @@
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/intra_fill_shared.h"
+#include "model/frame_id.h"
 
 using namespace intra_fill;
 
@@ -41,11 +42,20 @@ size_t HelpersPerFill() {
     return static_cast<size_t>(std::max(budget - 1, 1));
 }
 
+// One clip's claim table and the fill that decodes into it, when one runs.
+struct ClipClaims {
+    std::shared_ptr<FillRunTable> runs = std::make_shared<FillRunTable>();
+    IntraFillRecord* fill = nullptr;
+};
+
 struct FillRegistry {
     std::mutex mutex;
     FillStatusMap states;  // never pruned: a finished fill's last text stays
     std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // Claim tables by clip frame key path: a running fill's, and the film
+    // threads' for a clip whose fill has not started yet (or has ended).
+    std::map<std::string, ClipClaims> claims;
     // The fills' helpers, which end once their fill is asked to stop: gone after the fills.
     WorkerPool helpers{
         {.thread_name = "qj-video-cache", .workers = kFillWorkers * HelpersPerFill(), .numbered = false}};
@@ -99,17 +109,41 @@ bool RestsAfterDone(FillRegistry& registry, const std::string& path) {
     return false;
 }
 
+bool AnyRunGoing(const FillRunTable& table) {
+    std::lock_guard lock(table.mutex);
+    return std::any_of(table.runs.begin(), table.runs.end(), [](const auto& run) { return run.second.running; });
+}
+
+// Under the registry's mutex: the tables of other clips than `kept` that no
+// fill holds and no claim runs in go, so only the clips being read keep one.
+void DropIdleClaims(FillRegistry& registry, const std::string& kept) {
+    for (auto it = registry.claims.begin(); it != registry.claims.end();) {
+        const bool idle = it->first != kept && it->second.fill == nullptr && !AnyRunGoing(*it->second.runs);
+        it = idle ? registry.claims.erase(it) : std::next(it);
+    }
+}
+
 void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
     IntraFillRecord fill;
     fill.stop_asked = &stop_asked;
     fill.path = path;
     fill.file_name = FileNameOf(path);
     fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    FillRegistry& registry = Registry();
+    const std::string key_path = FrameID(path).path;
+    {
+        // The film thread's claims made before the fill started hold for its workers too.
+        std::lock_guard lock(registry.mutex);
+        ClipClaims& claims = registry.claims[key_path];
+        fill.runs = claims.runs;
+        claims.fill = &fill;
+    }
     RunWorker(fill, 0);
     fill.RequestStop();
     fill.JoinExtraWorkers();
-    FillRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
+    registry.claims[key_path].fill = nullptr;
+    DropIdleClaims(registry, std::string());
     const auto state = registry.states.find(path);
     if (state == registry.states.end()) return;
     if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
@@ -164,6 +198,27 @@ std::string IntraFillStateOf(const std::string& path) {
     std::lock_guard lock(Registry().mutex);
     const auto state = Registry().states.find(path);
     return state == Registry().states.end() ? FillStateText(kFillNoThread, 0) : state->second;
+}
+
+FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, float scale, int64_t now_ms) {
+    FillRegistry& registry = Registry();
+    // Held through the claim: a fill's record stays until its leader leaves the table.
+    std::lock_guard lock(registry.mutex);
+    DropIdleClaims(registry, key_path);
+    ClipClaims& claims = registry.claims[key_path];
+    int64_t running_since_ms = 0;
+    if (ClaimRunForFilm(*claims.runs, frame, scale, now_ms, running_since_ms)) return {.claimed = true};
+    // A run left by a fill that ended is nobody's: the film thread decodes the frame.
+    if (claims.fill == nullptr) return {};
+    const int32_t decode_ms = claims.fill->decode_average_ms.load();
+    return {.fill_due_ms = decode_ms > 0 ? running_since_ms + decode_ms : INT64_MAX};
+}
+
+void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms) {
+    FillRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.claims.find(key_path);
+    if (found != registry.claims.end()) FinishFillRun(*found->second.runs, frame, scale, end_ms);
 }
 
 bool TryTakeCameraRawTurn() {

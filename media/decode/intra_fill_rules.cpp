@@ -48,15 +48,36 @@ bool HeldUnlocked(const FillRunTable& table, int32_t first, float scale, int64_t
     return it != table.runs.end() && it->second.scale == scale && (it->second.running || now_ms < it->second.retry_ms);
 }
 
+// Under the table's mutex: the idle runs whose retry time has come go, and the run at `first` is claimed.
+void ClaimUnlocked(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
+    for (auto it = table.runs.begin(); it != table.runs.end();)
+        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
+    table.runs[first] = FillRunTable::Run{scale, true, 0, now_ms};
+}
+
 }  // namespace
 
 bool ClaimFillRun(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
     std::lock_guard lock(table.mutex);
     if (HeldUnlocked(table, first, scale, now_ms)) return false;
-    for (auto it = table.runs.begin(); it != table.runs.end();)
-        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
-    table.runs[first] = FillRunTable::Run{scale, true, 0};
+    ClaimUnlocked(table, first, scale, now_ms);
     return true;
+}
+
+bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t now_ms, int64_t& running_since_ms) {
+    std::lock_guard lock(table.mutex);
+    const auto it = table.runs.find(first);
+    if (it != table.runs.end() && it->second.scale == scale && it->second.running) {
+        running_since_ms = it->second.claimed_ms;
+        return false;
+    }
+    ClaimUnlocked(table, first, scale, now_ms);
+    return true;
+}
+
+bool LeavesFrameToFill(int64_t fill_due_ms, int64_t now_ms, double own_decode_ms, int64_t needed_ms) {
+    if (fill_due_ms <= needed_ms) return true;
+    return own_decode_ms > 0.0 && static_cast<double>(fill_due_ms - now_ms) <= own_decode_ms;
 }
 
 void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_ms) {

@@ -43,7 +43,8 @@ struct IntraFillRecord final : FillRetryState {
     std::string file_name;
     int32_t workers = 1;
     std::mutex mutex;
-    FillRunTable runs;
+    // The clip's claim table, shared with the film threads' claims (which may come before the fill).
+    std::shared_ptr<FillRunTable> runs = std::make_shared<FillRunTable>();
     std::atomic<bool> stop{false};
     const std::atomic<bool>* stop_asked = nullptr;  // the fill job's own stop request (the close)
     // The picture under the playhead is in RAM, or a moment passed: helpers may join.

@@ -273,7 +273,7 @@ int32_t FillWorker::Pass() {
         frame = PickFrame(*cache);
     }
     if (frame < 0) {
-        const bool in_flight = FillRunGoing(fill_.runs, scale_);
+        const bool in_flight = FillRunGoing(*fill_.runs, scale_);
         if (index_ != 0 && !in_flight) return kInRam;
         if (!on_screen_ && !in_flight && FillsWaiting() && !cache->IsRankedClip(fill_.path)) {
             SetState(fill_, index_, FillStateText(kFillComplete, 0));
@@ -319,12 +319,12 @@ int32_t FillWorker::Pass() {
 int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
     const int64_t claimed_ms = NowMs();
     const float scale = scale_;  // the run ends at the scale it was claimed at
-    if (!ClaimFillRun(fill_.runs, frame, scale, claimed_ms)) return -1;
+    if (!ClaimFillRun(*fill_.runs, frame, scale, claimed_ms)) return -1;
     SetState(fill_, index_, "decoding frame " + std::to_string(frame));
     const int32_t outcome = tally_.DecodeFillFrameWithRetry(
         frame, [&] { return Decode(cache, frame, claimed_ms); },
         [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
-    FinishFillRun(fill_.runs, frame, scale, NowMs());
+    FinishFillRun(*fill_.runs, frame, scale, NowMs());
     return outcome;
 }
 
@@ -335,7 +335,7 @@ FrameSettled FillWorker::SettledIn(RAMCache& cache, bool refusals) const {
     const int64_t now = NowMs();
     const DiskCache* disk = refusals ? FilmThreads().disk_cache.load() : nullptr;
     return [this, &cache, now, refusals, disk](int32_t frame) {
-        if (FillRunHeld(fill_.runs, frame, scale_, now)) return true;
+        if (FillRunHeld(*fill_.runs, frame, scale_, now)) return true;
         const FrameID key(fill_.path, frame, 0);
         if (cache.HasFrameAtScale(key, scale_)) return true;
         if (!refusals) return false;

@@ -2,6 +2,7 @@
 // to fine, how long a tried frame is left alone, and its log lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <set>
 #include <vector>
@@ -119,6 +120,42 @@ TEST(FillRunTable, ARunIsClaimedOnceAtItsScaleAndLeftAloneFiveSecondsAfter) {
     EXPECT_TRUE(ClaimFillRun(table, 7, 0.25f, 7001)) << "a new scale takes a running record over";
     FinishFillRun(table, 7, 0.5f, 7002);
     EXPECT_TRUE(table.runs.at(7).running) << "the end of the old scale's run leaves the new one going";
+}
+
+// The film thread's claim waits on no retry time, only on a run that goes,
+// and a claim of its own keeps the fill's workers off the frame.
+TEST(FillRunTable, TheFilmThreadClaimsAFrameNoRunIsOn) {
+    FillRunTable table;
+    int64_t since = -1;
+    ASSERT_TRUE(ClaimFillRun(table, 4, 1.0f, 100));
+    EXPECT_FALSE(ClaimRunForFilm(table, 4, 1.0f, 150, since)) << "a fill worker is on it";
+    EXPECT_EQ(since, 100);
+    EXPECT_TRUE(ClaimRunForFilm(table, 4, 0.5f, 150, since)) << "another scale";
+    FinishFillRun(table, 4, 0.5f, 200);
+    EXPECT_TRUE(ClaimRunForFilm(table, 4, 0.5f, 300, since)) << "a finished run's wait does not hold it";
+    EXPECT_FALSE(ClaimFillRun(table, 4, 0.5f, 310)) << "the film thread is on it";
+    FinishFillRun(table, 4, 0.5f, 400);
+    EXPECT_FALSE(ClaimFillRun(table, 4, 0.5f, 5399)) << "posted, on its way to the cache";
+}
+
+TEST(FillRunTable, AFrameIsLeftToTheFillWhenItsPictureComesInTime) {
+    struct Case {
+        int64_t due, now;
+        double own_ms;
+        int64_t needed;
+        bool left;
+    };
+    const Case cases[] = {
+        {500, 100, 0.0, INT64_MAX, true},    // paused, not the playhead: never needed soon
+        {500, 100, 0.0, 600, true},          // due before playback reaches it
+        {500, 100, 50.0, 100, false},        // needed now, our own decode ends first
+        {140, 100, 50.0, 100, true},         // needed now, the fill's comes first
+        {500, 100, 0.0, 100, false},         // needed now, no decode time of ours
+        {INT64_MAX, 100, 50.0, 200, false},  // the fill's decode time is not known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeavesFrameToFill(c.due, c.now, c.own_ms, c.needed), c.left)
+            << c.due << " " << c.now << " " << c.own_ms << " " << c.needed;
 }
 
 TEST(FillRunTable, AClaimDropsOnlyIdleRunsThatAreDue) {
