@@ -148,7 +148,11 @@ std::string ReadValue(const CommandMember& arg, const json& given, json& checked
         try {
             checked = LibraryTypedValue(arg, given);
         } catch (const json::type_error&) {
-            return WrongKindRefusal(arg);
+            // Refused in the words every member of its kind is refused in.
+            CommandMember plain = arg;
+            plain.library_typed = false;
+            json unused;
+            return ReadValue(plain, given, unused);
         }
         return {};
     }

@@ -217,7 +217,7 @@ TEST_F(Loading, OpenAndLoadPlaylistErrors) {
     EXPECT_TRUE(TakeSwitches().empty());
 
     const json wrong_type = json::parse(AnswerTo({{"cmd", "open"}, {"path", 5}}));
-    EXPECT_EQ(wrong_type["reason"].get<std::string>().rfind("open failed: ", 0), 0u);
+    EXPECT_EQ(wrong_type["reason"], "path: a string");
 }
 
 TEST_F(Loading, RefusedPlaylistDocumentLeavesThePlaylist) {
@@ -291,7 +291,7 @@ TEST_F(Loading, PlayRemoveMoveAndClear) {
     EXPECT_EQ(CurrentRowIndex(), 2);  // still on r3
     EXPECT_TRUE(TakeSwitches().empty());
     const json wrong = json::parse(AnswerTo({{"cmd", "playlist-move"}, {"from", "0"}, {"to", 1}}));
-    EXPECT_EQ(wrong["reason"].get<std::string>().rfind("playlist-move failed: ", 0), 0u);
+    EXPECT_EQ(wrong["reason"], "from must be a 32-bit whole number");
 
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-clear"}}), R"({"status":"ok","cmd":"playlist-clear"})");
     EXPECT_TRUE(playlist_.empty());

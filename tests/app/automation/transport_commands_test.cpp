@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -209,17 +210,18 @@ TEST_F(Transport, SeekAndStep) {
               R"({"status":"ok","cmd":"step-frame","frame":0})");
 }
 
-TEST_F(Transport, WrongArgumentTypesEndInTheFailureAnswer) {
+TEST_F(Transport, WrongArgumentTypesAreRefusedNamingTheMember) {
     state_.current_frame = 3;
-    const std::vector<std::string> lines = {R"({"cmd":"seek","frame":"ten"})", R"({"cmd":"set-in","frame":"x"})",
-                                            R"({"cmd":"set-in-out-lock","value":1})",
-                                            R"({"cmd":"step-frame","delta":true})"};
-    for (const std::string& line : lines) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"cmd":"seek","frame":"ten"})", "frame must be a 32-bit whole number"},
+        {R"({"cmd":"set-in","frame":"x"})", "frame must be a 32-bit whole number"},
+        {R"({"cmd":"set-in-out-lock","value":1})", "value must be true or false"},
+        {R"({"cmd":"step-frame","delta":true})", "delta must be a 32-bit whole number"},
+    };
+    for (const auto& [line, reason] : cases) {
         const nlohmann::json answer = nlohmann::json::parse(AnswerTo(line));
-        const std::string command = answer["cmd"];
         EXPECT_EQ(answer["status"], "error") << line;
-        EXPECT_EQ(answer["reason"].get<std::string>().rfind(command + " failed: ", 0), 0u) << line;
-        EXPECT_NE(answer["reason"].get<std::string>().find("type must be"), std::string::npos) << line;
+        EXPECT_EQ(answer["reason"], reason) << line;
     }
     EXPECT_EQ(state_.current_frame, 3);
     EXPECT_FALSE(state_.in_out_locked);
