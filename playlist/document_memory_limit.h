@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// Measured at a load of 180,000 rows (bench_playlist_memory), with room.
+// A load of 40,000 rows peaked at about 55 (bench_playlist_memory).
 inline constexpr uint64_t kLoadBytesPerDocumentByte = 64;
 inline constexpr uint64_t kDocumentShareOfCeiling = 4;
 

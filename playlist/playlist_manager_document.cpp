@@ -40,6 +40,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
+#include "platform/system_memory.h"
 #include "playlist/relink_search.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
@@ -248,7 +249,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         if (why != nullptr) *why = too_large;
         return false;
     }
-    const std::optional<std::string> text = ReadFileText(path);
+    std::optional<std::string> text = ReadFileText(path);
     if (!text) return false;
     PlaylistDocumentParse parsed = ParsePlaylistDocument(*text);
     if (parsed.problem == PlaylistDocumentProblem::kNotAPlaylist) return false;
@@ -334,6 +335,12 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     }
     if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
     AutoSave();
+    // The text, its parsed form and the rows as read are done with: a long
+    // list would otherwise keep their pages, several times its rows' own size.
+    text.reset();
+    parsed = PlaylistDocumentParse{};
+    std::vector<IncomingRow>().swap(incoming);
+    ReturnFreeHeapToSystem();
     return true;
 }
 

@@ -4,7 +4,7 @@
 // speaks of one subject (the media, the colour configuration, its view, or
 // anything else) and goes with it: a newer notice of the same subject
 // replaces it, one of another subject stands beside it, and a subject that
-// goes (the playlist cleared, another clip shown) takes its notice along.
+// goes (the media with the playlist's clear) takes its notice along.
 // The viewer draws each with its age.
 #include <cstddef>
 #include <cstdint>

@@ -47,7 +47,6 @@
 #include "session/sync_client.h"
 #include "settings/preference_store.h"
 #include "viewer/frame_textures.h"
-#include "viewer/viewer_notice.h"
 
 namespace {
 
@@ -356,17 +355,6 @@ int32_t ProbeTagRow(uint64_t tag) { return static_cast<int32_t>(static_cast<uint
 
 bool ProbeTagPending(uint64_t tag) { return (tag & 1u) != 0; }
 
-namespace {
-
-// What was said of the clip shown before goes when another clip comes on
-// screen; the new clip's own notices come after. Main thread.
-void ForgetNoticesOfTheClipBefore(const std::string& path) {
-    static std::string shown;
-    if (path != shown) DismissViewerNoticeAbout(NoticeSubject::kMedia);
-    shown = path;
-}
-
-}  // namespace
 
 void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     InvalidateClipColorCache();
@@ -379,7 +367,6 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
         return;
     }
 
-    ForgetNoticesOfTheClipBefore(item.path);
     MediaSwitchState& media = context.media;
     const bool keep_b = context.state.track_b_pinned && TrackBHasSource();
     media.keep_track_b = keep_b;

@@ -1,0 +1,133 @@
+// Memory per row of a long list: the running player loads a playlist file
+// (.qjl) of N rows (180,000 by default, about 45 MB; each row a path, a note
+// on one row in three, a status and the view members a saved row carries),
+// then an edit list of N events (CMX 3600, one clip a second). For each it
+// prints the load's time and the player's resident memory before, after (once
+// the answer came and 5 s later) and at its highest (VmHWM), and the bytes a
+// row adds; a row that has not been looked at should cost a few kilobytes.
+// Also prints the size the memory budget lets a load read here. Needs a
+// display: run it under xvfb-run. DOVRANE_BENCH_PLAYER names another build
+// to compare with.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_folder.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+int64_t StatusKb(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::atoll(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+std::string ShotPath(const fs::path& folder, int i) {
+    return (folder / ("seq" + std::to_string(i / 1000)) / ("sh" + std::to_string(i) + "_comp_v003.mov")).string();
+}
+
+void WritePlaylist(const fs::path& file, const fs::path& media, int rows) {
+    json list = json::array();
+    for (int i = 0; i < rows; ++i)
+        list.push_back({{"path", ShotPath(media, i)},
+                        {"is_video", true},
+                        {"notes", i % 3 == 0 ? "fix the edge on the left" : ""},
+                        {"status", i % 3},
+                        {"zoom", 1.0},
+                        {"pan_x", 0.0},
+                        {"pan_y", 0.0},
+                        {"fit_mode", true},
+                        {"target_fps_idx", 1},
+                        {"custom_fps", 24.0}});
+    std::ofstream(file) << json({{"current_idx", 0}, {"playlist", list}}).dump();
+}
+
+std::string Timecode(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:00", 1 + seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+void WriteEdl(const fs::path& file, const fs::path& media, int events) {
+    std::ofstream out(file);
+    out << "TITLE: long cut\nFCM: NON-DROP FRAME\n\n";
+    for (int i = 0; i < events; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i % 1000 + 1);
+        out << number << "  AX       V     C        " << Timecode(0) << ' ' << Timecode(1) << ' ' << Timecode(i) << ' '
+            << Timecode(i + 1) << "\n* FROM CLIP NAME: " << fs::path(ShotPath(media, i)).filename().string()
+            << "\n\n";
+    }
+}
+
+// Loads `file` into a fresh player; false when the player did not start or answer.
+bool Measure(const fs::path& home, const fs::path& file, int rows) {
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const uint16_t port = benchplayer::FreePort();
+    benchplayer::LineClient player;
+    if (!benchplayer::StartPlayer(home, "", port) || !player.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "playlist_memory: the player did not start (see %s/player.log)\n", home.c_str());
+        benchplayer::StopPlayer();
+        return false;
+    }
+    player.Ask({{"cmd", "status"}});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const pid_t pid = benchplayer::gPlayer;
+    const int64_t before = StatusKb(pid, "VmRSS");
+    const auto start = Clock::now();
+    // A long load may take longer than one answer's wait.
+    json answer = nullptr;
+    std::string line;
+    if (player.Send(json({{"cmd", "load-playlist"}, {"path", file.string()}}).dump() + "\n"))
+        for (int wait = 0; wait < 30 && answer.is_null(); ++wait)
+            if (player.NextAnswer(line)) answer = json::parse(line, nullptr, false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const int64_t answered = StatusKb(pid, "VmRSS");
+    const std::string status = answer.is_object() ? answer.value("status", "") : "no answer";
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const int64_t settled = StatusKb(pid, "VmRSS"), highest = StatusKb(pid, "VmHWM");
+    std::printf("%-14s %7.1f MB  %s in %6.1f s  resident %6lld MB -> %6lld MB (%6lld MB after 5 s), highest %6lld MB"
+                "  |  %5.1f KB a row settled, %5.1f KB at the highest\n",
+                file.filename().c_str(), fs::file_size(file) / 1048576.0,
+                status.c_str(), seconds, static_cast<long long>(before >> 10),
+                static_cast<long long>(answered >> 10), static_cast<long long>(settled >> 10),
+                static_cast<long long>(highest >> 10), static_cast<double>(settled - before) / rows,
+                static_cast<double>(highest - before) / rows);
+    if (status != "ok") std::printf("  %s\n", answer.dump().c_str());
+    std::fflush(stdout);
+    player.Ask({{"cmd", "quit"}});
+    benchplayer::StopPlayer();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 180000;
+    std::string folder, error;
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-playlist-memory-u", folder, error)) {
+        std::fprintf(stderr, "playlist_memory: no bench folder: %s\n", error.c_str());
+        return 2;
+    }
+    const fs::path qjl = fs::path(folder) / ("rows" + std::to_string(rows) + ".qjl");
+    const fs::path edl = fs::path(folder) / ("events" + std::to_string(rows) + ".edl");
+    WritePlaylist(qjl, fs::path(folder) / "media", rows);
+    WriteEdl(edl, fs::path(folder) / "media", rows);
+    std::printf("playlist_memory: %d rows; %s\n", rows, benchmedia::LoadAverages().c_str());
+    for (const fs::path& file : {qjl, edl})
+        if (!Measure(fs::path(folder) / "home", file, rows)) return 1;
+    return 0;
+}
