@@ -316,7 +316,8 @@ TEST(ReadItemStateJson, KeysFollowTheirRules) {
     const std::string long_note(20000, 'n');
     ReadItemStateJson({{"notes", long_note}, {"note_in", 4}, {"note_out", 8}}, row, ItemStateReaders{});
     EXPECT_EQ(row.notes.size(), 20000u);
-    EXPECT_EQ(NoteEditBufferText(row).size(), kNoteEditBufferSize - 1);
+    EXPECT_EQ(PlaylistItemNoteText(row), long_note);  // the edit buffer waits for the first edit
+    EXPECT_FALSE(row.note_edit_buffer.Held());
     EXPECT_EQ(row.note_in, 4);
     EXPECT_EQ(row.note_out, 8);
 

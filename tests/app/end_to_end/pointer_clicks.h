@@ -259,13 +259,23 @@ inline bool RestOnMenuBarEmptyMiddle(PlayerProcess& player) {
 inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::string& item) {
     using namespace std::chrono_literals;
     nlohmann::json create;
+    nlohmann::json before_wheel;
     const bool shown = WaitFor(
         [&] {
             create = AskOk(player, {{"cmd", "status"}})["session_ui"]["create"];
             if (!create.is_object()) return false;
-            if (create["rects"][item].is_array()) return true;
             const nlohmann::json body = create["rects"]["body"];
+            const nlohmann::json wanted = create["rects"][item];
+            // The body scrolls on a short screen and its items' rectangles are
+            // cut to what shows: an item counts once neither edge of the body
+            // cuts it, or once the wheel no longer moves it (the body's end),
+            // not while a sliver of it peeps in at the bottom.
+            if (wanted.is_array() && (!body.is_array() || wanted == before_wheel ||
+                                      (wanted[1].get<double>() > body[1].get<double>() &&
+                                       wanted[3].get<double>() < body[3].get<double>())))
+                return true;
             if (!body.is_array()) return false;
+            before_wheel = wanted;
             const WindowCorner corner = PlayerWindowCorner(player);
             const int x = corner.x + static_cast<int>(body[0].get<double>()) + 8;
             const int y = corner.y + static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
