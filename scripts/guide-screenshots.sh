@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the guide's pictures in docs/guide/images/: starts the built player
 # on a virtual 1280x720 screen of its own (tests/support/own_display.sh) on
-# two generated sample clips, drives it through the automation port into the
-# window each guide page is about, and grabs the screen as a small PNG.
+# two generated sample clips, opens the window each guide page is about by the
+# page's own menu entry, key or tab (clicked where the automation port's
+# "status" says it is drawn), and grabs the screen as a small PNG.
 # Usage: scripts/guide-screenshots.sh [build folder]   (default: build)
 #        scripts/guide-screenshots.sh --ask LINE...    (sends each request line
 #        to a running player on port $DOVRANE_GUIDE_PORT and prints its answer)
@@ -46,6 +47,13 @@ wait_for() {
 # panels keep their look and the file stays well under 300 KB.
 grab() {
   local name="$1"
+  # The clips' clipped whites raise a technical check over the picture that
+  # no page is about: it is closed as a person would.
+  if ask '{"cmd":"status"}' | python3 -c "import json,sys; sys.exit(json.load(sys.stdin)['technical_check']['close'] is None)"; then
+    click_on "s['technical_check']['close']"
+  fi
+  # The pointer rests on the menu bar's empty middle, where it raises no tooltip.
+  xdotool mousemove 780 11
   # Two answered requests, so the last command's window is drawn.
   ask '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null
   sleep 0.5
@@ -57,16 +65,40 @@ grab() {
   echo "wrote docs/guide/images/$name.png ($(($(stat -c %s "$images/$name.png") / 1024)) KB)"
 }
 
-# A menu of the menu bar, then one of its entries, clicked as a person does
-# (the places are the 1280x720 window's).
-menu() {
-  click "$1" 11
-  click "$2" "$3"
+# Prints the centre of a place the status answer names by `python expression`
+# over its object `s`: a list [x0, y0, x1, y1] or an object with x0..y1.
+centre_of() {
+  ask '{"cmd":"status"}' | python3 -c "
+import json, sys
+s = json.load(sys.stdin)
+r = $1
+if isinstance(r, dict):
+    r = [r['x0'], r['y0'], r['x1'], r['y1']]
+print(int((r[0] + r[2]) / 2), int((r[1] + r[3]) / 2))"
 }
 
-# A click on a window's close button or Close, at its place on the screen.
-# The button is held over a few frames: a press and release within one frame
-# is lost on the interface's tabs.
+# A click, as a person does, on what the status answer says is drawn there:
+# the places follow the interface wherever it moves them.
+click_on() {
+  wait_for "($1) is not None"
+  local at
+  read -r -a at <<<"$(centre_of "$1")"
+  click "${at[@]}"
+}
+
+# A menu of the menu bar, then one of its entries, by their names.
+menu() {
+  click_on "s['menu_bar']['items']['$1']['rect']"
+  click_on "s['menu_bar']['items']['$2']['rect']"
+}
+
+# A tab of a docked panel, by the panel's window and the tab's label.
+tab() {
+  click_on "next(t['rect'] for p in s['density_ui']['panels'] if p.get('window') == '$1' and p.get('tab_bar') for t in p['tab_bar']['tabs'] if t['label'] == '$2')"
+}
+
+# A press at a place on the screen. The button is held over a few frames: a
+# press and release within one frame is lost on the interface's tabs.
 click() {
   xdotool mousemove "$1" "$2"
   sleep 0.4
@@ -74,6 +106,21 @@ click() {
   sleep 0.4
   xdotool mouseup 1
   sleep 0.4
+}
+
+# A drag of the script's own pointer through window places "x,y ...", each
+# step in a frame of its own so that the paint tools see the stroke grow.
+drag() {
+  local first=1 at
+  for at in "$@"; do
+    local step="\"x\":${at%,*},\"y\":${at#*,}"
+    [ "$first" = 1 ] && ask "{\"cmd\":\"debug-mouse\",$step}" '{"cmd":"status"}' >/dev/null
+    [ "$first" = 1 ] && step="$step,\"down\":true"
+    first=0
+    ask "{\"cmd\":\"debug-mouse\",$step}" '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null
+  done
+  ask '{"cmd":"debug-mouse","down":false}' '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null
+  ask '{"cmd":"debug-mouse","release":true}' >/dev/null
 }
 
 make_samples() {
@@ -84,7 +131,8 @@ make_samples() {
     -c:v libx264 -pix_fmt yuv420p "$samples/sh010_v002.mp4"
 }
 
-# Each page's window, in the order of the guide's contents.
+# Each page's window, in the order of the guide's contents, opened by the
+# page's own shortest path where it is a menu, a key or a tab.
 take_pictures() {
   local first="$samples/sh010_v001.mp4" second="$samples/sh010_v002.mp4"
   wait_for "s['counts']['video_a'] > 0"
@@ -102,58 +150,64 @@ take_pictures() {
   grab colour-cdl-and-scopes
   ask '{"cmd":"scopes","open":false}' '{"cmd":"set-exposure","value":0}' >/dev/null
 
-  menu 428 462 168 # Window > Inspector & Tools, put back as it was
+  menu Window "Inspector & Tools" # put back as it was
   ask '{"cmd":"set-tool","tool":"arrow"}' >/dev/null
-  ask '{"cmd":"debug-mouse","x":560,"y":330,"down":true}' '{"cmd":"debug-mouse","x":700,"y":250}' \
-    '{"cmd":"debug-mouse","x":760,"y":210}' '{"cmd":"debug-mouse","down":false}' '{"cmd":"debug-mouse","release":true}' >/dev/null
-  xdotool mousemove 128 76 click 1 # the Review Notes tab
+  drag 520,260 620,200 700,160 760,130
+  tab "Media & Session" "Review Notes"
   grab drawings-and-notes
-  xdotool mousemove 42 76 click 1 # back to the Playlist tab
+  xdotool key ctrl+shift+x # the other pages' pictures are undrawn
+  tab "Media & Session" Playlist
   ask '{"cmd":"set-tool","tool":""}' >/dev/null
 
   ask "{\"cmd\":\"playlist-add\",\"path\":\"$second\"}" '{"cmd":"view","layout":"contact-sheet"}' >/dev/null
-  sleep 2
+  wait_for "len(s['contact_sheet_ui']['cards']) == 2"
+  sleep 2 # the cards' thumbnails
   grab contact-sheet-and-steps
   ask '{"cmd":"view","layout":"picture"}' '{"cmd":"playlist-play","index":0}' >/dev/null
 
-  menu 52 125 298 # File > Export Frames / Movie...
+  menu File "Export Frames / Movie..."
   grab exports-recipes-and-reports
-  click 295 654 # Cancel
+  click_on "s['export_ui']['buttons']['cancel']"
 
-  ask '{"cmd":"online-review","action":"open","name":"Dailies"}' >/dev/null
+  menu Window "Online Review"
   grab live-sessions-and-online-review
-  click 1250 91
+  click_on "s['online_review']['rects']['close']"
 
-  menu 52 74 402 # File > Tracker...
+  menu File "Tracker..."
   grab trackers
-  click 898 53
+  # The window's close button, at the right of its title bar.
+  click_on "(lambda r: [r[2] - 30, r[1], r[2] - 14, r[1] + 26])(s['tracker']['window']['rect'])"
 
   ask '{"cmd":"dictation","enabled":true}' >/dev/null
-  click 128 76 # the Review Notes tab, then scrolled to the shot's strip: the wheel turns only
+  tab "Media & Session" "Review Notes" # then scrolled to the shot's strip: the wheel turns only
   xdotool mousemove 120 600 # over a panel that saw the pointer hover a frame before
   sleep 0.4
   xdotool click --repeat 6 --delay 150 5
   grab dictation
   ask '{"cmd":"dictation","enabled":false}' >/dev/null
-  xdotool mousemove 42 76 click 1
+  tab "Media & Session" Playlist
 
-  menu 97 132 106 # Edit > Preferences...
+  menu Edit "Preferences..."
   grab preferences-levels-and-keys
-  click 1131 668
+  click_on "s['windows']['preferences']['close']"
 
-  # A copy of the inspector, on its Cache & Performance tab.
-  local at
-  at="$(ask '{"cmd":"new-window","view":"inspector"}' | python3 -c "import json,sys; r=json.load(sys.stdin)['rect']; print(int(r['x'] + 287), int(r['y'] + 49))")"
-  ask '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null # the copy is drawn before its tab is clicked
-  click $at
+  xdotool key F1
+  tab "Inspector & Tools" "Cache & Performance"
+  xdotool mousemove 1110 300 # down to what the RAM cache holds
+  sleep 0.4
+  xdotool click --repeat 6 --delay 150 5
   grab memory-caches-and-gpu
-  ask '{"cmd":"close-window","all":true}' >/dev/null
+  tab "Inspector & Tools" "Color & Image"
+  xdotool key F1
 
-  ask '{"cmd":"send-log","open":true}' >/dev/null
+  menu Help "Send Log to the Dovrane Team..."
   grab troubleshooting
-  click 856 561
+  click_on "(lambda r: [r[0], r[1], r[0] + r[2], r[1] + r[3]])(s['send_log']['close'])"
 
   xdotool key ctrl+shift+c
+  wait_for "s['console_ui']['windows']"
+  xdotool type --delay 40 'seek {"frame": 40}'
+  xdotool key Return
   grab automation
   xdotool key ctrl+shift+c
 }
