@@ -3,8 +3,8 @@
 // trust what a header says: a damaged SGI row table trips an assertion that
 // aborts the process, a Photoshop header with fewer channels than its colour
 // mode and a SoftImage picture cut short read past their data, and a size
-// field of a DPX, Cineon, SGI, Photoshop or RLA header is allocated before
-// anything compares it with the file. The
+// field of a DPX, Cineon, SGI, Photoshop, RLA or OpenEXR header is allocated
+// before anything compares it with the file. The
 // library cannot be asked to fail instead, so each such file is refused here,
 // by its content whatever its name, with the rule it broke.
 #include <string>

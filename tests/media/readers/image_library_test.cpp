@@ -74,4 +74,26 @@ TEST_F(ImageModule, AMissingModuleFailsEveryReadThatNeedsItWithItsName) {
     EXPECT_TRUE(Read(png_, 8).ok) << "the built-in decoder needs no module";
 }
 
+// A header attribute whose stated size runs past the file's end would have
+// the library make a buffer of that size before reading it (1.8 GB for the
+// capture date here): the file is refused, naming the attribute, first.
+TEST_F(ImageModule, AnExrAttributeSizedPastTheFileIsRefusedBeforeTheLibraryReadsIt) {
+    auto part = PatternPart(6, 4, {"R", "G", "B"}, OIIO::TypeDesc::HALF);
+    part.spec.attribute("DateTime", "2026:12:30 18:10:03");  // the library writes it as "capDate"
+    const std::filesystem::path damaged = dir_ / "dated.exr";
+    WritePicture(damaged, part);
+    std::string bytes = picture_test::ReadBytes(damaged);
+    const std::string attribute("capDate\0string\0", 15);
+    const size_t at = bytes.find(attribute);
+    ASSERT_NE(at, std::string::npos) << "the library no longer writes the capture date as capDate";
+    bytes.replace(at + attribute.size(), 4, std::string("\x00\x00\x00\x70", 4));
+    picture_test::WriteBytes(damaged, bytes);
+
+    const DecodeResult result = Read(damaged, 16);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(ErrorText(result).find("\"dated.exr\" is damaged: its attribute \"capDate\" declares 1879048192 bytes"),
+              std::string::npos)
+        << ErrorText(result);
+}
+
 }  // namespace
