@@ -27,9 +27,12 @@ struct TimelineInterfaceSnapshot {
     std::string start_text;
     std::string end_text;
     std::string range_text;
+    // Where the tab's body was laid out: the cursor before and after its tab
+    // bar and the window's top, in the interface frame `body_frame` (-1 never).
     float cursor_y_before_body = 0.0f;
     float cursor_y_after_body = 0.0f;
     float body_top = 0.0f;
+    int64_t body_frame = -1;
     TimelineRect export_tab;
     int64_t export_tab_frame = -1;
     TimelineRect version_board_tab;  // where scripts click to show the Version Board

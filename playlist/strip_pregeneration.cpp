@@ -250,7 +250,7 @@ void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, b
     if (row < 0 || frame < 0 || path.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        if (frame_asks_.size() >= kFrameAskLimit) frame_asks_.pop_front();
+        MakeRoomForAskLocked();
         Job job{row, std::move(path), movie, 0, frame};
         frame_asks_.push_back(std::move(job));
     }
@@ -262,11 +262,28 @@ void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool mov
     {
         std::lock_guard lock(mutex_);
         if (track_b_generation_ <= 0) return;  // no clip has been put on B through the strip pool
-        if (frame_asks_.size() >= kFrameAskLimit) frame_asks_.pop_front();
+        MakeRoomForAskLocked();
         frame_asks_.push_back(Job{-1, std::move(path), movie, track_b_generation_, frame,
                                   std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
+}
+
+void StripPreGenerator::MakeRoomForAskLocked() {
+    if (frame_asks_.size() < kFrameAskLimit) return;
+    NoteDroppedAskLocked(frame_asks_.front());
+    frame_asks_.pop_front();
+}
+
+void StripPreGenerator::NoteDroppedAskLocked(const Job& ask) {
+    if (ask.track_b_generation > 0 || ask.row < 0) return;
+    if (dropped_asks_.size() >= kFrameAskLimit) dropped_asks_.erase(dropped_asks_.begin());
+    dropped_asks_.emplace_back(ask.path, ask.frame);
+}
+
+std::vector<std::pair<std::string, int32_t>> StripPreGenerator::TakeDroppedFrameAsks() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(dropped_asks_, {});
 }
 
 void StripPreGenerator::NoteFrameOutcome(const Job& job, bool made) {
@@ -281,7 +298,11 @@ void StripPreGenerator::NoteFrameOutcome(const Job& job, bool made) {
 }
 
 void StripPreGenerator::MakeOneFrame(const Job& job) {
-    if (!Pause() || !Wanted(job)) return;
+    if (!Pause() || !Wanted(job)) {
+        std::lock_guard lock(mutex_);
+        NoteDroppedAskLocked(job);
+        return;
+    }
     FloatThumbnail picture = ReadPictureThumbnail(job.path, job.frame);
     NoteFrameOutcome(job, !picture.empty());
     if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
@@ -293,7 +314,11 @@ void StripPreGenerator::MakeMovieFrames(Job job) {
     const auto keep_going = [this] { return !stopping_.load(); };
     do {
         if (!Pause()) break;
-        if (!Wanted(job)) continue;
+        if (!Wanted(job)) {
+            std::lock_guard lock(mutex_);
+            NoteDroppedAskLocked(job);
+            continue;
+        }
         FloatThumbnail picture = reader.Read(job.path, job.frame, keep_going);
         NoteFrameOutcome(job, !picture.empty());
         if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
@@ -642,6 +667,12 @@ bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie,
 bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame) {
     std::lock_guard lock(InstalledGeneratorMutex());
     return InstalledGenerator() != nullptr && InstalledGenerator()->FrameUnmade(path, frame);
+}
+
+std::vector<std::pair<std::string, int32_t>> TakeDroppedRowFrameAsks() {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() == nullptr) return {};
+    return InstalledGenerator()->TakeDroppedFrameAsks();
 }
 
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie) {

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/readers/sequence_watcher.h"
@@ -124,6 +125,9 @@ public:
     // True while the last single-frame ask for `frame` of `path` gave no
     // picture (the clip cannot be read there); a later picture of it clears it.
     bool FrameUnmade(const std::string& path, int32_t frame) const;
+    // The rows' single-frame asks dropped unread since the last call, as
+    // (path, frame): pushed out by newer ones or no longer of the playlist.
+    std::vector<std::pair<std::string, int32_t>> TakeDroppedFrameAsks();
     // The same for a frame of track B's clip (its movie, or the first file of
     // its sequence), filed into B's strip unless B has moved on meanwhile.
     // `item` is the row standing for B, whose colours grade the picture.
@@ -181,6 +185,10 @@ private:
     std::deque<Job>::iterator FreeAskLocked();
     // The next ask of `path`'s movie into `job`; false when none waits.
     bool TakeNextAskOf(const std::string& path, Job& job);
+    // Makes room for one more ask, the oldest going unread. Under `mutex_`.
+    void MakeRoomForAskLocked();
+    // Remembers a row's ask that goes unread. Under `mutex_`.
+    void NoteDroppedAskLocked(const Job& ask);
 
     PlaylistManager& playlist_;
     RowThumbnailHooks hooks_;
@@ -192,11 +200,12 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Job> frame_asks_;
-    std::set<std::string> in_hand_;                            // keys of rows queued or running
-    std::set<std::string> made_;                               // keys of rows whose strip is complete or given up
-    PreGenerationSlots slots_;                                 // the pool's busy workers
-    std::set<std::pair<std::string, int32_t>> unmade_frames_;  // single frames that gave no picture
-    std::set<std::string> movies_being_read_;                  // movies whose asks a worker is reading
+    std::set<std::string> in_hand_;                              // keys of rows queued or running
+    std::set<std::string> made_;                                 // keys of rows whose strip is complete or given up
+    PreGenerationSlots slots_;                                   // the pool's busy workers
+    std::set<std::pair<std::string, int32_t>> unmade_frames_;    // single frames that gave no picture
+    std::vector<std::pair<std::string, int32_t>> dropped_asks_;  // rows' asks gone unread, till taken
+    std::set<std::string> movies_being_read_;                    // movies whose asks a worker is reading
     std::atomic<uint64_t> asked_movie_frames_decoded_{0};
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
@@ -212,6 +221,8 @@ void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
 // AskFrame of the installed pre-generator; false when there is none.
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
+// TakeDroppedFrameAsks of the installed pre-generator; none when there is none.
+std::vector<std::pair<std::string, int32_t>> TakeDroppedRowFrameAsks();
 // FrameUnmade of the installed pre-generator; false when there is none.
 bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame);
 // AskTrackBFrame of the installed pre-generator; false when there is none.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tree's style and its static checks: every C++ file as .clang-format
 # lays it out, the app/ folders on the house's rules, every automation
-# answer made by the shared builders, and the product's units free of
+# answer made by the shared builders, no report member answered by a
+# literal, and the product's units free of
 # .clang-tidy's findings.
 # Takes the build folder (default build/) whose compile_commands.json names
 # the units; run it after scripts/build.sh. clang-tidy checks each library's
@@ -37,6 +38,12 @@ fi
 if ! python3 scripts/hand_built_answers.py > "$scratch/answers.log" 2>&1; then
   cat "$scratch/answers.log" >&2
   echo "check-style: automation answers above are built by hand (foundation/command_answer.h builds them)" >&2
+  status=1
+fi
+
+if ! python3 scripts/status_literal_members.py > "$scratch/literal.log" 2>&1; then
+  cat "$scratch/literal.log" >&2
+  echo "check-style: report members above are answered by a literal (scripts/status-literal-members.allow lists those that may stay)" >&2
   status=1
 fi
 

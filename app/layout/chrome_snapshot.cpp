@@ -12,6 +12,7 @@
 #include "foundation/kept_json_text.h"
 #include "settings/interface_state_level.h"
 #include "app/timeline/timeline_window.h"
+#include "playback/timeline_snapshot.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/docked_headers.h"
 #include "ui/layout/factory_layout.h"
@@ -113,6 +114,12 @@ DrawnStateKey DrawnStateKeyNow(float scale) {
             InterfaceLevel()};
 }
 
+// The three figures of the timeline body's last layout, null before the first.
+json TimelineBodyLayoutJson(const TimelineInterfaceSnapshot& timeline) {
+    if (timeline.body_frame < 0) return nullptr;
+    return json::array({timeline.cursor_y_before_body, timeline.cursor_y_after_body, timeline.body_top});
+}
+
 bool PopupOpenNamed(const char* part) {
     for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
         if (popup.Window != nullptr && std::string(popup.Window->Name).find(part) != std::string::npos) return true;
@@ -134,7 +141,7 @@ json DensitySnapshot(float ui_scale) {
         {"section_header", {{"h", tabs.bar_height}, {"under", tabs.menu_padding}}},
         {"factory_bottom_split", TimelineFraction(work_h, ImGui::GetFrameHeight(), style.WindowPadding.y, s)},
         {"timeline_content_px", TimelineHeight(s)},
-        {"timeline_body_top", nullptr},
+        {"timeline_body_top", TimelineBodyLayoutJson(TimelineSnapshot())},
         {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
     AddPanelTitleSnapshot(density, ImGui::GetFrameCount());

@@ -201,7 +201,9 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
                                   float scale) {
         DrawDecisionPill(ImGui::GetWindowDrawList(), min, max, decision, hovered, nullptr, font_size, scale);
     };
-    // A row card scrubbed to a frame not made yet asks the strip maker for it.
+    // A row card scrubbed to a frame not made yet asks the strip maker for it,
+    // and asks again for one the maker dropped unread.
+    for (const auto& [path, frame] : TakeDroppedRowFrameAsks()) ForgetRowFrameAsk(path, frame);
     hooks.push_strip_thumbnail = [](TimelineThumbnailRequest&& request) {
         return AskRowFrameThumbnail(request.row_index, request.path, request.frame, request.movie != 0);
     };

@@ -50,10 +50,22 @@ json PublishMarks(const TrackerPublishSummary& summary, const std::vector<Playli
     return marks;
 }
 
+namespace {
+
+// What the tracker chooser offers, entry by entry.
+json TrackerEntriesJson(const std::vector<TrackerChoice>& entries) {
+    json out = json::array();
+    for (const TrackerChoice& entry : entries)
+        out.push_back({{"label", entry.label}, {"site", entry.site}, {"enabled", entry.enabled}});
+    return out;
+}
+
+}  // namespace
+
 json TrackerJson(const TrackerPublishSummary& summary) {
     const TrackerPublishCounts counts = CountTrackerPublishRows(summary.rows, true);
     const json status = Tracker().StatusJson();
-    return {{"entries", json::array()},
+    return {{"entries", TrackerEntriesJson(summary.entries)},
             {"state", TrackerConnectionLine(summary.connected, summary.site, summary.connecting)},
             {"can_publish", summary.can_publish},
             {"publish_why", summary.publish_why},

@@ -136,7 +136,7 @@ bool RowPictureMade(int32_t row, int32_t frame) {
 void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
     card["field"] = RectAt(state.editor_rects, i);
     card["title_shown"] = i < state.shown_titles.size() ? json(state.shown_titles[i]) : json();
-    card["mark"] = nullptr;
+    card["mark"] = RectAt(state.mark_rects, i);
     card["paints"] = RectsAt(state.thumbnail_rects, i);
     card["crosses"] = RectsAt(state.cross_rects, i);
     card["images"] = RectsAt(state.picture_rects, i);

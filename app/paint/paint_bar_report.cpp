@@ -35,12 +35,14 @@ bool Inside(const ItemRect& inner, const ItemRect& outer) {
            inner.max_x <= outer.max_x && inner.max_y <= outer.max_y;
 }
 
-// The tool buttons are the bar's tool box: every tool is shown at once, so
-// it has no list to open. Its rectangle holds all the tool buttons.
+// The tool buttons are the bar's tool box; its rectangle holds them all. The
+// folded bar shows one button that opens the list of every tool.
 struct ToolBox {
     bool drawn = false;
     ItemRect rect;
     json items = json::object();
+    bool list_open = false;
+    json tooltip;
 };
 
 ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
@@ -56,6 +58,9 @@ ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
         box.rect.max_y = std::max(box.rect.max_y, item.rect.max_y);
         box.drawn = true;
     }
+    const std::vector<std::string>& open = report.open_popovers;
+    box.list_open = box.drawn && std::find(open.begin(), open.end(), "tools") != open.end();
+    if (!report.tool_tooltip.empty()) box.tooltip = report.tool_tooltip;
     return box;
 }
 
@@ -259,8 +264,8 @@ void AddPaintToolBox(json& paint_over, const PaintBarReport& bar) {
     const ToolBox box = ToolBoxOf(bar, kKeyFrame);
     paint_over["tool_box"] = {{"drawn", box.drawn},
                               {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
-                              {"list_open", false},
-                              {"tooltip", nullptr}};
+                              {"list_open", box.list_open},
+                              {"tooltip", box.tooltip}};
     paint_over["items"] = box.items;
 }
 

@@ -292,6 +292,16 @@ void DrawPreferencesWindow(MainLoopState& state, const ClipFacts& clip, const Di
     if (!run.open && run.pacer.Flush(now)) SaveSessionConfig(playhead);
 }
 
+nlohmann::json PreferencesIdentityFieldsJson() {
+    const PreferencesWindowRun& run = PreferencesRun();
+    const bool fresh = run.open && run.frame >= 0 && run.frame >= ImGui::GetFrameCount() - 2;
+    const auto field = [fresh](const ItemRect& rect) {
+        return fresh && rect.drawn ? nlohmann::json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y})
+                                   : nlohmann::json();
+    };
+    return {{"name_field", field(run.state.name_field)}, {"email_field", field(run.state.email_field)}};
+}
+
 std::string PreferencesWindowJson() {
     const PreferencesWindowRun& run = PreferencesRun();
     if (!run.open || run.frame < 0) return "{}";

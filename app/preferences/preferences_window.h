@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 class RAMCache;
 struct ClipFacts;
 struct DisplayedFramesState;
@@ -47,3 +49,6 @@ void DrawPreferencesWindow(MainLoopState& state, const ClipFacts& clip, const Di
 
 // The window as last drawn, for a script's listing ("{}" while closed).
 std::string PreferencesWindowJson();
+// "name_field" and "email_field": the identity's fields as [x0, y0, x1, y1]
+// while the window is open and drew them in this or the last two frames, else null.
+nlohmann::json PreferencesIdentityFieldsJson();

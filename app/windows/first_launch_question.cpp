@@ -112,7 +112,7 @@ void RecordLevelSwitch(const LevelSwitchResult& drawn) {
     SwitchRecord() = LevelSwitchRecord{drawn, ImGui::GetFrameCount()};
 }
 
-std::string InterfaceLevelStateReport(const std::string& essential_report) {
+std::string InterfaceLevelStateReport(const std::string& essential_report, BeforeAfterView before_after) {
     const WelcomeState& welcome = WelcomeRun();
     nlohmann::json question = nullptr;
     if (FreshFrame(welcome.frame) && welcome.last.shown) {
@@ -140,8 +140,8 @@ std::string InterfaceLevelStateReport(const std::string& essential_report) {
                           {"question", question},
                           {"switch", level_switch},
                           {"changes", InterfaceLevelChanges()},
-                          {"before_after", false},
-                          {"before_after_applies", false},
+                          {"before_after", before_after.on},
+                          {"before_after_applies", before_after.applies},
                           {"auto_decoding", essential},
                           {"windows", windows},
                           {"essential", nlohmann::json::parse(essential_report)}}

@@ -36,5 +36,10 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
 void RecordLevelSwitch(const LevelSwitchResult& drawn);
 // "ui_level_ui": the question, the switch (null unless drawn in this frame or
 // the last), the count of level changes and the windows the level governs,
-// with the Essential panels' own report (`essential_report`, JSON text).
-std::string InterfaceLevelStateReport(const std::string& essential_report);
+// with the Essential panels' own report (`essential_report`, JSON text), and
+// the before/after view: switched on, and the picture drawn without its grade.
+struct BeforeAfterView {
+    bool on = false;
+    bool applies = false;
+};
+std::string InterfaceLevelStateReport(const std::string& essential_report, BeforeAfterView before_after);

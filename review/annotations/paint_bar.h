@@ -64,7 +64,8 @@ struct PaintBarReport {
     int32_t undo_state = 0, redo_state = 0, clear_state = 0;  // 0 unavailable, 1 available, 2 hovered
     int32_t undo_steps = 0, redo_steps = 0, strokes = 0;
     std::vector<std::string> open_popovers;
-    ItemRect close;  // the close button at the bar's end
+    std::string tool_tooltip;  // the tool tooltip shown in this draw, empty when none
+    ItemRect close;            // the close button at the bar's end
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
     int64_t history_frame = -1;  // the last frame the essential row drew the history

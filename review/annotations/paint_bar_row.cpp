@@ -49,6 +49,11 @@ std::vector<PaintBarItem>*& PaintBarNoteTarget() {
     return target;
 }
 
+void ShowPaintToolTooltip(const std::string& text) {
+    ImGui::SetTooltip("%s", text.c_str());
+    PaintBarReportBeingDrawn().tool_tooltip = text;
+}
+
 void NotePaintBarItem(const std::string& item, const char* group) {
     std::vector<PaintBarItem>* target = PaintBarNoteTarget() ? PaintBarNoteTarget() : &PaintBarReportBeingDrawn().items;
     target->push_back({item, group, LastItemRect()});

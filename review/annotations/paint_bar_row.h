@@ -20,6 +20,9 @@ std::vector<PaintBarItem>*& PaintBarNoteTarget();
 // closes it when an Escape asked the bar's lists to close.
 void NoteOpenPaintBarList(const char* name);
 
+// Shows a tool button's tooltip and records its text in the report.
+void ShowPaintToolTooltip(const std::string& text);
+
 // Records the item just drawn under its name.
 void NotePaintBarItem(const std::string& item, const char* group);
 

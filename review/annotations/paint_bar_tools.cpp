@@ -39,7 +39,7 @@ bool ToolButtonPressed(const ToolButton& button, bool on) {
     const float side = ImGui::GetFrameHeight();
     const std::string id = std::string("##PaintTool") + button.label;
     const bool clicked = DrawIconButton(id.c_str(), button.glyph, ImVec2(side, side), on, false, 0, IconTextures{});
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", button.label);
+    if (ImGui::IsItemHovered()) ShowPaintToolTooltip(button.label);
     return clicked;
 }
 
@@ -71,7 +71,7 @@ void DrawFoldedToolButtons(const PaintBarContext& context) {
     if (DrawIconButton("##PaintToolList", current.glyph, ImVec2(side, side), true, true, 0, IconTextures{}))
         ImGui::OpenPopup("##paint_tool_list");
     NotePaintBarItem("tools", "tool");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: click for the tools", current.label);
+    if (ImGui::IsItemHovered()) ShowPaintToolTooltip(std::string(current.label) + ": click for the tools");
     if (!ImGui::BeginPopup("##paint_tool_list")) return;
     NoteOpenPaintBarList("tools");
     const bool select = context.select_mode && *context.select_mode;

@@ -8,6 +8,7 @@
 #include "review/notes/notes_view_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace notes_view {
 
@@ -28,7 +29,7 @@ void DrawTrackerLink(const NotesShotCard& card, float inner_x, float right, bool
 }
 
 // The publish mark at the cursor, wrapped between its words at the card's right edge.
-void DrawPublishMark(const NotesShotCard& card, float right) {
+ItemRect DrawPublishMark(const NotesShotCard& card, float right) {
     const int slot = card.publish_state == 1 ? kAccentSlot : card.publish_state == 2 ? 19 : 45;
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(slot));
     ImGui::PushTextWrapPos(right - ImGui::GetWindowPos().x);
@@ -36,6 +37,7 @@ void DrawPublishMark(const NotesShotCard& card, float right) {
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered() && !card.publish_tip.empty()) ImGui::SetTooltip("%s", card.publish_tip.c_str());
+    return LastItemRect();
 }
 
 }  // namespace
@@ -44,8 +46,8 @@ void DrawPublishMark(const NotesShotCard& card, float right) {
 // passage follows on the same line. A row with a link problem says so in
 // the link text, so the mark is left out then. In a card too narrow for the
 // mark on one line, the link and the mark take lines of their own.
-void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s) {
-    if (card.publish_state == 0 && card.tracker_text.empty()) return;
+ItemRect DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s) {
+    if (card.publish_state == 0 && card.tracker_text.empty()) return {};
     const float y = ImGui::GetCursorScreenPos().y;
     const bool link_problem = !card.tracker_text.empty() && card.tracker_state >= 2;
     const bool with_mark = card.publish_state != 0 && !link_problem;
@@ -55,23 +57,24 @@ void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width
         ImGui::SetCursorScreenPos(ImVec2(inner_x, y));
         if (!card.tracker_text.empty()) DrawTrackerLink(card, inner_x, right, link_problem);
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-        DrawPublishMark(card, right);
-        return;
+        return DrawPublishMark(card, right);
     }
     float text_right = right;
+    ItemRect mark;
     if (with_mark) {
         const float x = right - mark_w;
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        DrawPublishMark(card, right);
+        mark = DrawPublishMark(card, right);
         text_right = x - Px(8, s);
     }
     ImGui::SetCursorScreenPos(ImVec2(inner_x, y));
     if (card.tracker_text.empty()) {
         if (card.passage_text.empty()) ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
-        return;
+        return mark;
     }
     DrawTrackerLink(card, inner_x, text_right, link_problem);
     if (!card.passage_text.empty()) ImGui::SameLine(0.0f, Px(10, s));
+    return mark;
 }
 
 }  // namespace notes_view

@@ -481,7 +481,7 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
 
     DrawHeader(card, view, hooks, inner, inner_width, out);
     ImGui::SetCursorScreenPos(ImVec2(inner.x, inner.y + Px(45, s) + Px(4, s)));
-    DrawTrackerLine(card, inner.x, inner_width, s);
+    out.mark_rects.push_back(DrawTrackerLine(card, inner.x, inner_width, s));
     DrawPassage(card, out);
     ImGui::SetCursorScreenPos(
         ImVec2(inner.x, std::max(ImGui::GetCursorScreenPos().y, inner.y + Px(45, s) + Px(10, s))));

@@ -120,6 +120,7 @@ struct NotesViewState {
     std::vector<ItemRect> editor_rects;
     std::vector<ItemRect> visible_editor_rects;
     std::vector<ItemRect> pill_rects;
+    std::vector<ItemRect> mark_rects;  // the publish mark; not drawn where the card has none
     std::vector<ItemRect> passage_rects;
     std::vector<ItemRect> earlier_heading_rects;  // invalid where none was offered
     std::vector<std::vector<ItemRect>> picture_rects;

@@ -23,7 +23,8 @@ inline float Px(float value, float scale) { return std::round(value * scale); }
 
 // The row's tracker link and publish mark at the cursor, within the card's
 // `inner_width` from `inner_x`.
-void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s);
+// Returns where the publish mark was drawn (not drawn when the line has none).
+ItemRect DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width, float s);
 
 // The notes kept for clips no longer in the playlist, after the shot cards:
 // the clip on track B as a card of its own, the others under a fold.

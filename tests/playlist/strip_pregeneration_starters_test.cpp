@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/cache/texture_guard.h"
@@ -216,6 +217,24 @@ namespace {
 
 // A single frame the clip cannot give is remembered as unmade, so that a
 // card waiting for it can say so; a picture of it later clears it.
+// An ask pushed out by newer ones, or whose row left the playlist, goes
+// unread and is handed back once, so the card that made it can ask again.
+TEST_F(StripStarters, AFrameAskDroppedUnreadIsHandedBack) {
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    for (int32_t frame = 0; frame <= static_cast<int32_t>(kFrameAskLimit); ++frame)
+        strips.AskFrame(0, files_.front(), frame, false);
+    using Dropped = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(strips.TakeDroppedFrameAsks(), (Dropped{{files_.front(), 0}})) << "the oldest ask made room";
+    EXPECT_TRUE(strips.TakeDroppedFrameAsks().empty()) << "handed back once";
+
+    StripPreGenerator after_removal(playlist_, PlainHooks(playing_));
+    after_removal.AskFrame(0, files_.front(), 2, false);
+    playlist_.erase(0);
+    ASSERT_TRUE(after_removal.RunOneJob());
+    EXPECT_EQ(after_removal.TakeDroppedFrameAsks(), (Dropped{{files_.front(), 2}}));
+    EXPECT_FALSE(after_removal.TakePicture().has_value());
+}
+
 TEST_F(StripStarters, ASingleFrameThatGivesNoPictureIsRememberedAsUnmade) {
     const std::string missing = (dir_ / "gone.mov").string();
     PlaylistItem row = PlaylistItemForPath(missing);

@@ -644,3 +644,7 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
 }
 
 void ForgetRowFrameAsks() { RequestedFrameThumbnails().clear(); }
+
+void ForgetRowFrameAsk(const std::string& path, int32_t frame) {
+    RequestedFrameThumbnails().erase(FrameThumbnailKey{0, frame, path});
+}

@@ -92,3 +92,6 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
                               const std::function<bool(TimelineThumbnailRequest&&)>& push);
 // Forgets every ask taken: the playlist they were for is cleared.
 void ForgetRowFrameAsks();
+// Forgets the ask for `frame` of `path`, which the strip maker dropped
+// unread, so that a card scrubbed there asks again.
+void ForgetRowFrameAsk(const std::string& path, int32_t frame);

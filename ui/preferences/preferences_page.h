@@ -105,9 +105,10 @@ public:
         }
         Mark(label);
     }
+    // `drawn_at`, when given, takes the field's rectangle.
     template <size_t N>
     void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
-              const char* hint = "", float room = 0.0f) {
+              const char* hint = "", float room = 0.0f, ItemRect* drawn_at = nullptr) {
         SyncBuffer(buffer, taken, value);
         if (ValueRow(label, room,
                      [&](const char* id) { return ImGui::InputTextWithHint(id, hint, buffer.data(), N); })) {
@@ -115,6 +116,7 @@ public:
             taken = value;
             Edited(true);
         }
+        if (drawn_at != nullptr) *drawn_at = DrawnItemRect();
         Mark(label);
     }
     // The room a button takes beside a row's control.
@@ -156,6 +158,10 @@ public:
         }
     }
 
+    static ItemRect DrawnItemRect() {
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        return {a.x, a.y, b.x, b.y, true};
+    }
     // The label in the left part of the card and the control `draw` makes
     // with the id it is given beside it (BeginLabelledRow).
     template <typename Draw>

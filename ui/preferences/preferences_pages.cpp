@@ -83,8 +83,10 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     // Empty fields show what is used in their place: the account's or the system's name.
     const std::string& name_hint = p.facts_.identity_name;
     const std::string email_hint = p.facts_.identity_email.empty() ? "No e-mail" : p.facts_.identity_email;
-    p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, name_hint.c_str());
-    p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, email_hint.c_str());
+    p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, name_hint.c_str(), 0.0f,
+           &p.state_.name_field);
+    p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, email_hint.c_str(), 0.0f,
+           &p.state_.email_field);
     p.Hint(IdentityInUseLine(p.facts_, v).c_str());
     p.EndCardHere();
 }

@@ -86,13 +86,18 @@ public:
         }
     }
     template <size_t N>
-    void Field(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value) {
+    void Field(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
+               ItemRect* drawn_at = nullptr) {
         SyncBuffer(buffer, taken, value);
         ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 140 * s_, 80.0f));
         if (ImGui::InputText(label, buffer.data(), N)) {
             value = buffer.data();
             taken = value;
             requests_.changed = true;
+        }
+        if (drawn_at != nullptr) {
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            *drawn_at = {a.x, a.y, b.x, b.y, true};
         }
         Note(label);
     }
@@ -174,8 +179,8 @@ void Tabs::General() {
     requests_.changed = was_changed;  // the level keeps itself, as on the card
     v.essential_level = level == 0;
     Heading("Identity");
-    Field("Name", state_.user_name, state_.user_name_taken, v.user_name);
-    Field("E-mail", state_.user_email, state_.user_email_taken, v.user_email);
+    Field("Name", state_.user_name, state_.user_name_taken, v.user_name, &state_.name_field);
+    Field("E-mail", state_.user_email, state_.user_email_taken, v.user_email, &state_.email_field);
 }
 
 void Tabs::Color() {

@@ -348,6 +348,8 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
     state.proxy_segments = {};
     state.proxy_tier_shown = -1;
     state.controls.clear();
+    state.name_field = {};
+    state.email_field = {};
     if (!open) return;
     if (ActiveThemeId() == kThemeClassic) {
         DrawPreferencesTabs(state, values, facts, requests, open);

@@ -51,6 +51,8 @@ struct PreferencesWindowState {
     // The tabs layout: the selected tab and every labelled control drawn.
     int32_t tab = 0;
     std::vector<std::pair<std::string, ItemRect>> controls;
+    ItemRect name_field;  // the identity's fields, when drawn
+    ItemRect email_field;
 };
 
 struct PreferencesRequests {

@@ -255,6 +255,7 @@ void DrawTimelineTab(PlayerContext& context) {
     }
     snapshot.cursor_y_after_body = ImGui::GetCursorScreenPos().y;
     snapshot.body_top = ImGui::GetWindowPos().y;
+    snapshot.body_frame = ImGui::GetFrameCount();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, StyleColour(kWindowBackground));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kItemSpacing, kItemSpacing));
     DrawTimelineBody(context);

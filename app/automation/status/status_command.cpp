@@ -29,6 +29,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/status/view_layouts_status.h"
+#include "app/preferences/preferences_window.h"
 #include "app/diagnostics/playback_health_report.h"
 #include "app/automation/colour/scopes_commands.h"
 #include "app/windows/finish_review_flow.h"
@@ -210,12 +211,15 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.memory_json = JsonText(MemoryJson(loop));
     figures.send_log_json = SendLogStateJsonText();
     figures.update_json = JsonText(UpdateStateJson());
-    figures.ui_level_ui_json = InterfaceLevelStateReport(EssentialLevelReportText());
+    figures.ui_level_ui_json = InterfaceLevelStateReport(
+        EssentialLevelReportText(), {ColourPanel().before_after, MainViewerViewSwitches().show_before});
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
     figures.technical_check_json = TechnicalCheckJson().dump();
-    figures.identity_json = sso_ui::IdentityStateJson(loop.session).dump();
+    nlohmann::json identity = sso_ui::IdentityStateJson(loop.session);
+    identity.update(PreferencesIdentityFieldsJson());
+    figures.identity_json = identity.dump();
     figures.now = glfwGetTime();
     return figures;
 }

@@ -544,9 +544,7 @@ json IdentityStateJson(const SessionState& session) {
             {"initials", session.local.initials},
             {"signed_in", sign_in.signed_in},
             {"identity_label", sign_in.signed_in ? sign_in.identity_label : std::string()},
-            {"contacts", Ui().contacts.size()},
-            {"name_field", nullptr},
-            {"email_field", nullptr}};
+            {"contacts", Ui().contacts.size()}};
 }
 
 json SignInStateJson() {

@@ -377,8 +377,16 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     const double right = picture[0].get<double>() + picture[2].get<double>(), top = picture[1].get<double>();
     EXPECT_NEAR(badge[2].get<double>(), right - 12.0, 1.5) << badge.dump() << picture.dump();
     EXPECT_NEAR(badge[1].get<double>(), top + 12.0, 1.5) << badge.dump() << picture.dump();
+    // The level's report says the view is on and the picture drawn without its grade.
+    const auto level = [&] { return AskOk(*player_, {{"cmd", "status"}})["ui_level_ui"]; };
+    json shown = level();
+    EXPECT_TRUE(shown.value("before_after", false)) << shown.dump();
+    EXPECT_TRUE(shown.value("before_after_applies", false)) << shown.dump();
     AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", false}});
     EXPECT_TRUE(WaitFor([&] { return Panel()["before_badge"].is_null(); }, 20s));
+    shown = level();
+    EXPECT_FALSE(shown.value("before_after", true)) << shown.dump();
+    EXPECT_FALSE(shown.value("before_after_applies", true)) << shown.dump();
 
     // "set-stage" switches one stage of a track's grade.
     const json off = AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", false}});

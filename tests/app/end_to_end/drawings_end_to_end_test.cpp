@@ -721,9 +721,27 @@ TEST(PaintBarPlaceEndToEnd, ABarTooWideForItsViewerFoldsItsToolsAndColours) {
                 EXPECT_TRUE(WaitFor([&] { return read() && bar["popovers"].empty(); }, 20s)) << list << bar.dump();
                 EXPECT_EQ(bar.value("tool", ""), "Draw") << "Escape over the " << list << " list put the brush down";
             }
+            // The folded tool box names the tool in hand in its tooltip and says when its list is open.
+            const auto tool_box = [&] { return AskOk(player, {{"cmd", "status"}})["paint_over"]["tool_box"]; };
+            json box;
+            for (const json& item : bar["items"])
+                if (item["item"] == "tools") {
+                    const json& r = item["rect"];
+                    ASSERT_EQ(
+                        testsupport::RunProgram(
+                            {"xdotool", "mousemove",
+                             std::to_string(corner.x + static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2)),
+                             std::to_string(corner.y +
+                                            static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2))}),
+                        0);
+                }
+            EXPECT_TRUE(WaitFor([&] { return (box = tool_box())["tooltip"] == "Brush: click for the tools"; }, 20s))
+                << box.dump();
+            EXPECT_FALSE(box.value("list_open", true)) << box.dump();
             // Every tool and colour a click away: the arrow from the tool list, yellow from the palette.
             ASSERT_TRUE(click_item("tools")) << bar["items"].dump();
             ASSERT_TRUE(WaitFor([&] { return read() && bar["popovers"] == json({"tools"}); }, 20s)) << bar.dump();
+            EXPECT_TRUE(WaitFor([&] { return (box = tool_box()).value("list_open", false); }, 20s)) << box.dump();
             ASSERT_TRUE(click_item("arrow")) << bar["items"].dump();
             EXPECT_TRUE(WaitFor([&] { return read() && bar.value("tool", "") == "Arrow"; }, 20s)) << bar.dump();
             ASSERT_TRUE(click_item("color")) << bar["items"].dump();
@@ -1762,7 +1780,7 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     // The tool box holds every tool button; its Text button, clicked where it is said to be, takes the Text tool.
     const json over_box = Status(*player)["paint_over"];
     ASSERT_TRUE(over_box["tool_box"].value("drawn", false)) << over_box["tool_box"].dump();
-    EXPECT_FALSE(over_box["tool_box"].value("list_open", true));
+    EXPECT_FALSE(over_box["tool_box"].value("list_open", true)) << "the unfolded tool box has no list to open";
     const json text = over_box["items"]["text"];
     ASSERT_TRUE(text.is_array()) << over_box["items"].dump();
     const json& box = over_box["tool_box"]["rect"];

@@ -190,6 +190,13 @@ TEST_F(SignInEndToEnd, ATypedNameNamesTheSeatWithoutASignIn) {
     EXPECT_EQ(identity["initials"], "AR");
     EXPECT_EQ(identity["email"], "ana@studio.example");
     EXPECT_FALSE(identity.value("signed_in", true));
+    // The fields it was typed in are placed while Preferences shows them, the e-mail under the name.
+    EXPECT_TRUE(identity["name_field"].is_null()) << identity.dump();
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(*player, {"Edit", "Preferences..."}));
+    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player))["email_field"].is_array(); }, 30s))
+        << identity.dump();
+    ASSERT_TRUE(identity["name_field"].is_array()) << identity.dump();
+    EXPECT_LT(identity["name_field"][3].get<double>(), identity["email_field"][1].get<double>()) << identity.dump();
     Quit(*player);
 }
 

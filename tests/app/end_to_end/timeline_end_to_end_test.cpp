@@ -151,6 +151,11 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     // The View menu's title is on the bar; its wipe line item shows once the menu opens.
     const json header = timeline_ui["view_menu"]["header"];
     ASSERT_TRUE(header.is_array()) << timeline_ui["view_menu"].dump();
+    // The body's layout says where the panel stands: its top is below the viewer, above the range strip.
+    const json body = Status()["density_ui"]["timeline_body_top"];
+    ASSERT_TRUE(body.is_array() && body.size() == 3) << body.dump();
+    EXPECT_GT(body[2].get<double>(), 0.0) << body.dump();
+    EXPECT_LT(body[2].get<double>(), strip["strip"][1].get<double>()) << body.dump() << strip["strip"].dump();
     const auto [view_x, view_y] = OnScreen((header[0].get<double>() + header[2].get<double>()) / 2.0,
                                            (header[1].get<double>() + header[3].get<double>()) / 2.0);
     ASSERT_TRUE(testsupport::ClickAt(view_x, view_y));

@@ -794,6 +794,12 @@ TEST_F(TrackerPublishEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     EXPECT_EQ(report["cards"][0]["tracker_text"].get<std::string>().rfind("Kitsu \xC2\xB7 ", 0), 0u)
         << report["cards"][0].dump();
     EXPECT_EQ(report["cards"][0]["publish_state"], 1);  // to publish
+    EXPECT_TRUE(report["cards"][0]["mark"].is_array()) << "the card's mark is drawn: " << report["cards"][0].dump();
+    // The chooser offers the configured site beside the engine to come.
+    EXPECT_EQ(report["tracker"]["entries"],
+              json::array({{{"label", "Dovrane Engine (coming soon)"}, {"site", ""}, {"enabled", false}},
+                           {{"label", "studio (Kitsu)"}, {"site", "studio"}, {"enabled", true}}}))
+        << report["tracker"].dump();
     EXPECT_EQ(report["publish_n"], report["tracker"]["quick"]) << "the strip's controls stand on their own too";
     EXPECT_EQ(report["tracker_list"], report["tracker"]["combo"]);
     ASSERT_TRUE(ClickRect(report["publish_n"]));

@@ -1,6 +1,7 @@
 // A row card scrubbed to a frame it has no picture of asks the strip maker
 // for it once the maker takes the ask: a refused ask is made again, a taken
-// one is not, and a cleared playlist's asks are forgotten.
+// one is not unless the maker dropped it unread, and a cleared playlist's
+// asks are forgotten.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,8 +32,11 @@ TEST(RowFrameAsks, AnAskIsMarkedOnlyOnceTakenAndForgottenWithThePlaylist) {
     EXPECT_EQ(scrub(false), 1) << "refused: nothing is marked";
     EXPECT_EQ(scrub(true), 2) << "asked again, and taken";
     EXPECT_EQ(scrub(true), 2) << "taken already: not asked again";
+    ForgetRowFrameAsk(row.path, 12);
+    EXPECT_EQ(scrub(true), 3) << "the maker dropped it unread: asked again";
+    EXPECT_EQ(scrub(true), 3);
     ForgetRowFrameAsks();
-    EXPECT_EQ(scrub(true), 3) << "the playlist cleared: asked afresh";
+    EXPECT_EQ(scrub(true), 4) << "the playlist cleared: asked afresh";
     ForgetRowFrameAsks();
 }
 
