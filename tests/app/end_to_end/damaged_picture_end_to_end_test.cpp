@@ -150,6 +150,7 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
         {"far_row.rla", "its row 10's offset"},
         {"user_data.cin", "its user-data length field declares 1700000000 bytes in a file of"},
+        {"odd_depth.cin", "its channel 0 declares 3 bits a sample where 8, 10, 12 or 16 are read"},
         {"cut_short.pic", "its row 1 of 4 runs past the end of the file"},
     };
     for (const auto& damaged : kDamaged) {

@@ -93,13 +93,14 @@ def main():
     cineon = os.path.join(folder, "intact.cin")
     make_pictures.cineon(cineon)
     damaged(cineon, "user_data.cin", lambda d: struct.pack_into(">I", d, 16, 1700000000))
+    damaged(cineon, "odd_depth.cin", lambda d: struct.pack_into(">B", d, 198, 3))
 
     softimage = os.path.join(folder, "intact.pic")
     make_pictures.softimage(softimage)
     damaged(softimage, "cut_short.pic", lambda d: d.__delitem__(slice(150, None)))
 
     print("intact.sgi intact.psd intact.dpx intact.rla intact.cin intact.pic")
-    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla user_data.cin cut_short.pic")
+    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla user_data.cin odd_depth.cin cut_short.pic")
 
 
 if __name__ == "__main__":
