@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "foundation/text.h"
 #include "platform/child_process.h"
@@ -135,7 +138,7 @@ std::string MissingExporterText() {
                "exporter (") +
            kExporterSite +
            ", the `exporter` binary) and set its path in Preferences > General > Flash (SWF), or put it in "
-           "tools/ruffle next to the player, or on the PATH.";
+           "tools/ruffle next to the player. A copy that another account could change is passed over.";
 }
 
 struct ExporterRun {
@@ -268,12 +271,31 @@ std::vector<std::string> FlashExporterCandidates(const std::string& configured, 
     return candidates;
 }
 
+namespace {
+
+// Says once a run why a program at `path` is not used: the windows that look
+// for the exporter ask on every frame they draw.
+void LogPassedOverExporter(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard lock(mutex);
+    if (!logged.insert(path).second) return;
+    WriteDebugLog("[Flash] the exporter " + path +
+                  " is passed over: another account can change it or a folder above it");
+}
+
+}  // namespace
+
 std::vector<std::string> FindFlashExporter(const std::string& configured, const std::string& program_folder) {
     std::vector<std::string> found;
-    for (const std::string& candidate : FlashExporterCandidates(configured, program_folder))
-        if (IsProgram(candidate) && FileSafeFromOtherAccounts(candidate) &&
-            std::find(found.begin(), found.end(), candidate) == found.end())
-            found.push_back(candidate);
+    for (const std::string& candidate : FlashExporterCandidates(configured, program_folder)) {
+        if (!IsProgram(candidate) || std::find(found.begin(), found.end(), candidate) != found.end()) continue;
+        if (!FileSafeFromOtherAccounts(candidate)) {
+            LogPassedOverExporter(candidate);
+            continue;
+        }
+        found.push_back(candidate);
+    }
     return found;
 }
 

@@ -222,6 +222,8 @@ TEST_F(FlashRenderTest, RendersRenumbersRecordsAndReusesTheCache) {
     const SwfRenderResult missing = RenderSwfToFrames(request);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error.rfind("no Flash renderer: this SWF is vector animation", 0), 0u) << missing.error;
+    EXPECT_EQ(missing.error.find("PATH"), std::string::npos)
+        << "the exporter is never looked for there: " << missing.error;
 }
 
 TEST_F(FlashRenderTest, FramesAreRenumberedByTheirNumbersNotAsText) {
