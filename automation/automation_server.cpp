@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "automation/automation_server_client.h"
 #include "automation/ipc_answers.h"
 #include "automation/ipc_intake.h"
 #include "automation/ipc_line_screen.h"
@@ -22,19 +23,12 @@ thread_local const IpcServer* tAnsweringServer = nullptr;
 thread_local uint64_t tAnsweringConnection = 0;
 thread_local uint64_t tSentLines = 0;
 
-// One read's bytes; the held-bytes bounds may be passed by at most this much
-// per client and wait.
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
-
 const std::string& TooLongLineAnswer() {
     static const std::string answer =
         IpcErrorAnswer("", "the request line is longer than " + std::to_string(kMaxIpcLineBytes) +
                                " bytes and was skipped: send one JSON object per line, each shorter than that");
     return answer;
 }
-
-// The intake holds the longest line, and the read that brings its newline.
-constexpr std::size_t kIntakeBytes = kMaxIpcLineBytes + 2 * kReadChunkBytes;
 
 bool IsPowerOfTen(uint64_t count) {
     while (count >= 10 && count % 10 == 0) count /= 10;
@@ -53,37 +47,6 @@ std::size_t RoomReservedBelowParts(const Clients& clients) {
 }
 
 }  // namespace
-
-struct IpcServer::Client {
-    uint64_t number = 0;
-    TcpSocket socket;
-    IpcIntake intake{kIntakeBytes};  // bytes after the last newline (server thread only)
-    std::size_t scanned = 0;         // of them, searched for a newline (server thread only)
-    bool skippingLongLine = false;   // server thread only
-    IpcLineScreen screen;            // server thread only
-    std::atomic<bool> gone{false};   // left; its socket is closed, its lines may still wait
-    // Server thread only: when it came, when it last completed a line (when
-    // it came, before that), how many lines it completed and since when its
-    // unfinished line has waited.
-    std::chrono::steady_clock::time_point connectedAt{};
-    std::chrono::steady_clock::time_point lastHeard{};
-    std::chrono::steady_clock::time_point partialSince{};
-    uint64_t linesHeard = 0;
-
-    // Under queueMutex_.
-    std::deque<MappedText> lines;  // complete lines waiting for the main loop
-    std::size_t lineBytes = 0;     // their storage
-    std::size_t heldBytes = 0;     // theirs and the intake's
-    Clock::duration spentThisRound{};
-    bool awaitingAnswer = false;  // a line was taken and nothing answered it since
-    Clock::time_point lastAnswered{};
-
-    // Answers and events waiting to be written, under answerMutex.
-    mutable std::mutex answerMutex;
-    std::deque<std::string> answers;
-    std::size_t frontSent = 0;  // bytes of answers.front() already written
-    Clock::time_point answersMovedAt{};  // when they began to wait, or the socket last took some
-};
 
 IpcServer::IpcServer() : IpcServer(IpcDoorLimits{}) {}
 
@@ -178,66 +141,6 @@ int IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::
     return static_cast<int>(std::clamp<int64_t>(wait, 1, 60000));
 }
 
-namespace {
-
-template <typename Client>
-std::chrono::steady_clock::time_point LastActive(const Client& client) {
-    return std::max(client.lastHeard, client.lastAnswered);
-}
-
-}  // namespace
-
-bool IpcServer::ReadsNothingLocked(const Client& client, Clock::time_point now) const {
-    return !client.answers.empty() && now - client.answersMovedAt >= limits_.quiet_gives_way;
-}
-
-bool IpcServer::MayGiveWay(const Client& client, Clock::time_point now) const {
-    if (client.gone.load()) return false;
-    std::lock_guard answers(client.answerMutex);
-    // It waits for nothing it would read.
-    if (ReadsNothingLocked(client, now)) return true;
-    // A request on its way or being answered. Half a line is not one: its
-    // bytes prove nothing, and its own bound closes it if it stalls.
-    if (!client.lines.empty() || client.awaitingAnswer || !client.answers.empty()) return false;
-    return now - LastActive(client) >= limits_.quiet_gives_way;
-}
-
-std::shared_ptr<IpcServer::Client> IpcServer::QuietestClientLocked(Clock::time_point now) const {
-    std::shared_ptr<Client> quietest;
-    std::tuple<bool, bool, Clock::time_point> quietestRank;
-    for (const auto& client : clients_) {
-        if (!MayGiveWay(*client, now)) continue;
-        // One that reads nothing goes first, then one that never completed
-        // a command; among equals the one quiet the longest.
-        bool readsNothing = false;
-        {
-            std::lock_guard answers(client->answerMutex);
-            readsNothing = ReadsNothingLocked(*client, now);
-        }
-        const auto rank = std::make_tuple(!readsNothing, client->linesHeard > 0, LastActive(*client));
-        if (!quietest || rank < quietestRank) {
-            quietest = client;
-            quietestRank = rank;
-        }
-    }
-    return quietest;
-}
-
-IpcServer::Clock::time_point IpcServer::NextGivingWayLocked(Clock::time_point now) const {
-    Clock::time_point next = Clock::time_point::max();
-    for (const auto& client : clients_) {
-        if (client->gone.load()) continue;
-        std::lock_guard answers(client->answerMutex);
-        Clock::time_point from = Clock::time_point::max();
-        if (!client->answers.empty()) from = client->answersMovedAt;
-        else if (client->lines.empty() && !client->awaitingAnswer)
-            from = LastActive(*client);  // an answer wakes the thread itself (MarkAnswered)
-        if (from != Clock::time_point::max() && from + limits_.quiet_gives_way > now)
-            next = std::min(next, from + limits_.quiet_gives_way);
-    }
-    return next;
-}
-
 int IpcServer::CloseOverdueClients(Clock::time_point now) {
     std::vector<std::pair<uint64_t, const char*>> overdue;
     Clock::time_point next = Clock::time_point::max();
@@ -281,8 +184,9 @@ void IpcServer::Run() {
         BreakStall();
         const int untilOverdue = CloseOverdueClients(Clock::now());
         const int untilDoorOpens = WatchClients(watched, watches);
-        WaitForSockets(watches, wake_, untilOverdue < 0 || untilDoorOpens < 0 ? std::max(untilOverdue, untilDoorOpens)
-                                                                              : std::min(untilOverdue, untilDoorOpens));
+        WaitForSockets(watches, wake_,
+                       untilOverdue < 0 || untilDoorOpens < 0 ? std::max(untilOverdue, untilDoorOpens)
+                                                              : std::min(untilOverdue, untilDoorOpens));
         wake_.Drain();
         if (stopping_.load()) break;
         if (watches[0].readable) AcceptWaitingClient();

@@ -12,6 +12,7 @@
 
 #include "app/loop/state/clip_facts.h"
 #include "app/picture_colour/clip_colour_facts.h"
+#include "app/picture_colour/ocio_menu_lists.h"
 #include "app/picture_colour/ocio_pilot_follow.h"
 #include "app/loop/state/main_loop_state.h"
 #include "colour/clip_input_space.h"
@@ -25,7 +26,6 @@
 #include "colour/ocio_view_builder.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_effects.h"
@@ -129,24 +129,6 @@ const GradeJoinSpace& CurrentGradeJoinSpace() {
         p.join_made_for = state.generation;
     }
     return p.join;
-}
-
-// The display/view pairs the menu offers: names that pass the name check.
-std::vector<std::pair<std::string, std::string>> MenuViewPairs(const OcioConfigListing& listing) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const OcioConfigListing::Display& display : listing.displays) {
-        if (!IsValidNameText(display.name)) continue;
-        for (const std::string& view : display.views)
-            if (IsValidNameText(view)) pairs.emplace_back(display.name, view);
-    }
-    return pairs;
-}
-
-std::vector<std::string> MenuLooks(const OcioConfigListing& listing) {
-    std::vector<std::string> looks;
-    for (const std::string& look : listing.looks)
-        if (IsValidNameText(look)) looks.push_back(look);
-    return looks;
 }
 
 void SetFallbackNotice(int kind, const std::string& detail) {
