@@ -86,8 +86,7 @@ void BM_WarmTable(benchmark::State& state) {
     StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out);
     for (auto _ : state) {
         w = kWidth;
-        benchmark::DoNotOptimize(
-            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
+        benchmark::DoNotOptimize(StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
     }
     Rate(state);
 }
@@ -98,8 +97,7 @@ void BM_ColdTable(benchmark::State& state) {
     for (auto _ : state) {
         StepsGridGrade::Table table(131072);
         int32_t w = kWidth;
-        benchmark::DoNotOptimize(
-            StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
+        benchmark::DoNotOptimize(StepsGridGrade::GradeRgb8ThroughTable(Picture(), w, kHeight, 1.0f, table, grade, out));
     }
     Rate(state);
 }

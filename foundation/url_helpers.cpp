@@ -16,7 +16,6 @@ constexpr int kMaxRangeDigits = 15;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-
 bool IsKeptInPercentEncoding(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c)) {
         return true;

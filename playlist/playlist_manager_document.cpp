@@ -59,8 +59,9 @@ std::string PlaylistSaveLockPath(const std::string& path) {
     const std::string folder = UserRuntimeFolder();
     if (!EnsurePrivateFolder(folder).usable) return {};
     char name[40];
-    std::snprintf(name, sizeof name, "/playlist-save-%016llx.lock",
-                  static_cast<unsigned long long>(Fnv1a64(std::filesystem::absolute(path).lexically_normal().string())));
+    std::snprintf(
+        name, sizeof name, "/playlist-save-%016llx.lock",
+        static_cast<unsigned long long>(Fnv1a64(std::filesystem::absolute(path).lexically_normal().string())));
     return folder + name;
 }
 
@@ -378,7 +379,8 @@ int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function
     json root = ToJson();
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
-    const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept), FileAccess::Exported);
+    const FileReplaceResult written =
+        CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept), FileAccess::Exported);
     if (!written.Succeeded()) {
         WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         return -1;

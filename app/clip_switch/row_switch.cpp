@@ -355,7 +355,6 @@ int32_t ProbeTagRow(uint64_t tag) { return static_cast<int32_t>(static_cast<uint
 
 bool ProbeTagPending(uint64_t tag) { return (tag & 1u) != 0; }
 
-
 void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     InvalidateClipColorCache();
     ForgetCurrentRowFrameNumbering();

@@ -72,7 +72,8 @@ TEST(ExportCanvas, ShapesAreLaidOverThePictureAtTheirOpacity) {
 
     // A flip mirrors the drawing; nothing to draw is no failure.
     ExportFrame flipped = Grey(200, 100, 0.5f);
-    ASSERT_TRUE(ExportCanvas(flipped).DrawStrokes({Line(0.2f, {0.0f, 0.0f, 1.0f, 1.0f})}, PictureOrientation{false, true, 0}));
+    ASSERT_TRUE(
+        ExportCanvas(flipped).DrawStrokes({Line(0.2f, {0.0f, 0.0f, 1.0f, 1.0f})}, PictureOrientation{false, true, 0}));
     EXPECT_NEAR(At(flipped, 100, 80)[2], 1.0f, 0.01f);
     EXPECT_FLOAT_EQ(At(flipped, 100, 20)[2], 0.5f);
     ExportFrame empty;

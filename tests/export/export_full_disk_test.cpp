@@ -68,7 +68,8 @@ TEST(ExportOnAFullDisk, EveryPictureWriterFailsWithTheFileAndTheReasonAndLeavesN
         EXPECT_NE(said.find("No space left on device"), std::string::npos) << output << ": " << status.dump();
         EXPECT_NE(said.find((disk / "out" / "shots" / "shot.").string()), std::string::npos) << output << ": " << said;
         if (job.format == kExportKvbx)
-            EXPECT_EQ(said.rfind("Erreur d'entrée/sortie sur le fichier (", 0), 0u) << "the codec's text first: " << said;
+            EXPECT_EQ(said.rfind("Erreur d'entrée/sortie sur le fichier (", 0), 0u)
+                << "the codec's text first: " << said;
         EXPECT_EQ(status.value("frames_written", -1), 0) << output;
         EXPECT_EQ(NamesIn(disk / "out"), std::vector<std::string>{}) << output << ": nothing half-written is left";
         StopExportThread();

@@ -53,8 +53,8 @@ public:
     std::optional<ReceivedLine> AskLine(const nlohmann::json& command, std::chrono::milliseconds patience);
 
     // Sends `commands` at once and returns their answers in order, each
-    // matched to its command as Ask matches (nullopt from the first one missing): the player takes every line waiting at
-    // its next frame, so a script's setup costs one frame, not one each.
+    // matched to its command as Ask matches (nullopt from the first one missing): the player takes every line waiting
+    // at its next frame, so a script's setup costs one frame, not one each.
     std::vector<std::optional<nlohmann::json>> AskInOneGo(const std::vector<nlohmann::json>& commands,
                                                           std::chrono::milliseconds patience);
 

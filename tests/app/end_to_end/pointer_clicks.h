@@ -270,9 +270,9 @@ inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::st
             // cut to what shows: an item counts once neither edge of the body
             // cuts it, or once the wheel no longer moves it (the body's end),
             // not while a sliver of it peeps in at the bottom.
-            if (wanted.is_array() && (!body.is_array() || wanted == before_wheel ||
-                                      (wanted[1].get<double>() > body[1].get<double>() &&
-                                       wanted[3].get<double>() < body[3].get<double>())))
+            if (wanted.is_array() &&
+                (!body.is_array() || wanted == before_wheel ||
+                 (wanted[1].get<double>() > body[1].get<double>() && wanted[3].get<double>() < body[3].get<double>())))
                 return true;
             if (!body.is_array()) return false;
             before_wheel = wanted;

@@ -80,8 +80,11 @@ TEST_F(FilesOthersCannotRead, AFreshProfileIsPrivateUnderUmask022AndExportsKeepT
     const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
     // The clip opened makes the autosave; the export and the saved playlist are the user's.
     const std::filesystem::path movie = dir_ / "out" / "dailies" / "plate.mp4";
-    AskOk(player, {{"cmd", "export"}, {"source", (dir_ / "plate.mp4").string()}, {"output", movie.string()},
-                   {"codec", "h264"}, {"audio", "none"}});
+    AskOk(player, {{"cmd", "export"},
+                   {"source", (dir_ / "plate.mp4").string()},
+                   {"output", movie.string()},
+                   {"codec", "h264"},
+                   {"audio", "none"}});
     AskOk(player, {{"cmd", "save-playlist"}, {"path", (dir_ / "dailies.qjl").string()}});
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
