@@ -68,6 +68,21 @@ protected:
     }
 };
 
+// The shown row's strip pictures as "dump-thumbnails" writes them, read back
+// by oiiotool into `strip`; the command's last answer.
+json StripPictures(testsupport::PlayerProcess& player, const std::filesystem::path& dir, const std::string& stem,
+                   testsupport::Rgb8Picture& strip) {
+    const std::filesystem::path sheet = dir / (stem + ".thumbnails.png");
+    json answer;
+    testsupport::WaitFor(
+        [&] {
+            answer = player.Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
+            return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, dir, strip);
+        },
+        30s);
+    return answer;
+}
+
 // The ten formats "open" used to refuse by their extension: each becomes a
 // row at once, and the picture on it is what oiiotool reads of the file.
 TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOiiotoolReads) {
@@ -96,26 +111,24 @@ TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOii
 // and one of red and green as oiiotool writes it.
 TEST_F(StudioFilesEndToEnd, TwoChannelPicturesComeOutOfScreenshotsAsOiiotoolReadsThem) {
     const std::filesystem::path grey = Dir() / "grey_matte.png", red_green = Dir() / "red_green.tif";
-    ASSERT_EQ(testsupport::RunProgram(
-                  {"/usr/bin/python3", "-c",
-                   "import sys; from PIL import Image\n"
-                   "im = Image.new('LA', (64, 32))\n"
-                   "im.putdata([(40 + 3 * (i % 64), 255) for i in range(64 * 32)])\n"
-                   "im.save(sys.argv[1])",
-                   grey.string()}),
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c",
+                                       "import sys; from PIL import Image\n"
+                                       "im = Image.new('LA', (64, 32))\n"
+                                       "im.putdata([(40 + 3 * (i % 64), 255) for i in range(64 * 32)])\n"
+                                       "im.save(sys.argv[1])",
+                                       grey.string()}),
               0);
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "fill:left=0.2,0.9:right=0.8,0.1", "64x32", "2",
                                        "--chnames", "R,G", "-d", "uint8", "-o", red_green.string()}),
               0);
-    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {{grey, "Y,Y,Y"},
-                                                                              {red_green, "R,G,B=0"}};
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {{grey, "Y,Y,Y"}, {red_green, "R,G,B=0"}};
     for (const auto& [file, channels] : cases) {
         SCOPED_TRACE(file.filename().string());
         const std::filesystem::path read = Dir() / (file.stem().string() + ".reference.ppm");
         testsupport::Rgb8Picture expected;
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", file.string(), "--ch", channels, "-d", "uint8", "-o",
-                                           read.string()}),
-                  0);
+        ASSERT_EQ(
+            testsupport::RunProgram({"oiiotool", file.string(), "--ch", channels, "-d", "uint8", "-o", read.string()}),
+            0);
         ASSERT_TRUE(testsupport::ReadPpm(read, expected));
         AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
         EXPECT_LE(ScreenshotDifference(*player_, Dir(), file.stem().string(), expected, 1), 1);
@@ -163,23 +176,16 @@ TEST_F(StudioFilesEndToEnd, TurnedStillsComeOutOfScreenshotsAndThumbnailsStandin
                                            "-Orientation=" + std::to_string(tag), still.string()}),
                   0);
         const std::filesystem::path read = Dir() / (still.stem().string() + ".reoriented.ppm");
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", still.string(), "--reorient", "--ch", "R,G,B", "-d", "uint8",
-                                           "-o", read.string()}),
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", still.string(), "--reorient", "--ch", "R,G,B", "-d", "uint8", "-o", read.string()}),
                   0);
         testsupport::Rgb8Picture expected;
         ASSERT_TRUE(testsupport::ReadPpm(read, expected));
         AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
         EXPECT_LE(ScreenshotDifference(*player_, Dir(), still.stem().string(), expected, 2), 2);
 
-        const std::filesystem::path sheet = Dir() / (still.stem().string() + ".thumbnails.png");
         testsupport::Rgb8Picture strip;
-        json answer;
-        testsupport::WaitFor(
-            [&] {
-                answer = player_->Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
-                return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, Dir(), strip);
-            },
-            30s);
+        const json answer = StripPictures(*player_, Dir(), still.stem().string(), strip);
         ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
         EXPECT_EQ(strip.width < strip.height, expected.width < expected.height) << answer.dump();
         EXPECT_TRUE(QuartersAlike(strip, expected, 24)) << answer.dump();
@@ -222,14 +228,7 @@ TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAnd
     testsupport::Rgb8Picture shot, strip;
     EXPECT_TRUE(testsupport::WaitFor([&] { return ScreenshotOf(*player_, Dir(), "wide_range", shot); }, 30s));
     EXPECT_TRUE(near_reference(shot));
-    const std::filesystem::path sheet = Dir() / "wide_range.thumbnails.png";
-    json answer;
-    testsupport::WaitFor(
-        [&] {
-            answer = player_->Ask({{"cmd", "dump-thumbnails"}, {"output", sheet.string()}}, 20s).value_or(json());
-            return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(sheet, Dir(), strip);
-        },
-        30s);
+    const json answer = StripPictures(*player_, Dir(), "wide_range", strip);
     ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
     EXPECT_TRUE(near_reference(strip)) << answer.dump() << " against " << reference[0] << " " << reference[1] << " "
                                        << reference[2];
