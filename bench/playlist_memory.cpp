@@ -67,8 +67,7 @@ void WriteEdl(const fs::path& file, const fs::path& media, int events) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", i % 1000 + 1);
         out << number << "  AX       V     C        " << Timecode(0) << ' ' << Timecode(1) << ' ' << Timecode(i) << ' '
-            << Timecode(i + 1) << "\n* FROM CLIP NAME: " << fs::path(ShotPath(media, i)).filename().string()
-            << "\n\n";
+            << Timecode(i + 1) << "\n* FROM CLIP NAME: " << fs::path(ShotPath(media, i)).filename().string() << "\n\n";
     }
 }
 
@@ -99,13 +98,13 @@ bool Measure(const fs::path& home, const fs::path& file, int rows) {
     const std::string status = answer.is_object() ? answer.value("status", "") : "no answer";
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const int64_t settled = StatusKb(pid, "VmRSS"), highest = StatusKb(pid, "VmHWM");
-    std::printf("%-14s %7.1f MB  %s in %6.1f s  resident %6lld MB -> %6lld MB (%6lld MB after 5 s), highest %6lld MB"
-                "  |  %5.1f KB a row settled, %5.1f KB at the highest\n",
-                file.filename().c_str(), fs::file_size(file) / 1048576.0,
-                status.c_str(), seconds, static_cast<long long>(before >> 10),
-                static_cast<long long>(answered >> 10), static_cast<long long>(settled >> 10),
-                static_cast<long long>(highest >> 10), static_cast<double>(settled - before) / rows,
-                static_cast<double>(highest - before) / rows);
+    std::printf(
+        "%-14s %7.1f MB  %s in %6.1f s  resident %6lld MB -> %6lld MB (%6lld MB after 5 s), highest %6lld MB"
+        "  |  %5.1f KB a row settled, %5.1f KB at the highest\n",
+        file.filename().c_str(), fs::file_size(file) / 1048576.0, status.c_str(), seconds,
+        static_cast<long long>(before >> 10), static_cast<long long>(answered >> 10),
+        static_cast<long long>(settled >> 10), static_cast<long long>(highest >> 10),
+        static_cast<double>(settled - before) / rows, static_cast<double>(highest - before) / rows);
     if (status != "ok") std::printf("  %s\n", answer.dump().c_str());
     std::fflush(stdout);
     player.Ask({{"cmd", "quit"}});

@@ -29,8 +29,13 @@ ExportCanvas::ExportCanvas(ExportFrame& frame)
 
 bool ExportCanvas::DrawStrokes(const std::vector<Stroke>& strokes, const PictureOrientation& orientation) {
     if (width_ < 1 || height_ < 1 || pixels_ == nullptr) return true;
-    const PictureMapping mapping{0.0f,           0.0f,          static_cast<float>(width_), static_cast<float>(height_),
-                                 orientation.flip_h, orientation.flip_v, QuarterTurns(orientation.rotation)};
+    const PictureMapping mapping{0.0f,
+                                 0.0f,
+                                 static_cast<float>(width_),
+                                 static_cast<float>(height_),
+                                 orientation.flip_h,
+                                 orientation.flip_v,
+                                 QuarterTurns(orientation.rotation)};
     bool all_drawn = true;
     for (const Stroke& stroke : strokes) {
         if (stroke.points.empty()) continue;

@@ -202,8 +202,8 @@ void MarkMissingMedia(const std::string& path, ClipProbeFacts& facts) {
     // A movie that opened is there; so is a sequence whose named frame is
     // gone but whose other frames are on disk. A lone picture that is gone is
     // missing, not one frame long.
-    const bool found = facts.is_video ? facts.ok
-                                      : facts.frame_count > 1 || (!facts.first_file.empty() && facts.first_file != path);
+    const bool found =
+        facts.is_video ? facts.ok : facts.frame_count > 1 || (!facts.first_file.empty() && facts.first_file != path);
     if (found || ReadFileIdentity(path).type != FileEntryType::Missing) return;
     const bool is_video = facts.is_video;
     facts = ClipProbeFacts{};

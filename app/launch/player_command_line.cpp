@@ -72,8 +72,9 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "the cache off for the run where it cannot (a full disk, or one of the driver's other cache layouts "
          "asked for); the log says which, with the room left in the cache's folder."},
         {"USER", "The user's name, before the password database."},
-        {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip and python3 are looked for (never Ruffle's "
-                 "exporter)."},
+        {"PATH",
+         "Where ffmpeg, zenity, xdg-open, gsettings, xclip and python3 are looked for (never Ruffle's "
+         "exporter)."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},
         {"HTTPS_PROXY, HTTP_PROXY, NO_PROXY", "The proxy of tracker and relay connections (lower-case names too)."},
         {"SSL_CERT_FILE", "A certificate file added to the system's roots for session connections."},

@@ -15,8 +15,8 @@ class PlaylistManager;
 // What the command reads of the player at the moment it runs.
 struct ScreenshotSource {
     const PlaylistManager* playlist = nullptr;
-    int32_t current_row = -1;  // the row on track A; -1 for none
-    int32_t playhead = 0;      // the frame used when the request names none
+    int32_t current_row = -1;        // the row on track A; -1 for none
+    int32_t playhead = 0;            // the frame used when the request names none
     PictureOrientation orientation;  // the row's flips and turns, so the picture is written as shown
     // How the viewer shows the row: its grade and CDL, and the CPU twin of the
     // OpenColorIO view in force; the picture's own alpha is kept.

@@ -234,8 +234,7 @@ void FillPlayerContext(PlayerServicesOwner& owner, MainLoopState& state, const P
 std::string PortHolderText(uint16_t port) {
     const std::optional<PortListener> holder = ListenerOfTcpPort(port);
     if (!holder) return "another program";
-    if (holder->process_id > 0)
-        return holder->program + " (process " + std::to_string(holder->process_id) + ")";
+    if (holder->process_id > 0) return holder->program + " (process " + std::to_string(holder->process_id) + ")";
     return holder->account == ThisAccount() ? "another program" : "a program of another account";
 }
 

@@ -158,7 +158,7 @@ std::string ReaderOfKind(int32_t kind) {
 // bytes in memory; the size is read from the header first, so an oversized
 // picture is refused before any pixel is decoded.
 bool DecodeWithImageLibrary(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
-                    int32_t& width, int32_t& height) {
+                            int32_t& width, int32_t& height) {
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
     std::string error;

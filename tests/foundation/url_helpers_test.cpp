@@ -68,13 +68,26 @@ TEST(IsLoopbackHost, TestsTheNameAsText) {
         bool loopback;
     };
     const std::vector<Case> cases = {
-        {"localhost", true},          {"LocalHost", true},        {"::1", true},
-        {"[::1]", true},              {"0:0:0:0:0:0:0:1", true},  {"127.0.0.2", true},
-        {"127.255.255.254", true},    {"127.evil.example", false}, {"127.0.0.1.example.com", false},
-        {"127.1", false},             {"127.0.0.256", false},     {"127.0.0.1 ", false},
-        {"128.0.0.1", false},         {"::2", false},             {"[::1", false},
-        {"10.0.0.1", false},          {"127", false},             {"", false},
-        {"localhost.", false},        {"localhost.evil.example", false},
+        {"localhost", true},
+        {"LocalHost", true},
+        {"::1", true},
+        {"[::1]", true},
+        {"0:0:0:0:0:0:0:1", true},
+        {"127.0.0.2", true},
+        {"127.255.255.254", true},
+        {"127.evil.example", false},
+        {"127.0.0.1.example.com", false},
+        {"127.1", false},
+        {"127.0.0.256", false},
+        {"127.0.0.1 ", false},
+        {"128.0.0.1", false},
+        {"::2", false},
+        {"[::1", false},
+        {"10.0.0.1", false},
+        {"127", false},
+        {"", false},
+        {"localhost.", false},
+        {"localhost.evil.example", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsLoopbackHost(c.host), c.loopback) << c.host;

@@ -19,7 +19,8 @@ TEST(PictureOrientation, TurnsClockwiseThenMirrorsTheTurnedPicture) {
     };
     const Case cases[] = {
         {{false, false, 0}, 3, 2, "ABCDEF"},
-        {{false, false, 1}, 2, 3, "DAEBFC"},  // orientation 6: the first stored row is the right side
+        {{false, false, 1}, 2, 3, "DAEBFC"},  // orientation 6: the first stored
+                                              // row is the right side
         {{false, false, 2}, 3, 2, "FEDCBA"},  // orientation 3
         {{false, false, 3}, 2, 3, "CFBEAD"},  // orientation 8: the first stored row is the left side
         {{false, false, -1}, 2, 3, "CFBEAD"},

@@ -48,7 +48,8 @@ TEST(CredentialStore, TheStudiosSwitchForbidsThePlainFile) {
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (folder / "no-bus").string());
     std::string message;
-    ASSERT_TRUE(CredentialStore::Open(folder.Path().string()).Store("DovraneReview/tracker/host", "ann", "old", message))
+    ASSERT_TRUE(
+        CredentialStore::Open(folder.Path().string()).Store("DovraneReview/tracker/host", "ann", "old", message))
         << message;
     const testsupport::ScopedEnv forbidden("DOVRANE_NO_PLAIN_SECRETS", "1");
     CredentialStore store = CredentialStore::Open(folder.Path().string());

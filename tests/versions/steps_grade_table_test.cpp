@@ -56,16 +56,12 @@ TEST(StepsGradeTable, AColourIsGradedOnceAndPicturesAreLookedUp) {
     CountingGrade grade;
     int32_t width = 2;
     std::vector<uint8_t> out;
-    ASSERT_EQ(
-        GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, 1.0f, table, grade.Function(), out),
-        kGraded);
+    ASSERT_EQ(GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, 1.0f, table, grade.Function(), out), kGraded);
     EXPECT_EQ(grade.colours, 1);
     EXPECT_EQ(out, (std::vector<uint8_t>{245, 235, 225, 255, 245, 235, 225, 255}));
     // A second picture with one known and one new colour grades only the new one.
     width = 2;
-    ASSERT_EQ(
-        GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, 1.0f, table, grade.Function(), out),
-        kGraded);
+    ASSERT_EQ(GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, 1.0f, table, grade.Function(), out), kGraded);
     EXPECT_EQ(grade.calls, 2);
     EXPECT_EQ(grade.colours, 2);
     EXPECT_EQ(table.entries.load(), 2u);
@@ -110,14 +106,12 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     std::vector<uint8_t> out;
     Table table(1);
     int32_t width = 2;
-    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, 1.0f, table, grade.Function(), out),
-              kCannotServe);
+    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, 1.0f, table, grade.Function(), out), kCannotServe);
     width = 0;
     EXPECT_EQ(GradeRgb8ThroughTable({}, width, 1, 1.0f, table, grade.Function(), out), kCannotServe);
     // One block of room: colours of two cells do not fit.
     width = 2;
-    EXPECT_EQ(GradeRgb8ThroughTable({0, 0, 0, 200, 0, 0}, width, 1, 1.0f, table, grade.Function(), out),
-              kCannotServe);
+    EXPECT_EQ(GradeRgb8ThroughTable({0, 0, 0, 200, 0, 0}, width, 1, 1.0f, table, grade.Function(), out), kCannotServe);
     EXPECT_EQ(table.entries.load(), 0u);
     const GradeFunction failing = [](std::vector<float>, int32_t, std::vector<uint8_t>&) { return false; };
     const GradeFunction short_answer = [](std::vector<float>, int32_t, std::vector<uint8_t>& o) {
@@ -164,8 +158,7 @@ TEST(StepsGradeTable, WorkersGradingOneTableAtOnceAgree) {
         workers.emplace_back([&, w] {
             CountingGrade grade;
             int32_t width = 256;
-            EXPECT_EQ(GradeRgb8ThroughTable(picture, width, 64, 1.0f, table, grade.Function(), outs[w]),
-                      kGraded);
+            EXPECT_EQ(GradeRgb8ThroughTable(picture, width, 64, 1.0f, table, grade.Function(), outs[w]), kGraded);
         });
     for (std::thread& worker : workers) worker.join();
     for (const auto& out : outs) EXPECT_EQ(out, outs[0]);

@@ -214,8 +214,7 @@ std::string RowLengthText(int32_t frame_count, bool missing) {
     return frame_count > 0 ? CountOf(frame_count, "frame") : std::string("Unknown length");
 }
 
-std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing,
-                              bool missing) {
+std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing, bool missing) {
     std::string text(leading);
     if (!text.empty()) text += kSummarySeparator;
     text += RowLengthText(frame_count, missing);

@@ -61,8 +61,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
 // "lead · N frames · TRAIL", with "Unknown length" for a count not above 0
 // and "File missing" for media not on this computer; empty parts and their
 // separators are left out.
-std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing,
-                              bool missing);
+std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing, bool missing);
 
 // The length part of a row's second line: "File missing", "N frames" or "Unknown length".
 std::string RowLengthText(int32_t frame_count, bool missing);

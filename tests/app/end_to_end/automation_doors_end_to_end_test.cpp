@@ -39,8 +39,7 @@ enum class Crowd {
 bool Connect(uint16_t port, int receiveBuffer, TcpSocket& socket) {
     TcpSocket made(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!made.IsOpen()) return false;
-    if (receiveBuffer > 0)
-        ::setsockopt(made.Descriptor(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (receiveBuffer > 0) ::setsockopt(made.Descriptor(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

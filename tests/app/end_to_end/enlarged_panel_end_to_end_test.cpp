@@ -52,8 +52,7 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                 SCOPED_TRACE(std::string(theme) + " " + look.size);
                 AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
                 json timeline;
-                ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); },
-                                    30s));
+                ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); }, 30s));
                 testsupport::PointerToInWindow(
                     player, static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
                     static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
@@ -65,8 +64,8 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                     },
                     30s));
                 testsupport::PressChord(player, "ctrl+shift+space");
-                ASSERT_TRUE(WaitFor(
-                    [&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
+                ASSERT_TRUE(
+                    WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
                 // The pointer over the left edge, where the Media panel's band and handle lie under it.
                 testsupport::PointerToInWindow(player, 4, look.height / 2);
                 testsupport::WaitForDrawnFrames(player, 3);
@@ -74,8 +73,8 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                 const json order = Status(player)["paint_over"]["display_order"];
                 EXPECT_EQ(CoveredWindowsAbove(order, kTimeline), std::vector<std::string>{}) << order.dump();
                 testsupport::PressChord(player, "ctrl+shift+space");
-                ASSERT_TRUE(WaitFor(
-                    [&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s));
+                ASSERT_TRUE(
+                    WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s));
             }
         });
 }

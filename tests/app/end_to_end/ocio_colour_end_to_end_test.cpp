@@ -608,8 +608,8 @@ TEST_F(OcioColourEndToEnd, ANoticeStaysWithWhatItSpeaksOfAndGoesWithIt) {
     const std::filesystem::path broken = dir_ / "broken.ocio", damaged = dir_ / "damaged.png";
     testsupport::WriteWholeFile(broken, "ocio_profile_version: 2\nroles: {default: nowhere}\ncolorspaces: [\n");
     // A PNG as oiiotool writes it, cut to its first half as a broken copy leaves it.
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker", "256x256", "3", "-d", "uint8", "-o",
-                                       damaged.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--pattern", "checker", "256x256", "3", "-d", "uint8", "-o", damaged.string()}),
               0);
     std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
     const auto cards = [&] {

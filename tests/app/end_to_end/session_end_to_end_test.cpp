@@ -1000,8 +1000,7 @@ TEST_F(SessionExchangeEndToEnd, AGuestWhoJoinsLateSeesTheDrawingsAlreadyOnTheFra
     const json pilot_line = SeatStrokes(*host).at(0);
     AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
 
-    const json created =
-        AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     AskOk(*guest, {{"cmd", "session-join"},
                    {"address", created.value("link", "")},
                    {"password", created.value("password", "")},

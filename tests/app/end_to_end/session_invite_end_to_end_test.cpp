@@ -330,10 +330,9 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
             if (create["rects"]["invite_input"].is_array()) return true;
             const json body = create["rects"]["body"];
             if (body.is_array()) {
-                testsupport::PointerToInWindow(*player_,
-                                               static_cast<int>((body[0].get<double>() + body[2].get<double>()) / 2),
-                                               static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2),
-                                               {"click", "5"});
+                testsupport::PointerToInWindow(
+                    *player_, static_cast<int>((body[0].get<double>() + body[2].get<double>()) / 2),
+                    static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2), {"click", "5"});
                 testsupport::WaitForDrawnFrames(*player_, 2);
             }
             return false;

@@ -416,7 +416,8 @@ TEST_F(SessionChatEndToEnd, TheGuestsOwnBubbleReadsAndItsChatOutlivesTheSession)
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         testsupport::KeepScreenGrab(dir_.Path(), std::string("own_chat_bubble_") + theme);
-        const int x0 = static_cast<int>(bubble[0].get<double>()) + 4, y0 = static_cast<int>(bubble[1].get<double>()) + 4;
+        const int x0 = static_cast<int>(bubble[0].get<double>()) + 4,
+                  y0 = static_cast<int>(bubble[1].get<double>()) + 4;
         const testsupport::Box inside{x0, guest_.window_y + y0, static_cast<int>(bubble[2].get<double>()) - 4 - x0,
                                       static_cast<int>(bubble[3].get<double>()) - 4 - y0};
         EXPECT_GE(testsupport::WordsContrast(screen, inside), 4.5) << bubble.dump();
@@ -427,8 +428,7 @@ TEST_F(SessionChatEndToEnd, TheGuestsOwnBubbleReadsAndItsChatOutlivesTheSession)
         << SessionStatus(guest_).dump();
     EXPECT_EQ(ChatLog(guest_).size(), 1u);
     json chat;
-    EXPECT_TRUE(WaitFor(
-        [&] { return (chat = Ui(guest_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return (chat = Ui(guest_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s))
         << "the history shows after the session: " << chat.dump();
 }
 
