@@ -79,6 +79,8 @@ packages=(
   dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info devscripts
   # the guide and the automation reference as HTML, made at build time
   python3-markdown
+  # the benchmarks' busy-machine runs load the other processors with it
+  stress-ng
 )
 
 # npm fetches the ftrack client below; a Node.js that brings its own npm
