@@ -24,6 +24,7 @@ struct DecodeHealth {
     bool too_slow = false;
     bool frames_skipped = false;
     bool rule_active = false;
+    bool filling = false;  // the playlist fits RAM: the clip fills the cache and the tiers leave it alone
     float tier_cap = 1.0f;
     float base_scale = 1.0f;
     bool lowering_off = false;

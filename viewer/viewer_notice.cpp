@@ -15,14 +15,6 @@ struct NoticeSlot {
 
 std::size_t IndexOf(NoticeSubject subject) { return static_cast<std::size_t>(subject); }
 
-// The newest notice that is up; null when none is. Under the slot's lock.
-ViewerNoticeNow* Newest(NoticeSlot& slot) {
-    ViewerNoticeNow* newest = nullptr;
-    for (ViewerNoticeNow& notice : slot.notices)
-        if (!notice.text.empty() && (newest == nullptr || notice.shown_at >= newest->shown_at)) newest = &notice;
-    return newest;
-}
-
 NoticeSlot& Slot() {
     static auto* const slot = new NoticeSlot();
     return *slot;
@@ -53,20 +45,14 @@ NotificationText SplitToastMarker(const std::string& text) {
     return {text, 0};
 }
 
-void DismissViewerNotice() {
+void ClearViewerNoticesForTest() {
     std::lock_guard<std::mutex> lock(Slot().mutex);
-    if (ViewerNoticeNow* newest = Newest(Slot())) newest->text.clear();
+    for (ViewerNoticeNow& notice : Slot().notices) notice.text.clear();
 }
 
 void DismissViewerNoticeAbout(NoticeSubject subject) {
     std::lock_guard<std::mutex> lock(Slot().mutex);
     Slot().notices[IndexOf(subject)].text.clear();
-}
-
-ViewerNoticeNow CurrentViewerNotice() {
-    std::lock_guard<std::mutex> lock(Slot().mutex);
-    const ViewerNoticeNow* newest = Newest(Slot());
-    return newest != nullptr ? *newest : ViewerNoticeNow{};
 }
 
 std::vector<ViewerNoticeNow> CurrentViewerNotices() {

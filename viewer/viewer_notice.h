@@ -27,13 +27,11 @@ void ShowViewerNoticeAbout(NoticeSubject subject, const std::string& text);
 // The media's notice: what the playlist and the readers say of a file.
 void ShowMediaNotice(const std::string& text);
 
-// A copy of the newest notice.
-ViewerNoticeNow CurrentViewerNotice();
 // Every subject's notice that is up, the oldest first.
 std::vector<ViewerNoticeNow> CurrentViewerNotices();
 
-// The user dismissed the newest notice: it is no longer shown.
-void DismissViewerNotice();
+// No notice of any subject is up: a test starts from a quiet viewer.
+void ClearViewerNoticesForTest();
 // The subject's notice is no longer shown: the user dismissed it, or what it spoke of went.
 void DismissViewerNoticeAbout(NoticeSubject subject);
 

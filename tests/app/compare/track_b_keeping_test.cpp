@@ -12,6 +12,7 @@
 #include "app/compare/compare_commands.h"
 #include "media/cache/ram_cache.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/newest_notice.h"
 #include "viewer/viewer_notice.h"
 
 namespace track_b_keeping_test {
@@ -32,7 +33,8 @@ TEST(TrackBKeeping, AFileGoneSinceLastRunIsNamedAndTheWipeStillComesBack) {
 
     EXPECT_EQ(KeptTrackB().word, "missing");
     EXPECT_FALSE(KeptTrackB().pending);
-    EXPECT_EQ(CurrentViewerNotice().text, "Track B not restored: /no/such/folder/b_plate.mov is no longer there");
+    EXPECT_EQ(testsupport::NewestViewerNoticeText(),
+              "Track B not restored: /no/such/folder/b_plate.mov is no longer there");
     EXPECT_FLOAT_EQ(state.wipe_position, 0.25f);
     EXPECT_FLOAT_EQ(state.wipe_angle, 270.0f);
     EXPECT_FALSE(state.ab_compare_on);  // nothing to compare against
@@ -75,7 +77,7 @@ TEST(TrackBKeeping, AShotsOwnAbWaitsForTheSessionsTrackBAndTakesTheWipeOnlyWithT
         RestoreShotOwnAb(state, cache);
         EXPECT_FALSE(RowSwitch().restore_own_ab) << c.path;
         EXPECT_EQ(ShotOwnAbWord(), c.word);
-        EXPECT_EQ(CurrentViewerNotice().text, c.notice ? c.notice : "") << c.path;
+        EXPECT_EQ(testsupport::NewestViewerNoticeText(), c.notice ? c.notice : "") << c.path;
         EXPECT_FLOAT_EQ(state.wipe_position, c.wipe) << c.path;
         EXPECT_EQ(state.ab_compare_on, c.wipe == 0.2f) << c.path;
         EXPECT_FALSE(state.track_b_pinned);

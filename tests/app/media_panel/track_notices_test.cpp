@@ -4,19 +4,20 @@
 
 #include "app/media_panel/player_media_panel.h"
 #include "media/decode/decode_problem_record.h"
+#include "tests/support/newest_notice.h"
 #include "viewer/viewer_notice.h"
 
 TEST(TrackNotices, BothTracksQueuedNoticesAreRaisedOnceTrackAFirst) {
-    DismissViewerNotice();
+    ClearViewerNoticesForTest();
     EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) { record.QueueNotice("B ends early"); });
     EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.QueueNotice("A one");
         record.QueueNotice("A two");
     });
     ShowQueuedTrackNotices();
-    EXPECT_EQ(CurrentViewerNotice().text, "B ends early");
+    EXPECT_EQ(testsupport::NewestViewerNoticeText(), "B ends early");
 
-    DismissViewerNotice();
+    ClearViewerNoticesForTest();
     ShowQueuedTrackNotices();  // nothing new queued: nothing raised twice
-    EXPECT_EQ(CurrentViewerNotice().text, "");
+    EXPECT_EQ(testsupport::NewestViewerNoticeText(), "");
 }

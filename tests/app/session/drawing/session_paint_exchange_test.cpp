@@ -16,6 +16,7 @@
 #include "session/paint_rule.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/support/newest_notice.h"
 #include "viewer/viewer_notice.h"
 #include "tests/app/session/captured_room.h"
 #include "tests/app/session/fake_session_clock.h"
@@ -38,7 +39,7 @@ protected:
         ExchangeStats() = PaintExchangeStats{};
         SessionPaintRule() = PaintRule{};
         SentProposals() = ProposalBook{};
-        DismissViewerNotice();
+        ClearViewerNoticesForTest();
         // The host handed control to a guest: "pilot" drives, this seat.
         session_.session_active = true;
         session_.opening_presence_sent = true;
@@ -217,10 +218,10 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     const json rule = json::parse(MakePaintRuleMessage("s1", "host", 1.0, true));
     Apply(rule);
     EXPECT_TRUE(PaintRuleDriverOnly(session_));
-    EXPECT_EQ(CurrentViewerNotice().text, "Only the pilot draws (host's choice)");
-    DismissViewerNotice();
+    EXPECT_EQ(testsupport::NewestViewerNoticeText(), "Only the pilot draws (host's choice)");
+    ClearViewerNoticesForTest();
     Apply(rule);
-    EXPECT_TRUE(CurrentViewerNotice().text.empty()) << "the same rule again shows nothing";
+    EXPECT_TRUE(testsupport::NewestViewerNoticeText().empty()) << "the same rule again shows nothing";
     Apply(json::parse(MakePaintRuleMessage("s1", "pilot", 1.0, false)));
     EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "only the seat whose rule was taken changes it";
     EXPECT_EQ(ExchangeStats().rule_heard, 2u);
