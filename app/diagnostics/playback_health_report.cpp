@@ -85,7 +85,7 @@ nlohmann::json DecodeJson(const DecodeHealth& health, bool losing_frames) {
     decode["slow_decode_tier"] = tier == 1 ? "off" : "auto";
     decode["slow_decode_tier_effective"] = tier == 0 ? "auto" : "off";
     decode["rule_active"] = health.rule_active;
-    decode["filling"] = false;
+    decode["filling"] = health.filling;
     decode["base_scale"] = health.base_scale;
     decode["tier_cap"] = health.tier_cap;
     decode["lowered"] = health.rule_active && health.base_scale - 0.001f > health.tier_cap;
@@ -128,6 +128,7 @@ DecodeHealth CaptureDecodeHealth(const MainLoopState& state, const ClipFacts& fa
     // The slow-decode tiers' last word: the scale the fit chose and the cap they hold it to.
     const SlowDecodeStatus tiers = PublishedSlowDecodeStatus();
     health.rule_active = tiers.managed;
+    health.filling = tiers.fits;
     health.base_scale = tiers.managed ? tiers.effective_scale : health.track_a.scale;
     health.tier_cap = tiers.limit;
     health.lowering_off = Preferences().slow_decode_tier != 0;

@@ -238,10 +238,12 @@ std::string PortHolderText(uint16_t port) {
     return holder->account == ThisAccount() ? "another program" : "a program of another account";
 }
 
-void TellPortTaken(uint16_t port) {
+// A user who named the port already needs another one, not the option.
+void TellPortTaken(uint16_t port, bool port_given) {
     const std::string text = "The automation port " + std::to_string(port) + " is held by " + PortHolderText(port) +
-                             ": this player runs without its automation channel. Start it with --ipc-port to "
-                             "choose another port.";
+                             ": this player runs without its automation channel. " +
+                             (port_given ? "Start it with --ipc-port naming another port."
+                                         : "Start it with --ipc-port to choose another port.");
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     ShowViewerNotice(text);
@@ -313,7 +315,7 @@ void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::ti
                       " still taken after ~4 s: this player runs without IPC (start it with --ipc-port to choose "
                       "another) (" +
                       error + ")");
-        TellPortTaken(retry.port);
+        TellPortTaken(retry.port, owner.facts.automation_port_given);
         return;
     }
     retry.next_try_at = now + kIpcRetryDelays[static_cast<std::size_t>(retry.retries)];

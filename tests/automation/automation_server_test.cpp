@@ -424,12 +424,16 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
         ++taken;
         server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
     }
-    // A loaded machine may spend the client's time of the tick first; only
+    // A loaded machine may spend the client's time of the tick first, or be
+    // slow to send the answers (serving pauses while 64 wait unsent); only
     // then may lines wait for the next tick.
-    if (std::chrono::steady_clock::now() - tick_start < kIpcClientTimePerTick) EXPECT_EQ(taken, 1000);
-    // The rest come in the ticks after, none lost.
-    for (int tick = 0; tick < 1000 && taken < 1000; ++tick)
+    if (std::chrono::steady_clock::now() - tick_start < kIpcClientTimePerTick)
+        EXPECT_GE(taken, static_cast<int>(kIpcAnswersBeforeServingPauses));
+    // The rest come in the ticks after, none lost; a loaded machine's reader may still be taking them in.
+    while (taken < 1000 && std::chrono::steady_clock::now() < deadline) {
         while (TakeIpcRequestLine(server_, line)) ++taken, server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
+        std::this_thread::sleep_for(1ms);
+    }
     EXPECT_EQ(taken, 1000);
 }
 

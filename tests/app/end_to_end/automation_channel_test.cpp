@@ -134,7 +134,9 @@ TEST_F(AutomationChannel, ASecondPlayerOnATakenPortSaysWhoHoldsIt) {
                           testsupport::kPlayerPath, errors.string()},
                          {}, "/bin/sh");
     const std::string told = "The automation port " + std::to_string(port_) + " is held by DovraneReview (process " +
-                             std::to_string(first.Pid()) + "): this player runs without its automation channel.";
+                             std::to_string(first.Pid()) +
+                             "): this player runs without its automation channel. Start it with --ipc-port naming "
+                             "another port.";
     EXPECT_TRUE(
         testsupport::WaitFor([&] { return testsupport::ReadWholeFile(errors).find(told) != std::string::npos; }, 60s))
         << testsupport::ReadWholeFile(errors);

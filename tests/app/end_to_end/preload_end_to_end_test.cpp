@@ -300,6 +300,9 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     EXPECT_GT(decode["samples"].get<int>(), 0);
     EXPECT_DOUBLE_EQ(decode["budget_ms"].get<double>(), 1000.0 / 24.0);
     EXPECT_TRUE(decode["last_change"].is_null());
+    // Twenty short clips fit RAM, so the clip on screen fills the cache and the tiers leave it alone.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Status()["decode"].value("filling", false); }, 20s))
+        << Status()["decode"].dump();
 
     // A movie on track B gets its own strip, made for that clip.
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", blue.string()}});
