@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "model/json_value.h"
 #include "model/playlist_item.h"
 #include "playlist/autosave_hooks.h"
@@ -112,13 +113,14 @@ public:
     // reads the files without the lock and applies them under it, so it must
     // not be called with the lock held (ReadThumbnailCacheRecords then
     // ApplyThumbnailCacheRecords is the form for a caller that will lock).
-    void SaveThumbnailCache(const std::string& anchor);
+    void SaveThumbnailCache(const std::string& anchor, FileAccess access = FileAccess::OwnerOnly);
     void SaveThumbnailCacheLocked(const std::string& anchor);
     // The save's work on the rows alone, under the lock: what changed rows'
     // files hold, copied, for WriteThumbnailCacheFiles to make and put on disk
     // without the lock. Rows stop being copied once their pictures' bytes pass
     // `byte_budget`; the answer's `more` then says rows were left for another take.
-    ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget = UINT64_MAX) const;
+    ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget = UINT64_MAX,
+                                                  FileAccess access = FileAccess::OwnerOnly) const;
     void LoadThumbnailCache(const std::string& anchor);
     void ApplyThumbnailCacheRecords(const std::string& anchor,
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);

@@ -369,7 +369,7 @@ bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     WriteAttachmentsBeside(path, {});
     // The rows' strips and waveforms go beside the file, so that opening it
     // again shows them without reading the clips.
-    SaveThumbnailCache(path);
+    SaveThumbnailCache(path, FileAccess::Exported);
     PlaylistUnsavedChanges().dirty = 0;
     return true;
 }

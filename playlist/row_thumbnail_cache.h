@@ -10,19 +10,33 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
 #include "playlist/row_thumbnail_cache_file.h"
 
 // What this process last wrote to or read from each cache file, by path, so
 // that unchanged rows are not written again. Memory only; empty after a start.
+// Each entry keeps the file's stamp (its inode, size and change time) as it
+// stood then: a file another player wrote since is not taken for this one's.
 class ThumbnailCacheMemo {
 public:
-    // written: the path's entry becomes `fingerprint`; otherwise it is forgotten.
+    struct FileStamp {
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t changed_ns = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // written: the path's entry becomes `fingerprint` with the file's stamp now; otherwise it is forgotten.
     void Set(const std::string& path, uint64_t fingerprint, bool written);
+    // The path's entry is `fingerprint` and the file is still the one it was taken from.
     bool Holds(const std::string& path, uint64_t fingerprint) const;
 
 private:
+    struct Entry {
+        uint64_t fingerprint = 0;
+        FileStamp stamp;
+    };
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, uint64_t> fingerprints_;
+    std::unordered_map<std::string, Entry> entries_;
 };
 
 // The process's memo.
@@ -48,6 +62,8 @@ struct ThumbnailCacheWrites {
         TimelinePictureSizes sizes;
     };
     std::string folder;  // empty: nothing to do (the folder could not be made)
+    // Beside a playlist the user saved, others may read the files as they read the playlist.
+    FileAccess access = FileAccess::OwnerOnly;
     std::vector<File> files;
     std::vector<std::string> removed;
     uint64_t row_count = 0;

@@ -13,6 +13,7 @@
 #include "media/cache/texture_guard.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/files.h"
+#include "platform/made_file_modes.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 #include "playlist/pregeneration_keys.h"
@@ -30,11 +31,6 @@ bool HoldsAnyTimelineFrame(const PlaylistItem& row) {
     return false;
 }
 
-bool EntryExists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 uint64_t PictureBytes(const TimelinePictures& pictures) {
     uint64_t bytes = 0;
     for (const auto& [layer, frames] : pictures)
@@ -46,12 +42,13 @@ uint64_t PictureBytes(const TimelinePictures& pictures) {
 // again at the next save); true when every byte reached the file. The folder
 // sits beside a playlist that may be shared, so the write never follows a
 // link someone placed under the file's name.
-bool WriteRowFile(const ThumbnailCacheWrites::File& file) {
+bool WriteRowFile(const ThumbnailCacheWrites::File& file, FileAccess access) {
     std::ostringstream out(std::ios::binary);
     WriteRowThumbnailCacheFile(out, file.media_path, file.waveform, file.pictures, file.sizes);
     if (!out.good()) return false;
     std::string error;
-    return WriteFileInPlaceNoFollow(file.path, out.view(), error);
+    if (!WriteFileInPlaceNoFollow(file.path, out.view(), error)) return false;
+    return access == FileAccess::OwnerOnly || GiveUserMode(file.path, error);
 }
 
 // Reads a row file; false for a missing, empty, oversized or refused file.
@@ -98,13 +95,18 @@ void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer,
 
 }  // namespace
 
-ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget) const {
+ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget,
+                                                               FileAccess access) const {
     std::lock_guard lock(RowMutex);
     ThumbnailCacheWrites writes;
     const fs::path folder(ThumbnailCacheFolderOf(anchor));
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return writes;  // the playlist itself is saved; its cache is only a help
+    // A folder another account made is left as it is.
+    std::string mode_error;
+    if (access == FileAccess::Exported) GiveUserMode(folder.string(), mode_error);
+    writes.access = access;
 
     writes.folder = folder.string();
     writes.row_count = rows_.size();
@@ -119,7 +121,7 @@ ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string
         }
         const uint64_t fingerprint =
             RowThumbnailCacheFingerprint(row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
-        if (memo.Holds(file, fingerprint) && EntryExists(file)) {
+        if (memo.Holds(file, fingerprint)) {
             ++writes.unchanged;
             continue;
         }
@@ -145,7 +147,7 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
     }
     int64_t written = 0;
     for (const ThumbnailCacheWrites::File& file : writes.files) {
-        const bool good = WriteRowFile(file);
+        const bool good = WriteRowFile(file, writes.access);
         memo.Set(file.path, file.fingerprint, good);
         if (good) ++written;
     }
@@ -159,8 +161,8 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
     return written;
 }
 
-void PlaylistManager::SaveThumbnailCache(const std::string& anchor) {
-    WriteThumbnailCacheFiles(TakeThumbnailCacheWrites(anchor));
+void PlaylistManager::SaveThumbnailCache(const std::string& anchor, FileAccess access) {
+    WriteThumbnailCacheFiles(TakeThumbnailCacheWrites(anchor, UINT64_MAX, access));
 }
 
 void PlaylistManager::SaveThumbnailCacheLocked(const std::string& anchor) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,13 @@ PlaylistItem CachedRow(const std::string& path, float shade) {
     row.kept_thumb_sizes[0][4] = {1, 1};
     row.timeline_textures[0][4] = 900;
     return row;
+}
+
+// When the file's inode last changed: a save that wrote it moves it.
+int64_t ChangedNs(const fs::path& path) {
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return -1;
+    return int64_t{facts.st_ctim.tv_sec} * 1000000000 + facts.st_ctim.tv_nsec;
 }
 
 // What the texture hook was handed.
@@ -110,9 +118,9 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
         << "two rows keep 16 bytes each, and the budget counts their textures too";
 
     // What was read counts as written: saving the opened rows rewrites nothing.
-    testsupport::WriteWholeFile(folder_ / "item_2.bin", "mark");
+    const int64_t read_at = ChangedNs(folder_ / "item_2.bin");
     opened.SaveThumbnailCache(anchor_);
-    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_2.bin"), "mark");
+    EXPECT_EQ(ChangedNs(folder_ / "item_2.bin"), read_at);
 }
 
 TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
@@ -120,13 +128,17 @@ TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
     AddRows(playlist, {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f)});
     playlist.SaveThumbnailCache(anchor_);
 
-    // Marks stand in for the files: a save that leaves a mark did not write.
-    testsupport::WriteWholeFile(folder_ / "item_0.bin", "mark");
-    testsupport::WriteWholeFile(folder_ / "item_1.bin", "mark");
+    const int64_t first_written = ChangedNs(folder_ / "item_0.bin");
+    const std::string second_before = testsupport::ReadWholeFile(folder_ / "item_1.bin");
     playlist.at(1).waveform.push_back(0.9f);
     playlist.SaveThumbnailCache(anchor_);
-    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_0.bin"), "mark");
-    EXPECT_NE(testsupport::ReadWholeFile(folder_ / "item_1.bin"), "mark");
+    EXPECT_EQ(ChangedNs(folder_ / "item_0.bin"), first_written);
+    EXPECT_NE(testsupport::ReadWholeFile(folder_ / "item_1.bin"), second_before);
+
+    // Another player saving the same playlist wrote its own file: this one's row is written again.
+    testsupport::WriteWholeFile(folder_ / "item_0.bin", "another player's row");
+    playlist.SaveThumbnailCache(anchor_);
+    EXPECT_NE(testsupport::ReadWholeFile(folder_ / "item_0.bin"), "another player's row");
 
     fs::remove(folder_ / "item_0.bin");
     playlist.SaveThumbnailCache(anchor_);

@@ -102,6 +102,12 @@ TEST_F(FilesOthersCannotRead, AFreshProfileIsPrivateUnderUmask022AndExportsKeepT
     if (std::filesystem::exists(dir_ / "cache")) EXPECT_EQ(OpenToOthers(dir_ / "cache"), std::vector<std::string>{});
     for (const auto& exported : {dir_ / "out", dir_ / "out" / "dailies"}) EXPECT_EQ(Octal(ModeOf(exported)), "0755");
     for (const auto& exported : {movie, dir_ / "dailies.qjl"}) EXPECT_EQ(Octal(ModeOf(exported)), "0644") << exported;
+    // The rows' pictures beside the saved playlist are read by whoever opens it.
+    const std::filesystem::path beside = dir_ / "dailies_cache";
+    EXPECT_EQ(Octal(ModeOf(beside)), "0755");
+    if (std::filesystem::exists(beside))
+        for (const auto& entry : std::filesystem::directory_iterator(beside))
+            EXPECT_EQ(Octal(ModeOf(entry.path())), "0644") << entry.path();
 }
 
 TEST_F(FilesOthersCannotRead, AProfileFolderThatCannotBeMadeLeavesAPlayerThatRunsAndSaysSo) {
