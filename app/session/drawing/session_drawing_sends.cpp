@@ -16,6 +16,7 @@
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "model/stroke_json.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -103,10 +104,17 @@ void SendCommittedDrawings(const SessionState& session, int32_t track, int32_t f
     SendFrameDrawings(session, *client, track, frame, final);
 }
 
-// A frame is read as it is when its turn comes, so an edit made meanwhile goes out as it now stands.
+// A frame is read as it is when its turn comes, so an edit made meanwhile
+// goes out as it now stands. While frames wait, the loop wakes for the next
+// turn even if nothing else happens.
 void SendDueCatchUp(const SessionState& session, SyncClient& client) {
-    for (const auto& [track, frame] : TakeDueCatchUpFrames(SendState().catch_up, ImGui::GetTime(), CurrentRowIndex()))
+    DrawingCatchUp& catch_up = SendState().catch_up;
+    const double now = ImGui::GetTime();
+    for (const auto& [track, frame] : TakeDueCatchUpFrames(catch_up, now, CurrentRowIndex()))
         SendFrameDrawings(session, client, track, frame, true);
+    const SessionClock& clock = CurrentSessionClock();
+    if (!catch_up.frames.empty() && clock.Running())
+        RequestRedrawAt(clock.WindowSeconds() + std::max(0.0, catch_up.sent.EarliestSendTime(now, 1) - now));
 }
 
 }  // namespace
