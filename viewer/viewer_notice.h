@@ -1,8 +1,8 @@
 #pragma once
 // The viewer's one-line notices: why the picture on screen is not what the
 // user expects ("This file is empty, there is nothing to show: a.mp4"). Each
-// speaks of one subject (the media, the colour configuration, its view, or
-// anything else) and goes with it: a newer notice of the same subject
+// speaks of one subject (the media, the colour configuration, its view, a
+// shot's CDL, or anything else) and goes with it: a newer notice of the same subject
 // replaces it, one of another subject stands beside it, and a subject that
 // goes (the media with the playlist's clear) takes its notice along.
 // The viewer draws each with its age.
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-enum class NoticeSubject : int32_t { kOther = 0, kMedia = 1, kColourConfig = 2, kColourView = 3 };
-inline constexpr std::size_t kNoticeSubjectCount = 4;
+enum class NoticeSubject : int32_t { kOther = 0, kMedia = 1, kColourConfig = 2, kColourView = 3, kCdl = 4 };
+inline constexpr std::size_t kNoticeSubjectCount = 5;
 
 struct ViewerNoticeNow {
     std::string text;       // empty while no notice was shown

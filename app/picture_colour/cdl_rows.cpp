@@ -37,11 +37,27 @@ struct CdlStamps {
     bool change_pending = false;
     std::optional<PilotCdl> pilot;
     std::string pilot_refusal_logged;
+    // The media paths of the shots the CDL notice up says were given a CDL.
+    std::vector<std::string> notice_paths;
 };
 
 CdlStamps& Stamps() {
     static CdlStamps stamps;
     return stamps;
+}
+
+// What the interface's loads say goes up as the CDL's notice; a newer one replaces it.
+void ShowCdlNotice(const std::string& text, std::vector<std::string> paths = {}) {
+    Stamps().notice_paths = std::move(paths);
+    ShowViewerNoticeAbout(NoticeSubject::kCdl, text);
+}
+
+// A notice that a shot was given a CDL no longer holds once that CDL is taken away.
+void DropCdlNoticeOf(const std::string& path) {
+    std::vector<std::string>& paths = Stamps().notice_paths;
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) return;
+    paths.clear();
+    DismissViewerNoticeAbout(NoticeSubject::kCdl);
 }
 
 std::string ShotKeyOf(const PlaylistItem& row) {
@@ -59,7 +75,7 @@ json LoadedEvent(int32_t row, bool ok, const ShotCdl& cdl, const std::string& re
 void ReportFailure(const CdlLoadRequest& request, const std::string& text,
                    const std::function<void(const std::string&)>& send_event) {
     if (!request.from_automation) {
-        ShowViewerNotice("Load CDL: " + text);
+        ShowCdlNotice("Load CDL: " + text);
         return;
     }
     if (send_event)
@@ -69,6 +85,7 @@ void ReportFailure(const CdlLoadRequest& request, const std::string& text,
 struct KeptRow {
     int32_t row = -1;
     std::string key;
+    std::string path;
 };
 
 // The rows still holding the paths asked for, and whose latest change is this load.
@@ -92,7 +109,7 @@ std::vector<KeptRow> KeptRows(const CdlLoadRequest& request, bool& superseded) {
             superseded = true;
             continue;
         }
-        kept.push_back({row, ShotKeyOf(playlist.at(static_cast<uint64_t>(row)))});
+        kept.push_back({row, ShotKeyOf(playlist.at(static_cast<uint64_t>(row))), path});
     }
     return kept;
 }
@@ -130,6 +147,7 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
         return;
     }
     int32_t stored = 0;
+    std::vector<std::string> stored_paths;
     for (size_t i = 0; i < kept.size(); ++i) {
         if (picked[i] < 0) continue;
         const CdlCorrection& correction = result.document.corrections[static_cast<size_t>(picked[i])];
@@ -140,6 +158,7 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
         cdl.id = correction.id;
         cdl.source = result.file_name;
         SetRowGrade(kept[i].row, cdl, request.stamp);
+        stored_paths.push_back(kept[i].path);
         ++stored;
     }
     if (request.from_automation) {
@@ -149,7 +168,8 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
             send_event(JsonText(LoadedEvent(kept.front().row, stored > 0, RowCdl(kept.front().row), reason)));
         return;
     }
-    ShowViewerNotice(CdlShotCountText(stored, static_cast<int32_t>(kept.size()), result.file_name));
+    ShowCdlNotice(CdlShotCountText(stored, static_cast<int32_t>(kept.size()), result.file_name),
+                  std::move(stored_paths));
 }
 
 }  // namespace
@@ -158,14 +178,17 @@ uint64_t CdlChangeCount() { return Stamps().change_count; }
 
 void SetRowGrade(int32_t row, const ShotCdl& cdl, uint64_t stamp) {
     PlaylistManager& playlist = Playlist();
+    std::string removed_from;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         Stamps().by_path[item.path] = stamp != 0 ? stamp : ++Stamps().counter;
         if (item.cdl == cdl) return;
+        if (item.cdl.present && !cdl.present) removed_from = item.path;
         item.cdl = cdl;
     }
+    if (!removed_from.empty()) DropCdlNoticeOf(removed_from);
     // The row's strip and card were graded without this CDL.
     AddPendingRegradeRow(ShownRegradeLoop().schedule, row);
     ++Stamps().change_count;
@@ -301,11 +324,11 @@ std::vector<int32_t> TargetRows() {
 void AskCdlFile() {
     const std::vector<int32_t> rows = TargetRows();
     if (rows.empty()) {
-        ShowViewerNotice("Load CDL: no shot on screen nor picked in the playlist");
+        ShowCdlNotice("Load CDL: no shot on screen nor picked in the playlist");
         return;
     }
     if (CdlLoadsInFlight() >= kCdlLoadsInFlightLimit) {
-        ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
+        ShowCdlNotice("Load CDL: files are still being read, try again in a moment");
         return;
     }
     DialogRequest request{DialogKind::OpenFile, "Load CDL", {{"ASC CDL", "*.cc *.ccc *.cdl"}, {"All Files", "*"}}};
@@ -314,7 +337,7 @@ void AskCdlFile() {
         CdlLoadAsk ask;
         ask.path = paths.front();
         ask.rows = rows;
-        if (!QueueCdlFileLoad(ask)) ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
+        if (!QueueCdlFileLoad(ask)) ShowCdlNotice("Load CDL: files are still being read, try again in a moment");
     });
 }
 

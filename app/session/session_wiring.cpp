@@ -550,7 +550,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         if (PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows))
-            SendShownDrawings(session, loop.state.ab_compare_on);
+            SendShownDrawings(session, loop.state);
     }
     PaintExchangeTick(loop.session, loop.state);
     QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,

@@ -16,6 +16,7 @@
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "model/stroke_json.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -33,6 +34,7 @@ namespace {
 struct DrawingSendState {
     DrawingSendThrottle throttle;
     ProposalBook proposals;
+    DrawingCatchUp catch_up;
 };
 
 DrawingSendState& SendState() {
@@ -102,16 +104,54 @@ void SendCommittedDrawings(const SessionState& session, int32_t track, int32_t f
     SendFrameDrawings(session, *client, track, frame, final);
 }
 
+// A frame is read as it is when its turn comes, so an edit made meanwhile
+// goes out as it now stands. While frames wait, the loop wakes for the next
+// turn even if nothing else happens.
+void SendDueCatchUp(const SessionState& session, SyncClient& client) {
+    DrawingCatchUp& catch_up = SendState().catch_up;
+    const double now = ImGui::GetTime();
+    for (const auto& [track, frame] : TakeDueCatchUpFrames(catch_up, now, CurrentRowIndex()))
+        SendFrameDrawings(session, client, track, frame, true);
+    const SessionClock& clock = CurrentSessionClock();
+    if (!catch_up.frames.empty() && clock.Running())
+        RequestRedrawAt(clock.WindowSeconds() + std::max(0.0, catch_up.sent.EarliestSendTime(now, 1) - now));
+}
+
 }  // namespace
 
-void SendShownDrawings(const SessionState& session, bool ab_compare_on) {
+void SendShownDrawings(const SessionState& session, const MainLoopState& state) {
     SyncClient* client = RoomClient(session);
     if (client == nullptr || !LocalDrives(session) || !session.sync_locked) return;
+    // The frames on screen go first: the newcomer looks at them while the rest follow.
+    std::vector<std::pair<int32_t, int32_t>> frames, later;
     for (int32_t track : {0, 1}) {
-        if (track == 1 && !ab_compare_on) break;
+        if (track == 1 && !state.ab_compare_on) break;
+        const int32_t on_screen = DrawingFrameOfTrack(state, track);
+        std::vector<int32_t> drawn;
         for (const auto& [frame, entry] : ShownItemAnnotations(track))
-            if (!entry.strokes.empty()) SendFrameDrawings(session, *client, track, frame, true);
+            if (!entry.strokes.empty()) drawn.push_back(frame);
+        std::sort(drawn.begin(), drawn.end());
+        for (int32_t frame : drawn) (frame == on_screen ? frames : later).emplace_back(track, frame);
     }
+    frames.insert(frames.end(), later.begin(), later.end());
+    StartDrawingCatchUp(SendState().catch_up, CurrentRowIndex(), std::move(frames));
+    SendDueCatchUp(session, *client);
+}
+
+void StartDrawingCatchUp(DrawingCatchUp& catch_up, int32_t row, std::vector<std::pair<int32_t, int32_t>> frames) {
+    catch_up.row = row;
+    catch_up.frames.assign(frames.begin(), frames.end());
+}
+
+std::vector<std::pair<int32_t, int32_t>> TakeDueCatchUpFrames(DrawingCatchUp& catch_up, double now,
+                                                              int32_t current_row) {
+    if (catch_up.row != current_row) catch_up.frames.clear();
+    std::vector<std::pair<int32_t, int32_t>> due;
+    while (!catch_up.frames.empty() && catch_up.sent.TrySpend(now, 1)) {
+        due.push_back(catch_up.frames.front());
+        catch_up.frames.pop_front();
+    }
+    return due;
 }
 
 void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame) {
@@ -207,12 +247,16 @@ void ConnectDrawingSends(SessionState& session) {
 void PaintExchangeTick(SessionState& session, const MainLoopState& state) {
     DrawingExchangeUpkeep(session, state);
     DrawingSendThrottle& throttle = SendState().throttle;
-    if (!throttle.pending) return;
+    DrawingCatchUp& catch_up = SendState().catch_up;
+    if (!throttle.pending && catch_up.frames.empty()) return;
     SyncClient* client = RoomClient(session);
     if (client == nullptr || !LocalDrives(session) || !session.sync_locked) {
         throttle.pending = false;
+        catch_up.frames.clear();
         return;
     }
+    SendDueCatchUp(session, *client);
+    if (!throttle.pending) return;
     const double now = ImGui::GetTime();
     if (!TakeDuePendingSend(throttle, now, CurrentRowIndex())) return;
     SendFrameDrawings(session, *client, throttle.pending_track, throttle.pending_frame, false);

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "foundation/concurrency.h"
 
 #include "model/stroke.h"
 
@@ -32,6 +35,24 @@ bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, 
 // True when the waiting step is due at `now` on `current_row`; it then goes
 // out and counts as the last send. A pending step of another row is dropped.
 bool TakeDuePendingSend(DrawingSendThrottle& throttle, double now, int32_t current_row);
+
+// The room takes a burst of at most 300 messages from a seat and 120 a second
+// after it: the drawn frames a newcomer is sent go at a pace that keeps well
+// inside that beside the pilot's other messages, so none is dropped.
+inline constexpr uint64_t kCatchUpFramesPerSecond = 60;
+
+// The drawn frames of the shown row still to be sent to the room.
+struct DrawingCatchUp {
+    int32_t row = -1;
+    std::deque<std::pair<int32_t, int32_t>> frames;  // (track, frame), in sending order
+    RateWindow sent{kCatchUpFramesPerSecond, {}, 0};
+};
+// Replaces what is waiting with `frames` of `row`.
+void StartDrawingCatchUp(DrawingCatchUp& catch_up, int32_t row, std::vector<std::pair<int32_t, int32_t>> frames);
+// The frames due at `now` on `current_row`, oldest first, within the pace; the
+// rest wait. Another row on screen drops them: its own catch-up follows.
+std::vector<std::pair<int32_t, int32_t>> TakeDueCatchUpFrames(DrawingCatchUp& catch_up, double now,
+                                                              int32_t current_row);
 
 // A proposal this seat sent and has not yet seen refused.
 struct KeptProposal {
@@ -75,8 +96,9 @@ void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame
 // Every drawn frame of the clips on screen (track B's only while compared),
 // as whole frames from the driving seat of a synced session: a seat that
 // arrives late, or follows the pilot to a row drawn before the session,
-// would otherwise see none of the drawings already there.
-void SendShownDrawings(const SessionState& session, bool ab_compare_on);
+// would otherwise see none of the drawings already there. The frames on
+// screen go first, the rest at the catch-up's pace on later ticks.
+void SendShownDrawings(const SessionState& session, const MainLoopState& state);
 
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(SessionState& session);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,11 +48,30 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 class ColourPanelEndToEnd : public testsupport::SuitePlayerTest<ColourPanelEndToEnd> {
+public:
+    // The file chooser is a stand-in that answers with the path the file
+    // "answer" holds, and is cancelled while there is none.
+    static json SuiteSettings(const std::filesystem::path& home) {
+        std::filesystem::create_directories(home / "bin");
+        testsupport::WriteWholeFile(home / "bin" / "zenity", "#!/bin/sh\ncat '" + (home / "answer").string() + "'\n");
+        std::filesystem::permissions(home / "bin" / "zenity", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        setenv("PATH", ((home / "bin").string() + ":" + (path != nullptr ? path : "")).c_str(), 1);
+        return json::object();
+    }
+
 protected:
     // The cases place the pointer and read the screen at the window's own pixels.
     static void SetUpTestSuite() {
         SuitePlayerTest::SetUpTestSuite();
         FillTheScreen();
+    }
+
+    static std::vector<std::string> NoticeTexts() {
+        std::vector<std::string> texts;
+        for (const json& card : Status()["viewer_notices"].value("cards", json::array()))
+            texts.push_back(card.value("text", ""));
+        return texts;
     }
 
     static json Panel() {
@@ -499,6 +519,37 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written;
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
+}
+
+// What the viewer said of a CDL chosen from the Color menu goes when the
+// menu's Remove CDL takes that CDL away, in every theme.
+TEST_F(ColourPanelEndToEnd, ACdlsNoticeGoesWithTheCdlThatRemoveCdlTakesAway) {
+    const std::filesystem::path still = Dir() / "grey.png";
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    const std::filesystem::path warm = Dir() / "warm.cc";
+    std::ofstream(warm) << "<ColorCorrection id=\"warm\"><SOPNode><Slope>1.3 1.0 0.7</Slope><Offset>0 0 0</Offset>"
+                           "<Power>1 1 1</Power></SOPNode></ColorCorrection>\n";
+    testsupport::WriteWholeFile(Dir() / "answer", warm.string() + "\n");
+    const auto says = [](const std::string& text) {
+        const std::vector<std::string> texts = NoticeTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    const std::string size = std::to_string(testsupport::WindowBox().value_or(testsupport::Box{}).w);
+    for (const char* theme : {"dark", "light", "neon"}) {
+        SCOPED_TRACE(theme);
+        AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
+        ASSERT_TRUE(testsupport::ChooseMenuBarPath(*player_, {"Color", "Load CDL..."}));
+        ASSERT_TRUE(WaitFor([&] { return says("CDL warm.cc: 1 shot"); }, 20s)) << Status()["viewer_notices"].dump();
+        testsupport::KeepScreenGrab(Dir(), std::string("cdl_loaded_") + theme + "_" + size);
+        ASSERT_TRUE(testsupport::ChooseMenuBarPath(*player_, {"Color", "Remove CDL"}));
+        ASSERT_TRUE(WaitFor([] { return Status()["color"]["cdl"].is_null(); }, 20s)) << Status()["color"].dump();
+        testsupport::WaitForDrawnFrames(*player_, 3);
+        EXPECT_FALSE(says("CDL warm.cc: 1 shot")) << Status()["viewer_notices"].dump();
+        testsupport::KeepScreenGrab(Dir(), std::string("cdl_removed_") + theme + "_" + size);
+    }
+    std::filesystem::remove(Dir() / "answer");
+    AskOk(*player_, {{"cmd", "set-theme"}, {"value", "dark"}});
 }
 
 // A playlist row whose stored CDL does not read has no CDL: the panel's CDL

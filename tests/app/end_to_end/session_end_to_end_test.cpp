@@ -1034,6 +1034,62 @@ TEST_F(SessionExchangeEndToEnd, AGuestWhoJoinsLateSeesTheDrawingsAlreadyOnTheFra
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// The room takes at most 300 messages from a seat in one burst: a shot drawn
+// on more frames than that still reaches a late guest whole, every frame.
+TEST_F(SessionExchangeEndToEnd, ALateGuestGetsEveryDrawnFrameOfAShotDrawnOnMoreFramesThanTheRoomTakesAtOnce) {
+    const std::filesystem::path clip = dir_ / "long.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample(
+        "session_long_clip.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=24:duration=20", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut}),
+        clip));
+    constexpr int kDrawnFrames = 420;
+    json annotations = json::object();
+    for (int frame = 0; frame < kDrawnFrames; ++frame) {
+        const double y = 0.1 + 0.8 * frame / kDrawnFrames;
+        annotations[std::to_string(frame)] = {
+            {"strokes",
+             {{{"points", {{{"x", 0.2}, {"y", y}}, {{"x", 0.8}, {"y", y}}}}, {"color", {1.0, 0.0, 0.0, 1.0}},
+               {"size", 4}, {"type", 0}}}}};
+    }
+    const json playlist = {{"current_idx", 0},
+                           {"playlist", {{{"path", clip.string()}, {"is_video", true}, {"annotations", annotations}}}}};
+    testsupport::WriteWholeFile(dir_ / "drawn.qjl", playlist.dump());
+
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "pause"}});
+    AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest, {{"cmd", "session-join"},
+                   {"address", created.value("link", "")},
+                   {"password", created.value("password", "")},
+                   {"user_name", "Guest"}});
+
+    // The guest's drawn frames, as its own saved playlist holds them.
+    const auto guest_drawn = [&] {
+        const std::filesystem::path saved = dir_ / "guest_saved.qjl";
+        AskOk(*guest, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+        const json document = json::parse(testsupport::ReadWholeFile(saved), nullptr, false);
+        size_t drawn = 0;
+        if (document.is_object())
+            for (const json& row : document.value("playlist", json::array())) {
+                if (!row.contains("annotations") || !row["annotations"].is_object()) continue;
+                for (const auto& [frame, drawings] : row["annotations"].items())
+                    drawn += drawings.is_object() && drawings.contains("strokes") && !drawings["strokes"].empty();
+            }
+        return drawn;
+    };
+    size_t drawn = 0;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = guest_drawn()) == kDrawnFrames; }, 60s))
+        << drawn << " of " << kDrawnFrames << " frames\n"
+        << guest->Log() << host->Log();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 // After the host hands over control, its drawings reach the new pilot as
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
 // from the guest's frame with the reason shown.

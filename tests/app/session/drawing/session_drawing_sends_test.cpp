@@ -30,6 +30,28 @@ TEST(DrawingSendThrottleTest, AClockGoingBackSendsAndAWaitingStepOfAnotherRowIsD
     EXPECT_FALSE(throttle.pending);
 }
 
+TEST(DrawingCatchUpTest, ManyDrawnFramesGoAtTheRoomsPaceAndAnotherRowDropsWhatWaits) {
+    DrawingCatchUp catch_up;
+    std::vector<std::pair<int32_t, int32_t>> frames;
+    for (int32_t frame = 0; frame < 400; ++frame) frames.emplace_back(0, frame);
+    StartDrawingCatchUp(catch_up, 3, frames);
+    const auto first = TakeDueCatchUpFrames(catch_up, 10.0, 3);
+    ASSERT_EQ(first.size(), kCatchUpFramesPerSecond);
+    EXPECT_EQ(first.front(), std::make_pair(0, 0));
+    EXPECT_TRUE(TakeDueCatchUpFrames(catch_up, 10.5, 3).empty()) << "within the second";
+    const auto second = TakeDueCatchUpFrames(catch_up, 11.0, 3);
+    ASSERT_EQ(second.size(), kCatchUpFramesPerSecond);
+    EXPECT_EQ(second.front(), std::make_pair(0, static_cast<int32_t>(kCatchUpFramesPerSecond)));
+
+    size_t sent = first.size() + second.size();
+    for (double now = 12.0; now < 20.0; now += 1.0) sent += TakeDueCatchUpFrames(catch_up, now, 3).size();
+    EXPECT_EQ(sent, 400u) << "every frame goes in the end";
+
+    StartDrawingCatchUp(catch_up, 3, frames);
+    EXPECT_TRUE(TakeDueCatchUpFrames(catch_up, 30.0, 4).empty());
+    EXPECT_TRUE(catch_up.frames.empty()) << "the new row's own catch-up follows";
+}
+
 Stroke StrokeAt(float x) {
     Stroke stroke;
     stroke.points.push_back({x, 0.5f, 1.0f});
