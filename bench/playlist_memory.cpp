@@ -1,12 +1,16 @@
 // Memory per row of a long list: the running player loads a playlist file
-// (.qjl) of N rows (180,000 by default, about 45 MB; each row a path, a note
+// (.qjl) of N rows (180,000 by default, about 37 MB; each row a path, a note
 // on one row in three, a status and the view members a saved row carries),
-// then an edit list of N events (CMX 3600, one clip a second). For each it
-// prints the load's time and the player's resident memory before, after (once
-// the answer came and 5 s later) and at its highest (VmHWM), and the bytes a
-// row adds; a row that has not been looked at should cost a few kilobytes.
-// Also prints the size the memory budget lets a load read here. Needs a
-// display: run it under xvfb-run. DOVRANE_BENCH_PLAYER names another build
+// an edit list of N events (CMX 3600, one clip a second) and an
+// OpenTimelineIO timeline of N clips (one video track, written as
+// OpenTimelineIO's JSON writer lays it out, four spaces an indent). Further
+// arguments name the kinds to load ("qjl", "edl", "otio"; all three when
+// none is named). For each it prints the load's time and the player's
+// resident memory before, after (once the answer came and 5 s later) and at
+// its highest (VmHWM), and the bytes a row adds; a row that has not been
+// looked at should cost a few kilobytes. A file larger than the memory budget
+// lets a load read is refused: the answer is printed with its reason. Needs
+// a display: run it under xvfb-run. DOVRANE_BENCH_PLAYER names another build
 // to compare with.
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +76,60 @@ void WriteEdl(const fs::path& file, const fs::path& media, int events) {
     }
 }
 
+// One clip of the timeline as OpenTimelineIO's writer puts it, at the depth
+// of a clip in a track of the timeline's stack.
+void WriteOtioClip(std::ofstream& out, const std::string& path, bool last) {
+    const std::string name = fs::path(path).stem().string();
+    const char* pad = "                    ";
+    out << pad << "{\n"
+        << pad << "    \"OTIO_SCHEMA\": \"Clip.2\",\n"
+        << pad << "    \"metadata\": {},\n"
+        << pad << "    \"name\": \"" << name << "\",\n"
+        << pad << "    \"source_range\": {\n"
+        << pad << "        \"OTIO_SCHEMA\": \"TimeRange.1\",\n"
+        << pad << "        \"duration\": {\n"
+        << pad << "            \"OTIO_SCHEMA\": \"RationalTime.1\",\n"
+        << pad << "            \"rate\": 24.0,\n"
+        << pad << "            \"value\": 24.0\n"
+        << pad << "        },\n"
+        << pad << "        \"start_time\": {\n"
+        << pad << "            \"OTIO_SCHEMA\": \"RationalTime.1\",\n"
+        << pad << "            \"rate\": 24.0,\n"
+        << pad << "            \"value\": 0.0\n"
+        << pad << "        }\n"
+        << pad << "    },\n"
+        << pad << "    \"effects\": [],\n"
+        << pad << "    \"markers\": [],\n"
+        << pad << "    \"enabled\": true,\n"
+        << pad << "    \"media_references\": {\n"
+        << pad << "        \"DEFAULT_MEDIA\": {\n"
+        << pad << "            \"OTIO_SCHEMA\": \"ExternalReference.1\",\n"
+        << pad << "            \"metadata\": {},\n"
+        << pad << "            \"name\": \"\",\n"
+        << pad << "            \"available_range\": null,\n"
+        << pad << "            \"available_image_bounds\": null,\n"
+        << pad << "            \"target_url\": \"file://" << path << "\"\n"
+        << pad << "        }\n"
+        << pad << "    },\n"
+        << pad << "    \"active_media_reference_key\": \"DEFAULT_MEDIA\"\n"
+        << pad << "}" << (last ? "\n" : ",\n");
+}
+
+void WriteOtio(const fs::path& file, const fs::path& media, int clips) {
+    std::ofstream out(file);
+    out << "{\n    \"OTIO_SCHEMA\": \"Timeline.1\",\n    \"metadata\": {},\n    \"name\": \"long cut\",\n"
+           "    \"global_start_time\": null,\n    \"tracks\": {\n        \"OTIO_SCHEMA\": \"Stack.1\",\n"
+           "        \"metadata\": {},\n        \"name\": \"tracks\",\n        \"source_range\": null,\n"
+           "        \"effects\": [],\n        \"markers\": [],\n        \"enabled\": true,\n"
+           "        \"children\": [\n            {\n                \"OTIO_SCHEMA\": \"Track.1\",\n"
+           "                \"metadata\": {},\n                \"name\": \"V1\",\n"
+           "                \"source_range\": null,\n                \"effects\": [],\n"
+           "                \"markers\": [],\n                \"enabled\": true,\n"
+           "                \"children\": [\n";
+    for (int i = 0; i < clips; ++i) WriteOtioClip(out, ShotPath(media, i), i + 1 == clips);
+    out << "                ],\n                \"kind\": \"Video\"\n            }\n        ]\n    }\n}\n";
+}
+
 // Loads `file` into a fresh player; false when the player did not start or answer.
 bool Measure(const fs::path& home, const fs::path& file, int rows) {
     fs::remove_all(home);
@@ -114,6 +173,13 @@ bool Measure(const fs::path& home, const fs::path& file, int rows) {
 
 }  // namespace
 
+bool Wanted(int argc, char** argv, const std::string& kind) {
+    if (argc <= 2) return true;
+    for (int i = 2; i < argc; ++i)
+        if (kind == argv[i]) return true;
+    return false;
+}
+
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 180000;
     std::string folder, error;
@@ -121,12 +187,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playlist_memory: no bench folder: %s\n", error.c_str());
         return 2;
     }
-    const fs::path qjl = fs::path(folder) / ("rows" + std::to_string(rows) + ".qjl");
-    const fs::path edl = fs::path(folder) / ("events" + std::to_string(rows) + ".edl");
-    WritePlaylist(qjl, fs::path(folder) / "media", rows);
-    WriteEdl(edl, fs::path(folder) / "media", rows);
+    const fs::path media = fs::path(folder) / "media";
+    std::vector<fs::path> files;
+    if (Wanted(argc, argv, "qjl")) {
+        files.push_back(fs::path(folder) / ("rows" + std::to_string(rows) + ".qjl"));
+        WritePlaylist(files.back(), media, rows);
+    }
+    if (Wanted(argc, argv, "edl")) {
+        files.push_back(fs::path(folder) / ("events" + std::to_string(rows) + ".edl"));
+        WriteEdl(files.back(), media, rows);
+    }
+    if (Wanted(argc, argv, "otio")) {
+        files.push_back(fs::path(folder) / ("clips" + std::to_string(rows) + ".otio"));
+        WriteOtio(files.back(), media, rows);
+    }
     std::printf("playlist_memory: %d rows; %s\n", rows, benchmedia::LoadAverages().c_str());
-    for (const fs::path& file : {qjl, edl})
-        if (!Measure(fs::path(folder) / "home", file, rows)) return 1;
-    return 0;
+    int status = 0;
+    for (const fs::path& file : files) {
+        if (!Measure(fs::path(folder) / "home", file, rows)) status = 1;
+        // Long lists are hundreds of megabytes: none is kept after its run.
+        fs::remove(file);
+        if (status != 0) break;
+    }
+    return status;
 }
