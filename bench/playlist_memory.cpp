@@ -6,12 +6,12 @@
 // OpenTimelineIO's JSON writer lays it out, four spaces an indent). Further
 // arguments name the kinds to load ("qjl", "edl", "otio"; all three when
 // none is named). For each it prints the load's time and the player's
-// resident memory before, after (once the answer came and 5 s later) and at
-// its highest (VmHWM), and the bytes a row adds; a row that has not been
-// looked at should cost a few kilobytes. A file larger than the memory budget
-// lets a load read is refused: the answer is printed with its reason. Needs
-// a display: run it under xvfb-run. DOVRANE_BENCH_PLAYER names another build
-// to compare with.
+// resident memory before, after (once the answer came, 5 s and 30 s later)
+// and at its highest (VmHWM), and the bytes a row adds; a row that has not
+// been looked at should cost a few kilobytes. A file larger than the memory
+// budget lets a load read is refused: the answer is printed with its reason.
+// Needs a display: run it under xvfb-run. DOVRANE_BENCH_PLAYER names another
+// build to compare with.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,14 +156,18 @@ bool Measure(const fs::path& home, const fs::path& file, int rows) {
     const int64_t answered = StatusKb(pid, "VmRSS");
     const std::string status = answer.is_object() ? answer.value("status", "") : "no answer";
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const int64_t settled = StatusKb(pid, "VmRSS"), highest = StatusKb(pid, "VmHWM");
+    const int64_t settled = StatusKb(pid, "VmRSS");
+    // The rows go on being probed (and filed on the version board) behind the answer.
+    std::this_thread::sleep_for(std::chrono::seconds(25));
+    const int64_t later = StatusKb(pid, "VmRSS"), highest = StatusKb(pid, "VmHWM");
     std::printf(
-        "%-14s %7.1f MB  %s in %6.1f s  resident %6lld MB -> %6lld MB (%6lld MB after 5 s), highest %6lld MB"
-        "  |  %5.1f KB a row settled, %5.1f KB at the highest\n",
+        "%-14s %7.1f MB  %s in %6.1f s  resident %6lld MB -> %6lld MB (%6lld MB after 5 s, %6lld MB after 30 s),"
+        " highest %6lld MB  |  %5.1f KB a row settled, %5.1f KB after 30 s, %5.1f KB at the highest\n",
         file.filename().c_str(), fs::file_size(file) / 1048576.0, status.c_str(), seconds,
         static_cast<long long>(before >> 10), static_cast<long long>(answered >> 10),
-        static_cast<long long>(settled >> 10), static_cast<long long>(highest >> 10),
-        static_cast<double>(settled - before) / rows, static_cast<double>(highest - before) / rows);
+        static_cast<long long>(settled >> 10), static_cast<long long>(later >> 10),
+        static_cast<long long>(highest >> 10), static_cast<double>(settled - before) / rows,
+        static_cast<double>(later - before) / rows, static_cast<double>(highest - before) / rows);
     if (status != "ok") std::printf("  %s\n", answer.dump().c_str());
     std::fflush(stdout);
     player.Ask({{"cmd", "quit"}});
