@@ -1,7 +1,10 @@
 #include "playlist/autosave_text.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <random>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +13,15 @@
 #include "playlist/playlist_writer.h"
 
 namespace {
+
+// The rows' place in the root as the root writer writes it, replaced by the
+// rows' own text afterwards: a control character no text of the player
+// writes, and a number no document holds.
+std::string RowsStandIn() {
+    static const uint64_t nonce = std::random_device{}() * 0x9E3779B97F4A7C15ull ^ std::random_device{}();
+    static std::atomic<uint64_t> count{0};
+    return "\x01rows " + std::to_string(nonce) + " " + std::to_string(count.fetch_add(1));
+}
 
 // With `give_up_on_structure_change` false the caller holds RowMutex, so only
 // the writer hooks themselves could change the rows; the build then keeps going.
@@ -32,7 +44,10 @@ std::string BuildText(PlaylistManager& playlist, bool give_up_on_structure_chang
                (playlist.generation.load() != generation || playlist.size() < needed_rows);
     };
 
-    nlohmann::json rows = nlohmann::json::array();
+    // Each row becomes text as soon as it is written: the whole list held as
+    // one JSON value takes several times the rows' own memory, and a long
+    // playlist's autosave would make it again at every save.
+    std::string rows = "[";
     for (uint64_t i = 0; i < row_count; ++i) {
         std::lock_guard lock(playlist.RowMutex);
         if (structure_changed(i + 1)) {
@@ -40,9 +55,12 @@ std::string BuildText(PlaylistManager& playlist, bool give_up_on_structure_chang
             return {};
         }
         const PlaylistManager& reader = playlist;
-        rows.push_back(hooks.write_row(reader.at(i)));
+        if (i > 0) rows += ',';
+        rows += PlaylistDocumentText(hooks.write_row(reader.at(i)), PlaylistTextForm::kCompact);
     }
+    rows += ']';
 
+    const std::string stand_in = RowsStandIn();
     nlohmann::json document;
     {
         std::lock_guard lock(playlist.RowMutex);
@@ -50,9 +68,13 @@ std::string BuildText(PlaylistManager& playlist, bool give_up_on_structure_chang
             gave_up = true;
             return {};
         }
-        document = hooks.write_root(playlist, current_row, std::move(rows));
+        document = hooks.write_root(playlist, current_row, nlohmann::json(stand_in));
     }
-    return PlaylistDocumentText(document, PlaylistTextForm::kCompact);
+    std::string text = PlaylistDocumentText(document, PlaylistTextForm::kCompact);
+    const std::string written_stand_in = PlaylistDocumentText(nlohmann::json(stand_in), PlaylistTextForm::kCompact);
+    const std::size_t at = text.find(written_stand_in);
+    if (at == std::string::npos) return {};  // a root writer that left the rows out
+    return text.replace(at, written_stand_in.size(), rows);
 }
 
 }  // namespace

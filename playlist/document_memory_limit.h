@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
-// A load of 40,000 rows peaked at about 55 (bench_playlist_memory).
+// The highest of a load over its file, 30 s on (bench_playlist_memory): about
+// 44 for a .qjl of 180,000 rows, 59 for an edit list of 400,000 events, 6 for
+// an OpenTimelineIO timeline, whose text is mostly layout.
 inline constexpr uint64_t kLoadBytesPerDocumentByte = 64;
 inline constexpr uint64_t kDocumentShareOfCeiling = 4;
 

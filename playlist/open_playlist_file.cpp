@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/debug_log.h"
+#include "foundation/text.h"
 #include "playlist/add_media_rows_find.h"
 #include "platform/files.h"
 #include "playlist/clear_rows.h"
@@ -30,8 +31,13 @@ bool ReadShotList(const std::string& path, std::string& text, std::string& error
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(file, code);
-    if (size > kLargestShotList || code) {
-        error = "The shot list is larger than 64 MiB and was not opened: " + path;
+    if (code) {
+        error = "The shot list's size could not be read, so it was not opened: " + path;
+        return false;
+    }
+    if (size > kLargestShotList) {
+        error = "The shot list was not opened (the file is " + FormatByteSize(size) + ", more than the " +
+                FormatByteSize(kLargestShotList) + " a shot list may be): " + path;
         return false;
     }
     if (const std::string too_large = DocumentMemoryRefusal(size); !too_large.empty()) {

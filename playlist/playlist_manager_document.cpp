@@ -125,8 +125,8 @@ void ProbeRowsThatCannotWait(std::vector<IncomingRow>& incoming, int64_t shown) 
 // any other row of its clip) is probed now: a long playlist's first picture
 // waits for one probe, and the other rows are probed behind it.
 std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDocument& document,
-                                             DocumentPathContext& paths, std::vector<std::string>& missing, bool append,
-                                             bool rows_before) {
+                                             std::vector<json>& unknown_keys, DocumentPathContext& paths,
+                                             std::vector<std::string>& missing, bool append, bool rows_before) {
     std::vector<IncomingRow> incoming;
     // Room for every row at once: a row is copied, not moved, each time the list grows.
     incoming.reserve(root.at("playlist").size());
@@ -137,7 +137,7 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
         if (written.empty() && !tracker_row) continue;  // the document reader skipped it too
         IncomingRow row;
         row.element = &element;
-        if (document_row < document.rows.size()) row.unknown_keys = document.rows[document_row].unknown_keys;
+        if (document_row < unknown_keys.size()) row.unknown_keys = std::move(unknown_keys[document_row]);
         ++document_row;
 
         if (!written.empty()) {
@@ -263,10 +263,19 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     // does not (each row's element, the kept notes and attachments as written).
     const json& root = parsed.root;
     const PlaylistDocument& document = parsed.document;
+    // Each row is read again from its element as it is placed: the parse's own
+    // rows (kilobytes each) would only add to the load's highest memory.
+    text.reset();
+    std::vector<json> unknown_keys;
+    unknown_keys.reserve(document.rows.size());
+    for (PlaylistDocumentRow& row : parsed.document.rows) unknown_keys.push_back(std::move(row.unknown_keys));
+    std::vector<PlaylistDocumentRow>().swap(parsed.document.rows);
 
     DocumentPathContext paths{FolderOfPath(path, true), CurrentPathRules(), nullptr, false};
     std::vector<std::string> missing;
-    std::vector<IncomingRow> incoming = PrepareIncomingRows(root, document, paths, missing, append, !empty());
+    std::vector<IncomingRow> incoming =
+        PrepareIncomingRows(root, document, unknown_keys, paths, missing, append, !empty());
+    std::vector<json>().swap(unknown_keys);
     const auto kept = root.find("clip_annotations");
     const json kept_notes = kept != root.end() ? ResolvedKeptNotes(*kept, paths) : json();
     const std::vector<NoteImageCandidates> note_images = CollectNoteImageFiles(root, path);
@@ -336,9 +345,8 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     }
     if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
     AutoSave();
-    // The text, its parsed form and the rows as read are done with: a long
-    // list would otherwise keep their pages, several times its rows' own size.
-    text.reset();
+    // The parsed form and the rows as read are done with: a long list would
+    // otherwise keep their pages, several times its rows' own size.
     parsed = PlaylistDocumentParse{};
     std::vector<IncomingRow>().swap(incoming);
     ReturnFreeHeapToSystem();

@@ -37,7 +37,7 @@ double SteadyNowSeconds() {
 }
 
 nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track) {
-    nlohmann::json tracking = TrackingMetadataJsonOf(version.item.x_tracking);
+    nlohmann::json tracking = TrackingMetadataJsonOf(version.item.x_tracking());
     if (!tracking.is_object()) tracking = nlohmann::json::object();
     return {{"event", "media-request"},       {"sequence", place.sequence},       {"shot", place.shot},
             {"department", place.department}, {"version", version.name},          {"version_id", version.version_id},

@@ -25,7 +25,7 @@ bool BoardShowsPath(VersionMatrix& board, const std::string& path) {
     return found;
 }
 
-void TakeRowMedia(PlaylistItem& item, const PlaylistItem& row) {
+void TakeRowMedia(VersionRow& item, const PlaylistItem& row) {
     item.path = row.path;
     item.display_name = row.display_name;
     item.version_label = row.version_label;

@@ -38,6 +38,7 @@ bool HoldsPath(const VersionMatrix::Department& department, const std::string& p
 // after it in the playlist, else at the end.
 std::vector<MatchedShot>::iterator PlaceOfNewVersion(std::vector<MatchedShot>& versions, const PlaylistItem& row,
                                                      const RowPlaceOf& place_of) {
+    if (versions.empty()) return versions.end();  // finding the row's place walks the playlist
     const int64_t place = place_of ? place_of(row.path) : -1;
     if (place < 0) return versions.end();
     return std::find_if(versions.begin(), versions.end(),
@@ -92,6 +93,31 @@ bool DisplayNameFits(const VersionMatrix& matrix, const std::string& shot_name, 
                                                      [](const MatchedShot& version) { return !version.name.empty(); });
 }
 
+// IsRowInVersionMatrix through the matrix's path index, made again when the
+// matrix changed since.
+bool FiledPathsHold(VersionMatrix& matrix, const std::string& path) {
+    const uint64_t now = VersionMatrixGeneration().load();
+    if (matrix.filed_paths_at != now) {
+        matrix.filed_paths.clear();
+        for (const auto& [sequence_name, sequence] : matrix.sequences)
+            for (const auto& [shot_name, shot] : sequence.shots)
+                for (const auto& [department_name, department] : shot.departments)
+                    for (const MatchedShot& version : department.versions) matrix.filed_paths.insert(version.item.path);
+        matrix.filed_paths_at = now;
+    }
+    return matrix.filed_paths.contains(path);
+}
+
+// Moves the generation for a row just filed; the index stays trusted when no
+// other change came between.
+void NoteRowFiled(VersionMatrix& matrix, const std::string& path) {
+    const uint64_t trusted = matrix.filed_paths_at;
+    const uint64_t now = VersionMatrixGeneration().fetch_add(1) + 1;
+    if (trusted + 1 != now) return;
+    matrix.filed_paths.insert(path);
+    matrix.filed_paths_at = now;
+}
+
 }  // namespace
 
 bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row) {
@@ -119,18 +145,18 @@ std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row,
 bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row,
                       const RowPlaceOf& place_of) {
     if (row.path.empty()) return false;
-    if (IsRowInVersionMatrix(matrix, row)) return true;
+    if (FiledPathsHold(matrix, row.path)) return true;
     RegexGroups groups;
     if (MatchShotName(rules, FileNameOf(row.path), groups)) {
         VersionMatrix::Department& department = matrix.sequences[GroupText(groups, rules.sequence_group)]
                                                     .shots[GroupText(groups, rules.shot_group)]
                                                     .departments[GroupText(groups, rules.department_group)];
         if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group), place_of))
-            VersionMatrixGeneration().fetch_add(1);
+            NoteRowFiled(matrix, row.path);
         return true;
     }
     FileRowByDisplayName(matrix, row, place_of);
-    VersionMatrixGeneration().fetch_add(1);
+    NoteRowFiled(matrix, row.path);
     return false;
 }
 

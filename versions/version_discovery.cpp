@@ -274,6 +274,7 @@ void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds)
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
         added = FileFoundVersions(TheVersionMatrix(), job->plan, job->outcome.found);
+        if (added > 0) VersionMatrixGeneration().fetch_add(1);
     }
     const auto filed_us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/tracking_metadata_json.h"
+
 namespace {
 
 template <typename Matrix, typename Found>
@@ -30,6 +32,21 @@ int32_t RemoveVersionsOfPath(VersionMatrix::Department& department, const std::s
 }
 
 }  // namespace
+
+VersionRow::VersionRow(const PlaylistItem& row)
+    : path(row.path),
+      display_name(row.display_name),
+      version_label(row.version_label),
+      status(row.status),
+      is_video(row.is_video),
+      duration(row.duration) {
+    if (TrackingHasAny(row.x_tracking)) tracking = std::make_shared<const TrackingMetadata>(row.x_tracking);
+}
+
+const TrackingMetadata& VersionRow::x_tracking() const {
+    static const TrackingMetadata kNone;
+    return tracking ? *tracking : kNone;
+}
 
 int32_t VersionMatrix::RemoveVersionFromOtherCells(const std::string& path, const std::string& sequence_name,
                                                    const std::string& shot_name, const std::string& department_name) {

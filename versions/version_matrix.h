@@ -6,17 +6,37 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/playlist_item.h"
+
+// What the board keeps of the row that plays a version: what it shows, plays
+// and hands to a tracker. A whole row is about two kilobytes before anything
+// is known of it, and a long playlist files every one of its rows here.
+struct VersionRow {
+    std::string path;
+    std::string display_name;
+    std::string version_label;
+    int32_t status = kStatusPending;
+    bool is_video = false;
+    int32_t duration = 0;  // frames; 0 while unknown
+    // Null when the row has no tracking data, as most have not.
+    std::shared_ptr<const TrackingMetadata> tracking;
+
+    VersionRow() = default;
+    VersionRow(const PlaylistItem& row);  // NOLINT: a row is filed as it stands
+    const TrackingMetadata& x_tracking() const;
+};
 
 // One version of a department.
 struct MatchedShot {
     std::string version_id;  // the pipeline's identifier; may be empty
     std::string name;        // the label shown
-    PlaylistItem item;       // the row that plays it: its path and review status
+    VersionRow item;         // the row that plays it: its path and review status
     bool available = false;  // the media is on this computer
 };
 
@@ -37,6 +57,12 @@ struct VersionMatrix {
 
     // Ordered by the names' bytes.
     std::map<std::string, Sequence> sequences;
+
+    // The path of every version, so that filing a row need not walk the whole
+    // board (a long playlist files every row, and again as each probe lands).
+    // Trusted only while VersionMatrixGeneration stays at `filed_paths_at`.
+    std::unordered_set<std::string> filed_paths;
+    uint64_t filed_paths_at = UINT64_MAX;
 
     // Takes every version playing `path` out of every department but
     // (sequence, shot, department), so one media path lives in one place.

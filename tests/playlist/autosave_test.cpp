@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "model/framing_guides.h"
+#include "playback/playlist_access.h"
 #include "playlist/playlist_document.h"
+#include "playlist/playlist_manager_document.h"
+#include "playlist/playlist_writer.h"
 #include "tests/playlist/autosave_test_fixture.h"
 #include "tests/support/manual_clock.h"
 
@@ -205,6 +208,16 @@ TEST_F(AutoSaveFixture, TheRealWriterMakesADocumentThatOpensLikeAPlaylistFile) {
     EXPECT_EQ(parse.document.rows[0].item.path, "/shots/a.mov");
     EXPECT_FALSE(parse.document.paths_relative) << "the autosave keeps paths as held";
     EXPECT_EQ(FramingGuidesFromJson(nlohmann::json{{"framing_guides", parse.document.framing_guides}}).mask, 3u);
+
+    // The rows are written as text one at a time, into the root as its writer writes it: the same
+    // document as the whole value gives, members before and after the rows (and one of a newer
+    // player's that holds a list of its own called so) where they were.
+    playlist.document_unknown_keys = nlohmann::json{{"zz_newer", {{"playlist", nlohmann::json::array()}}}};
+    playlist.AutoSave();
+    nlohmann::json rows = nlohmann::json::array();
+    for (uint64_t row = 0; row < playlist.size(); ++row) rows.push_back(WritePlaylistRowJson(playlist.at(row)));
+    EXPECT_EQ(testsupport::ReadWholeFile(AutoSavePath()),
+              PlaylistDocumentText(WritePlaylistRootJson(playlist, CurrentRowIndex(), rows), PlaylistTextForm::kCompact));
 }
 
 }  // namespace

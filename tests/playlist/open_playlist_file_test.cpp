@@ -183,6 +183,15 @@ TEST_F(OpenPlaylistFileTest, ALongListLoadsWithinTheMemoryBudgetAndOneTooLargeIs
     EXPECT_FALSE(Playlist().at(kRows - 1).note_edit_buffer.Held());
     EXPECT_EQ(CopyRowPaths(Playlist())[kRows - 1], At("b.mov") + ".v" + std::to_string(kRows - 1) + ".mov");
 
+    // A timeline of 150,000 clips as OpenTimelineIO writes it is about 200 MB: more than any shot
+    // list, refused by its size alone (the file here is sparse, and never read).
+    const std::string timeline = (dir_ / "huge.otio").string();
+    testsupport::WriteWholeFile(timeline, "{");
+    std::filesystem::resize_file(timeline, 200ull << 20);
+    EXPECT_EQ(OpenPlaylistFile(timeline, false).error, "The shot list was not opened (the file is 200.0 MB, more "
+                                                       "than the 64.0 MB a shot list may be): " + timeline);
+    EXPECT_EQ(Playlist().size(), static_cast<uint64_t>(kRows)) << "the open playlist stays";
+
     // A machine of 1 GiB: the budget's hard ceiling is 0.8 GiB.
     detail::DetectMachineRamFrom(1ull << 30, 0);
     const std::string limit = FormatByteSize(LargestDocumentBytes());

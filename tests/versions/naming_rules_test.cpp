@@ -172,6 +172,33 @@ TEST(RowFiling, ADepartmentKeepsItsRowsInPlaylistOrderWhateverOrderTheyAreFiledI
     EXPECT_EQ(got, (std::vector<std::string>{"v007", "v003", "v001"}));
 }
 
+// Filing asks whether the board already plays a path without walking it
+// whole; a change made elsewhere on the board (which moves the generation)
+// must still count.
+TEST(RowFiling, ChangesMadeElsewhereOnTheBoardCountWhenARowIsFiled) {
+    VersionMatrix matrix;
+    const NamingRules rules;
+    const auto versions_of = [&](const std::string& shot) {
+        const auto& shots = matrix.sequences["sq010"].shots;
+        const auto found = shots.find(shot);
+        return found == shots.end() ? 0u : found->second.departments.at("comp").versions.size();
+    };
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0100_comp_v001.exr")));
+
+    // A pipeline files a clip under its own shot name: the row that plays it is not filed twice.
+    matrix.sequences["sq010"].shots["pipeline_200"].departments["comp"].versions.push_back(
+        MatchedShot{"pipe-1", "v001", Row("/r/sq010_sh0200_comp_v001.exr"), true});
+    VersionMatrixGeneration().fetch_add(1);
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0200_comp_v001.exr")));
+    EXPECT_EQ(versions_of("sh0200"), 0u);
+
+    // The board is cleared: the first row is filed again.
+    matrix.sequences.clear();
+    VersionMatrixGeneration().fetch_add(1);
+    EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0100_comp_v001.exr")));
+    EXPECT_EQ(versions_of("sh0100"), 1u);
+}
+
 TEST(RowFiling, SameDisplayNamesAreToldApartByFolderThenNumber) {
     VersionMatrix matrix;
     EXPECT_EQ(FileRowByDisplayName(matrix, Row("/a/N.mov", "N")), "N");

@@ -57,7 +57,7 @@ TEST(RelinkVersionBoardTest, EntriesTakeTheNewMedia) {
     board.sequences["sq"].shots["sh"].departments["light"] = Cell({"/old/a.mov"}, 0);
     ASSERT_TRUE(RelinkVersionBoardPath(board, "/old/a.mov", RelinkedRow("/new/a.mov")));
     for (const char* department : {"comp", "light"}) {
-        const PlaylistItem& item = board.sequences["sq"].shots["sh"].departments[department].versions[0].item;
+        const VersionRow& item = board.sequences["sq"].shots["sh"].departments[department].versions[0].item;
         EXPECT_EQ(item.path, "/new/a.mov") << department;
         EXPECT_EQ(item.display_name, "SH010_v003");
         EXPECT_EQ(item.version_label, "v003");

@@ -120,7 +120,7 @@ TEST_F(Merge, TrackingGoesToARowThatHasNone) {
                       {{"path", "/m/b.mov"}, {"x_tracking", {{"shot_id", "b"}}}}}));
     EXPECT_EQ(rows_[0].x_tracking.shot_id, "kept");
     EXPECT_EQ(rows_[1].x_tracking.shot_id, "b");
-    EXPECT_EQ(Department("SQ", "010", "anim").versions[1].item.x_tracking.shot_id, "b");
+    EXPECT_EQ(Department("SQ", "010", "anim").versions[1].item.x_tracking().shot_id, "b");
 }
 
 TEST_F(Merge, APathClaimedElsewhereLeavesItsOldPlaceAndEmptiedNodesGo) {
