@@ -74,6 +74,7 @@ ClipProbeFacts MeasureMovie(const std::string& path) {
     // A pipe or device is never handed to the decoder: opening one can block.
     if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
     FFmpegDecoder decoder;
+    decoder.noAudio = true;  // the facts are the picture's: no sound decoder is opened
     facts.ok = decoder.Open(path, 1, 1.0f, false);
     if (facts.ok) {
         facts.frame_count =
