@@ -8,7 +8,7 @@
 // every row's length known ("ram-info"), and the "save-playlist" time. The
 // sizes side by side, with the ratios to 10 rows. Goals: the 1,000-row frame
 // time within 1.5x the 10-row one, "status" within 10 ms, the first picture
-// within 2x the 10-row one. Once the first picture is shown, the Inspector's
+// within 1.25x the 10-row one and every row's length known within 2x. Once the first picture is shown, the Inspector's
 // colour panel is opened (F1, through xdotool) and three strokes are drawn on
 // the frame with the pen, which stays taken up, so the answers carry the
 // colour panel's, the paint bar's and the drawings' reports as a reviewer's
@@ -39,7 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameGoalRatio = 1.5;
 constexpr double kStatusGoalMs = 10.0;
-constexpr double kFirstPictureGoalRatio = 2.0;
+constexpr double kFirstPictureGoalRatio = 1.25;
+constexpr double kAllRowsKnownGoalRatio = 2.0;
 constexpr int kStatusAsks = 15;
 constexpr int kSaves = 3;
 constexpr auto kPausedSpan = std::chrono::seconds(4);
@@ -264,6 +265,10 @@ void PrintTable(const std::vector<SizeFigures>& sizes) {
     const double picture_ratio = base.first_picture_ms > 0.0 ? top.first_picture_ms / base.first_picture_ms : 0.0;
     std::printf("first picture at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows, picture_ratio,
                 kFirstPictureGoalRatio, Verdict(picture_ratio > 0.0 && picture_ratio <= kFirstPictureGoalRatio));
+    const double known_ratio = base.all_rows_known_ms > 0.0 ? top.all_rows_known_ms / base.all_rows_known_ms : 0.0;
+    std::printf("every row's length known at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
+                known_ratio, kAllRowsKnownGoalRatio,
+                Verdict(known_ratio > 0.0 && known_ratio <= kAllRowsKnownGoalRatio));
 }
 
 }  // namespace

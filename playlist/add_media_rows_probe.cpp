@@ -44,10 +44,12 @@ bool RequestClipProbe(int32_t row) {
     return true;
 }
 
-void RunQueuedRowPaths(bool picture_on_screen) {
+bool RowProbesOutstanding() { return !DeferredProbeList().empty() || PendingClipProbes().InFlightCount() > 0; }
+
+void RunQueuedRowPaths() {
     std::deque<std::string>& queue = DeferredProbeList();
     PendingProbeMap& pending = PendingClipProbes();
-    if (!picture_on_screen || queue.empty()) return;
+    if (queue.empty()) return;
     int32_t room = kMostQueuedProbesOut - pending.InFlightCount();
     while (!queue.empty() && room > 0) {
         const std::string path = std::move(queue.front());

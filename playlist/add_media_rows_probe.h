@@ -20,15 +20,19 @@ void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 // sequence's files. Any other row: nothing. True when a probe went out.
 bool RequestClipProbe(int32_t row);
 
-// The most probe requests out at once that the queue tops up to.
-inline constexpr int32_t kMostQueuedProbesOut = 64;
+// True while rows wait for their background probe: queued or out.
+bool RowProbesOutstanding();
 
-// Called every tick. While a picture is on screen, takes paths off the
-// background probe queue, front first, and probes those that still have a row
-// and a pending entry (dropping the others) until kMostQueuedProbesOut
-// requests are out; the starter's worker runs them in the order sent, so
-// the queue never waits a tick between two probes (one probe a tick would
-// take a drawn frame per row of a long playlist). Playback does not hold
-// them: the probes never touch a frame, and rows of a long playlist would
-// otherwise stay unknown for as long as it plays.
-void RunQueuedRowPaths(bool picture_on_screen);
+// The most probe requests out at once that the queue tops up to.
+inline constexpr int32_t kMostQueuedProbesOut = 256;
+
+// Called every tick. Takes paths off the background probe queue, front
+// first, and probes those that still have a row and a pending entry
+// (dropping the others) until kMostQueuedProbesOut requests are out; the
+// starter's workers run them in the order sent, behind the first picture of
+// the row on screen (foundation/row_walks_hold.h), so the queue never waits
+// a tick between two probes (one probe a tick would take a drawn frame per
+// row of a long playlist) and never waits on a picture that does not come.
+// Playback does not hold them: the probes never touch a frame, and rows of a
+// long playlist would otherwise stay unknown for as long as it plays.
+void RunQueuedRowPaths();

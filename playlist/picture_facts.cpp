@@ -16,9 +16,11 @@
 
 #include "foundation/owned_threads.h"
 #include "foundation/text.h"
+#include "media/decode/clip_measure.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
+#include "media/readers/image_sequence.h"
 #include "platform/file_identity.h"
 #include "playlist/probe_delay.h"
 
@@ -72,11 +74,16 @@ ClipProbeFacts MeasureMovie(const std::string& path) {
     // A pipe or device is never handed to the decoder: opening one can block.
     if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
     FFmpegDecoder decoder;
+    decoder.noAudio = true;  // the facts are the picture's: no sound decoder is opened
     facts.ok = decoder.Open(path, 1, 1.0f, false);
     if (facts.ok) {
         facts.frame_count =
             static_cast<int32_t>(std::clamp<int64_t>(decoder.frameCount, 0, std::numeric_limits<int32_t>::max()));
         facts.frame_rate = decoder.frameRate;
+        // The decoder the size measure would open, open already: a row's
+        // probe brings its size too, so a long playlist is opened once a row.
+        RecordClipSizeFacts(ClipPathKey(path), path, true,
+                            {true, decoder.outWidth, decoder.outHeight, decoder.hasAlpha});
     }
     return facts;
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/paths.h"
 #include "foundation/pixel_helpers.h"
 #include "media/cache/frame_memory_refusal.h"
@@ -241,16 +242,18 @@ void RowThumbnailWorker::Run(const std::atomic<bool>& running) {
         }
         bool served = false;
         try {
-            served = ServeOne();
+            served = !RowWalksHeld(RowWalk::kPictures) && ServeOne();
         } catch (const std::bad_alloc&) {
             HandleFrameMemoryRefusal("[Thumbnails]", -1, "", 0);
             std::this_thread::sleep_for(kRefusalPause);
         }
         const bool playing = hooks_.playing && hooks_.playing();
         if (served && !playing) continue;
+        const bool held = RowWalksHeld(RowWalk::kPictures);
         std::unique_lock lock(mutex_);
-        // Idle, or playing: a pause between requests keeps the playback's processors free.
-        wake_.wait_for(lock, kIdleWait, [&] { return !go_on() || (!playing && requests_.size() > 0); });
+        // Idle, playing, or behind the row on screen: a pause between requests
+        // keeps the processors free for the picture.
+        wake_.wait_for(lock, kIdleWait, [&] { return !go_on() || (!playing && !held && requests_.size() > 0); });
     }
 }
 

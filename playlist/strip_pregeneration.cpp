@@ -7,6 +7,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/row_walks_hold.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/frame_requests.h"
@@ -456,7 +457,8 @@ bool StripPreGenerator::Wanted(const Job& job) const {
 
 bool StripPreGenerator::Pause() {
     while (!stopping_) {
-        const bool playing = hooks_.playing && hooks_.playing();
+        // Playback and the first picture of the row on screen go first.
+        const bool playing = (hooks_.playing && hooks_.playing()) || RowWalksHeld(RowWalk::kPictures);
         {
             std::unique_lock lock(mutex_);
             if (!playing && pictures_.size() < kStripResultLimit && track_b_pictures_.size() < kStripResultLimit)

@@ -18,6 +18,7 @@
 #include "app/preload/decode_intake.h"
 #include "app/startup/player_services_start_up.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/row_walks_hold.h"
 #include "automation/automation_event_sender.h"
 #include "media/decode/track_b_alignment.h"
 #include "app/review_export/review_report_commands.h"
@@ -109,6 +110,7 @@
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/track_b_loading_rows.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -242,6 +244,14 @@ void NoteShownFrameForSaves(const MainLoopState& state) {
     NoteCurrentFrame(CurrentRowOnScreen() >= 0 ? state.current_frame : -1);
 }
 
+// The walks over every row wait while the row on screen waits for its first
+// picture (raised as soon as a command or a key starts a load, dropped once
+// the picture is on screen or the load gave up), the cards, strips and size
+// measures also while the rows' probes are out.
+void HoldRowWalksBehindShownRow(const MainLoopState& state) {
+    HoldRowWalks(state.switch_state != 0 || state.awaiting_first_picture, RowProbesOutstanding());
+}
+
 // While a taken automation port is retried: the next try when due, and an
 // idle player must not sleep through it.
 void RetryTakenAutomationPort(PlayerServicesOwner& owner) {
@@ -272,6 +282,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop, loop.dispatch);
     if (state.quit) return;
+    HoldRowWalksBehindShownRow(state);
     PumpExportQueue();
     PumpReviewReports(AutomationEventSender(&loop.owner.ipc));
     TrackerTick();
@@ -330,6 +341,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           GlFrameTextures());
     UpdateSeekTimingOfTurn(loop.state, loop.shown);
+    HoldRowWalksBehindShownRow(state);
     KeepShownDrawnFramePicture(loop.state, loop.facts, loop.shown);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");

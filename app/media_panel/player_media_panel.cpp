@@ -207,12 +207,11 @@ void PlacePendingDrop(PlayerLoop& loop) {
 }
 
 void RunQueuedMediaWork(PlayerLoop& loop) {
-    MainLoopState& state = loop.state;
     ApplyRestoredFrameRates([&loop](int32_t target_fps_idx, float custom_fps) {
         loop.media.fps_preset_index = target_fps_idx;
         loop.media.custom_fps = custom_fps;
     });
-    RunQueuedRowPaths(state.shown_frame_a >= 0);
+    RunQueuedRowPaths();
 }
 
 void RunMediaUpkeep(PlayerLoop& loop) {

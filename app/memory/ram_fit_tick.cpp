@@ -25,6 +25,7 @@
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_load_probe.h"
 #include "playlist/row_scale_coarsen.h"
 #include "settings/interface_state_level.h"
 
@@ -95,7 +96,8 @@ RamFitClip ClipOf(const std::string& key, const std::string& path, bool movie, b
     clip.bytes_per_pixel = BytesPerPixel(path, movie, alpha);
     clip.duration = fps > 0.0 ? frames / fps : 0.0;
     clip.proxy_tier = tier;
-    if (clip.width < 1 || clip.height < 1) StartClipMeasure(path, movie);
+    // A row whose probe is still to come gets its size from that probe.
+    if ((clip.width < 1 || clip.height < 1) && !PendingClipProbes().Contains(path)) StartClipMeasure(path, movie);
     return clip;
 }
 

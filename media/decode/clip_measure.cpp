@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/paths.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/text.h"
 #include "foundation/thread_names.h"
 #include "media/cache/proxy_fit.h"
@@ -120,6 +121,7 @@ void ReleaseMeasureSlot(const std::string& key) {
 
 void MeasureInBackground(const std::string& key, const std::string& path, bool movie) {
     SetCurrentThreadBackground();
+    WaitForRowWalks(RowWalk::kPictures);
     if (RunningFlag().load()) MeasureClipProxyScale(key, path, movie);
     ReleaseMeasureSlot(key);
     LiveClipMeasureCount().fetch_sub(1);

@@ -1,5 +1,6 @@
 #include "media/readers/clip_probe.h"
 
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -7,19 +8,18 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/thread_names.h"
 #include "media/readers/picture_attributes_probe.h"
+#include "platform/thread_priority.h"
 
 namespace {
 
-constexpr std::size_t kRowProbesAtOnce = 2;
+constexpr std::size_t kRowProbesAtOnce = 4;
 
-bool StartProbeOn(const char* worker, std::size_t at_once, std::shared_ptr<ClipProbeJob> job) {
-    if (!job) return false;
-    const std::string path = job->path;
+bool StartProbeOn(const char* worker, std::size_t at_once, std::function<void()> run, const std::string& path) {
     try {
-        StartOwnedThread(
-            worker, [job = std::move(job)] { RunClipProbeJob(*job); }, at_once);
+        StartOwnedThread(worker, std::move(run), at_once);
         return true;
     } catch (const std::system_error& error) {
         WriteDebugLog("[ClipProbe] could not start a probe thread for " + path + ": " + error.what());
@@ -30,9 +30,23 @@ bool StartProbeOn(const char* worker, std::size_t at_once, std::shared_ptr<ClipP
 }  // namespace
 
 bool StartClipProbe(std::shared_ptr<ClipProbeJob> job) {
-    return StartProbeOn("qj-clip-probe", kOwnedJobsAtOnce, std::move(job));
+    if (!job) return false;
+    const std::string path = job->path;
+    return StartProbeOn(
+        "qj-clip-probe", kOwnedJobsAtOnce, [job = std::move(job)] { RunClipProbeJob(*job); }, path);
 }
 
+// The rows' probes run below the interface and playback, and behind the
+// picture of the row on screen.
 bool StartBackgroundClipProbe(std::shared_ptr<ClipProbeJob> job) {
-    return StartProbeOn("qj-row-probe", kRowProbesAtOnce, std::move(job));
+    if (!job) return false;
+    const std::string path = job->path;
+    return StartProbeOn(
+        "qj-row-probe", kRowProbesAtOnce,
+        [job = std::move(job)] {
+            SetCurrentThreadBackground();
+            WaitForRowWalks(RowWalk::kProbe);
+            RunClipProbeJob(*job);
+        },
+        path);
 }

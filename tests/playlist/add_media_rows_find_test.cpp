@@ -177,7 +177,7 @@ TEST_F(MediaRowsOnPlaylist, RequestClipProbeWithoutStarterLeavesTheEntryFree) {
     EXPECT_FALSE(PendingClipProbes().IsInFlight("/shots/movie.mov"));
 }
 
-TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndDropRowsThatNeedNone) {
+TEST_F(MediaRowsOnPlaylist, QueuedProbesDropRowsThatNeedNone) {
     PlaceRow("/shots/a.mov");
     PlaceRow("/shots/b.mov");
     PendingClipProbes().Add("/shots/a.mov");
@@ -185,12 +185,8 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndDropRowsThatNeedNone) 
     PendingClipProbes().Add("/shots/removed.mov");
     DeferredProbeList() = {"/shots/removed.mov", "/shots/probed.mov", "/shots/a.mov", "/shots/b.mov"};
 
-    RunQueuedRowPaths(false);
-    EXPECT_EQ(DeferredProbeList().size(), 4u);
-    EXPECT_TRUE(probes_.empty());
-
     // A path whose row was removed, and one already probed, are dropped on the way.
-    RunQueuedRowPaths(true);
+    RunQueuedRowPaths();
     ASSERT_EQ(probes_.size(), 2u);
     EXPECT_EQ(probes_[0].row, 0);
     EXPECT_EQ(probes_[1].row, 1);
@@ -204,13 +200,13 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesAreToppedUpToTheirLimit) {
         PendingClipProbes().Add(path);
         DeferredProbeList().push_back(path);
     }
-    RunQueuedRowPaths(true);
+    RunQueuedRowPaths();
     EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
-    RunQueuedRowPaths(true);  // every request is still out
+    RunQueuedRowPaths();  // every request is still out
     EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
 
     PendingClipProbes().Erase("/shots/sh0.mov");  // one result landed
-    RunQueuedRowPaths(true);
+    RunQueuedRowPaths();
     ASSERT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut) + 1);
     EXPECT_EQ(probes_.back().row, kMostQueuedProbesOut);
     EXPECT_TRUE(DeferredProbeList().empty());

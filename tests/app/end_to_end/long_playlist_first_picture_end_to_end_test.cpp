@@ -2,7 +2,7 @@
 // the row it opens on is probed and shown while the others still wait for
 // their probes, listed with an unknown length, and those fill in behind the
 // first picture, each keeping the frame rate its document gave it, whether
-// or not the player draws.
+// or not the player draws, and whether or not the opened row ever shows one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +111,26 @@ TEST_F(LongPlaylistFirstPicture, PausedAndAskedOnlyForTheEditEveryRowIsProbed) {
         },
         60s))
         << edit.dump() << player_->Log();
+}
+
+// The opened row is gone from the disk or cannot be read: no first picture
+// ever comes, and the other rows are probed all the same.
+TEST_F(LongPlaylistFirstPicture, RowsAreProbedWhenTheOpenedRowShowsNoPicture) {
+    const std::filesystem::path unreadable = dir_ / "unreadable.mp4";
+    testsupport::WriteWholeFile(unreadable, std::string(4096, 'x'));
+    for (const std::filesystem::path& opened : {dir_ / "gone.mp4", unreadable}) {
+        SCOPED_TRACE(opened.filename().string());
+        json rows = json::array({{{"path", opened.string()}, {"is_video", true}}});
+        for (int row = 1; row < kDocumentRows; ++row)
+            rows.push_back({{"path", Media("shot_" + std::to_string(row) + ".mp4")}, {"is_video", true}});
+        const std::filesystem::path document = dir_ / ("opens_" + opened.stem().string() + ".qjl");
+        testsupport::WriteWholeFile(document, json{{"playlist", rows}, {"current_idx", 0}}.dump());
+        AskOk(*player_, {{"cmd", "load-playlist"}, {"path", document.string()}});
+        AskOk(*player_, {{"cmd", "pause"}});
+        EXPECT_TRUE(WaitFor([&] { return KnownRows(Items()) == kDocumentRows - 1; }, 30s))
+            << Items().dump() << player_->Log();
+        EXPECT_LE(Items()[0].value("duration", 0), 0) << Items().dump();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "foundation/row_walks_hold.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "foundation/running_flag.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Short enough that a walk sees the program's shut-down promptly.
+constexpr std::chrono::milliseconds kRunningCheck{100};
+
+struct RowWalkHolds {
+    std::mutex mutex;
+    std::condition_variable dropped;
+    std::optional<Clock::time_point> shown_row_since;
+    std::optional<Clock::time_point> unprobed_since;
+};
+
+// Never destroyed: walks may still look while static destructors run.
+RowWalkHolds& Holds() {
+    static auto* const holds = new RowWalkHolds();
+    return *holds;
+}
+
+// When the standing hold `walk` waits for ends at the latest; none when none stands.
+std::optional<Clock::time_point> HeldUntil(const RowWalkHolds& holds, RowWalk walk, Clock::time_point now) {
+    std::optional<Clock::time_point> until;
+    const auto take = [&](const std::optional<Clock::time_point>& since) {
+        if (since && now - *since < kLongestRowWalkHold)
+            until = std::max(until.value_or(now), *since + kLongestRowWalkHold);
+    };
+    take(holds.shown_row_since);
+    if (walk == RowWalk::kPictures) take(holds.unprobed_since);
+    return until;
+}
+
+// True when the hold dropped.
+bool Keep(std::optional<Clock::time_point>& since, bool held, Clock::time_point now) {
+    if (held == since.has_value()) return false;
+    if (held) since = now;
+    else
+        since.reset();
+    return !held;
+}
+
+}  // namespace
+
+void HoldRowWalks(bool shown_row_loading, bool rows_unprobed) {
+    RowWalkHolds& holds = Holds();
+    bool dropped = false;
+    {
+        std::lock_guard lock(holds.mutex);
+        const Clock::time_point now = Clock::now();
+        dropped |= Keep(holds.shown_row_since, shown_row_loading, now);
+        dropped |= Keep(holds.unprobed_since, rows_unprobed, now);
+    }
+    if (dropped) holds.dropped.notify_all();
+}
+
+bool RowWalksHeld(RowWalk walk) {
+    RowWalkHolds& holds = Holds();
+    std::lock_guard lock(holds.mutex);
+    return HeldUntil(holds, walk, Clock::now()).has_value();
+}
+
+void WaitForRowWalks(RowWalk walk) {
+    RowWalkHolds& holds = Holds();
+    std::unique_lock lock(holds.mutex);
+    while (RunningFlag().load()) {
+        const Clock::time_point now = Clock::now();
+        const std::optional<Clock::time_point> until = HeldUntil(holds, walk, now);
+        if (!until) return;
+        holds.dropped.wait_until(lock, std::min(*until, now + kRunningCheck));
+    }
+}

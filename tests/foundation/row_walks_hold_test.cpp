@@ -1,0 +1,56 @@
+// The holds that keep the walks over every row behind the row on screen: the
+// probes wait for its picture alone, the other walks for the probes too, a
+// waiting walk goes on as soon as the hold is dropped, and no hold lasts
+// past its longest while the loop keeps raising it.
+#include "foundation/row_walks_hold.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class RowWalksHold : public ::testing::Test {
+protected:
+    void TearDown() override { HoldRowWalks(false, false); }
+};
+
+TEST_F(RowWalksHold, ProbesWaitForTheShownRowAndPicturesForTheProbesToo) {
+    struct Case {
+        bool shown_row_loading, rows_unprobed, probe_held, pictures_held;
+    };
+    for (const Case& c : {Case{false, false, false, false}, Case{true, false, true, true},
+                          Case{false, true, false, true}, Case{true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.shown_row_loading << c.rows_unprobed);
+        HoldRowWalks(c.shown_row_loading, c.rows_unprobed);
+        EXPECT_EQ(RowWalksHeld(RowWalk::kProbe), c.probe_held);
+        EXPECT_EQ(RowWalksHeld(RowWalk::kPictures), c.pictures_held);
+        HoldRowWalks(false, false);
+    }
+}
+
+TEST_F(RowWalksHold, AWaitingWalkGoesOnWhenTheHoldIsDropped) {
+    HoldRowWalks(true, false);
+    auto walk = std::async(std::launch::async, [] { WaitForRowWalks(RowWalk::kProbe); });
+    EXPECT_EQ(walk.wait_for(200ms), std::future_status::timeout);
+    HoldRowWalks(false, false);
+    EXPECT_EQ(walk.wait_for(2s), std::future_status::ready);
+}
+
+// A row that never shows a picture keeps the loop raising the hold.
+TEST_F(RowWalksHold, AHoldRaisedOnAndOnEndsAtItsLongest) {
+    const auto raised = Clock::now();
+    HoldRowWalks(true, true);
+    auto walk = std::async(std::launch::async, [] { WaitForRowWalks(RowWalk::kPictures); });
+    while (walk.wait_for(50ms) == std::future_status::timeout && Clock::now() - raised < 4 * kLongestRowWalkHold)
+        HoldRowWalks(true, true);
+    ASSERT_EQ(walk.wait_for(0s), std::future_status::ready);
+    EXPECT_GE(Clock::now() - raised, kLongestRowWalkHold);
+    EXPECT_FALSE(RowWalksHeld(RowWalk::kPictures));
+}
+
+}  // namespace
