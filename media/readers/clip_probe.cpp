@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kRowProbesAtOnce = 4;
+constexpr std::size_t kRowProbesAtOnce = 2;
 
 bool StartProbeOn(const char* worker, std::size_t at_once, std::function<void()> run, const std::string& path) {
     try {
