@@ -29,6 +29,11 @@ void IpcReadAnswers::Publish(const std::string& command, std::shared_ptr<const s
     entry.asked_since_published = false;
 }
 
+void IpcReadAnswers::Withdraw(const std::string& command) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = entries_.find(command); found != entries_.end()) found->second.answer.reset();
+}
+
 void IpcReadAnswers::WithdrawAll() {
     std::lock_guard lock(mutex_);
     for (auto& [command, entry] : entries_) entry.answer.reset();

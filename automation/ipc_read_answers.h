@@ -3,7 +3,7 @@
 // only read. While the loop sleeps nothing it reports changes, so the
 // server's thread can answer such a request at once from the published text
 // instead of waking the loop and waiting for its turn, which on a busy
-// machine is most of what a script waits. Only the command alone
+// machine is most of what a script waits. Only a command alone
 // ({"cmd":"status"}) is answered this way; a request with other members, or
 // one sent behind a line its client still waits on, goes to the loop.
 //
@@ -30,6 +30,7 @@ public:
 
     // Any thread; the text must not change while published.
     void Publish(const std::string& command, std::shared_ptr<const std::string> answer, Clock::time_point now);
+    void Withdraw(const std::string& command);
     void WithdrawAll();
 
     // The server's thread: the published answer to a line of the command

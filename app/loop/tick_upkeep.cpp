@@ -1,6 +1,6 @@
 #include "app/loop/tick_upkeep.h"
 
-#include "app/automation/status/status_command.h"
+#include "app/automation/published_reads.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
@@ -55,18 +55,18 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
-// Between turns the automation server answers "status" from what the last
-// turn ended with; the turn withdraws it before it takes any input. Workers'
+// Between turns the automation server answers "status" and the other lone
+// reads from what the last turn ended with; the turn withdraws it before it takes any input. Workers'
 // pictures taken while the loop waits are progress of their own, like any
 // worker's between two answers: the next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
-    PublishStatusBeforeSleep(loop);
+    PublishReadsBeforeSleep(loop);
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
         const ContactSheetPicturesLanded sheet = LandContactSheetPicturesOutOfView();
         const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);
         return sheet.shown || cards;
     });
-    WithdrawPublishedAnswers(loop);
+    WithdrawPublishedReads(loop);
 }
 
 void PublishCounts(PlayerLoop& loop) {

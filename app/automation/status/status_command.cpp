@@ -20,7 +20,6 @@
 #include "app/media_panel/media_panel_window.h"
 #include "app/inspector/metadata_panel.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -29,7 +28,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "automation/automation_server.h"
 #include "app/automation/status/view_layouts_status.h"
 #include "app/preferences/preferences_window.h"
 #include "app/diagnostics/playback_health_report.h"
@@ -293,54 +291,17 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     return kept;
 }
 
-void WriteStatusAnswer(std::string& answer, MainLoopState& state, PlayerLoop& loop) {
-    WriteStatusSnapshot(answer, state, GatherStatusFigures(loop, WindowFullScreen().on),
-                        [&](nlohmann::json& tree) { return AddLiveReports(tree, state, loop); });
-}
-
-// About a megabyte at a thousand rows: written into one string kept between
-// answers and sent from it, so no answer maps fresh pages. The server's
-// thread may still be sending the one it was handed last; then a new one is
-// written.
-std::shared_ptr<std::string>& KeptStatusText() {
-    static std::shared_ptr<std::string> kept = std::make_shared<std::string>();
-    return kept;
-}
-
-std::string& StatusTextToWrite() {
-    std::shared_ptr<std::string>& kept = KeptStatusText();
-    if (kept.use_count() > 1) kept = std::make_shared<std::string>();
-    return *kept;
-}
-
-// While paused a script polling "status" is answered between turns for this
-// long after its last ask; playing, only the turn after an ask publishes.
-constexpr std::chrono::seconds kPausedAskKeepsPublishing{2};
-
 }  // namespace
 
-void PublishStatusBeforeSleep(PlayerLoop& loop) {
-    IpcServer* server = loop.owner.services.ipc;
-    if (server == nullptr) return;
-    IpcReadAnswers& answers = server->ReadAnswers();
-    const auto recent = loop.state.wait.playing ? std::chrono::steady_clock::duration::zero()
-                                                : std::chrono::steady_clock::duration(kPausedAskKeepsPublishing);
-    if (!answers.Wanted("status", std::chrono::steady_clock::now(), recent)) return;
-    answers.WithdrawAll();
-    std::string& text = StatusTextToWrite();
-    WriteStatusAnswer(text, loop.state, loop);
-    answers.Publish("status", KeptStatusText(), std::chrono::steady_clock::now());
-}
-
-void WithdrawPublishedAnswers(PlayerLoop& loop) {
-    if (IpcServer* server = loop.owner.services.ipc) server->ReadAnswers().WithdrawAll();
-}
-
 std::vector<CommandEntry> StatusCommands() {
-    CommandHandler status = [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-        std::string& text = StatusTextToWrite();
-        WriteStatusAnswer(text, state, loop);
-        request.Send(static_cast<const std::string&>(text));
+    // About a megabyte at a thousand rows: written into one string kept
+    // between answers and sent from it, so no answer maps fresh pages or
+    // hands its bytes to another thread to free.
+    auto answer = std::make_shared<std::string>();
+    CommandHandler status = [answer](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+        WriteStatusSnapshot(*answer, state, GatherStatusFigures(loop, WindowFullScreen().on),
+                            [&](nlohmann::json& tree) { return AddLiveReports(tree, state, loop); });
+        request.Send(static_cast<const std::string&>(*answer));
         return std::string();
     };
     return {
@@ -351,6 +312,6 @@ std::vector<CommandEntry> StatusCommands() {
          {"playback", "..."},
          {"The player's state as one object (for instance \"playback\" > \"currentFrame\").", R"j({"cmd":"status"})j",
           R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"},
-         kAnswersFromTheWindow},
+         kAnswersFromTheWindow | kAloneOnlyReads},
     };
 }
