@@ -1,5 +1,6 @@
 #include "app/automation/published_reads.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -24,6 +25,9 @@ std::shared_ptr<std::string>& TextToWrite(const std::string& command) {
     static std::map<std::string, std::shared_ptr<std::string>, std::less<>> kept;
     std::shared_ptr<std::string>& text = kept[command];
     if (!text || text.use_count() > 1) text = std::make_shared<std::string>();
+    // The server's thread let go of its copy: its last reads of the text
+    // come before the writing here.
+    std::atomic_thread_fence(std::memory_order_acquire);
     return text;
 }
 
