@@ -56,9 +56,10 @@ void CountTick(MainLoopState& state) {
 }
 
 // Between turns the automation server answers "status" and the other lone
-// reads from what the last turn ended with; the turn withdraws it before it takes any input. Workers'
-// pictures taken while the loop waits are progress of their own, like any
-// worker's between two answers: the next ask's refresh shows them.
+// reads from what the last turn ended with; the next turn withdraws them
+// before it takes any input. Workers' pictures taken while the loop waits
+// are progress of their own, like any worker's between two answers: the
+// next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
     PublishReadsBeforeSleep(loop);
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
