@@ -333,6 +333,7 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string_view line) {
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
     ++client.linesHeard;
+    if (AnswerFromPublished(client, line)) return true;
     MappedText taken(line.data(), line.size());
     {
         std::lock_guard lock(queueMutex_);
@@ -342,6 +343,26 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string_view line) {
         heldBytes_ += held;
         client.lines.push_back(std::move(taken));
     }
+    RequestMainLoopWake(WakeReason::Ipc);
+    return true;
+}
+
+bool IpcServer::AnswerFromPublished(Client& client, std::string_view line) {
+    const std::shared_ptr<const std::string> answer = readAnswers_.AnswerTo(line, Clock::now());
+    if (!answer) return false;
+    {
+        // Behind a line of its own the answer keeps its place, so a read
+        // after a change sees the change; and a client that leaves its
+        // answers unread gets no more of them here than from the loop.
+        std::lock_guard queue(queueMutex_);
+        if (!client.lines.empty() || client.awaitingAnswer) return false;
+        std::lock_guard answers(client.answerMutex);
+        if (!client.answers.empty()) return false;
+    }
+    QueueLineTo(client, std::string_view(*answer));
+    MarkAnswered(client);
+    // The loop publishes a fresh answer before it sleeps again, so a script
+    // that asks again sees what moved meanwhile.
     RequestMainLoopWake(WakeReason::Ipc);
     return true;
 }

@@ -54,6 +54,7 @@
 #include <thread>
 #include <vector>
 
+#include "automation/ipc_read_answers.h"
 #include "platform/mapped_pages.h"
 #include "platform/tcp_socket.h"
 
@@ -135,6 +136,11 @@ public:
     bool TakeLine(MappedText& line);
     bool TakeLine(std::string& line);
 
+    // The answers the main loop publishes between its turns, which the
+    // server's thread gives without waiting for the loop (see
+    // ipc_read_answers.h).
+    IpcReadAnswers& ReadAnswers() { return readAnswers_; }
+
     // Sends one line (the newline is added) and counts it for the calling
     // thread: to the client whose line the thread is answering, else to every
     // connected client. Never waits for a client and never throws on its
@@ -207,6 +213,9 @@ private:
     // them refuses the whole connection.
     bool TakeCompleteLines(Client& client);
     bool TakeCompleteLine(Client& client, std::string_view line);
+    // Answers the line from what the loop published, when nothing of the
+    // client's waits before it; false leaves it to the loop.
+    bool AnswerFromPublished(Client& client, std::string_view line);
     void RefuseWebClient(int verdict);
     void RefuseBadLineClient();
     void AddHeldBytes(Client& client, std::ptrdiff_t bytes);
@@ -254,6 +263,7 @@ private:
     std::atomic<uint64_t> quietClosures_{0};
     std::atomic<bool> doorShut_{false};  // every seat is taken and none may give way
     const IpcDoorLimits limits_;
+    IpcReadAnswers readAnswers_;
 
     // Lock order: clientsMutex_, then queueMutex_, then a client's answer mutex.
     mutable std::mutex clientsMutex_;

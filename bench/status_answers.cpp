@@ -5,7 +5,8 @@
 // player at the same moment (the least a request costs there). Each is
 // timed from the answer of a "pause" written just before it (see Measure).
 // "status" is also timed as a script sees it: written alone to the resting
-// player, from the write until the whole answer line is read (MeasureAlone).
+// player, from the write until the whole answer line is read (MeasureAlone),
+// and so is a lone "ram-info", another command that asked alone only reads.
 // Needs a display: run it under xvfb-run. Starts the player built beside it
 // with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ constexpr double kStatusGoalSeconds = 0.010;
 constexpr double kRamInfoGoalSeconds = 0.050;
 
 // Named after the row count once it is read (NameMeasures).
-std::string gStatus, gRamInfo, gStatusAlone;
+std::string gStatus, gRamInfo, gStatusAlone, gRamInfoAlone;
 constexpr const char* kPause = "pause/player";
 
 void NameMeasures() {
@@ -49,6 +50,7 @@ void NameMeasures() {
     gStatus = "status_" + rows + "/player";
     gRamInfo = "ram_info_frames_" + rows + "/player";
     gStatusAlone = "status_" + rows + "/alone";
+    gRamInfoAlone = "ram_info_" + rows + "/alone";
 }
 
 LineClient gClient;
@@ -218,12 +220,18 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        gRamInfoAlone.c_str(), [](benchmark::State& s) { MeasureAlone(s, gRamInfoAlone, "{\"cmd\":\"ram-info\"}\n"); })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
 
     benchharness::RunAndSummarise({}, [](const benchmedia::RateCollector&, const benchharness::RunLoads& loads) {
         std::printf("\nMedians; load averages before: %s, after: %s\n", loads.before.c_str(), loads.after.c_str());
         PrintLine(gStatus, kStatusGoalSeconds);
         PrintLine(gRamInfo, kRamInfoGoalSeconds);
         PrintSpread(gStatusAlone, kStatusGoalSeconds);
+        PrintSpread(gRamInfoAlone, kStatusGoalSeconds);
     });
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();

@@ -156,7 +156,8 @@ std::vector<CommandEntry> InterfaceCommands() {
          {"Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "
           "answers the layout on screen and which layouts are offered, with the reason of one that is not.",
           R"j({"cmd":"view","layout":"edit"})j",
-          R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"}},
+          R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"},
+         kAloneOnlyReads},
         Changing(
             {"dump-thumbnails",
              IpcDumpThumbnails,

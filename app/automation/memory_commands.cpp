@@ -342,7 +342,8 @@ std::vector<CommandEntry> MemoryCommands() {
          {"The memory the player uses and may use: the RAM cache's limit and fill, each row's cached frames and "
           "fill, track B's clip, the disk cache, the GPU ring and the biggest other program.",
           R"j({"cmd":"ram-info"})j",
-          R"j({"available_ram_gb":23,"breakdown":[...],"cache_bytes":466561792,"cache_max_bytes":5473288850,"cmd":"ram-info","items":[{"cached_frames":82,"duration":96,"fill_state":"...","index":0,"path":"/shots/sh010.mov","placeholder_frames":0}],"ram_limit_gb":8,"status":"ok","track_b":{"present":false},...})j"}},
+          R"j({"available_ram_gb":23,"breakdown":[...],"cache_bytes":466561792,"cache_max_bytes":5473288850,"cmd":"ram-info","items":[{"cached_frames":82,"duration":96,"fill_state":"...","index":0,"path":"/shots/sh010.mov","placeholder_frames":0}],"ram_limit_gb":8,"status":"ok","track_b":{"present":false},...})j"},
+         kAloneOnlyReads},
         std::move(clip_frames),
         {"set-vram-ring-limit-gb",
          IpcSetVramRingLimitGb,

@@ -408,7 +408,7 @@ std::vector<CommandEntry> WindowCommands() {
           "pop-ups and what the pointer is over.",
           R"j({"cmd":"windows"})j",
           R"j({"cmd":"windows","copies":[],"dpi_scale":1.0,"frame":211,"hovered":{"id":0,"window":""},"max_copies_per_view":4,"monitor":{"h":720,"w":1280,"x":0,"y":0},"popups":[],"status":"ok","views":[{"copies":0,"duplicable":true,"on_screen":true,"rect":{"h":692.0,"w":256.0,"x":0.0,"y":28.0},"title":"Media & Session","view":"media-session"},...],"window":{"h":720,"w":1280,"x":0,"y":0}})j"},
-         kReachesWindow | kAnswersFromTheWindow},
+         kReachesWindow | kAnswersFromTheWindow | kAloneOnlyReads},
         {"reset-layout",
          OnLoop(ResetLayoutOfLoop),
          {},

@@ -1,5 +1,6 @@
 #include "app/loop/tick_upkeep.h"
 
+#include "app/automation/published_reads.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
@@ -54,12 +55,19 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
+// Between turns the automation server answers "status" and the other lone
+// reads from what the last turn ended with; the next turn withdraws them
+// before it takes any input. Workers' pictures taken while the loop waits
+// are progress of their own, like any worker's between two answers: the
+// next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
+    PublishReadsBeforeSleep(loop);
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
         const ContactSheetPicturesLanded sheet = LandContactSheetPicturesOutOfView();
         const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);
         return sheet.shown || cards;
     });
+    WithdrawPublishedReads(loop);
 }
 
 void PublishCounts(PlayerLoop& loop) {

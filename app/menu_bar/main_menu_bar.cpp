@@ -111,7 +111,7 @@ void DrawBrand(float scale) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + size + 6.0f * scale);
 }
 
-AppearanceRect LastItemRect() {
+AppearanceRect LastAppearanceRect() {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x, max.y, true};
 }
@@ -142,7 +142,7 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
                                                ShortcutLabelForLevel(kLevelToggleCommand));
     record.label = label;
     record.tooltip = tooltip;
-    record.button = LastItemRect();
+    record.button = LastAppearanceRect();
     record.hovered = ImGui::IsItemHovered();
     record.interface_level = model.interface_level;
     record.chosen_theme = model.chosen_theme;
@@ -158,9 +158,9 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
         record.popover_open = true;
         CaptionRow("Interface", ShortcutLabelForCommand(kLevelToggleCommand).c_str(), model.scale);
         if (ImGui::MenuItem("Essential##button", nullptr, model.interface_level == 0)) out.level = 0;
-        record.levels[0] = LastItemRect();
+        record.levels[0] = LastAppearanceRect();
         if (ImGui::MenuItem("Complete##button", nullptr, model.interface_level != 0)) out.level = 1;
-        record.levels[1] = LastItemRect();
+        record.levels[1] = LastAppearanceRect();
         ImGui::TextDisabled("%s", model.interface_level != 0 ? "Every panel and tool."
                                                              : "The picture, the session and what a review needs.");
         ImGui::Separator();
@@ -170,7 +170,7 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
         for (const int32_t id : OfferedThemeIds()) {
             if (ImGui::MenuItem(ThemeDisplayName(id), nullptr, id == model.chosen_theme)) out.theme = id;
             if (slot < record.themes.size()) {
-                record.themes[slot] = LastItemRect();
+                record.themes[slot] = LastAppearanceRect();
                 record.theme_ids[slot++] = id;
             }
         }

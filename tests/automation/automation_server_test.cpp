@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/main_loop_wake.h"
@@ -152,6 +153,73 @@ TEST_F(AutomationServerTest, AnAnswerTheCallerKeepsArrivesWholeThoughTheCallerWr
     server_.SendEvent(std::string("{\"after\":1}"));
     EXPECT_EQ(client.ReadLine(10s), expected);
     EXPECT_EQ(client.ReadLine(), "{\"after\":1}");
+}
+
+// What the loop published between its turns answers a lone read at once,
+// with no line for the loop; it never answers ahead of a line of the same
+// client still waiting or being handled, a read with members, once the loop
+// has withdrawn it, or once it is old.
+TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheClientsOwnLines) {
+    IpcReadAnswers& published = server_.ReadAnswers();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_FALSE(published.Wanted("status", now, 0s));
+    published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"), now);
+    TestClient client(server_.Port());
+
+    client.Send("{ \"cmd\" : \"status\" }\n");
+    EXPECT_EQ(client.ReadLine(), "{\"snapshot\":1}");
+    EXPECT_NE(TakeMainLoopWakeWord() & (1u << static_cast<int>(WakeReason::Ipc)), 0u);
+    std::string none;
+    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
+    // Asked since it was published: the loop writes a fresh one before it sleeps.
+    EXPECT_TRUE(published.Wanted("status", std::chrono::steady_clock::now(), 0s));
+
+    // A change and a read written together: the read waits behind the change.
+    client.Send("{\"cmd\":\"seek\",\"frame\":3}\n{\"cmd\":\"status\"}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
+    server_.SendEvent("{\"cmd\":\"seek\",\"status\":\"ok\"}");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    server_.SendEvent("{\"from\":\"loop\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"cmd\":\"seek\",\"status\":\"ok\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"from\":\"loop\"}");
+
+    // A read sent while the loop handles the client's change, one with a
+    // member, and one after the loop withdrew the answer all go to the loop.
+    client.Send("{\"cmd\":\"pause\"}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"pause\"}");
+    client.Send("{\"cmd\":\"status\"}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
+    server_.SendEvent("{\"from\":\"loop\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"cmd\":\"pause\",\"status\":\"ok\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"from\":\"loop\"}");
+    client.Send("{\"cmd\":\"status\",\"verbose\":true}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\",\"verbose\":true}");
+    server_.SendEvent("{\"from\":\"loop\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"from\":\"loop\"}");
+    published.WithdrawAll();
+    client.Send("{\"cmd\":\"status\"}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    server_.SendEvent("{\"from\":\"loop\"}");
+    EXPECT_EQ(client.ReadLine(), "{\"from\":\"loop\"}");
+    // One published too long ago may miss what workers did since.
+    published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":2}"),
+                      std::chrono::steady_clock::now() - kIpcReadAnswerLife - 1s);
+    client.Send("{\"cmd\":\"status\"}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+}
+
+TEST(LoneCommandOf, NamesTheCommandOfALineHoldingItAlone) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"cmd":"status"})", "status"},
+        {R"(  {"cmd" : "ram-info"}  )", "ram-info"},
+        {R"({"cmd":"status","frames":true})", ""},
+        {R"({"cmd":5})", ""},
+        {R"(["cmd","status"])", ""},
+        {R"({"cmd":"status")", ""},
+        {"{\"cmd\":" + std::string(300, ' ') + "\"status\"}", ""},
+    };
+    for (const auto& [line, command] : cases) EXPECT_EQ(LoneCommandOf(line), command) << line;
 }
 
 TEST_F(AutomationServerTest, EachClientGetsItsOwnAnswerAndEventsReachAll) {

@@ -175,6 +175,7 @@ std::vector<CommandEntry> ScopesCommands() {
          {"Opens or closes the scopes and chooses the scope; answers the scopes' state and the last results (clipped "
           "pixels and, for the histogram, its bins).",
           R"j({"cmd":"scopes","open":true,"kind":"waveform"})j",
-          R"j({"avg_compute_ms":0.0,"captures":0,"clip":{"black":0,"black_channel":[0,0,0],"black_pct":0.0,"white":0,"white_channel":[0,0,0],"white_pct":0.0},"cmd":"scopes","histogram":{"bins":0,...},"kind":"waveform","open":true,"status":"ok","visible":false,...})j"}},
+          R"j({"avg_compute_ms":0.0,"captures":0,"clip":{"black":0,"black_channel":[0,0,0],"black_pct":0.0,"white":0,"white_channel":[0,0,0],"white_pct":0.0},"cmd":"scopes","histogram":{"bins":0,...},"kind":"waveform","open":true,"status":"ok","visible":false,...})j"},
+         kAloneOnlyReads},
     };
 }

@@ -58,6 +58,23 @@ private:
     uint64_t sent_ = 0;
 };
 
+// The one answer of a request run for its text alone, kept in the caller's string.
+class WrittenAnswerSink final : public AnswerSink {
+public:
+    explicit WrittenAnswerSink(std::string& answer) : answer_(answer) {}
+    void Send(const std::string& line) override {
+        if (sent_++ == 0) answer_.assign(line);
+    }
+    uint64_t SentCount() const override { return sent_; }
+    std::function<void(const std::string&)> LaterSender() override {
+        return [](const std::string&) {};
+    }
+
+private:
+    std::string& answer_;
+    uint64_t sent_ = 0;
+};
+
 void WriteToStandardError(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
@@ -223,6 +240,20 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
         WriteToStandardError("IPC command " + request.Command() + " failed.\n");
         request.Fail("unknown exception");
     }
+}
+
+bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, MainLoopState& state,
+                            PlayerServices& services, PlayerLoop& loop) {
+    WrittenAnswerSink sink(answer);
+    try {
+        IpcRequest request(sink, JsonText(nlohmann::json{{"cmd", entry.name}}));
+        if (!request.Accepted() || !entry.handler) return false;
+        RunEntry(entry, request, state, services, loop);
+        if (!request.Answered()) return false;
+    } catch (...) {
+        return false;  // the loop answers it in its turn, and says what went wrong
+    }
+    return sink.SentCount() == 1;
 }
 
 void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,

@@ -108,6 +108,12 @@ struct DispatchState {
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch);
 
+// The answer a request of the entry's command alone would get, run as the
+// dispatcher runs it but written into `answer` (its capacity kept) rather
+// than sent; false when the handler threw or answered nothing.
+bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, MainLoopState& state,
+                            PlayerServices& services, PlayerLoop& loop);
+
 // Tick: after the received session messages and handed-over files, before the
 // frame-change events and the pending drop. First lets go of a pipeline client
 // that left, then takes the waiting lines (the console's first, then

@@ -312,6 +312,6 @@ std::vector<CommandEntry> StatusCommands() {
          {"playback", "..."},
          {"The player's state as one object (for instance \"playback\" > \"currentFrame\").", R"j({"cmd":"status"})j",
           R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"},
-         kAnswersFromTheWindow},
+         kAnswersFromTheWindow | kAloneOnlyReads},
     };
 }

@@ -121,6 +121,26 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     EXPECT_EQ(player.Log().find("[VideoThread] Decoding frame"), std::string::npos) << player.Log();
 }
 
+// At rest "status" is answered between the loop's turns from what the last
+// turn ended with; a read right after a change on the same connection still
+// sees the change, whether written after its answer or behind it at once.
+TEST_F(AutomationChannel, AStatusRightAfterAChangeSeesTheChange) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    StatusWhen(player, [](const json& s) { return PictureOnScreen(s); });
+    for (const int frame : {5, 40, 12, 60, 0, 33}) {
+        std::this_thread::sleep_for(20ms);  // the loop asleep, its answer published
+        AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
+        EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"].value("currentFrame", -1), frame);
+        const std::vector<std::optional<json>> both =
+            player.AskInOneGo({{{"cmd", "seek"}, {"frame", frame + 1}}, {{"cmd", "status"}}}, 20s);
+        ASSERT_TRUE(both.size() == 2 && both[1].has_value());
+        EXPECT_EQ((*both[1])["playback"].value("currentFrame", -1), frame + 1);
+    }
+    Quit(player);
+}
+
 // A second player asked for the port the first holds runs on without the
 // channel, and says so where its user looks: on standard error and in its
 // window, naming the port and the player that holds it.
