@@ -93,8 +93,8 @@ bool DisplayNameFits(const VersionMatrix& matrix, const std::string& shot_name, 
                                                      [](const MatchedShot& version) { return !version.name.empty(); });
 }
 
-// IsRowInVersionMatrix through the matrix's path index, made again when the
-// matrix changed since.
+// Some version of the matrix plays the path, byte for byte: asked of the
+// matrix's path index, made again when the matrix changed since.
 bool FiledPathsHold(VersionMatrix& matrix, const std::string& path) {
     const uint64_t now = VersionMatrixGeneration().load();
     if (matrix.filed_paths_at != now) {
@@ -119,14 +119,6 @@ void NoteRowFiled(VersionMatrix& matrix, const std::string& path) {
 }
 
 }  // namespace
-
-bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row) {
-    for (const auto& [sequence_name, sequence] : matrix.sequences)
-        for (const auto& [shot_name, shot] : sequence.shots)
-            for (const auto& [department_name, department] : shot.departments)
-                if (HoldsPath(department, row.path)) return true;
-    return false;
-}
 
 std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row, const RowPlaceOf& place_of) {
     matrix.sequences[kDefaultSequence];

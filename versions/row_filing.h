@@ -29,9 +29,6 @@ bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const Pla
 // process's playlist.
 bool ApplyNamingRules(const PlaylistItem& row);
 
-// Some version of the matrix plays the row's path, byte for byte.
-bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row);
-
 // Files the row under "DefaultSeq", department "Base", of a shot named after
 // its display name, told apart by its folder and then a number when another
 // file already holds that name. Gives the shot's name.
