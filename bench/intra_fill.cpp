@@ -114,6 +114,7 @@ bool MakeClips(std::string& error) {
 }
 
 void Ours(benchmark::State& state, FillClip& clip) {
+    detail::ForgetIntraFillsForTest();  // the measure before joined the fills' workers
     DefaultProxyTier().store(clip.proxy_tier);
     MemoryPool pool;
     RAMCache cache(uint64_t{3} << 30, &pool);

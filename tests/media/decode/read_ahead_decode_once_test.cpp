@@ -1,7 +1,7 @@
 // The whole read-ahead of an intra-only clip into RAM while paused, track A's
 // film thread and its intra fill side by side with the test playing the main
 // loop: every frame comes into the cache, and each is decoded once, whoever
-// decodes it.
+// decodes it, the fill of the clip on screen at normal priority.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -91,6 +91,16 @@ protected:
         FilmThreads().ram_cache.store(nullptr);
     }
 
+    // Plays the main loop until the whole clip is in the cache (at most a minute).
+    bool AwaitEveryFrameCached(const std::string& path) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (FramesCached(cache_, path) < kFrames && std::chrono::steady_clock::now() < until) {
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return FramesCached(cache_, path) == kFrames;
+    }
+
     // The main loop's intake: each posted frame goes into the cache at once.
     void Drain() {
         FrameDataPtr frame;
@@ -117,12 +127,7 @@ TEST_F(WholeReadAhead, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
     film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
     StartIntraFill(path, true);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (FramesCached(cache_, path) < kFrames && std::chrono::steady_clock::now() < until) {
-        Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(FramesCached(cache_, path), kFrames) << IntraFillStateOf(path);
+    ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
     // Any decode still going ends and is counted before the threads stop.
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settle) {
@@ -180,12 +185,7 @@ TEST_F(WholeReadAhead, TheClipOnScreenFillsAtNormalPriority) {
     TrackMovies().SetMovie(0, true, path);
     film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
     StartIntraFill(path, true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (FramesCached(cache_, path) < kFrames && std::chrono::steady_clock::now() < until) {
-        Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(FramesCached(cache_, path), kFrames) << IntraFillStateOf(path);
+    ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
     const std::vector<std::string> lowered = LoweredFillThreads();
     EXPECT_TRUE(lowered.empty()) << lowered.size() << " fill threads lowered, the first " << lowered.front();
 }
