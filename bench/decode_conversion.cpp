@@ -1,11 +1,15 @@
 // Decoding to packed RGB against ffmpeg's best decode to nothing: H.264 and
 // ProRes 422 HQ at 1080p and 4K, and the full-chroma formats (ProRes 4444,
 // H.264 High 4:4:4) at 1080p. Ours reads each clip as a track's film thread
-// does (frame threads for the codec, the conversion across its threads);
-// ffmpeg runs "-threads N -f null" and is timed by its own "-benchmark" clock,
-// so it keeps its YUV pictures and skips the conversion ours must make. That
-// clock starts once the input is open and probed, so ours starts once the
-// clip is open too (the opening is printed apart). The
+// does (frame threads for the codec, the conversion across its threads), and
+// again as planes for the card (the GPU YUV upload's buffers, no conversion);
+// ffmpeg runs "-threads N -f null", so it keeps its YUV pictures and skips the
+// conversion ours must make. The main ratio is the wall clock from the file's
+// open: ours from the decoder's Open to the last picture, ffmpeg's from its
+// start to its exit less the start of a program that opens no file
+// ("ffmpeg -version", timed each round). Beside it, by ffmpeg's own
+// "-benchmark" clock, which starts once the input is open and probed, against
+// ours from the opened clip (the opening is printed apart). The
 // path before the full-chroma converter (every frame through swscale) runs
 // too, as "swscale". The sides take turns, three rounds of each clip, so a
 // passing burst of load on a shared machine falls on all; medians, spread and
@@ -36,7 +40,7 @@
 namespace {
 
 constexpr int kRounds = 3;
-constexpr double kGoal = 0.9;
+constexpr double kGoal = 1.0;
 
 struct Clip {
     const char* title;
@@ -85,12 +89,17 @@ double ProcessSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+enum class Output { kRgb, kSwscaleRgb, kPlanes };
+
 // Frames a second of the player's decoder from the opened clip to its end, and
 // the opening's seconds into `opening`; 0 on failure.
-double OursRate(const Clip& clip, int32_t cpus, bool fullChroma, double& opening) {
+double OursRate(const Clip& clip, int32_t cpus, Output output, double& opening) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
-    decoder.fullChromaEnabled = fullChroma;
+    decoder.fullChromaEnabled = output != Output::kSwscaleRgb;
+    // Armed for the card's upload: pictures leave as their planes.
+    decoder.gpuYuvWanted = output == Output::kPlanes;
+    decoder.gpuYuvToken = output == Output::kPlanes ? 1 : 0;
     std::vector<uint8_t> pixels;
     const auto opened = std::chrono::steady_clock::now();
     if (!decoder.Open(clip.path, 0, 1.0f, false)) return 0.0;
@@ -106,31 +115,44 @@ double OursRate(const Clip& clip, int32_t cpus, bool fullChroma, double& opening
 }
 
 struct Run {
-    double rate = 0.0;         // frames a second, 0 on failure
+    double rate = 0.0;         // frames a second from the opened clip, 0 on failure
+    double fromOpen = 0.0;     // frames a second from the file's open
     double cpuPerFrame = 0.0;  // processor seconds a frame
     double opening = 0.0;      // ours: seconds to open the clip
 };
 
 // The player's decoder from the opened clip to its end.
-Run OursRun(const Clip& clip, int32_t cpus, bool fullChroma) {
+Run OursRun(const Clip& clip, int32_t cpus, Output output) {
     Run run;
     const double cpuBefore = ProcessSeconds();
-    run.rate = OursRate(clip, cpus, fullChroma, run.opening);
-    if (run.rate > 0.0) run.cpuPerFrame = (ProcessSeconds() - cpuBefore) / clip.frames;
+    run.rate = OursRate(clip, cpus, output, run.opening);
+    if (run.rate > 0.0) {
+        run.cpuPerFrame = (ProcessSeconds() - cpuBefore) / clip.frames;
+        run.fromOpen = clip.frames / (clip.frames / run.rate + run.opening);
+    }
     return run;
 }
 
-// Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark").
+double SecondsOf(const std::vector<std::string>& arguments, std::string& errors) {
+    const auto start = std::chrono::steady_clock::now();
+    if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return 0.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark") and by the
+// wall clock from its file's open.
 Run FfmpegRun(const Clip& clip, int32_t cpus) {
     const std::vector<std::string> arguments = {
         "ffmpeg",   "-hide_banner",       "-nostdin", "-nostats", "-loglevel", "info", "-benchmark",
         "-threads", std::to_string(cpus), "-i",       clip.path,  "-f",        "null", "-"};
     std::string errors;
     Run run;
-    if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return run;
+    const double startOnly = SecondsOf({"ffmpeg", "-hide_banner", "-version"}, errors);
+    const double wall = SecondsOf(arguments, errors);
     const double seconds = benchmedia::FFmpegRealSeconds(errors);
-    if (seconds <= 0.0) return run;
+    if (wall <= 0.0 || seconds <= 0.0) return run;
     run.rate = clip.frames / seconds;
+    run.fromOpen = clip.frames / std::max(wall - startOnly, seconds);
     run.cpuPerFrame =
         (benchmedia::FFmpegBenchSeconds(errors, "utime") + benchmedia::FFmpegBenchSeconds(errors, "stime")) /
         clip.frames;
@@ -159,29 +181,42 @@ std::vector<double> RatiosOf(const std::vector<double>& ours, const std::vector<
 }
 
 struct Side {
-    std::vector<double> rates, cpuPerFrame, openings;
+    std::vector<double> rates, fromOpen, cpuPerFrame, openings;
     void Add(const Run& run) {
         rates.push_back(run.rate);
+        fromOpen.push_back(run.fromOpen);
         cpuPerFrame.push_back(run.cpuPerFrame);
         openings.push_back(run.opening);
     }
 };
 
-void PrintClip(const Clip& clip, const Side& oursSide, const Side& swscaleSide, const Side& ffmpegSide) {
-    const std::vector<double>&ours = oursSide.rates, &swscale = swscaleSide.rates, &ffmpeg = ffmpegSide.rates;
-    const std::vector<double>& openings = oursSide.openings;
-    const Figures o = FiguresOf(ours), s = FiguresOf(swscale), f = FiguresOf(ffmpeg);
-    const Figures r = FiguresOf(RatiosOf(ours, ffmpeg)), before = FiguresOf(RatiosOf(swscale, ffmpeg));
+void PrintClip(const Clip& clip, const Side& oursSide, const Side& planesSide, const Side& swscaleSide,
+               const Side& ffmpegSide) {
+    const Figures o = FiguresOf(oursSide.fromOpen), p = FiguresOf(planesSide.fromOpen),
+                  f = FiguresOf(ffmpegSide.fromOpen);
+    const Figures r = FiguresOf(RatiosOf(oursSide.fromOpen, ffmpegSide.fromOpen)),
+                  rp = FiguresOf(RatiosOf(planesSide.fromOpen, ffmpegSide.fromOpen));
+    const Figures own = FiguresOf(RatiosOf(oursSide.rates, ffmpegSide.rates)),
+                  ownPlanes = FiguresOf(RatiosOf(planesSide.rates, ffmpegSide.rates)),
+                  before = FiguresOf(RatiosOf(swscaleSide.rates, ffmpegSide.rates));
     // ffmpeg's processor time over ours, like the rates' ratio: above 1 where ours costs less.
-    const Figures cpu = FiguresOf(RatiosOf(ffmpegSide.cpuPerFrame, oursSide.cpuPerFrame));
+    const Figures cpu = FiguresOf(RatiosOf(ffmpegSide.cpuPerFrame, oursSide.cpuPerFrame)),
+                  cpuPlanes = FiguresOf(RatiosOf(ffmpegSide.cpuPerFrame, planesSide.cpuPerFrame));
     std::printf(
-        "  %-20s ours %6.1f (%6.1f-%6.1f)  swscale %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  "
-        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s  (ours opens in %.0f ms)\n"
-        "  %-20s processor ms a frame: ours %.1f, ffmpeg %.1f, ffmpeg / ours %.3f (%.3f-%.3f)\n",
-        clip.title, o.median, o.low, o.high, s.median, s.low, s.high, f.median, f.low, f.high, r.median, r.low, r.high,
-        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET",
-        1000.0 * FiguresOf(openings).median, "", 1000.0 * FiguresOf(oursSide.cpuPerFrame).median,
-        1000.0 * FiguresOf(ffmpegSide.cpuPerFrame).median, cpu.median, cpu.low, cpu.high);
+        "  %-20s from the open: RGB %6.1f (%6.1f-%6.1f)  planes %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) "
+        "frames/s\n"
+        "  %-20s ratio RGB %.3f (%.3f-%.3f)  goal >= %.2f: %s;  planes %.3f (%.3f-%.3f): %s\n"
+        "  %-20s by ffmpeg's own clock: RGB %.3f (%.3f-%.3f), planes %.3f (%.3f-%.3f), swscale %.3f (%.3f-%.3f)  "
+        "(ours opens in %.0f ms)\n"
+        "  %-20s processor ms a frame: RGB %.1f, planes %.1f, ffmpeg %.1f; ffmpeg / ours %.3f (%.3f-%.3f), "
+        "planes %.3f (%.3f-%.3f)\n",
+        clip.title, o.median, o.low, o.high, p.median, p.low, p.high, f.median, f.low, f.high, "", r.median, r.low,
+        r.high, kGoal, r.median >= kGoal ? "met" : "NOT MET", rp.median, rp.low, rp.high,
+        rp.median >= kGoal ? "met" : "NOT MET", "", own.median, own.low, own.high, ownPlanes.median, ownPlanes.low,
+        ownPlanes.high, before.median, before.low, before.high, 1000.0 * FiguresOf(oursSide.openings).median, "",
+        1000.0 * FiguresOf(oursSide.cpuPerFrame).median, 1000.0 * FiguresOf(planesSide.cpuPerFrame).median,
+        1000.0 * FiguresOf(ffmpegSide.cpuPerFrame).median, cpu.median, cpu.low, cpu.high, cpuPlanes.median,
+        cpuPlanes.low, cpuPlanes.high);
 }
 
 bool Chosen(const Clip& clip, int argc, char** argv) {
@@ -208,18 +243,19 @@ int main(int argc, char** argv) {
     }
     const std::string before = benchmedia::LoadAverages();
     std::printf(
-        "Decode to packed RGB against ffmpeg -threads %d -f null (its own clock), %d usable CPUs, "
+        "Decode to packed RGB and to planes against ffmpeg -threads %d -f null, %d usable CPUs, "
         "conversion on %d threads, %d rounds in turn\n",
         cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
     for (const Clip& clip : gClips) {
         if (!Chosen(clip, argc, argv)) continue;
-        Side ours, swscale, ffmpeg;
+        Side ours, planes, swscale, ffmpeg;
         for (int round = 0; round < kRounds; ++round) {
-            ours.Add(OursRun(clip, cpus, true));
-            swscale.Add(OursRun(clip, cpus, false));
+            ours.Add(OursRun(clip, cpus, Output::kRgb));
             ffmpeg.Add(FfmpegRun(clip, cpus));
+            planes.Add(OursRun(clip, cpus, Output::kPlanes));
+            swscale.Add(OursRun(clip, cpus, Output::kSwscaleRgb));
         }
-        PrintClip(clip, ours, swscale, ffmpeg);
+        PrintClip(clip, ours, planes, swscale, ffmpeg);
         std::fflush(stdout);
     }
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", before.c_str(),

@@ -1,11 +1,14 @@
-// The whole read-ahead against ffmpeg: a 720p Motion JPEG clip read whole
-// into the RAM cache, paused on track A, by its film thread and the fill's
-// workers (RGB pictures, W decoders) beside it, the bench taking the film
-// thread's frames into the cache as the main loop does, against
-// "ffmpeg -threads W -i clip -f null -" decoding the same frames. Each round
-// shows a fresh copy of the clip, so both start from nothing. The summary
-// counts the frames decoded (by the film thread, by the fill) against the
-// frames cached: each frame should be decoded once.
+// The whole read-ahead against ffmpeg: a clip read whole into the RAM cache,
+// paused on track A, by its film thread and the fill's workers (RGB pictures,
+// W decoders) beside it, the bench taking the film thread's frames into the
+// cache as the main loop does, against ffmpeg doing the same work with W
+// threads. Two clips: a 720p Motion JPEG one at full size ("-f null", the
+// decode alone), and a 4K ProRes 422 HQ one at the half-size proxy
+// ("-vf scale=iw/2:ih/2,format=rgb24 -f null", the decode and the scale to
+// the pictures ours caches; 96 frames, 600 MB of cache). Each round shows a
+// fresh copy of the clip, so both start from nothing. The summary counts the
+// frames decoded (by the film thread, by the fill) against the frames
+// cached: each frame should be decoded once.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +24,7 @@
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
 #include "media/cache/memory_pool.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread.h"
 #include "media/decode/film_thread_shared.h"
@@ -29,16 +33,13 @@
 #include "media/decode/track_movie_state.h"
 #include "foundation/running_flag.h"
 #include "model/frame_id.h"
+#include "model/playlist_item.h"
 
 namespace {
 
 constexpr const char* kFpsCounter = "fps";
-constexpr int32_t kFrames = 240;
-constexpr const char* kOurs = "intra_fill_ours";
-constexpr const char* kFfmpeg = "intra_fill_ffmpeg_threads_w";
 
 std::string gFolder;
-std::string gClip;
 int gRound = 0;
 
 // Frames decoded and cached over the rounds of the read-ahead.
@@ -47,11 +48,52 @@ struct DecodeCounts {
     uint64_t by_fill = 0;
     uint64_t cached = 0;
 };
-DecodeCounts gCounts;
 
-int32_t FramesCached(const RAMCache& cache, const std::string& path) {
+struct FillClip {
+    const char* title;
+    const char* file;
+    int32_t frames;
+    int32_t proxy_tier;  // the tier every clip reads at
+    float scale;         // the pictures' scale in the cache
+    std::vector<std::string> source;   // the ffmpeg arguments that make it, before the output
+    std::vector<std::string> ffmpeg;   // ffmpeg's work after the input
+    const char* ours;
+    const char* reference;
+    std::string path;
+    DecodeCounts counts;
+};
+
+FillClip gClips[] = {
+    {"a 720p Motion JPEG clip",
+     "grain_720p.mov",
+     240,
+     kProxyFull,
+     1.0f,
+     {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=24,noise=alls=12:allf=t", "-frames:v", "240", "-c:v", "mjpeg",
+      "-q:v", "3", "-f", "mov"},
+     {"-f", "null", "-"},
+     "intra_fill_ours",
+     "intra_fill_ffmpeg_threads_w",
+     {},
+     {}},
+    {"a 4K ProRes 422 HQ clip at half size",
+     "grain_4k_prores_hq.mov",
+     96,
+     kProxyHalf,
+     0.5f,
+     {"-f", "lavfi", "-i", "testsrc2=s=3840x2160:r=24,noise=alls=12:allf=t", "-frames:v", "96", "-c:v", "prores_ks",
+      "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-f", "mov"},
+     {"-vf", "scale=iw/2:ih/2,format=rgb24", "-f", "null", "-"},
+     "intra_fill_4k_prores_half_ours",
+     "intra_fill_4k_prores_half_ffmpeg_threads_w",
+     {},
+     {}},
+};
+
+int32_t FramesCached(const RAMCache& cache, const FillClip& clip, const std::string& path) {
     int32_t held = 0;
-    for (int32_t frame = 0; frame < kFrames; ++frame) held += cache.HasFrameAtScale(FrameID(path, frame, 0), 1.0f);
+    for (int32_t frame = 0; frame < clip.frames; ++frame)
+        held += cache.HasFrameAtScale(FrameID(path, frame, 0), clip.scale);
     return held;
 }
 
@@ -61,17 +103,19 @@ void TakeFilmFrames(RAMCache& cache) {
     while (FramesReady().TryPop(frame)) cache.Put(frame->id, frame);
 }
 
-bool MakeClip(std::string& error) {
+bool MakeClips(std::string& error) {
     if (!benchmedia::PrivateBenchFolder("dovrane-bench-intra-u", gFolder, error)) return false;
-    gClip = gFolder + "/grain_720p.mov";
-    return benchharness::MakeClipOnce(gClip,
-                                      "Making a 720p Motion JPEG clip of " + std::to_string(kFrames) + " frames...",
-                                      {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=24,noise=alls=12:allf=t",
-                                       "-frames:v", std::to_string(kFrames), "-c:v", "mjpeg", "-q:v", "3", "-f", "mov"},
-                                      error);
+    for (FillClip& clip : gClips) {
+        clip.path = gFolder + "/" + clip.file;
+        if (!benchharness::MakeClipOnce(clip.path, std::string("Making ") + clip.title + "...", clip.source, error))
+            return false;
+    }
+    return true;
 }
 
-void Ours(benchmark::State& state) {
+void Ours(benchmark::State& state, FillClip& clip) {
+    detail::ForgetIntraFillsForTest();  // the measure before joined the fills' workers
+    DefaultProxyTier().store(clip.proxy_tier);
     MemoryPool pool;
     RAMCache cache(uint64_t{3} << 30, &pool);
     FilmThreads().ram_cache.store(&cache);
@@ -88,25 +132,25 @@ void Ours(benchmark::State& state) {
         cache.Clear();
         const std::string copy = gFolder + "/round_" + std::to_string(++gRound) + ".mov";
         std::filesystem::remove(copy);
-        std::filesystem::create_hard_link(gClip, copy);
+        std::filesystem::create_hard_link(clip.path, copy);
         const uint64_t film_before = track.frames_decoded.load();
         const uint64_t fill_before = IntraFillFrames();
         state.ResumeTiming();
         FilmThreads().movies->SetMovie(0, true, copy);
         StartIntraFill(copy, true);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (FramesCached(cache, copy) < kFrames && std::chrono::steady_clock::now() < until) {
+        while (FramesCached(cache, clip, copy) < clip.frames && std::chrono::steady_clock::now() < until) {
             TakeFilmFrames(cache);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        gCounts.by_film += track.frames_decoded.load() - film_before;
-        gCounts.by_fill += IntraFillFrames() - fill_before;
-        gCounts.cached += static_cast<uint64_t>(FramesCached(cache, copy));
-        if (FramesCached(cache, copy) < kFrames) {
+        clip.counts.by_film += track.frames_decoded.load() - film_before;
+        clip.counts.by_fill += IntraFillFrames() - fill_before;
+        clip.counts.cached += static_cast<uint64_t>(FramesCached(cache, clip, copy));
+        if (FramesCached(cache, clip, copy) < clip.frames) {
             state.SkipWithError("the read-ahead did not read the whole clip");
             break;
         }
-        frames += kFrames;
+        frames += clip.frames;
     }
     benchharness::KeepRate(state, kFpsCounter, static_cast<double>(frames));
     FilmThreads().movies->SetMovie(0, false, "");
@@ -119,38 +163,56 @@ void Ours(benchmark::State& state) {
 
 int32_t Workers() { return IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency())); }
 
-void Ffmpeg(benchmark::State& state) {
-    benchharness::MeasureProgramRuns(state,
-                                     {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads",
-                                      std::to_string(Workers()), "-i", gClip, "-f", "null", "-"},
-                                     kFpsCounter, kFrames, "ffmpeg failed.");
+void Ffmpeg(benchmark::State& state, const FillClip& clip) {
+    std::vector<std::string> arguments = {"ffmpeg",   "-hide_banner", "-nostdin", "-loglevel", "error",
+                                          "-threads", std::to_string(Workers()), "-i", clip.path};
+    arguments.insert(arguments.end(), clip.ffmpeg.begin(), clip.ffmpeg.end());
+    benchharness::MeasureProgramRuns(state, arguments, kFpsCounter, clip.frames, "ffmpeg failed.");
 }
 
 void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
-    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
     const int32_t workers = Workers();
-    std::printf(
-        "\nWhole read-ahead of a 720p Motion JPEG clip, %d frames, the film thread and %d fill workers; "
-        "ours %.1f frames/s\n",
-        kFrames, workers, ours);
-    std::printf("Frames decoded %llu (film thread %llu, fill %llu) against %llu cached: %.3f decodes a frame\n",
-                static_cast<unsigned long long>(gCounts.by_film + gCounts.by_fill),
-                static_cast<unsigned long long>(gCounts.by_film), static_cast<unsigned long long>(gCounts.by_fill),
-                static_cast<unsigned long long>(gCounts.cached),
-                gCounts.cached > 0 ? static_cast<double>(gCounts.by_film + gCounts.by_fill) / gCounts.cached : 0.0);
-    benchharness::PrintReferenceLine(50, "ffmpeg -threads " + std::to_string(workers) + " -i clip -f null -", ours,
-                                     reference, "frames/s", 0.8);
+    for (const FillClip& clip : gClips) {
+        const double ours = rates.RateOf(clip.ours), reference = rates.RateOf(clip.reference);
+        if (ours <= 0.0) continue;
+        const DecodeCounts& counts = clip.counts;
+        std::printf(
+            "\nWhole read-ahead of %s, %d frames, the film thread and %d fill workers; ours %.1f frames/s\n",
+            clip.title, clip.frames, workers, ours);
+        std::printf("Frames decoded %llu (film thread %llu, fill %llu) against %llu cached: %.3f decodes a frame\n",
+                    static_cast<unsigned long long>(counts.by_film + counts.by_fill),
+                    static_cast<unsigned long long>(counts.by_film), static_cast<unsigned long long>(counts.by_fill),
+                    static_cast<unsigned long long>(counts.cached),
+                    counts.cached > 0 ? static_cast<double>(counts.by_film + counts.by_fill) / counts.cached : 0.0);
+        std::string work;
+        for (const std::string& argument : clip.ffmpeg) work += " " + argument;
+        benchharness::PrintReferenceLine(50, "ffmpeg -threads " + std::to_string(workers) + " -i clip" + work, ours,
+                                         reference, "frames/s", 1.0);
+    }
     for (int round = 1; round <= gRound; ++round)
         std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
 }
 
+template <int kClip>
+void OursOf(benchmark::State& state) {
+    Ours(state, gClips[kClip]);
+}
+
+template <int kClip>
+void FfmpegOf(benchmark::State& state) {
+    Ffmpeg(state, gClips[kClip]);
+}
+
 void RegisterMeasures() {
-    benchharness::RegisterEach({{kOurs, Ours}, {kFfmpeg, Ffmpeg}},
+    benchharness::RegisterEach({{gClips[0].ours, OursOf<0>},
+                                {gClips[0].reference, FfmpegOf<0>},
+                                {gClips[1].ours, OursOf<1>},
+                                {gClips[1].reference, FfmpegOf<1>}},
                                [](auto* measure) { measure->UseRealTime()->Iterations(4); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchharness::RunRates(argc, argv, {kFpsCounter, MakeClip, RegisterMeasures, Summary});
+    return benchharness::RunRates(argc, argv, {kFpsCounter, MakeClips, RegisterMeasures, Summary});
 }

@@ -55,6 +55,7 @@ void FFmpegDecoder::Close() {
     FreeVideoCodec(videoCodec);
     FreeVideoCodec(otherVideoCodec_);
     sliceThreadsNow_ = false;
+    sliceThreadsForSeeks_ = false;
     handingOver_ = false;
     resumingSound_ = false;
     lastFedAudioStamp_ = AV_NOPTS_VALUE;

@@ -336,7 +336,7 @@ private:
     // Slice threads and frame threads (ffmpeg_decoder_threads.cpp).
     int32_t FrameThreadCount() const;
     static void FreeVideoCodec(AVCodecContext*& context);
-    AVCodecContext* OpenFrameThreadedCodec() const;
+    AVCodecContext* OpenThreadedCodec(int threadType, int32_t threadCount) const;
     void UseFrameThreads();
     void UseSliceThreads();
     // Frame threads from the start, the slice-threaded context freed.
@@ -348,6 +348,7 @@ private:
     void HandOverToFrameThreads();
 
     bool sliceThreadsNow_ = false;               // slice threads decode now, frame threads wanted for reading on
+    bool sliceThreadsForSeeks_ = false;          // a seek beside a key frame may land on slice threads
     AVCodecContext* otherVideoCodec_ = nullptr;  // the kind of threads not decoding now, kept once made
     bool handingOver_ = false;                   // the pending seek is the hand-over's
     // While the hand-over's seek reads again sound already fed, packets up to

@@ -277,11 +277,13 @@ bool FFmpegDecoder::OpenFFmpeg() {
     conversionThreads = manyThreads ? std::clamp(processors / 2, 1, 8) : 1;
     threadedConversionFailed = false;
     if (decodeThreads == 0) decodeThreads = AutomaticDecodeThreads();
-    // Playback's frame threads join after the first picture (ffmpeg_decoder_threads.cpp).
-    sliceThreadsNow_ = hwSurfaceFormat == -1 && !gpuSlot.active && manyThreads && !intraOnly;
+    // Playback opens on frame threads; slice threads wait for a seek beside a
+    // key frame (ffmpeg_decoder_threads.cpp).
+    sliceThreadsNow_ = false;
+    sliceThreadsForSeeks_ = hwSurfaceFormat == -1 && !gpuSlot.active && manyThreads && !intraOnly;
     if (hwSurfaceFormat == -1) {
-        videoCodec->thread_type = FF_THREAD_SLICE;
-        videoCodec->thread_count = decodeThreads;
+        videoCodec->thread_type = sliceThreadsForSeeks_ ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
+        videoCodec->thread_count = sliceThreadsForSeeks_ ? FrameThreadCount() : decodeThreads;
     }
     if (gpuSlot.active) {
         videoCodec->thread_type = FF_THREAD_SLICE;
@@ -298,7 +300,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
             videoCodec->thread_count = 1;
             reopened = avcodec_open2(videoCodec, decoder, nullptr) >= 0;
         }
-        sliceThreadsNow_ = false;
+        sliceThreadsForSeeks_ = false;
         if (!reopened) {
             Log("Error: Could not open video codec even with fallback.");
             Close();

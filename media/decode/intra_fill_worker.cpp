@@ -86,6 +86,7 @@ public:
     void Run();
 
 private:
+    void Fill();
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
     void NoteReady(RAMCache& cache);
@@ -141,8 +142,15 @@ bool FillWorker::Open() {
     return true;
 }
 
+// Lowered until a pass finds the clip on screen; the pool's thread goes back
+// to normal for its next job.
 void FillWorker::Run() {
     SetCurrentThreadLowered(true);
+    Fill();
+    SetCurrentThreadLowered(false);
+}
+
+void FillWorker::Fill() {
     // A pipe named like a movie would hold the worker for good.
     if (ReadFileIdentity(fill_.path).type != FileEntryType::RegularFile || !Open()) {
         SetState(fill_, index_, "open failed");
@@ -183,6 +191,9 @@ int32_t FillWorker::Pass() {
     is_a_ = match.is_a;
     b_only_ = match.b_only;
     on_screen_ = match.on_screen;
+    // The reviewer waits for the clip on screen, so its fill competes with
+    // other programs as their own decodes do; a fill off screen gives way.
+    SetCurrentThreadLowered(!on_screen_);
     const bool decoded_before = decoded_;
     decoded_ = false;
     slot_.Release();

@@ -1,6 +1,6 @@
-// The film threads' decoder lands a picture from slice threads and reads on
-// with frame threads: every picture must be the one a one-thread decode
-// gives, across each change of threads.
+// The film threads' decoder opens on frame threads, lands a seek beside a key
+// frame on slice threads and reads on with frame threads: every picture must
+// be the one a one-thread decode gives, across each change of threads.
 #include <string>
 #include <vector>
 
@@ -65,18 +65,22 @@ INSTANTIATE_TEST_SUITE_P(Clips, FilmDecoderThreads,
                          testing::Values(Clip::H264ClosedGop, Clip::H264OpenGop, Clip::H264Matroska,
                                          Clip::H264Transport, Clip::Hevc));
 
-TEST(FilmDecoderThreadKinds, FirstPicturesComeFromSliceThreadsAndReadingOnFromFrameThreads) {
+// An opening that lands on slice threads decodes its first pictures one
+// after another, then again on the frame threads that read on.
+TEST(FilmDecoderThreadKinds, AnOpeningReadsOnFrameThreadsAndASeekBesideAKeyFrameLandsOnSliceThreads) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
     ASSERT_TRUE(decoder.Open(moviefixtures::PathOf(Clip::H264ClosedGop), kDecodeThreads, 1.0f, false));
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0, number = -1;
     ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
-    EXPECT_FALSE(FrameThreaded(decoder)) << "the first picture after opening";
-    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
-    EXPECT_TRUE(FrameThreaded(decoder)) << "reading on";
+    EXPECT_TRUE(FrameThreaded(decoder)) << "the first picture after opening";
+    for (int32_t read = 1; read < 4; ++read) ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    EXPECT_EQ(decoder.videoCodec->frame_number, 4) << "pictures decoded again after the first";
     ASSERT_TRUE(decoder.ReadFrameAt(25, pixels, width, height, number, nullptr));
     EXPECT_FALSE(FrameThreaded(decoder)) << "a seek one frame past a key frame";
+    ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+    EXPECT_TRUE(FrameThreaded(decoder)) << "reading on after it";
     ASSERT_TRUE(decoder.ReadFrameAt(45, pixels, width, height, number, nullptr));
     EXPECT_TRUE(FrameThreaded(decoder)) << "a seek nine frames past a key frame";
 }

@@ -1,14 +1,21 @@
 // The whole read-ahead of an intra-only clip into RAM while paused, track A's
 // film thread and its intra fill side by side with the test playing the main
 // loop: every frame comes into the cache, and each is decoded once, whoever
-// decodes it.
+// decodes it, the fill of the clip on screen at normal priority.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/running_flag.h"
 #include "media/cache/fill_status_texts.h"
@@ -44,6 +51,26 @@ int32_t FramesCached(const RAMCache& cache, const std::string& path) {
     return held;
 }
 
+// The process's "qj-video-cache" threads whose nice value or scheduling class
+// is below the main thread's.
+std::vector<std::string> LoweredFillThreads() {
+    const int normal = getpriority(PRIO_PROCESS, 0);
+    std::vector<std::string> lowered;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return {"no /proc/self/task"};
+    while (const dirent* entry = readdir(tasks)) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        std::string name;
+        std::getline(std::ifstream("/proc/self/task/" + std::string(entry->d_name) + "/comm"), name);
+        if (tid <= 0 || name != "qj-video-cache") continue;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+        if (nice != normal || sched_getscheduler(tid) != SCHED_OTHER)
+            lowered.push_back(std::to_string(tid) + " at nice " + std::to_string(nice));
+    }
+    closedir(tasks);
+    return lowered;
+}
+
 class WholeReadAhead : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,6 +89,16 @@ protected:
         Drain();
         FilmThreads().run_flag = &RunningFlag();
         FilmThreads().ram_cache.store(nullptr);
+    }
+
+    // Plays the main loop until the whole clip is in the cache (at most a minute).
+    bool AwaitEveryFrameCached(const std::string& path) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (FramesCached(cache_, path) < kFrames && std::chrono::steady_clock::now() < until) {
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return FramesCached(cache_, path) == kFrames;
     }
 
     // The main loop's intake: each posted frame goes into the cache at once.
@@ -90,12 +127,7 @@ TEST_F(WholeReadAhead, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
     film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
     StartIntraFill(path, true);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (FramesCached(cache_, path) < kFrames && std::chrono::steady_clock::now() < until) {
-        Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(FramesCached(cache_, path), kFrames) << IntraFillStateOf(path);
+    ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
     // Any decode still going ends and is counted before the threads stop.
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settle) {
@@ -143,6 +175,19 @@ TEST_F(WholeReadAhead, AFrameTheFilmThreadClaimedBeforeTheFillStartedIsLeftToIt)
     EXPECT_EQ(FramesCached(cache_, path), kFrames - 1);
     EXPECT_EQ(IntraFillFrames() - fill_before, static_cast<uint64_t>(kFrames - 1));
     FinishFilmFrameClaim(key_path, 5, 1.0f, now_ms());
+}
+
+// The reviewer waits for the clip on screen: its fill must not give way to
+// every other program on a busy machine.
+TEST_F(WholeReadAhead, TheClipOnScreenFillsAtNormalPriority) {
+    const std::string& path = ProResClip();
+    ASSERT_FALSE(path.empty()) << "ffmpeg could not make the ProRes clip";
+    TrackMovies().SetMovie(0, true, path);
+    film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
+    StartIntraFill(path, true);
+    ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
+    const std::vector<std::string> lowered = LoweredFillThreads();
+    EXPECT_TRUE(lowered.empty()) << lowered.size() << " fill threads lowered, the first " << lowered.front();
 }
 
 }  // namespace
