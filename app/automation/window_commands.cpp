@@ -186,7 +186,10 @@ std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServi
         if (level != InterfaceLevel()) {
             StoreInterfaceLevel(level);
             WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
-            SaveSessionConfig(state.current_frame);
+            // The level is in force for this run either way; the answer says it was not kept.
+            if (!SaveSessionConfig(state.current_frame))
+                return CommandRefusal("set-ui-level", SettingsNotSavedReason(),
+                                      {{"value", InterfaceLevelName(InterfaceLevel())}});
         }
     }
     return CommandOk("set-ui-level", {{"value", InterfaceLevelName(InterfaceLevel())}});
@@ -374,7 +377,9 @@ std::vector<CommandEntry> WindowCommands() {
          IpcSetUiLevel,
          {TextMember("value").RefusedBy(UiLevelRefusal).Doc("\"essential\" or \"complete\"; optional", "the level")},
          {"value"},
-         {"Chooses the Essential or the Complete interface and saves it; without \"value\" only answers the level.",
+         {"Chooses the Essential or the Complete interface and saves it; without \"value\" only answers the level. "
+          "A level that cannot be saved is still in force for the run, and the answer is an error with the reason "
+          "and the level.",
           R"j({"cmd":"set-ui-level","value":"essential"})j",
           R"j({"cmd":"set-ui-level","status":"ok","value":"essential"})j"}},
         {"new-window",

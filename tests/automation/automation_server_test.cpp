@@ -168,7 +168,14 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
 
     client.Send("{ \"cmd\" : \"status\" }\n");
     EXPECT_EQ(client.ReadLine(), "{\"snapshot\":1}");
-    EXPECT_NE(TakeMainLoopWakeWord() & (1u << static_cast<int>(WakeReason::Ipc)), 0u);
+    // The server's thread wakes the loop after it answered: the wake may trail the answer.
+    bool woke = false;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         !woke && std::chrono::steady_clock::now() < until;) {
+        woke = (TakeMainLoopWakeWord() & (1u << static_cast<int>(WakeReason::Ipc))) != 0;
+        if (!woke) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(woke);
     std::string none;
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
     // Asked since it was published: the loop writes a fresh one before it sleeps.

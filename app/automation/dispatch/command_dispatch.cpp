@@ -1,6 +1,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 
 #include <cstdio>
+#include <iterator>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -166,6 +167,10 @@ std::string WrongMemberText(std::string_view library_text) {
 
 IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
     accepted_ = ParseIpcRequest(line, request_, command_, refusal_);
+    // A member given null counts as absent (a script that writes every key it may
+    // send means it so), also for the handlers that read the request whole.
+    if (accepted_ && request_.is_object())
+        for (auto it = request_.begin(); it != request_.end();) it = it->is_null() ? request_.erase(it) : std::next(it);
     answer_mark_ = sink_.SentCount();
 }
 

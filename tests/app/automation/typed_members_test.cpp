@@ -19,6 +19,7 @@
 #include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
 #include "tests/app/automation/command_table_fixture.h"
+#include "tests/app/recording_sink.h"
 
 namespace {
 
@@ -485,6 +486,16 @@ TEST(TypedMembers, ANullMemberOfAnyCommandIsReadAsAbsent) {
         }
     }
     EXPECT_GT(members, 0) << "the commands' members were not found";
+}
+
+// "export" hands its request whole to the job reader, which reads members no
+// entry declares: a null there is absent too, nested values stay as given.
+TEST(TypedMembers, AHandlerReadingTheRequestWholeSeesNoNullMember) {
+    testsupport::RecordingSink sink;
+    IpcRequest request(sink, R"({"cmd":"export","codec":null,"audio":null,"in":3,"burn_in":{"text":null}})");
+    ASSERT_TRUE(request.Accepted());
+    EXPECT_EQ(request.Json(), nlohmann::json::parse(R"({"cmd":"export","in":3,"burn_in":{"text":null}})"));
+    request.Send("{}");  // answered: the request's end sends nothing more
 }
 
 }  // namespace

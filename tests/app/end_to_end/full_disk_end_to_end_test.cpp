@@ -149,7 +149,7 @@ TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
 
     for (const json& change :
          {json{{"cmd", "set-ui-scale"}, {"percent", 125}}, json{{"cmd", "set-theme"}, {"value", "light"}},
-          json{{"cmd", "set-ram-limit-gb"}, {"value", 2}}}) {
+          json{{"cmd", "set-ram-limit-gb"}, {"value", 2}}, json{{"cmd", "set-ui-level"}, {"value", "complete"}}}) {
         const std::optional<json> answer = player.Ask(change, 20s);
         ASSERT_TRUE(answer.has_value()) << change.dump() << player.Log();
         EXPECT_EQ(answer->value("status", ""), "error") << answer->dump();
