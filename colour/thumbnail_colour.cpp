@@ -98,6 +98,17 @@ void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& 
     SanitizePixels(rgba, count);
 }
 
+namespace {
+
+// A fully transparent pixel keeps no colour.
+void StraightenColours(std::array<float, 4>& rgba) {
+    const float alpha = rgba[3];
+    if (alpha >= 1.0f) return;
+    for (int c = 0; c < 3; ++c) rgba[c] = alpha > 0.0f ? rgba[c] / alpha : 0.0f;
+}
+
+}  // namespace
+
 std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
                                           const ThumbnailColour& colour) {
     if (width <= 0 || height <= 0) return {};
@@ -112,6 +123,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
         std::array<float, 4> shown =
             ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
         if (!colour.flatten_alpha) shown[3] = alpha;
+        if (!colour.flatten_alpha && colour.straight_alpha) StraightenColours(shown);
         for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
     }
     return bytes;

@@ -51,17 +51,7 @@ std::string MediaPathNeverReadNotice(const std::string& path) {
 std::string MediaRefusalOf(const std::string& path) {
     std::error_code code;
     if (!IsWebAddress(path) && std::filesystem::is_regular_file(path, code) && IsPlaylistOrEditFile(path)) return {};
-    bool opened = false;
-    const FileKindProbe probe = ProbeFileKind(path, opened);
-    if (const std::string notice = NeverReadNotice(probe, path); !notice.empty()) return notice;
-    if (!opened) return std::string(UnsupportedFormatText());
-    // The content decides over the name: a movie saved as ".exr" is a movie.
-    if (probe.content_kind != FileKind::Unknown) return {};
-    const std::string extension = LowerCaseExtensionOf(path);
-    if (IsMovieExtension(extension) || IsPictureExtension(extension) ||
-        FileKindFromExtension(extension) != FileKind::Unknown)
-        return {};
-    return std::string(UnsupportedFormatText());
+    return MediaFileRefusal(path);
 }
 
 bool IsSupportedMediaFile(const std::string& path) { return MediaRefusalOf(path).empty(); }

@@ -14,11 +14,10 @@
 
 struct GLFWwindow;
 
-// The one kind check of "playlist-add", the open dialog and the drop: empty
-// for a regular file whose content or extension is a picture or movie kind
-// this build reads, or a playlist document; otherwise the notice saying why
-// not (an empty file, an address, a pipe or a stream playlist each have
-// their own; any other file has the unsupported-format text).
+// The one kind check of "playlist-add", the open dialog, handed-over files
+// and the drop: empty for a regular file that is a playlist document, else
+// the playlist's rule for media files (MediaFileRefusal, which track B
+// follows too).
 std::string MediaRefusalOf(const std::string& path);
 // Only the paths that must never reach a reader, with their own notice: an
 // empty file, our own pictures under another name, an address, a pipe or

@@ -5,7 +5,7 @@
 // allocate gigabytes leave the player running, with a notice that names the
 // file and the rule it broke, while their intact originals show what
 // oiiotool reads; media an edit list names that is not on disk are rows that
-// say they are missing.
+// say they are missing, and the viewer says so of the row on screen.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -200,6 +200,17 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
         << rows.dump() << "\n"
         << player_->Log();
     testsupport::KeepScreenGrab(Dir(), "missing_media_rows");
+    // The viewer says so too, where it used to wait on "LOADING MEDIA..." for ever.
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::string screen;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            screen = testsupport::ReadScreenText(Dir(), *window);
+            return screen.find("FILE MISSING") != std::string::npos && screen.find("LOADING") == std::string::npos;
+        },
+        30s))
+        << screen;
     for (const char* name : {"gone_shot.mov", "gone_plate.exr"}) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] {
