@@ -10,6 +10,7 @@
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
+#include "media/readers/image_file_guards.h"
 #include "playlist/import_directory.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
@@ -45,7 +46,8 @@ std::string NeverReadNotice(const FileKindProbe& probe, const std::string& path)
 
 std::string MediaPathNeverReadNotice(const std::string& path) {
     bool opened = false;
-    return NeverReadNotice(ProbeFileKind(path, opened), path);
+    if (std::string notice = NeverReadNotice(ProbeFileKind(path, opened), path); !notice.empty()) return notice;
+    return opened ? DamagedPictureRefusal(path) : std::string();
 }
 
 std::string MediaRefusalOf(const std::string& path) {

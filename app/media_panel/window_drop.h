@@ -21,7 +21,7 @@ struct GLFWwindow;
 std::string MediaRefusalOf(const std::string& path);
 // Only the paths that must never reach a reader, with their own notice: an
 // empty file, our own pictures under another name, an address, a pipe or
-// device, a stream playlist. Empty for anything else, whatever its name:
+// device, a stream playlist, a damaged picture with the rule it broke. Empty for anything else, whatever its name:
 // "open" leaves the rest to the readers, so a picture the image library
 // reads opens although no reader of ours names its extension.
 std::string MediaPathNeverReadNotice(const std::string& path);

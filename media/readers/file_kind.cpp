@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_helpers.h"
+#include "media/readers/image_file_guards.h"
 #include "platform/regular_file_head.h"
 
 namespace {
@@ -198,6 +199,7 @@ std::string MediaFileRefusal(const std::string& path) {
     const FileKindProbe probe = ProbeFileKind(path, opened);
     if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, path);
     if (!opened) return "Could not read " + path + ": check that it is a file you may read.";
+    if (std::string damaged = DamagedPictureRefusal(path); !damaged.empty()) return damaged;
     // The content decides over the name: a movie saved as ".exr" is a movie.
     if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
     if (MediaKindOfExtension(LowerCaseExtensionOf(path)) != nullptr) return {};

@@ -89,7 +89,8 @@ std::string FileKindNoticeText(const FileKindProbe& probe, std::string_view path
 
 // Why a playlist or track B does not take the file, or empty when it does:
 // one rule for the adds, the drops and track B. A path that is never read has
-// its own notice, a file that cannot be read says so, and any other is taken
+// its own notice, a file that cannot be read says so, a damaged picture names
+// the rule it broke (DamagedPictureRefusal), and any other is taken
 // when its content is a picture or movie kind or its extension is one a
 // reader declares (media/kinds); else the unsupported-format text.
 std::string MediaFileRefusal(const std::string& path);
