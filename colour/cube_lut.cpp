@@ -39,9 +39,9 @@ bool ReadTriple(std::string_view line, size_t at, float (&out)[3]) {
     return true;
 }
 
-bool StartsDataLine(std::string_view line) {
-    const char first = line.front();
-    return (first >= '0' && first <= '9') || first == '.' || first == '-';
+bool StartsDataLine(std::string_view word) {
+    const char first = word.front();
+    return (first >= '0' && first <= '9') || first == '.' || first == '-' || first == '+';
 }
 
 struct CubeReading {
@@ -49,6 +49,7 @@ struct CubeReading {
     std::string reason;
     int64_t expected_values = 0;
     int line_number = 0;
+    bool one_dimensional = false;  // a LUT_1D_SIZE line was read
 
     bool Fail(std::string why) {
         reason = std::move(why);
@@ -87,7 +88,11 @@ struct CubeReading {
     }
     bool ReadData(std::string_view line) {
         float rgb[3];
-        if (!ReadTriple(line, 0, rgb)) return true;  // not three numbers: the table will come out short
+        // OpenColorIO refuses such a line too, rather than reading a table
+        // that comes out short.
+        if (!ReadTriple(line, 0, rgb))
+            return Fail("line " + std::to_string(line_number) +
+                        " is not three numbers, as a line of the table must be");
         for (float v : rgb) {
             if (!std::isfinite(v))
                 return Fail("line " + std::to_string(line_number) + " holds a number that is not finite");
@@ -107,11 +112,15 @@ struct CubeReading {
         if (keyword == "DOMAIN_MIN") return ReadDomain(keyword, line, at, lut.domain_min);
         if (keyword == "DOMAIN_MAX") return ReadDomain(keyword, line, at, lut.domain_max);
         if (keyword == "LUT_3D_INPUT_RANGE") return ReadInputRange(line, at);
-        if (lut.size > 0 && StartsDataLine(line)) return ReadData(line);
-        return true;  // the title, a 1D size, data before the size line, other keywords
+        if (keyword == "LUT_1D_SIZE") one_dimensional = true;
+        if (keyword.empty()) return true;
+        if (lut.size > 0 && StartsDataLine(keyword)) return ReadData(line);
+        return true;  // the title, data before the size line, other keywords
     }
     bool Finish() {
-        if (lut.size == 0) return Fail("it has no LUT_3D_SIZE line");
+        if (lut.size == 0)
+            return Fail(one_dimensional ? "it is a 1D LUT (LUT_1D_SIZE), and only 3D tables (LUT_3D_SIZE) are applied"
+                                        : "it has no LUT_3D_SIZE line");
         for (int c = 0; c < 3; ++c)
             if (!(lut.domain_max[c] > lut.domain_min[c])) return Fail("its domain's maximum is not above its minimum");
         if (static_cast<int64_t>(lut.values.size()) != expected_values) {

@@ -5,6 +5,7 @@
 
 #include "colour/grade_cpu.h"
 #include "colour/srgb_transfer_table.h"
+#include "foundation/pixel_helpers.h"
 
 namespace {
 
@@ -18,6 +19,21 @@ constexpr int kLastGradingStage = 8;
 constexpr int kDisplayStage = 9;
 
 bool StageOn(const GradingParams& grade, int stage) { return (grade.stages_off & (1 << stage)) == 0; }
+
+// A float picture may hold samples up to the largest float, where the later
+// stages overflow into other colours. A pixel is held, its channels in the
+// same proportions, to what the half range holds once the exposure is
+// applied, as the viewer's program holds it.
+void HoldForExposure(float* rgba, std::size_t count, const GradingParams& grade) {
+    const float exposure = (grade.stages_off & kStageExposure) == 0 ? StageExposure(grade.exposure) : 0.0f;
+    const float bound = kLargestHalf * std::exp2(std::max(-exposure, 0.0f));
+    for (std::size_t i = 0; i < count; ++i) {
+        float* pixel = rgba + i * 4;
+        const float largest = std::max({std::abs(pixel[0]), std::abs(pixel[1]), std::abs(pixel[2])});
+        if (!(largest > bound)) continue;
+        for (int c = 0; c < 3; ++c) pixel[c] *= bound / largest;
+    }
+}
 
 template <typename Convert>
 void EachPixel(float* rgba, std::size_t count, Convert convert) {
@@ -71,6 +87,7 @@ uint8_t UnitFloatToByte(float value) {
 void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& colour, bool byte_curves) {
     const GradingParams& grade = colour.grade;
     SanitizePixels(rgba, count);
+    HoldForExposure(rgba, count, grade);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
         else if (byte_curves)
@@ -98,6 +115,17 @@ void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& 
     SanitizePixels(rgba, count);
 }
 
+namespace {
+
+// A fully transparent pixel keeps no colour.
+void StraightenColours(std::array<float, 4>& rgba) {
+    const float alpha = rgba[3];
+    if (alpha >= 1.0f) return;
+    for (int c = 0; c < 3; ++c) rgba[c] = alpha > 0.0f ? rgba[c] / alpha : 0.0f;
+}
+
+}  // namespace
+
 std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
                                           const ThumbnailColour& colour) {
     if (width <= 0 || height <= 0) return {};
@@ -112,6 +140,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
         std::array<float, 4> shown =
             ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
         if (!colour.flatten_alpha) shown[3] = alpha;
+        if (!colour.flatten_alpha && colour.straight_alpha) StraightenColours(shown);
         for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
     }
     return bytes;

@@ -37,6 +37,10 @@ struct ThumbnailColour {
     std::shared_ptr<const CubeLut> view_lut;
     bool fast_cdl = false;      // the table-based CDL, close enough for a small picture
     bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
+    // With the picture's own alpha: the colours divided by it, as a file of
+    // straight alpha (PNG) holds them, from the multiplied colours the image
+    // library hands over; laid over black the file is the picture shown.
+    bool straight_alpha = false;
 };
 
 // The colour of a picture written as it is stored: no conversion, no grade.

@@ -31,20 +31,6 @@ namespace {
 
 constexpr int kTrackB = 1;
 
-// Why the file cannot be shown on B, or "" when it can be tried: the content
-// and the extension are looked at, never a decoder.
-std::string MediaRefusalOf(const std::string& file) {
-    bool opened = false;
-    const FileKindProbe probe = ProbeFileKind(file, opened);
-    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, file);
-    if (!opened) return "Could not read " + file + ": check that it is a file you may read.";
-    const std::string extension = LowerCaseExtensionOf(file);
-    if (IsMovieExtension(extension) || ExtensionHasRole(extension, kUnprobedPicture)) return {};
-    if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
-    if (FileKindFromExtension(extension) != FileKind::Unknown) return {};
-    return std::string(UnsupportedFormatText());
-}
-
 // B's previous frames leave the cache, unless A or a playlist row shows that clip.
 void DropPreviousClip(RAMCache& cache) {
     const std::string old_key = TrackBCacheKey(TrackMovies().MoviePath(kTrackB));
@@ -96,7 +82,7 @@ std::string PrepareTrackBSource(const std::string& path, std::string& refusal) {
             return {};
         }
     }
-    refusal = MediaRefusalOf(source);
+    refusal = MediaFileRefusal(source);
     return refusal.empty() ? source : std::string();
 }
 

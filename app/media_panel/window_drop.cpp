@@ -10,6 +10,7 @@
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
+#include "media/readers/image_file_guards.h"
 #include "playlist/import_directory.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
@@ -45,23 +46,14 @@ std::string NeverReadNotice(const FileKindProbe& probe, const std::string& path)
 
 std::string MediaPathNeverReadNotice(const std::string& path) {
     bool opened = false;
-    return NeverReadNotice(ProbeFileKind(path, opened), path);
+    if (std::string notice = NeverReadNotice(ProbeFileKind(path, opened), path); !notice.empty()) return notice;
+    return opened ? DamagedPictureRefusal(path) : std::string();
 }
 
 std::string MediaRefusalOf(const std::string& path) {
     std::error_code code;
     if (!IsWebAddress(path) && std::filesystem::is_regular_file(path, code) && IsPlaylistOrEditFile(path)) return {};
-    bool opened = false;
-    const FileKindProbe probe = ProbeFileKind(path, opened);
-    if (const std::string notice = NeverReadNotice(probe, path); !notice.empty()) return notice;
-    if (!opened) return std::string(UnsupportedFormatText());
-    // The content decides over the name: a movie saved as ".exr" is a movie.
-    if (probe.content_kind != FileKind::Unknown) return {};
-    const std::string extension = LowerCaseExtensionOf(path);
-    if (IsMovieExtension(extension) || IsPictureExtension(extension) ||
-        FileKindFromExtension(extension) != FileKind::Unknown)
-        return {};
-    return std::string(UnsupportedFormatText());
+    return MediaFileRefusal(path);
 }
 
 bool IsSupportedMediaFile(const std::string& path) { return MediaRefusalOf(path).empty(); }

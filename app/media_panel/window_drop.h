@@ -14,15 +14,14 @@
 
 struct GLFWwindow;
 
-// The one kind check of "playlist-add", the open dialog and the drop: empty
-// for a regular file whose content or extension is a picture or movie kind
-// this build reads, or a playlist document; otherwise the notice saying why
-// not (an empty file, an address, a pipe or a stream playlist each have
-// their own; any other file has the unsupported-format text).
+// The one kind check of "playlist-add", the open dialog, handed-over files
+// and the drop: empty for a regular file that is a playlist document, else
+// the playlist's rule for media files (MediaFileRefusal, which track B
+// follows too).
 std::string MediaRefusalOf(const std::string& path);
 // Only the paths that must never reach a reader, with their own notice: an
 // empty file, our own pictures under another name, an address, a pipe or
-// device, a stream playlist. Empty for anything else, whatever its name:
+// device, a stream playlist, a damaged picture with the rule it broke. Empty for anything else, whatever its name:
 // "open" leaves the rest to the readers, so a picture the image library
 // reads opens although no reader of ours names its extension.
 std::string MediaPathNeverReadNotice(const std::string& path);

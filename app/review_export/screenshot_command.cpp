@@ -169,8 +169,11 @@ std::string HandleScreenshotCommand(const CommandArgs& args, const ScreenshotSou
 
     ScreenshotPicture picture;
     if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
-    // The picture is written in the colours the viewer shows it in.
-    picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, source.colour);
+    // The picture is written in the colours the viewer shows it in; a PNG
+    // holds straight colours, and a movie decoder's are straight already.
+    ThumbnailColour colour = source.colour;
+    colour.straight_alpha = !row.is_video;
+    picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, colour);
     OrientScreenshotPicture(picture, source.orientation);
 
     int composited = 0;

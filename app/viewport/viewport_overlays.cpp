@@ -28,6 +28,8 @@
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
 #include "playback/track_b_loading_chooser.h"
+#include "media/readers/file_kind.h"
+#include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_bar.h"
 #include "ui/layout/full_screen.h"
@@ -93,9 +95,42 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     return facts;
 }
 
+// The path of the row on screen when its probe found no file on this
+// computer; empty otherwise. Under the row lock.
+std::string CurrentRowMissingPath() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t row = CurrentRowIndex();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
+    const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+    return item.media_missing ? item.path : std::string();
+}
+
+// A missing file never arrives, so in place of the spinner the viewer says
+// what its row and its notice say.
+void DrawMissingMedia(const std::string& path) {
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 centre(window.x + size.x * 0.5f, window.y + size.y * 0.5f);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const char* heading = "FILE MISSING";
+    const ImVec2 heading_size = ImGui::CalcTextSize(heading);
+    list->AddText(ImVec2(centre.x - heading_size.x * 0.5f, centre.y - heading_size.y), ThemeColor(kThemeOrange, 255),
+                  heading);
+    const std::string notice = MissingFileText(path);
+    const ImVec2 notice_size = ImGui::CalcTextSize(notice.c_str());
+    list->AddText(ImVec2(centre.x - notice_size.x * 0.5f, centre.y + 6.0f), ThemeColor(kThemeSecondaryText, 255),
+                  notice.c_str());
+}
+
 // True when it drew: the empty viewer's wordmark and hint then stay away, as
-// the spinner sits where they would.
+// the spinner (or the missing file's text) sits where they would.
 bool DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
+    if (!loop.picture.picture_drawn) {
+        if (const std::string missing = CurrentRowMissingPath(); !missing.empty()) {
+            DrawMissingMedia(missing);
+            return true;
+        }
+    }
     const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
     if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
                              loop.state.playlist_transitioning || loop.state.awaiting_first_picture, hold.loading,

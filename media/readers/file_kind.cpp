@@ -6,6 +6,8 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
+#include "media/readers/file_kind_helpers.h"
+#include "media/readers/image_file_guards.h"
 #include "platform/regular_file_head.h"
 
 namespace {
@@ -190,6 +192,18 @@ std::string FileKindNoticeText(const FileKindProbe& probe, std::string_view path
         case FileKindVerdict::NoRemark: break;
     }
     return {};
+}
+
+std::string MediaFileRefusal(const std::string& path) {
+    bool opened = false;
+    const FileKindProbe probe = ProbeFileKind(path, opened);
+    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, path);
+    if (!opened) return "Could not read " + path + ": check that it is a file you may read.";
+    if (std::string damaged = DamagedPictureRefusal(path); !damaged.empty()) return damaged;
+    // The content decides over the name: a movie saved as ".exr" is a movie.
+    if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
+    if (MediaKindOfExtension(LowerCaseExtensionOf(path)) != nullptr) return {};
+    return std::string(UnsupportedFormatText());
 }
 
 std::string NotReadableText(std::string_view path) {

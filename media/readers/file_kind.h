@@ -87,6 +87,14 @@ FileKindProbe ProbeFileKind(const std::string& path, bool& opened);
 // NoRemark or an unknown verdict.
 std::string FileKindNoticeText(const FileKindProbe& probe, std::string_view path);
 
+// Why a playlist or track B does not take the file, or empty when it does:
+// one rule for the adds, the drops and track B. A path that is never read has
+// its own notice, a file that cannot be read says so, a damaged picture names
+// the rule it broke (DamagedPictureRefusal), and any other is taken
+// when its content is a picture or movie kind or its extension is one a
+// reader declares (media/kinds); else the unsupported-format text.
+std::string MediaFileRefusal(const std::string& path);
+
 // "This file is not a picture or a movie Dovrane Review can read: " + file name.
 std::string NotReadableText(std::string_view path);
 

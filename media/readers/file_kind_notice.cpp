@@ -1,4 +1,5 @@
 #include "media/readers/file_kind_notice.h"
+#include "media/readers/image_file_guards.h"
 
 #include <memory>
 #include <mutex>
@@ -66,6 +67,8 @@ void ExplainUnreadableFileAt(const std::string& path, double now, const std::str
     if (!opened && probe.refusal == MediaPathRefusal::None) return;
     // Verdicts 1 and 2 were already opened by their content when the row was
     // added, so a file that still fails is plainly unreadable.
+    // A damaged picture's refusal names the file and its rule already.
+    if (probe.verdict != FileKindVerdict::CannotShow && IsDamagedPictureText(reason)) return ShowNotice(reason);
     ShowNotice(probe.verdict == FileKindVerdict::CannotShow
                    ? FileKindNoticeText(probe, path)
                    : NotReadableText(path) + (reason.empty() ? "" : " (" + reason + ")"));

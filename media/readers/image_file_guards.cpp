@@ -399,6 +399,11 @@ std::string DamagedPictureText(const std::string& path, const std::string& rule)
     return std::string(kDamagedStart) + FileNameOf(path) + kDamagedMiddle + rule + ".";
 }
 
+std::string DamagedPictureRefusal(const std::string& path) {
+    const std::string rule = ImageFileGuardRefusal(path);
+    return rule.empty() ? rule : DamagedPictureText(path, rule);
+}
+
 bool IsDamagedPictureText(std::string_view text) {
     return text.substr(0, std::string_view(kDamagedStart).size()) == kDamagedStart &&
            text.find(kDamagedMiddle) != std::string_view::npos;

@@ -18,6 +18,11 @@ std::string ImageFileGuardRefusal(const std::string& path);
 // "The picture \"name\" is damaged: " + rule + ".".
 std::string DamagedPictureText(const std::string& path, const std::string& rule);
 
+// The refusal of a file the checks refuse (DamagedPictureText with its
+// rule), or empty: what an open, an add or a drop answers at once, rather
+// than taking a row whose every frame would fail.
+std::string DamagedPictureRefusal(const std::string& path);
+
 // Whether a decode's error text is such a refusal, which the user's notice
 // then quotes.
 bool IsDamagedPictureText(std::string_view text);

@@ -328,11 +328,11 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
     }
 }
 
-std::string DecodeFailureReason(const std::string& path, const DecodeResult& result) {
+std::string DecodeFailureReason(const std::string&, const DecodeResult& result) {
     const auto error = result.attributes.find("Error");
     if (error == result.attributes.end()) return {};
-    const bool quoted = EndsWithExtensionWithRole(path, kOwnPicture) || IsDamagedPictureText(error->second);
-    return quoted ? error->second : std::string();
+    // The library's text can run over several lines: its first says what broke.
+    return FirstLineClipped(SanitizeUtf8(error->second));
 }
 
 bool KvbxPictureDimensions(const std::string& path, int32_t& width, int32_t& height) {

@@ -16,8 +16,9 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
                              DecodeResult& result);
 
 // Why a decode failed, for the notice that tells the user why the picture is
-// not shown: the codec's message of a ".kvbx" file, or the rule a damaged
-// picture broke; empty otherwise (the library's own texts are not shown).
+// not shown: the codec's message of a ".kvbx" file, the rule a damaged
+// picture broke, or the first line of the image library's error; empty when
+// the decode gave none.
 std::string DecodeFailureReason(const std::string& path, const DecodeResult& result);
 
 // The size of a ".kvbx" picture from its header; false when it cannot be read.

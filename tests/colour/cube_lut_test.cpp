@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -61,12 +62,29 @@ protected:
         EXPECT_FALSE(ReadCubeFile(lut, Write("bad.cube", text), &reason)) << text.substr(0, 80);
         return reason;
     }
+    void ExpectReadAsOpenColorIOReadsIt(const std::string& text, int edge);
     testsupport::TempDir dir_;
 };
 
+// The table's lines each after a blank, as some writers lay them out.
+std::string Indented(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        out += (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) != 0) ? "  " : "") + line + "\n";
+    return out;
+}
+
 TEST_F(CubeLutFiles, AValidFileReadsAsOpenColorIOReadsIt) {
     constexpr int kEdge = 5;
-    const std::filesystem::path path = Write("look.cube", Lattice(kEdge));
+    for (const std::string& text : {Lattice(kEdge), Indented(Lattice(kEdge))}) {
+        SCOPED_TRACE(text.substr(text.find("DOMAIN_MAX"), 40));
+        ExpectReadAsOpenColorIOReadsIt(text, kEdge);
+    }
+}
+
+void CubeLutFiles::ExpectReadAsOpenColorIOReadsIt(const std::string& text, int kEdge) {
+    const std::filesystem::path path = Write("look.cube", text);
     CubeLut lut;
     std::string reason;
     ASSERT_TRUE(ReadCubeFile(lut, path, &reason)) << reason;
@@ -159,9 +177,11 @@ TEST_F(CubeLutFiles, BrokenFilesAreRefusedWithTheirReason) {
         {Lattice(2, "DOMAIN_MAX 1 0 1\n"), "its domain's maximum is not above its minimum"},
         {Lattice(2, "LUT_3D_INPUT_RANGE 1 1\n"), "its domain's maximum is not above its minimum"},
         {"LUT_3D_SIZE 2\n-nan 0 0\n", "line 2 holds a number that is not finite"},
-        // A line with two numbers, and one starting with a blank, add nothing.
-        {"LUT_3D_SIZE 2\n0 0\n 0 0 0\n" + two_entries + two_entries + "0 0 0\n",
-         "it holds 5 of the 8 entries LUT_3D_SIZE 2 asks for"},
+        // A line of the table with two numbers is refused by its number, as
+        // OpenColorIO refuses it ("Malformed color triples", at line 2).
+        {"LUT_3D_SIZE 2\n0 0\n" + two_entries + two_entries + two_entries + two_entries,
+         "line 2 is not three numbers, as a line of the table must be"},
+        {"LUT_1D_SIZE 2\n" + two_entries, "it is a 1D LUT (LUT_1D_SIZE), and only 3D tables (LUT_3D_SIZE) are applied"},
     };
     for (const Case& c : cases) EXPECT_EQ(Refusal(c.text), c.reason) << c.text.substr(0, 60);
 }

@@ -5,7 +5,7 @@
 // allocate gigabytes leave the player running, with a notice that names the
 // file and the rule it broke, while their intact originals show what
 // oiiotool reads; media an edit list names that is not on disk are rows that
-// say they are missing.
+// say they are missing, and the viewer says so of the row on screen.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -91,11 +91,12 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
     EXPECT_EQ(refusal.value("reason", ""), "failed to decode frame") << refusal.dump();
 
     // The notice comes when the film thread's failure reaches the main loop,
-    // which can be after the screenshot's own read failed.
+    // which can be after the screenshot's own read failed; it names the
+    // file and the rule it broke once, not behind "not a picture ... can read".
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             return player.Log().find(
-                       "[Notice] This file is not a picture or a movie Dovrane Review can read: damaged.exr") !=
+                       "[Notice] The picture \"damaged.exr\" is damaged: tile 0,0 is missing or misplaced.") !=
                    std::string::npos;
         },
         60s))
@@ -105,15 +106,6 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
 }
 
 class DamagedPictureFilesEndToEnd : public testsupport::SuitePlayerTest<DamagedPictureFilesEndToEnd> {};
-
-// The notice's line in the log that names `name`, or empty.
-std::string NoticeNaming(const std::string& log, const std::string& name) {
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("[Notice] ") != std::string::npos && line.find(name) != std::string::npos) return line;
-    }
-    return {};
-}
 
 TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileThePlayerLives) {
     const std::filesystem::path script =
@@ -153,19 +145,19 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"odd_depth.cin", "its channel 0 declares 3 bits a sample where 8, 10, 12 or 16 are read"},
         {"cut_short.pic", "its row 1 of 4 runs past the end of the file"},
     };
+    // Each is refused where it is asked for, in the answer, naming the file
+    // and its rule, rather than answered "ok" and then unreadable.
     for (const auto& damaged : kDamaged) {
         SCOPED_TRACE(damaged.name);
-        testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / damaged.name).string()}});
-        // Asked for its frame, the player either refuses it or has already
-        // gone on; the notice follows once the failure reaches the main loop.
-        player_->Ask({{"cmd", "screenshot"}, {"output", (Dir() / "damaged.png").string()}, {"frame", 0}}, 20s);
-        std::string notice;
-        EXPECT_TRUE(
-            testsupport::WaitFor([&] { return !(notice = NoticeNaming(player_->Log(), damaged.name)).empty(); }, 60s))
-            << player_->Log();
-        EXPECT_NE(notice.find(std::string("The picture \"") + damaged.name + "\" is damaged: " + damaged.rule),
-                  std::string::npos)
-            << notice;
+        for (const char* command : {"open", "playlist-add", "set-track-b"}) {
+            const json answer =
+                player_->Ask({{"cmd", command}, {"path", (Dir() / damaged.name).string()}}, 20s).value_or(json());
+            EXPECT_EQ(answer.value("status", ""), "error") << command << " " << answer.dump();
+            EXPECT_NE(answer.value("reason", "")
+                          .find(std::string("The picture \"") + damaged.name + "\" is damaged: " + damaged.rule),
+                      std::string::npos)
+                << command << " " << answer.dump();
+        }
         ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << damaged.name << "\n"
                                                             << player_->Log();
     }
@@ -200,6 +192,17 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
         << rows.dump() << "\n"
         << player_->Log();
     testsupport::KeepScreenGrab(Dir(), "missing_media_rows");
+    // The viewer says so too, where it used to wait on "LOADING MEDIA..." for ever.
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    std::string screen;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            screen = testsupport::ReadScreenText(Dir(), *window);
+            return screen.find("FILE MISSING") != std::string::npos && screen.find("LOADING") == std::string::npos;
+        },
+        30s))
+        << screen;
     for (const char* name : {"gone_shot.mov", "gone_plate.exr"}) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] {

@@ -100,7 +100,48 @@ TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOii
         ASSERT_TRUE(testsupport::ReadWithOiiotool(file, Dir(), expected));
         EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 2), 2) << player_->Log();
     }
-    EXPECT_EQ(opened, 10);
+    EXPECT_EQ(opened, 12);
+}
+
+// What "open" reads, "playlist-add" and a drop take as rows too: one rule
+// for every way a file joins the playlist, where these formats were refused
+// as "not supported in this build".
+TEST_F(StudioFilesEndToEnd, PicturesThatOpenReadsAreAddedAndDroppedAsRows) {
+    const std::filesystem::path folder = Dir() / "added";
+    std::filesystem::create_directories(folder);
+    const testsupport::CapturedRun made =
+        testsupport::RunCaptured({"/usr/bin/python3", Script("make_pictures.py").string(), folder.string()}, folder);
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", (folder / "chart.tga").string(), "-d", "float", "-o", (folder / "chart.hdr").string()}),
+              0);
+    std::vector<std::string> names;
+    std::istringstream listed(made.out + " chart.hdr");
+    for (std::string name; listed >> name;) names.push_back(name);
+    AskOk(*player_, {{"cmd", "playlist-clear"}});
+    json paths = json::array();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        paths.push_back(path);
+        const json added = player_->Ask({{"cmd", "playlist-add"}, {"path", path}}, 20s).value_or(json());
+        EXPECT_EQ(added.value("status", ""), "ok") << added.dump();
+        EXPECT_EQ(added.value("index", -1), static_cast<int>(paths.size()) - 1) << added.dump();
+    }
+    AskOk(*player_, {{"cmd", "playlist-clear"}});
+    const json dropped = player_->Ask({{"cmd", "drop"}, {"paths", paths}}, 20s).value_or(json());
+    EXPECT_EQ(dropped.value("status", ""), "ok") << dropped.dump();
+    EXPECT_FALSE(dropped.contains("refused")) << dropped.dump();
+    // The dropped rows are placed in a later tick.
+    int total = 0;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return (total = Status().value("/playlist_ui/total"_json_pointer, -1)) == static_cast<int>(names.size());
+        },
+        20s))
+        << total;
+    EXPECT_EQ(names.size(), 13u);
+    AskOk(*player_, {{"cmd", "playlist-clear"}});
 }
 
 // Pictures of two channels come out of "screenshot" with the colours
@@ -133,6 +174,45 @@ TEST_F(StudioFilesEndToEnd, TwoChannelPicturesComeOutOfScreenshotsAsOiiotoolRead
         AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
         EXPECT_LE(ScreenshotDifference(*player_, Dir(), file.stem().string(), expected, 1), 1);
     }
+}
+
+// A half-transparent picture as Pillow writes it comes out of "screenshot"
+// with the same straight colours and matte, as Pillow and oiiotool each read
+// both files; its colours used to be written multiplied by the matte (64
+// for 128).
+TEST_F(StudioFilesEndToEnd, HalfTransparentPixelsComeOutOfScreenshotsStraight) {
+    const std::filesystem::path matte = Dir() / "half_matte.png", shot = Dir() / "half_matte.shot.png";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c",
+                                       "import sys; from PIL import Image\n"
+                                       "im = Image.new('RGBA', (64, 32))\n"
+                                       "im.putdata([(4 * (i % 64), 8 * (i // 64), 128, 128 + 2 * (i % 64)) "
+                                       "for i in range(64 * 32)])\n"
+                                       "im.save(sys.argv[1])",
+                                       matte.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", matte.string()}});
+    // Pillow reads the files as stored; oiiotool multiplies each by its matte
+    // as it reads, and so does the player's reader, which truncates at 8
+    // bits: a step of the multiplied colour is up to 2 of the straight one
+    // at half matte.
+    const std::string compare =
+        "import sys; from PIL import Image\n"
+        "a, b = (list(Image.open(p).convert('RGBA').getdata()) for p in sys.argv[1:3])\n"
+        "print(max(abs(x - y) for p, q in zip(a, b) for x, y in zip(p, q)) if len(a) == len(b) else 256)";
+    std::string pillow = "not compared";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json answer = player_->Ask({{"cmd", "screenshot"}, {"output", shot.string()}}, 20s).value_or(json());
+            if (answer.value("status", "") != "ok") return false;
+            pillow =
+                testsupport::RunCaptured({"/usr/bin/python3", "-c", compare, matte.string(), shot.string()}, Dir()).out;
+            return std::atoi(pillow.c_str()) <= 2;
+        },
+        30s))
+        << "Pillow's largest difference: " << pillow;
+    const testsupport::CapturedRun oiio =
+        testsupport::RunCaptured({"oiiotool", matte.string(), shot.string(), "--fail", "0.0081", "--diff"}, Dir());
+    EXPECT_EQ(oiio.status, 0) << oiio.out << oiio.err;
 }
 
 // The colours at the middles of a picture's four quarters, left to right, top to bottom.
@@ -217,7 +297,7 @@ TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAnd
               0);
     testsupport::Rgb8Picture expected;
     ASSERT_TRUE(testsupport::ReadPpm(read, expected));
-    const std::array<double, 3> reference = MeanColour(expected);
+    std::array<double, 3> reference = MeanColour(expected);
     const auto near_reference = [&](const testsupport::Rgb8Picture& picture) {
         const std::array<double, 3> mean = MeanColour(picture);
         for (int c = 0; c < 3; ++c)
@@ -232,6 +312,20 @@ TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAnd
     ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
     EXPECT_TRUE(near_reference(strip)) << answer.dump() << " against " << reference[0] << " " << reference[1] << " "
                                        << reference[2];
+
+    // 20 stops down, the highlights beyond the half range come back as
+    // oiiotool reads them with the same exposure; they were held at the
+    // largest half, a dark grey (10 dB off).
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", wide.string(), "--ch", "R=0,G,B=0", "--mulc", "9.5367431640625e-07",
+                                       "--colorconvert", "linear", "sRGB", "-d", "uint8", "-o", read.string()}),
+              0);
+    ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+    reference = MeanColour(expected);
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -20}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ScreenshotOf(*player_, Dir(), "wide_range_down", shot) && near_reference(shot); }, 30s))
+        << MeanColour(shot)[1] << " against " << reference[1];
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0}});
 }
 
 // "Auto" guesses the file's space again at once, after one space or a round

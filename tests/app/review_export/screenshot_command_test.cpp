@@ -192,7 +192,9 @@ TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
 }
 
 // EXR pictures are written as the viewer shows their first layer: a
-// one-channel picture in grey, and alpha only from the shown layer's own.
+// one-channel picture in grey, and alpha only from the shown layer's own,
+// the colours that EXR holds multiplied by it divided again, as a PNG's are
+// straight (0.2 under a matte of 0.8 is 0.25).
 TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
     struct Case {
         const char* name;
@@ -203,7 +205,7 @@ TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
     const std::vector<Case> cases = {
         {"grey.exr", "0.5", "Y", {128, 128, 128, 255}},
         {"depth.exr", "0.2,0.4,0.6,0.1", "R,G,B,depth.Z", {51, 102, 153, 255}},
-        {"layers.exr", "0.2,0.4,0.6,0.8,0.1", "R,G,B,A,depth.Z", {51, 102, 153, 204}},
+        {"layers.exr", "0.2,0.4,0.6,0.8,0.1", "R,G,B,A,depth.Z", {64, 128, 191, 204}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

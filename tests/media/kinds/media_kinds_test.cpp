@@ -83,7 +83,7 @@ TEST(MediaKindList, ExtensionsLeadToTheirKindAndUnknownOnesToNone) {
     ASSERT_NE(MediaKindOfExtension("jpeg"), nullptr);
     EXPECT_EQ(MediaKindOfExtension("jpeg"), MediaKindOfExtension("jpg"));
     EXPECT_EQ(MediaKindOfExtension("jpeg")->content, FileKind::Jpeg);
-    for (const char* unknown : {"", "JPG", ".jpg", "webp", "kvor"}) {
+    for (const char* unknown : {"", "JPG", ".jpg", "xcf", "kvor"}) {
         EXPECT_EQ(MediaKindOfExtension(unknown), nullptr) << unknown;
         EXPECT_EQ(RolesOfExtension(unknown), 0u) << unknown;
         EXPECT_FALSE(ExtensionHasRole(unknown, kMovie)) << unknown;

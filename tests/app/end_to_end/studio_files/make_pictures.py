@@ -94,14 +94,14 @@ def softimage(path):
 def main():
     folder = sys.argv[1]
     source = write_reference_tiff(os.path.join(folder, "chart_source"))
-    for extension in ("tga", "webp", "rla", "ico", "heif"):
+    for extension in ("tga", "webp", "rla", "ico", "heif", "sgi", "iff"):
         by_oiiotool(source, os.path.join(folder, "chart." + extension))
     photoshop(os.path.join(folder, "chart.psd"))
     direct_draw_surface(os.path.join(folder, "chart.dds"))
     cineon(os.path.join(folder, "chart.cin"))
     portable_float_map(os.path.join(folder, "chart.pfm"))
     softimage(os.path.join(folder, "chart.pic"))
-    print(" ".join("chart." + e for e in ("tga", "psd", "webp", "dds", "cin", "pfm", "rla", "pic", "ico", "heif")))
+    print(" ".join("chart." + e for e in ("tga", "psd", "webp", "dds", "cin", "pfm", "rla", "pic", "ico", "heif", "sgi", "iff")))
 
 
 if __name__ == "__main__":
