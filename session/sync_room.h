@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/checked_build.h"
+
 // Token buckets by text key.
 class KeyedTokenBucket {
 public:
@@ -41,12 +43,13 @@ struct RoomLimits {
     double token_rate = 120.0;
     double token_burst = 300.0;
     int32_t max_seats = 32;
-    double auth_timeout_s = 10.0;
+    double auth_timeout_s = 10.0 * CheckedBuildSlowdown();
     int32_t max_pending = 16;
     int32_t max_per_address = 8;
     // A connection that has sent nothing this long after it opened loses its
-    // seat: a guest speaks within milliseconds of connecting.
-    double first_message_timeout_s = 3.0;
+    // seat: a guest speaks within milliseconds of connecting. Both bounds
+    // follow a checked build's pace, whose own seat is that much slower.
+    double first_message_timeout_s = 3.0 * CheckedBuildSlowdown();
 };
 
 struct RoomPeer {

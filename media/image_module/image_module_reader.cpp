@@ -2,7 +2,30 @@
 
 #include <OpenImageIO/filesystem.h>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
+
 namespace {
+
+// The library keeps a header's names and texts as interned strings, written
+// once into its table under a spin lock of its own before any thread is handed
+// one. The thread checker cannot see that lock (the library is built without
+// it), so a name another thread's read put in the table first looks like a
+// write to shared memory when this thread copies it: it looks away while a
+// header is copied out.
+class LibraryStringsCopy {
+public:
+#if defined(__SANITIZE_THREAD__)
+    LibraryStringsCopy() { AnnotateIgnoreReadsBegin(__FILE__, __LINE__); }
+    ~LibraryStringsCopy() { AnnotateIgnoreReadsEnd(__FILE__, __LINE__); }
+#else
+    LibraryStringsCopy() {}
+#endif
+    LibraryStringsCopy(const LibraryStringsCopy&) = delete;
+    LibraryStringsCopy& operator=(const LibraryStringsCopy&) = delete;
+};
 
 ImageAttribute AttributeOf(const OIIO::ParamValue& value) {
     ImageAttribute attribute;
@@ -105,6 +128,7 @@ SampleKind KindOfBaseType(OIIO::TypeDesc type) {
 }
 
 ImageHeader HeaderOfSpec(const OIIO::ImageSpec& spec) {
+    const LibraryStringsCopy copy;
     ImageHeader header;
     header.x = spec.x;
     header.y = spec.y;

@@ -243,9 +243,13 @@ TEST_F(SyncLink, ASilentConnectionLosesItsSeatAfterTheFirstMessagesWait) {
     SyncClient silent;
     ASSERT_TRUE(silent.Connect(Url(), "127.0.0.1"));
     ASSERT_TRUE(WaitUntil([&] { return silent.IsConnected(); }, 10s)) << silent.CloseReason();
+    const RoomLimits limits;
+    const std::chrono::duration<double> short_wait(limits.first_message_timeout_s + 4.0);
+    ASSERT_LT(short_wait.count(), limits.auth_timeout_s);
     const auto opened = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return !silent.IsConnected(); }, 7s)) << "still seated";
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, 7s);
+    ASSERT_TRUE(WaitUntil([&] { return !silent.IsConnected(); }, std::chrono::ceil<std::chrono::seconds>(short_wait)))
+        << "still seated";
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, short_wait);
     EXPECT_EQ(silent.CloseReason(), "auth_timeout");
     auto guest = Seat("guest");
     std::this_thread::sleep_for(200ms);

@@ -64,8 +64,10 @@ TEST_F(RoomTest, TheFirstMessageMustBeARightPresence) {
         room_.RemoveConnection(id++);
     }
     ASSERT_EQ(room_.AdmitConnection(50, now_, ""), "");
-    EXPECT_EQ(room_.CheckMessage(50, Presence("late", {{"password", "pw"}}).dump(), now_ + 10.5).reason,
-              "auth_timeout");
+    EXPECT_EQ(
+        room_.CheckMessage(50, Presence("late", {{"password", "pw"}}).dump(), now_ + RoomLimits{}.auth_timeout_s + 0.5)
+            .reason,
+        "auth_timeout");
 }
 
 TEST_F(RoomTest, RelayedPresenceCarriesNoSecretAndTheTrueRoles) {

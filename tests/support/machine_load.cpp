@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/checked_build.h"
+
 namespace testsupport {
 
 double LoadStretch() {
@@ -16,7 +18,8 @@ double LoadStretch() {
 }
 
 std::chrono::milliseconds LoadScaled(std::chrono::milliseconds patience) {
-    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(patience.count() * LoadStretch()));
+    const double stretch = LoadStretch() * CheckedBuildSlowdown();
+    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(patience.count() * stretch));
 }
 
 }  // namespace testsupport

@@ -13,7 +13,8 @@ inline constexpr double kMostLoadStretch = 4.0;
 // kMostLoadStretch; 1 where the load cannot be read.
 double LoadStretch();
 
-// `patience` stretched by LoadStretch().
+// `patience` stretched by LoadStretch() and by a checked build's own pace
+// (CheckedBuildSlowdown, platform/checked_build.h).
 std::chrono::milliseconds LoadScaled(std::chrono::milliseconds patience);
 
 // The moment a wait of `patience` (stretched) that starts now gives up.

@@ -26,6 +26,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/shared_sample.h"
@@ -412,8 +413,11 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     testsupport::ScriptedPeer silent({"silent", port, (dir_ / "silent").string(), session_id, "s3cret-pw", "silent"});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "origin", "403"); }, 30s));
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "silent", "ready"); }, 30s));
-    testsupport::ScriptedPeer flood(
-        {"flood-chat", port, (dir_ / "flood").string(), session_id, "s3cret-pw", "flood", "8"});
+    // The flood lasts as long as the host's pace needs to take the 16 MiB the
+    // silent seat's backlog holds: a slow host reads it more slowly.
+    const std::chrono::milliseconds flood_time = testsupport::LoadScaled(8s);
+    testsupport::ScriptedPeer flood({"flood-chat", port, (dir_ / "flood").string(), session_id, "s3cret-pw", "flood",
+                                     std::to_string(flood_time.count() / 1000.0)});
 
     // The seat that never reads is cut off; the players keep answering meanwhile.
     ASSERT_TRUE(WaitFor(
