@@ -51,6 +51,7 @@
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/full_screen_glfw.h"
+#include "ui/layout/panel_menu.h"
 #include "ui/shell/playback_toolbar.h"
 
 namespace {
@@ -167,8 +168,11 @@ float InspectorWidthNow(const PlayerLoop& loop, float column, bool sliding) {
     return InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, false);
 }
 
-// The session bar's left edge: where the tree puts it, else right of the media column.
+// The session bar's left edge: where the tree puts it, else right of the media
+// column; over an enlarged panel the bar runs the window's whole width, so
+// nothing of the covered media column shows beside it.
 float SessionBarLeftEdge(float left_column) {
+    if (!EnlargedPanel().empty()) return 0.0f;
     const std::optional<PanelRect> bar = DockedPanelRect("Review Session");
     return bar ? bar->x - ImGui::GetMainViewport()->WorkPos.x : left_column;
 }

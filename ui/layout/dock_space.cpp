@@ -92,6 +92,21 @@ std::optional<PanelRect> PanelArea(const DockSpaceLive& live, const std::string&
     return rect;
 }
 
+// An enlarged panel takes the dock area below the session bar's band: the
+// bar stays at the top, so neither one's buttons lie under the other's.
+PanelRect EnlargedPanelArea(const DockSpaceLive& live) {
+    if (!live.laid_out) {
+        const ImGuiViewport* main = ImGui::GetMainViewport();
+        return {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
+    }
+    PanelRect area = live.area;
+    const float band = std::min(live.sizes.session_bar, area.h - 1.0f);
+    if (band <= 0.0f) return area;
+    area.y += band;
+    area.h -= band;
+    return area;
+}
+
 void DockClearAll(ImGuiContext*, ImGuiSettingsHandler*) { Parsed() = ParsedDock{}; }
 
 void* DockReadOpen(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
@@ -330,7 +345,7 @@ bool PlaceDockedPanel(const char* window) {
             bring_up = true;
         }
     }
-    return ReapplyPanelEnlargement(window) || bring_up;
+    return ReapplyPanelEnlargement(window, EnlargedPanelArea(live)) || bring_up;
 }
 
 std::optional<PanelRect> DockedPanelRect(const std::string& window) {

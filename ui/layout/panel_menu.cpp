@@ -250,11 +250,10 @@ void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::
         TogglePanelEnlargement(target, allowed, blocked);
 }
 
-bool ReapplyPanelEnlargement(const char* window_name) {
+bool ReapplyPanelEnlargement(const char* window_name, const PanelRect& area) {
     if (window_name == nullptr || Enlargement().enlarged != window_name) return false;
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(main->WorkPos);
-    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x, 1.0f), std::max(main->WorkSize.y, 1.0f)));
+    ImGui::SetNextWindowPos(ImVec2(area.x, area.y));
+    ImGui::SetNextWindowSize(ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     return true;
 }
 

@@ -3,12 +3,14 @@
 // mouse is over the panel, opening "Move" (float it out of the dock tree),
 // "Enlarge" (or "Put back") and "Close";
 // and the enlargement itself, which lets one panel take the main window's
-// whole work area until it is put back. An enlargement is never saved in a
-// layout. Main thread.
+// work area below the session bar until it is put back. An enlargement is
+// never saved in a layout. Main thread.
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "ui/layout/factory_layout.h"
 
 // The chip's place among a panel's title-row buttons, counted from the right.
 inline constexpr int32_t kPanelMenuSlot = 3;
@@ -58,11 +60,12 @@ void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::
 // "DovranePanelKeptAfter" last) that mark the context as served.
 void InstallPanelEnlargementHooks();
 
-// Each frame before the panel's window is begun: when it is the enlarged one, gives it
-// the whole work area and answers true: the caller keeps it over the other
-// panels every frame (a panel that slides in or is brought back would
-// otherwise come up over it), under the windows that float above them.
-bool ReapplyPanelEnlargement(const char* window_name);
+// Each frame before the panel's window is begun: when it is the enlarged one,
+// gives it `area` (the work area below the session bar) and answers true: the
+// caller keeps it over the other panels every frame (a panel that slides in
+// or is brought back would otherwise come up over it), under the windows that
+// float above them.
+bool ReapplyPanelEnlargement(const char* window_name, const PanelRect& area);
 
 // The "chip", "enlarged", "enlarges" and "restores" members of "density_ui".
 void AddPanelMenuSnapshot(nlohmann::json& density, int frame);

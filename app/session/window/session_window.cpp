@@ -20,8 +20,10 @@
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/session/ui_parts/session_ui_parts.h"
+#include "ui/layout/panel_menu.h"
 #include "ui/layout/session_bar_node.h"
 #include "ui/layout/title_bar_button.h"
+#include "ui/layout/window_order.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/icon_textures.h"
 
@@ -135,6 +137,16 @@ void DrawBarCopyButton(float ui_scale, const ImVec2& at, const ImVec2& size) {
         OpenPanelCopyOf(ui_scale, PanelKind::ReviewSession);
 }
 
+// The strip's ground; a see-through theme tint is laid on the window colour
+// over an enlarged panel, or the covered panels' headers would show through.
+ImVec4 StripColour(bool over_enlarged) {
+    const ImVec4 tint = ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63));
+    if (!over_enlarged || tint.w >= 1.0f) return tint;
+    ImVec4 ground = ImLerp(ImGui::GetStyle().Colors[ImGuiCol_WindowBg], tint, tint.w);
+    ground.w = 1.0f;
+    return ground;
+}
+
 void DrawStripModals(SessionState& session, float ui_scale) {
     session_ui::DrawModals(session, ui_scale);
     sso_ui::DrawSignInModal(session, ui_scale);
@@ -197,18 +209,22 @@ void DrawTopSessionBar(SessionState& session, MainLoopState& state, PlaybackOutl
     const float bar_height = Px(42, s);
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const float column = std::max(main->WorkSize.x - left_column_width, 1.0f);
-    // Outside a session only the small "Sessions" group stands over the picture.
-    const bool in_session = session.session_active;
-    ImGui::SetNextWindowPos(
-        ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
-        ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(in_session ? column : 0.0f, bar_height));
+    // Outside a session only the small "Sessions" group stands over the picture;
+    // over an enlarged panel the strip fills its band, which would otherwise
+    // show the tops of the panels it covers.
+    const bool in_session = session.session_active, over_enlarged = !EnlargedPanel().empty();
+    const bool whole = in_session || over_enlarged;
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width + (whole ? 0.0f : column / 2), main->WorkPos.y),
+                            ImGuiCond_Always, ImVec2(whole ? 0.0f : 0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(whole ? column : 0.0f, bar_height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63)));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, StripColour(over_enlarged));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
                                         ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::Begin("Review Session", nullptr, kFlags);
+    // Over an enlarged panel, the panels it covers must not come up through the strip.
+    if (over_enlarged) BringPanelOverViewer(ImGui::GetCurrentWindow());
     // The narrow padding is the strip's alone: the Sessions menu, tooltips and
     // modals opened from it keep the theme's padding.
     ImGui::PopStyleVar();

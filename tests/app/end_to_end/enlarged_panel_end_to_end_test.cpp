@@ -1,5 +1,6 @@
 // A panel enlarged by Ctrl+Shift+Space over it covers the whole work area,
-// above every other panel, in every theme at 1280x720 and 1920x1080.
+// above every other panel, in every theme at 1280x720 and 1920x1080; in a
+// review session it starts below the session bar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,9 @@
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/skip_kind.h"
 
 namespace enlarged_panel_end_to_end {
 
@@ -44,6 +47,30 @@ std::vector<std::string> CoveredWindowsAbove(const json& order, const std::strin
     return above;
 }
 
+// Ctrl+Shift+Space with the pointer over the timeline, once the player has
+// seen the pointer there (it then shows the panel's menu chip).
+void EnlargeTimeline(testsupport::ScreenSizeLook& look) {
+    PlayerProcess& player = look.player;
+    json timeline;
+    ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); }, 30s));
+    testsupport::PointerToInWindow(player,
+                                   static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
+                                   static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json chip = Status(player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("window", "") == kTimeline;
+        },
+        30s));
+    testsupport::PressChord(player, "ctrl+shift+space");
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
+}
+
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
+
 TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
     testsupport::AtEachScreenSize(
         "enlarged_panel.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
@@ -51,21 +78,7 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
             for (const char* theme : {"dark", "light", "neon"}) {
                 SCOPED_TRACE(std::string(theme) + " " + look.size);
                 AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
-                json timeline;
-                ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); }, 30s));
-                testsupport::PointerToInWindow(
-                    player, static_cast<int>((timeline[0].get<double>() + timeline[2].get<double>()) / 2),
-                    static_cast<int>((timeline[1].get<double>() + timeline[3].get<double>()) / 2));
-                // The panel's menu chip shows once the player has seen the pointer over the panel.
-                ASSERT_TRUE(WaitFor(
-                    [&] {
-                        const json chip = Status(player)["density_ui"]["chip"];
-                        return chip.is_object() && chip.value("window", "") == kTimeline;
-                    },
-                    30s));
-                testsupport::PressChord(player, "ctrl+shift+space");
-                ASSERT_TRUE(
-                    WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
+                ASSERT_NO_FATAL_FAILURE(EnlargeTimeline(look));
                 // The pointer over the left edge, where the Media panel's band and handle lie under it.
                 testsupport::PointerToInWindow(player, 4, look.height / 2);
                 testsupport::WaitForDrawnFrames(player, 3);
@@ -76,6 +89,39 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                 ASSERT_TRUE(
                     WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s));
             }
+        });
+}
+
+// The session bar keeps its band at the top: the enlarged panel's own
+// buttons (copy, pin, menu chip) lie below it, never under its buttons.
+TEST(EnlargedPanelEndToEnd, InASessionTheEnlargedTimelineStartsBelowTheSessionBar) {
+    const std::string refusal = testsupport::EnterPrivateNetwork();
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    testsupport::AtEachScreenSize(
+        "enlarged_in_session.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            SCOPED_TRACE(look.size);
+            AskOk(player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana"}});
+            ASSERT_TRUE(WaitFor([&] { return Status(player)["session_ui"]["bar"].is_object(); }, 30s)) << player.Log();
+            ASSERT_NO_FATAL_FAILURE(EnlargeTimeline(look));
+            json status, icons;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    status = Status(player);
+                    icons = status["panel_pins"].value("timeline", json());
+                    return icons.is_object() && status["density_ui"]["chip"].is_object() &&
+                           status["session_bar_node"]["bar_rect"].is_array();
+                },
+                30s));
+            testsupport::KeepScreenGrab(look.work, "enlarged_timeline_in_session_" + look.size);
+            icons["chip"] = status["density_ui"]["chip"]["rect"];
+            json bar = {{"bar", status["session_bar_node"]["bar_rect"]}};
+            for (const json& button : status["session_ui"]["bar"]["buttons"])
+                bar[button.value("text", "")] = button["rect"];
+            ASSERT_TRUE(bar.contains("End Session")) << bar.dump();
+            for (const auto& [icon, at] : icons.items())
+                for (const auto& [control, place] : bar.items())
+                    EXPECT_FALSE(Overlap(at, place)) << icon << " " << at << " under " << control << " " << place;
         });
 }
 

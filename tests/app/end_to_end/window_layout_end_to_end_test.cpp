@@ -193,10 +193,10 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
         20s))
         << player->Log();
-    const json enlarged = LayoutStatus(*player)["density_ui"]["panels"][2]["window_rect"];
-    EXPECT_EQ(enlarged[3].get<double>() - enlarged[1].get<double>(),
-              LayoutStatus(*player)["window"]["size"][1].get<double>() - 28.0)
-        << "the whole work area";
+    const json shown = LayoutStatus(*player);
+    const json enlarged = shown["density_ui"]["panels"][2]["window_rect"];
+    EXPECT_EQ(enlarged[1], shown["session_bar_node"]["bar_rect"][3]) << "the work area below the session bar";
+    EXPECT_EQ(enlarged[3].get<double>(), shown["window"]["size"][1].get<double>()) << "down to the window's bottom";
     ASSERT_TRUE(WaitFor(
         [&] {
             chip = ChipOverPanel(*player, "Timeline & Version Board");
