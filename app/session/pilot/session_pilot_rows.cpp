@@ -62,20 +62,21 @@ void LogPilotPlaylistCut(SessionState& session, std::size_t clips, std::size_t t
                   " are listed as not taken");
 }
 
-// The strokes are the pilot's shot, whose navigation waits for its row here.
-bool ForThePilotsShotOnItsWay(const SessionState& session, int32_t index) {
-    return !session.pilot_navigation_waiting.is_null() && index == session.pilot_playlist_index;
-}
-
-void HoldForThePilotsShot(SessionState& session, int32_t frame, std::vector<Stroke> strokes) {
+// Keeps strokes for the pilot's shot while its navigation waits for the
+// shot's row here; false when they are for another row.
+bool HeldForThePilotsShot(SessionState& session, int32_t index, int32_t frame, std::vector<Stroke>& strokes) {
+    if (session.pilot_navigation_waiting.is_null()) return false;
     const NavigationMessage shot = ReadNavigationMessage(session.pilot_navigation_waiting);
+    if (shot.playlist_idx != index) return false;
     WaitingStrokes& waiting = session.strokes_waiting;
-    if (HoldWaitingFrame(waiting, {shot.path, shot.item_id, frame, std::move(strokes)}) || waiting.refusal_logged)
-        return;
-    waiting.refusal_logged = true;
-    WriteDebugLog("[Session] the pilot's drawings waiting for clips not yet here passed " +
-                  std::to_string(kMostWaitingFrames) + " frames or " + std::to_string(kMostWaitingPoints) +
-                  " points: further ones are not kept (not logged again)");
+    if (!HoldWaitingFrame(waiting, {shot.path, shot.item_id, frame, std::move(strokes)}) && !waiting.refusal_logged) {
+        waiting.refusal_logged = true;
+        WriteDebugLog("[Session] the pilot's drawings waiting for a clip not yet here passed " +
+                      std::to_string(kMostWaitingFramesPerClip) + " frames of the clip, " +
+                      std::to_string(kMostWaitingFrames) + " frames or " + std::to_string(kMostWaitingPoints) +
+                      " points in all: further ones are dropped (not logged again)");
+    }
+    return true;
 }
 
 // Puts received strokes on a frame of `row`, kept like this seat's own; false
@@ -276,10 +277,7 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session) {
         });
         return;
     }
-    if (ForThePilotsShotOnItsWay(session, strokes.playlist_idx)) {
-        HoldForThePilotsShot(session, strokes.frame, std::move(received));
-        return;
-    }
+    if (HeldForThePilotsShot(session, strokes.playlist_idx, strokes.frame, received)) return;
     LandWaitingStrokes(session);  // the older drawings first, so a newer one of a frame stays
     int32_t row = -1;
     {

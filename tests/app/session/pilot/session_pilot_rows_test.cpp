@@ -269,10 +269,10 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
 TEST_F(PilotRowsTest, DrawingsOfAShotWhoseRowIsStillComingWaitForIt) {
     const std::string shot = FileHere("shot.mov");
     const std::string other = FileHere("other.mov");
-    const auto drawing = [](int frame, float x) {
+    const auto drawing = [](int frame, float x, int index = 5) {
         return json{{"type", "annotation_sync"},
                     {"sender_id", "pilot"},
-                    {"playlist_idx", 5},
+                    {"playlist_idx", index},
                     {"frame", frame},
                     {"strokes", {StrokeJson(x)}}};
     };
@@ -292,6 +292,11 @@ TEST_F(PilotRowsTest, DrawingsOfAShotWhoseRowIsStillComingWaitForIt) {
     Apply(drawing(3, 0.1f));
     Apply(drawing(3, 0.3f));  // the frame's newer drawing replaces the one waiting
     Apply(drawing(4, 0.4f));
+    // Looking around meanwhile, the seat hears of the pilot's next shot: its drawings are not the waiting shot's.
+    session_.sync_locked = false;
+    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", other}, {"playlist_idx", 6}});
+    Apply(drawing(9, 0.9f, 6));
+    session_.sync_locked = true;
     tick();  // the other clip's row lands first: the shot's drawings keep waiting
     EXPECT_TRUE(Playlist().at(2).annotations.empty());
     EXPECT_EQ(session_.strokes_waiting.frames.size(), 2u);
