@@ -79,22 +79,21 @@ bool HeldForThePilotsShot(SessionState& session, int32_t index, int32_t frame, s
     return true;
 }
 
-// Puts received strokes on a frame of `row`, kept like this seat's own; false
-// when the row is gone.
-bool LandStrokes(const SessionState& session, int32_t row, int32_t frame, std::vector<Stroke> received) {
+// Puts received strokes on a frame of `row`, kept like this seat's own;
+// nothing when the row has gone meanwhile.
+void LandStrokes(const SessionState& session, int32_t row, int32_t frame, std::vector<Stroke> received) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
     const bool drawing_here = row == CurrentRowIndex() && PaintGestureUnderWay();
     {
         PlaylistManager& playlist = Playlist();
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
         FrameAnnotations& entry = playlist.at(static_cast<uint64_t>(row)).annotations[frame];
         entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
         entry.undo.clear();
         entry.redo.clear();
     }
     MarkRowDrawingsChanged(row, true);
-    return true;
 }
 
 }  // namespace
