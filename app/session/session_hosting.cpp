@@ -63,6 +63,7 @@ void ResetSessionBookkeeping(SessionState& session) {
     session.pilot_playlist_index = -1;
     session.pilot_local_row = -1;
     session.pilot_navigation_waiting = nullptr;
+    ForgetWaitingStrokes(session.strokes_waiting);
     session.raised_hands = RaisedHands{};
     session.secure_relay = false;
 }
@@ -237,6 +238,7 @@ void LeaveSyncSession(SessionState& session) {
     session.pilot = PilotTransportState{};
     session.pilot_view_held = false;
     session.opening_presence_sent = false;
+    ForgetWaitingStrokes(session.strokes_waiting);  // their rows will not come now
     session.local.sender_id.clear();
     session.local.host_token.clear();
     if (was_active) WriteDebugLog("[Session] left the session");

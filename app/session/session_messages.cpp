@@ -497,5 +497,6 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     PlaceKeptGuestNotes(session, Playlist());
     ProbePilotClips(session, kPilotClipProbesPerTick);
     FollowPilotMove(loop, RetryWaitingNavigation(session));
+    LandWaitingStrokes(session);
     SendHeartbeat(session, tick, *client);
 }

@@ -62,6 +62,40 @@ void LogPilotPlaylistCut(SessionState& session, std::size_t clips, std::size_t t
                   " are listed as not taken");
 }
 
+// Keeps strokes for the pilot's shot while its navigation waits for the
+// shot's row here; false when they are for another row.
+bool HeldForThePilotsShot(SessionState& session, int32_t index, int32_t frame, std::vector<Stroke>& strokes) {
+    if (session.pilot_navigation_waiting.is_null()) return false;
+    const NavigationMessage shot = ReadNavigationMessage(session.pilot_navigation_waiting);
+    if (shot.playlist_idx != index) return false;
+    WaitingStrokes& waiting = session.strokes_waiting;
+    if (!HoldWaitingFrame(waiting, {shot.path, shot.item_id, frame, std::move(strokes)}) && !waiting.refusal_logged) {
+        waiting.refusal_logged = true;
+        WriteDebugLog("[Session] the pilot's drawings waiting for a clip not yet here passed " +
+                      std::to_string(kMostWaitingFramesPerClip) + " frames of the clip, " +
+                      std::to_string(kMostWaitingFrames) + " frames or " + std::to_string(kMostWaitingPoints) +
+                      " points in all: further ones are dropped (not logged again)");
+    }
+    return true;
+}
+
+// Puts received strokes on a frame of `row`, kept like this seat's own;
+// nothing when the row has gone meanwhile.
+void LandStrokes(const SessionState& session, int32_t row, int32_t frame, std::vector<Stroke> received) {
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    const bool drawing_here = row == CurrentRowIndex() && PaintGestureUnderWay();
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        FrameAnnotations& entry = playlist.at(static_cast<uint64_t>(row)).annotations[frame];
+        entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
+        entry.undo.clear();
+        entry.redo.clear();
+    }
+    MarkRowDrawingsChanged(row, true);
+}
+
 }  // namespace
 
 int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::string& path, const std::string& name) {
@@ -181,6 +215,14 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session) {
         }
         session.missing_clips.push_back(label);
     }
+    // Drawings that wait for a clip the pilot no longer lists would wait for ever.
+    if (!session.strokes_waiting.frames.empty()) {
+        const std::vector<std::string> listed(sync.paths.begin(),
+                                              sync.paths.begin() + static_cast<std::ptrdiff_t>(taken));
+        TakeWaitingFrames(session.strokes_waiting, [&](const WaitingFrame& held) {
+            return FindMatchingPathIndex(listed, held.path, held.item_id) < 0;
+        });
+    }
     ReportMissingClips(session);
 }
 
@@ -219,14 +261,13 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session) {
         return;
     std::vector<Stroke> received;
     ReadFrameStrokes(message, received);  // a malformed stroke throws: the message changes nothing
-    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    const int32_t current = CurrentRowIndex();
-    const bool drawing_here = PaintGestureUnderWay();
     if (strokes.track_idx == 1) {
         // The message names no clip for track B: it lands on the clip shown there.
         std::string shown, shown_name;
         ShownClipPathOfTrack(1, shown, shown_name);
         if (shown.empty()) return;
+        const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        const bool drawing_here = PaintGestureUnderWay();
         EditTrackBFrame(strokes.frame, false, [&](FrameAnnotations& entry) {
             entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
             entry.undo.clear();
@@ -235,19 +276,25 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session) {
         });
         return;
     }
+    if (HeldForThePilotsShot(session, strokes.playlist_idx, strokes.frame, received)) return;
+    LandWaitingStrokes(session);  // the older drawings first, so a newer one of a frame stays
     int32_t row = -1;
     {
         PlaylistManager& playlist = Playlist();
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         row =
             MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row, playlist.size());
-        if (row < 0) return;
-        FrameAnnotations& entry = playlist.at(static_cast<uint64_t>(row)).annotations[strokes.frame];
-        entry.strokes =
-            MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
-        entry.undo.clear();
-        entry.redo.clear();
     }
-    // Drawings from another seat are kept like this seat's own.
-    MarkRowDrawingsChanged(row, true);
+    if (row >= 0) LandStrokes(session, row, strokes.frame, std::move(received));
+}
+
+void LandWaitingStrokes(SessionState& session) {
+    if (session.strokes_waiting.frames.empty()) return;
+    const std::vector<std::string> rows = CopyRowPaths(Playlist());
+    // Once none of the pilot's clips is left to look for, a clip without a row here will not get one.
+    const bool rows_to_come = !session.pilot_clips_to_probe.empty();
+    const auto row_of = [&](const WaitingFrame& held) { return FindMatchingPathIndex(rows, held.path, held.item_id); };
+    for (WaitingFrame& held : TakeWaitingFrames(
+             session.strokes_waiting, [&](const WaitingFrame& held) { return row_of(held) >= 0 || !rows_to_come; }))
+        if (const int32_t row = row_of(held); row >= 0) LandStrokes(session, row, held.frame, std::move(held.strokes));
 }

@@ -66,4 +66,9 @@ PilotMove ApplyNavigation(const nlohmann::json& message, SessionState& session);
 void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session);
 // Takes the pilot's waiting navigation again once the playlist has grown.
 PilotMove RetryWaitingNavigation(SessionState& session);
+// Strokes for the pilot's shot while its row has not landed here wait for it
+// (bounded); the others land on the row MapDriverRow gives, or are dropped.
 void ApplyStrokesSync(const nlohmann::json& message, SessionState& session);
+// Lands the waiting strokes whose clip now has a row; drops those whose row
+// will not come (none of the pilot's clips is left to look for).
+void LandWaitingStrokes(SessionState& session);

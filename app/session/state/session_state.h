@@ -15,6 +15,7 @@
 #include "app/session/state/driver_following.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/state/session_lasers.h"
+#include "app/session/state/waiting_strokes.h"
 #include "model/frame_annotations.h"
 #include "session/distrib_messages.h"
 #include "session/session_hand_messages.h"
@@ -90,6 +91,8 @@ struct SessionState {
     // when none), taken again once the playlist grows: the clip may still be
     // on its way in from the pilot's playlist.
     nlohmann::json pilot_navigation_waiting;
+    // The pilot's drawings of that clip, landed once its row does.
+    WaitingStrokes strokes_waiting;
     // The driver's transport or a seek came after its last shot change, so
     // `pilot.frame` is a frame of that shot.
     bool pilot_frame_since_navigation = false;

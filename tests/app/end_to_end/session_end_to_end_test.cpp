@@ -63,9 +63,10 @@ std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const
     settings.update(more_settings);
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     port = testsupport::PickFreeLoopbackPort();
-    auto player = std::make_unique<PlayerProcess>(
-        home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()}, environment);
-    return player;
+    // No clip: the seat starts with an empty playlist.
+    std::vector<std::string> arguments{"--ipc-port", std::to_string(port)};
+    if (!clip.empty()) arguments.push_back(clip.string());
+    return std::make_unique<PlayerProcess>(home, arguments, environment);
 }
 
 void ConnectSeat(PlayerProcess& player, uint16_t port) { EXPECT_TRUE(player.Connect(port, 60s)) << player.Log(); }
@@ -85,6 +86,41 @@ json SeatStatus(PlayerProcess& player) {
 }
 
 int Frame(PlayerProcess& player) { return SeatStatus(player)["playhead"].value("frame", -1); }
+
+// The host opens a session on this computer as "Pilot"; the guest joins it as "Guest".
+void OpenSessionAndJoin(PlayerProcess& host, PlayerProcess& guest) {
+    const json created = AskOk(host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(guest, {{"cmd", "session-join"},
+                  {"address", created.value("link", "")},
+                  {"password", created.value("password", "")},
+                  {"user_name", "Guest"}});
+}
+
+// A frame's drawings in a saved playlist: one red line across at height `y`.
+json LineAcrossAt(double y) {
+    const json line{{"points", {{{"x", 0.2}, {"y", y}}, {{"x", 0.8}, {"y", y}}}},
+                    {"color", {1.0, 0.0, 0.0, 1.0}},
+                    {"size", 4},
+                    {"type", 0}};
+    return {{"strokes", json::array({line})}};
+}
+
+// The frames with strokes on the rows of `clip` (every row when empty), as
+// the player's own saved playlist holds them.
+size_t SavedDrawnFrames(PlayerProcess& player, const std::filesystem::path& saved,
+                        const std::filesystem::path& clip = {}) {
+    AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+    const json document = json::parse(testsupport::ReadWholeFile(saved), nullptr, false);
+    size_t drawn = 0;
+    if (!document.is_object()) return 0;
+    for (const json& row : document.value("playlist", json::array())) {
+        if (!row.contains("annotations") || !row["annotations"].is_object()) continue;
+        if (!clip.empty() && row.value("path", "") != clip.string()) continue;
+        for (const auto& [frame, drawings] : row["annotations"].items())
+            drawn += drawings.is_object() && drawings.contains("strokes") && !drawings["strokes"].empty();
+    }
+    return drawn;
+}
 
 bool FileHolds(const std::filesystem::path& path, const std::string& text) {
     std::ifstream file(path);
@@ -1004,11 +1040,7 @@ TEST_F(SessionExchangeEndToEnd, AGuestWhoJoinsLateSeesTheDrawingsAlreadyOnTheFra
     const json pilot_line = SeatStrokes(*host).at(0);
     AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
 
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"},
-                   {"address", created.value("link", "")},
-                   {"password", created.value("password", "")},
-                   {"user_name", "Guest"}});
+    OpenSessionAndJoin(*host, *guest);
     ASSERT_TRUE(WaitFor(
         [&] {
             const json strokes = SeatStrokes(*guest);
@@ -1051,10 +1083,7 @@ TEST_F(SessionExchangeEndToEnd, ALateGuestGetsEveryDrawnFrameOfAShotDrawnOnMoreF
     json annotations = json::object();
     for (int frame = 0; frame < kDrawnFrames; ++frame) {
         const double y = 0.1 + 0.8 * frame / kDrawnFrames;
-        annotations[std::to_string(frame)] = {
-            {"strokes",
-             {{{"points", {{{"x", 0.2}, {"y", y}}, {{"x", 0.8}, {"y", y}}}}, {"color", {1.0, 0.0, 0.0, 1.0}},
-               {"size", 4}, {"type", 0}}}}};
+        annotations[std::to_string(frame)] = LineAcrossAt(y);
     }
     const json playlist = {{"current_idx", 0},
                            {"playlist", {{{"path", clip.string()}, {"is_video", true}, {"annotations", annotations}}}}};
@@ -1066,30 +1095,59 @@ TEST_F(SessionExchangeEndToEnd, ALateGuestGetsEveryDrawnFrameOfAShotDrawnOnMoreF
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"},
-                   {"address", created.value("link", "")},
-                   {"password", created.value("password", "")},
-                   {"user_name", "Guest"}});
+    OpenSessionAndJoin(*host, *guest);
 
-    // The guest's drawn frames, as its own saved playlist holds them.
-    const auto guest_drawn = [&] {
-        const std::filesystem::path saved = dir_ / "guest_saved.qjl";
-        AskOk(*guest, {{"cmd", "save-playlist"}, {"path", saved.string()}});
-        const json document = json::parse(testsupport::ReadWholeFile(saved), nullptr, false);
-        size_t drawn = 0;
-        if (document.is_object())
-            for (const json& row : document.value("playlist", json::array())) {
-                if (!row.contains("annotations") || !row["annotations"].is_object()) continue;
-                for (const auto& [frame, drawings] : row["annotations"].items())
-                    drawn += drawings.is_object() && drawings.contains("strokes") && !drawings["strokes"].empty();
-            }
-        return drawn;
-    };
     size_t drawn = 0;
-    EXPECT_TRUE(WaitFor([&] { return (drawn = guest_drawn()) == kDrawnFrames; }, 60s))
+    EXPECT_TRUE(WaitFor([&] { return (drawn = SavedDrawnFrames(*guest, dir_ / "guest_saved.qjl")) == kDrawnFrames; },
+                        60s))
         << drawn << " of " << kDrawnFrames << " frames\n"
         << guest->Log() << host->Log();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// A guest who joins with an empty playlist gets the pilot's clips a few
+// rows a frame, while the drawings of the shot on screen are already on their
+// way: every drawn frame still lands on the row of the pilot's shot, the
+// frame on screen among them. The shot is the last of many rows, so its row
+// lands frames after its drawings arrive.
+TEST_F(SessionExchangeEndToEnd, AGuestWhoJoinsWithAnEmptyPlaylistGetsEveryDrawnFrameOfThePilotsShot) {
+    constexpr int kRows = 48;
+    constexpr int kDrawnFrames = 12;
+    constexpr int kOnScreen = 50;
+    json rows = json::array();
+    std::filesystem::path shot;
+    for (int k = 0; k < kRows; ++k) {
+        shot = dir_ / ("shot_" + std::to_string(k) + ".mp4");
+        std::filesystem::copy_file(clip_, shot);
+        rows.push_back({{"path", shot.string()}, {"is_video", true}});
+    }
+    json annotations = json::object();
+    for (int k = 0; k < kDrawnFrames; ++k) {
+        const double y = 0.1 + 0.8 * k / kDrawnFrames;
+        annotations[std::to_string(k * 10)] = LineAcrossAt(y);
+    }
+    rows.back()["annotations"] = annotations;
+    const json playlist = {{"current_idx", kRows - 1}, {"playlist", rows}};
+    testsupport::WriteWholeFile(dir_ / "drawn.qjl", playlist.dump());
+
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, {}, guest_port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
+    AskOk(*host, {{"cmd", "seek"}, {"frame", kOnScreen}});
+    ASSERT_TRUE(WaitFor([&] { return Frame(*host) == kOnScreen; }, 30s)) << host->Log();
+    OpenSessionAndJoin(*host, *guest);
+
+    size_t drawn = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] { return (drawn = SavedDrawnFrames(*guest, dir_ / "guest_saved.qjl", shot)) == kDrawnFrames; }, 30s))
+        << drawn << " of " << kDrawnFrames << " frames on the pilot's shot\n"
+        << guest->Log() << host->Log();
+    EXPECT_EQ(SavedDrawnFrames(*guest, dir_ / "guest_saved.qjl"), static_cast<size_t>(kDrawnFrames));
+    EXPECT_TRUE(WaitFor([&] { return Frame(*guest) == kOnScreen && SeatStrokes(*guest).size() == 1; }, 30s))
+        << Frame(*guest) << " " << SeatStrokes(*guest).dump();
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
@@ -1711,11 +1769,7 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, audio);
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"},
-                   {"address", created.value("link", "")},
-                   {"password", created.value("password", "")},
-                   {"user_name", "Guest"}});
+    OpenSessionAndJoin(*host, *guest);
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 
     // Both directions carry clips of a tenth of a second into the other seat's play-out.

@@ -12,6 +12,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/track_load_state.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "media/cache/ram_cache.h"
 #include "playlist/playlist_manager.h"
@@ -64,6 +65,13 @@ protected:
         RowSwitch() = RowSwitchState{};
     }
 
+    // A media file of the test's own folder, there on this machine.
+    std::string FileHere(const std::string& name) const {
+        const std::string path = files_.Path().string() + "/" + name;
+        testsupport::WriteWholeFile(path, "x");
+        return path;
+    }
+
     // The row switches made since the test began.
     uint64_t Loads() const { return RowSwitch().generation; }
 
@@ -77,6 +85,7 @@ protected:
     RAMCache cache_{uint64_t{1} << 30, nullptr};
     testsupport::DeletedTextures textures_;
     testsupport::FakeRowSwitchPeers peers_;
+    testsupport::TempDir files_;
 };
 
 TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
@@ -253,6 +262,87 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Playlist().at(0).annotations.empty());
     EXPECT_TRUE(TakeChangedRows().empty());
+}
+
+// A seat without the pilot's clip takes it from the pilot's list a few rows a
+// frame, while the shot's drawings arrive at once: they wait for the row.
+TEST_F(PilotRowsTest, DrawingsOfAShotWhoseRowIsStillComingWaitForIt) {
+    const std::string shot = FileHere("shot.mov");
+    const std::string other = FileHere("other.mov");
+    const auto drawing = [](int frame, float x, int index = 5) {
+        return json{{"type", "annotation_sync"},
+                    {"sender_id", "pilot"},
+                    {"playlist_idx", index},
+                    {"frame", frame},
+                    {"strokes", {StrokeJson(x)}}};
+    };
+    const auto take_the_list = [&](const std::vector<std::string>& paths) {
+        Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}});
+        Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", shot}, {"playlist_idx", 5}});
+        ASSERT_FALSE(session_.pilot_navigation_waiting.is_null());
+    };
+    // One tick's steps after its messages: a clip looked for, the waiting move, the waiting drawings.
+    const auto tick = [&] {
+        ProbePilotClips(session_, 1);
+        static_cast<void>(RetryWaitingNavigation(session_));
+        LandWaitingStrokes(session_);
+    };
+
+    take_the_list({other, shot});
+    Apply(drawing(3, 0.1f));
+    Apply(drawing(3, 0.3f));  // the frame's newer drawing replaces the one waiting
+    Apply(drawing(4, 0.4f));
+    // Looking around meanwhile, the seat hears of the pilot's next shot: its drawings are not the waiting shot's.
+    session_.sync_locked = false;
+    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", other}, {"playlist_idx", 6}});
+    Apply(drawing(9, 0.9f, 6));
+    session_.sync_locked = true;
+    tick();  // the other clip's row lands first: the shot's drawings keep waiting
+    EXPECT_TRUE(Playlist().at(2).annotations.empty());
+    EXPECT_EQ(session_.strokes_waiting.frames.size(), 2u);
+    tick();
+    ASSERT_EQ(RowPaths(), (std::vector<std::string>{"/shots/a.mov", "/shots/B_Plate.exr", other, shot}));
+    const DrawingsMap& landed = Playlist().at(3).annotations;
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_FLOAT_EQ(landed.at(3).strokes.at(0).points[0].x, 0.3f);
+    EXPECT_FLOAT_EQ(landed.at(4).strokes.at(0).points[0].x, 0.4f);
+    EXPECT_TRUE(session_.strokes_waiting.frames.empty());
+    for (uint64_t row : {0u, 1u, 2u}) EXPECT_TRUE(Playlist().at(row).annotations.empty()) << row;
+}
+
+// What waits for a row that will not come is dropped: the pilot's list no
+// longer names the clip, it is not on this machine, or the session ends.
+TEST_F(PilotRowsTest, DrawingsWaitingForARowThatWillNotComeAreDropped) {
+    const std::string shot = FileHere("shot.mov");
+    const std::string gone = FileHere("gone.mov");
+    const json drawing{{"type", "annotation_sync"},
+                       {"sender_id", "pilot"},
+                       {"playlist_idx", 0},
+                       {"frame", 1},
+                       {"strokes", {StrokeJson(0.5f)}}};
+    const auto wait_for = [&](const std::string& path) {
+        Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", {path}}});
+        Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", path}, {"playlist_idx", 0}});
+        Apply(drawing);
+        ASSERT_EQ(session_.strokes_waiting.frames.size(), 1u);
+    };
+
+    wait_for(shot);
+    Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", {"/elsewhere/c.mov"}}});
+    EXPECT_TRUE(session_.strokes_waiting.frames.empty()) << "the pilot's list no longer names the clip";
+
+    // The clip goes before it is looked for: once nothing is left to look for, its drawings go.
+    wait_for(gone);
+    std::filesystem::remove(gone);
+    ProbePilotClips(session_, 8);
+    LandWaitingStrokes(session_);
+    EXPECT_TRUE(session_.strokes_waiting.frames.empty());
+    EXPECT_EQ(Playlist().size(), 2u);
+
+    wait_for(shot);
+    LeaveSyncSession(session_);
+    EXPECT_TRUE(session_.strokes_waiting.frames.empty());
+    for (uint64_t row = 0; row < Playlist().size(); ++row) EXPECT_TRUE(Playlist().at(row).annotations.empty());
 }
 
 TEST(PilotRowHelpers, MappingMergingAndMatching) {
