@@ -10,6 +10,7 @@
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
+#include "platform/main_thread.h"
 #include "playlist/import_directory.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
@@ -20,6 +21,7 @@ namespace {
 
 std::function<void(std::vector<std::string>)>& DropReceiver() {
     static std::function<void(std::vector<std::string>)> receiver;
+    DOVRANE_MAIN_THREAD_STATIC(receiver);
     return receiver;
 }
 
@@ -128,6 +130,7 @@ void ReportRefused(const std::vector<std::string>& refused, DropOutcome& outcome
 
 std::vector<NoteAttachmentZone>& NoteDropZones() {
     static std::vector<NoteAttachmentZone> zones;
+    DOVRANE_MAIN_THREAD_STATIC(zones);
     return zones;
 }
 

@@ -17,6 +17,7 @@
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "model/stroke_json.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
@@ -37,6 +38,7 @@ struct DrawingSendState {
 
 DrawingSendState& SendState() {
     static DrawingSendState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
