@@ -58,6 +58,7 @@
 #include "app/close/review_dir_close.h"
 #include "online/review/online_review.h"
 #include "online/stream/stream_companion.h"
+#include "platform/main_thread.h"
 #include "platform/system_memory.h"
 #include "platform/files.h"
 #include "platform/made_file_modes.h"
@@ -155,6 +156,7 @@ void LogLaunchFiles(const std::vector<std::string>& files) {
 // The loop of this run; made by the services step, taken apart by the shutdown.
 std::unique_ptr<PlayerLoop>& RunningLoop() {
     static std::unique_ptr<PlayerLoop> loop;
+    DOVRANE_MAIN_THREAD_STATIC(loop);
     return loop;
 }
 

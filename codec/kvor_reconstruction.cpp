@@ -12,6 +12,7 @@
 #include "codec/kvor_passes.h"
 #include "codec/kvor_reader.h"
 #include "codec/kvor_result_text.h"
+#include "platform/main_thread.h"
 
 namespace kvor {
 
@@ -52,6 +53,7 @@ private:
 
 RecentCache<std::shared_ptr<const KvbxRecon>>& Reconstructions() {
     static auto* const cache = new RecentCache<std::shared_ptr<const KvbxRecon>>(kReconstructionsKept);
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return *cache;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 
 struct OcioConfigLoader::Slot {
@@ -80,6 +81,7 @@ void RunLoader(const std::shared_ptr<OcioConfigLoader::Slot>& slot) {
 
 OcioConfigState& TheOcioConfigState() {
     static OcioConfigState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

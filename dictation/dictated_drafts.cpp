@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "media/decode/clip_list_hooks.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/note_commit.h"
@@ -33,6 +34,7 @@ struct ShownHistory {
 
 ShownHistory& History() {
     static ShownHistory history;
+    DOVRANE_MAIN_THREAD_STATIC(history);
     return history;
 }
 
@@ -72,6 +74,7 @@ void DropShotIfEmpty(const std::string& shot) {
 
 std::map<std::string, DraftList>& DraftsByShot() {
     static std::map<std::string, DraftList> drafts;
+    DOVRANE_MAIN_THREAD_STATIC(drafts);
     return drafts;
 }
 
@@ -83,6 +86,7 @@ size_t TotalDraftCount() {
 
 DraftCounters& TheDraftCounters() {
     static DraftCounters counters;
+    DOVRANE_MAIN_THREAD_STATIC(counters);
     return counters;
 }
 

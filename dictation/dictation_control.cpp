@@ -21,6 +21,7 @@
 #include "dictation/wav_injection.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "ui/keymap.h"
@@ -48,6 +49,7 @@ struct DictationRuntimeState {
 // Kept for the whole process: threads may still hold the service at exit.
 DictationRuntimeState& Runtime() {
     static auto* state = new DictationRuntimeState;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return *state;
 }
 
@@ -175,6 +177,7 @@ int32_t DictationLanguage() { return Preferences().dictated_notes.language; }
 
 bool& StudioPromptOn() {
     static bool on = true;
+    DOVRANE_MAIN_THREAD_STATIC(on);
     return on;
 }
 

@@ -13,6 +13,7 @@
 #include "dictation/dictation_control.h"
 #include "dictation/engine_loading.h"
 #include "dictation/model_download.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/wrapped_field_text.h"
@@ -30,6 +31,7 @@ struct DraftEditState {
 
 DraftEditState& EditState() {
     static DraftEditState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -40,6 +42,7 @@ struct StripLayout {
 
 StripLayout& Layout() {
     static StripLayout layout;
+    DOVRANE_MAIN_THREAD_STATIC(layout);
     return layout;
 }
 

@@ -19,6 +19,7 @@
 #include "net/http_types.h"
 #include "net/http_url.h"
 #include "net/httplib_transport.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 #include "ui/toolkit/hex_digest.h"
 #include "foundation/text.h"
@@ -538,6 +539,7 @@ bool ModelFetcher::CancelAndWait(int32_t deadline_ms) {
 ModelFetcher& TheModelFetcher() {
     // Made once and never destroyed: a fetch thread may outlive the exit path.
     static ModelFetcher* fetcher = new ModelFetcher;
+    DOVRANE_MAIN_THREAD_STATIC(fetcher);
     return *fetcher;
 }
 
@@ -565,6 +567,7 @@ std::string StartDictationModelFetch() {
 
 void LogModelFetchEnd(const std::function<void()>& restart_failed_dictation) {
     static uint64_t last_logged = 0;
+    DOVRANE_MAIN_THREAD_STATIC(last_logged);
     const ModelDownload::FetchSnapshot snapshot = ModelDownload::TheModelFetcher().Snapshot();
     if (snapshot.generation == 0 || snapshot.generation == last_logged || snapshot.state == 1) return;
     last_logged = snapshot.generation;

@@ -10,6 +10,7 @@
 #include "foundation/redaction.h"
 #include "foundation/text.h"
 #include "foundation/json_text.h"
+#include "platform/main_thread.h"
 
 using nlohmann::json;
 
@@ -153,6 +154,7 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
 namespace {
 std::map<std::string, ConsoleAskFirst, std::less<>>& AskFirstCommands() {
     static std::map<std::string, ConsoleAskFirst, std::less<>> commands;
+    DOVRANE_MAIN_THREAD_STATIC(commands);
     return commands;
 }
 
@@ -249,6 +251,7 @@ void ConsoleHistory::Add(std::string_view line) {
 
 ConsoleHistory& TheConsoleHistory() {
     static ConsoleHistory history;
+    DOVRANE_MAIN_THREAD_STATIC(history);
     return history;
 }
 
@@ -312,6 +315,7 @@ void WriteConsoleSettings(json& settings) { settings[kConsoleSettingsKey] = Cons
 namespace {
 std::vector<std::string>& OfferedNames() {
     static std::vector<std::string> names;
+    DOVRANE_MAIN_THREAD_STATIC(names);
     return names;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void ConsoleView::DrainStore(class ConsoleStore& store) {
 
 ConsoleView& TheConsoleView() {
     static ConsoleView view;
+    DOVRANE_MAIN_THREAD_STATIC(view);
     return view;
 }
 

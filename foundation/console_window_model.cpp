@@ -7,6 +7,7 @@
 
 #include "foundation/console_channel.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 
 using nlohmann::json;
 
@@ -89,6 +90,7 @@ void ConsoleView::Sync(ConsoleLevelIndex& filtered) const {
 
 ConsoleWindowStateMap& ConsoleWindowStates() {
     static ConsoleWindowStateMap states;
+    DOVRANE_MAIN_THREAD_STATIC(states);
     return states;
 }
 
@@ -319,6 +321,7 @@ void ApplyConsoleBodyOutput(ConsoleView& view, ConsoleHistory& history, ConsoleW
 
 ConsoleVisibility& TheConsoleVisibility() {
     static ConsoleVisibility visibility;
+    DOVRANE_MAIN_THREAD_STATIC(visibility);
     return visibility;
 }
 

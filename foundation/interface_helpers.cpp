@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "platform/user_name.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct DisplayNameSource {
 
 DisplayNameSource& DisplayNameSourceOfProcess() {
     static DisplayNameSource* const source = new DisplayNameSource();
+    DOVRANE_MAIN_THREAD_STATIC(source);
     return *source;
 }
 

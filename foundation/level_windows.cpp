@@ -1,4 +1,5 @@
 #include "foundation/level_windows.h"
+#include "platform/main_thread.h"
 
 #include <cstddef>
 
@@ -36,5 +37,6 @@ void TogglePanelAtLevel(InterfaceLevelRecord& record, int32_t index, bool& open)
 
 InterfaceLevelRecord& TheInterfaceLevelRecord() {
     static InterfaceLevelRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }

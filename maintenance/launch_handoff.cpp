@@ -7,6 +7,7 @@
 #include "maintenance/single_instance_channel.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 #include "platform/path_rules.h"
 #include "platform/single_instance.h"
 #include "settings/start_preferences.h"
@@ -47,6 +48,7 @@ struct InstanceState {
 
 InstanceState& State() {
     static InstanceState* state = new InstanceState;  // outlives static destructors
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return *state;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
 #include "net/request_helpers.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ int32_t SendLogSender::Requests() {
 SendLogSender& TheSendLogSender() {
     // Never destroyed: a let-go upload thread keeps its own share of the state.
     static SendLogSender* sender = new SendLogSender;
+    DOVRANE_MAIN_THREAD_STATIC(sender);
     return *sender;
 }
 

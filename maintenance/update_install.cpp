@@ -12,6 +12,7 @@
 #include "net/http_url.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 #include "platform/private_folder.h"
 #include "platform/threads.h"
 #include "settings/previous_session_marker.h"
@@ -526,6 +527,7 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
 
 LastUpdateInstall& LastInstallSlot() {
     static LastUpdateInstall last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     return last;
 }
 

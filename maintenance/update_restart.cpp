@@ -5,6 +5,7 @@
 
 #include "foundation/debug_log.h"
 #include "platform/files.h"
+#include "platform/main_thread.h"
 #include "settings/previous_session_marker.h"
 
 std::string SessionNotKeptReason(const RestoreFacts& facts) {
@@ -19,6 +20,7 @@ std::string SessionNotKeptReason(const RestoreFacts& facts) {
 
 OneClickState& OneClick() {
     static OneClickState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -93,6 +95,7 @@ UpdateHandOffPlan PlanUpdateHandOff(bool wanted, const std::vector<std::string>&
 
 AfterUpdateRestoreState& AfterUpdateRestore() {
     static AfterUpdateRestoreState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

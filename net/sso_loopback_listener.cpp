@@ -15,6 +15,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
+#include "platform/main_thread.h"
 #include "platform/socket_peer_owner.h"
 #include "platform/threads.h"
 #include "ui/toolkit/hex_digest.h"
@@ -83,6 +84,7 @@ bool ValidCode(const std::string& code) {
 
 SsoLoopbackListener& TheSsoLoopbackListener() {
     static SsoLoopbackListener listener;
+    DOVRANE_MAIN_THREAD_STATIC(listener);
     return listener;
 }
 

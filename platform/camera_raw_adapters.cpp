@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -43,15 +44,18 @@ void* LoadCameraRawAdapter(const std::string& path, const char* entry, std::stri
 
 R3dSdk* ProgramFolderR3dSdk() {
     static R3dSdk* const sdk = LoadFromProgramFolder<R3dSdk>(kR3dAdapterFile, kR3dAdapterEntry);
+    DOVRANE_MAIN_THREAD_STATIC(sdk);
     return sdk;
 }
 
 BrawSdk* ProgramFolderBrawSdk() {
     static BrawSdk* const sdk = LoadFromProgramFolder<BrawSdk>(kBrawAdapterFile, kBrawAdapterEntry);
+    DOVRANE_MAIN_THREAD_STATIC(sdk);
     return sdk;
 }
 
 ArriSdk* ProgramFolderArriSdk() {
     static ArriSdk* const sdk = LoadFromProgramFolder<ArriSdk>(kArriAdapterFile, kArriAdapterEntry);
+    DOVRANE_MAIN_THREAD_STATIC(sdk);
     return sdk;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/cuda_card_memory.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ using GetDecoderCaps = int (*)(DriverDecodeCaps*);
 // Loaded once and never unloaded.
 GetDecoderCaps CapsQuery() {
     static GetDecoderCaps query = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(query);
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libnvcuvid.so.1", RTLD_NOW | RTLD_LOCAL);

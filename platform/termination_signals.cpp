@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 
 namespace {
@@ -83,7 +84,9 @@ bool WatchTerminationSignals(std::function<void(int signal_number)> on_request, 
     }
     static std::once_flag once;
     static bool installed = false;
+    DOVRANE_MAIN_THREAD_STATIC(installed);
     static std::string install_error;
+    DOVRANE_MAIN_THREAD_STATIC(install_error);
     std::call_once(once, [] { installed = InstallHandlers(install_error); });
     error = install_error;
     return installed;

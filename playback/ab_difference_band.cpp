@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority.h"
 #include "playback/ab_difference_frame_reader.h"
 
@@ -257,6 +258,7 @@ AbDifferenceBand& AbDifferenceBandInstance() {
         .notify = [] { RequestMainLoopWake(WakeReason::Other); },
         .on_start = [] { SetCurrentThreadBackground(); },
     });
+    DOVRANE_MAIN_THREAD_STATIC(band);
     return band;
 }
 

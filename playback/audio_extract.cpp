@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
@@ -34,6 +35,7 @@ std::atomic<bool> g_stopping{false};
 
 WorkerPool& ExtractionWorker() {
     static WorkerPool worker({.thread_name = "qj-audio-xtract"});
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return worker;
 }
 

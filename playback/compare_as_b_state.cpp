@@ -1,6 +1,7 @@
 #include "playback/compare_as_b_state.h"
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 int32_t CompareModeOfReason(const std::string& reason) {
     if (reason == "selection") return kCompareModeSelection;
@@ -10,6 +11,7 @@ int32_t CompareModeOfReason(const std::string& reason) {
 
 CompareAsBState& CompareAsB() {
     static auto* const state = new CompareAsBState();
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return *state;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct EditFilmState {
 
 EditFilmState& State() {
     static EditFilmState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

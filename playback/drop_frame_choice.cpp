@@ -8,6 +8,7 @@
 #include "foundation/text.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "settings/preference_store.h"
 
@@ -24,6 +25,7 @@ struct DropFrameCache {
 
 DropFrameCache& DropFrames() {
     static DropFrameCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

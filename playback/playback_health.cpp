@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "playback/playback_health.h"
 
 #include <algorithm>
@@ -116,5 +117,6 @@ nlohmann::json JsonTenths(double ms) {
 
 PlaybackHealth& ThePlaybackHealth() {
     static PlaybackHealth health;
+    DOVRANE_MAIN_THREAD_STATIC(health);
     return health;
 }

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "playback/playback_range.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 PlaybackRange& CurrentPlaybackRange() {
     static PlaybackRange range;
+    DOVRANE_MAIN_THREAD_STATIC(range);
     return range;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "playback/row_start_frame.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@ namespace {
 
 RowStartFrameWriter& Writer() {
     static RowStartFrameWriter writer;
+    DOVRANE_MAIN_THREAD_STATIC(writer);
     return writer;
 }
 

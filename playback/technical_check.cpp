@@ -9,6 +9,7 @@
 #include "foundation/pixel_helpers.h"
 #include "foundation/running_flag.h"
 #include "media/cache/ram_cache.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority.h"
 #include "playback/ab_difference_frame_reader.h"
 
@@ -304,6 +305,7 @@ TechnicalChecker& TechnicalCheckInstance() {
             std::sort(frames.begin(), frames.end());
             return frames;
         });
+    DOVRANE_MAIN_THREAD_STATIC(checker);
     return checker;
 }
 

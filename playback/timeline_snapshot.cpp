@@ -1,17 +1,21 @@
+#include "platform/main_thread.h"
 #include "playback/timeline_snapshot.h"
 
 TimelineInterfaceSnapshot& TimelineSnapshot() {
     static TimelineInterfaceSnapshot snapshot;
+    DOVRANE_MAIN_THREAD_STATIC(snapshot);
     return snapshot;
 }
 
 PlaybackToolbarRecord& PlaybackToolbarLastDraw() {
     static PlaybackToolbarRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 PlaybackToolbarRecord& VersionBoardToolbarLastDraw() {
     static PlaybackToolbarRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr double kUnknownClipFps = 24.0;
 
 TimelineSources& Sources() {
     static TimelineSources sources;
+    DOVRANE_MAIN_THREAD_STATIC(sources);
     return sources;
 }
 

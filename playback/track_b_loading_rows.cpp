@@ -3,6 +3,7 @@
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/playlist_clip_paths.h"
 #include "media/decode/track_movie_state.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 LocatedTrackBRow& Located() {
     static auto* const located = new LocatedTrackBRow();
+    DOVRANE_MAIN_THREAD_STATIC(located);
     return *located;
 }
 
@@ -23,6 +25,7 @@ std::string TrackBClipPath() {
 
 void FollowTrackBClip() {
     static RowOfPathMemo memo;
+    DOVRANE_MAIN_THREAD_STATIC(memo);
     const std::string path = TrackBClipPath();
     LocatedTrackBRow& located = Located();
     located.row = RowOfPathCached(memo, path, PlaylistRowCount());

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "playback/track_b_loading_state.h"
 
 #include <mutex>
@@ -12,6 +13,7 @@ std::mutex& HooksMutex() {
 
 TrackBLoadingHooks& InstalledHooks() {
     static auto* const hooks = new TrackBLoadingHooks();
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return *hooks;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "model/ram_cache_queries.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct RamFigure {
 
 RamFigure& LastRamFigure() {
     static RamFigure figure;
+    DOVRANE_MAIN_THREAD_STATIC(figure);
     return figure;
 }
 
@@ -52,5 +54,6 @@ void TrackBReadyFrames::Forget() {
 
 TrackBReadyFrames& ReadyFramesOfB() {
     static TrackBReadyFrames frames;
+    DOVRANE_MAIN_THREAD_STATIC(frames);
     return frames;
 }

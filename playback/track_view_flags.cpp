@@ -1,7 +1,9 @@
+#include "platform/main_thread.h"
 #include "playback/track_view_flags.h"
 
 TimelineTrackFlags& TimelineTracks() {
     static TimelineTrackFlags flags;
+    DOVRANE_MAIN_THREAD_STATIC(flags);
     return flags;
 }
 

@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "media/readers/installed_hooks.h"
+#include "platform/main_thread.h"
 
 namespace {
 
 InstalledHooks<PlaylistSwfRender>& SwfRenderSlot() {
     static InstalledHooks<PlaylistSwfRender> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 
@@ -23,6 +25,7 @@ InstalledHooks<AddedRowServices>& ServicesSlot() {
 
 InstalledHooks<FlashRowRenderHooks>& FlashSlot() {
     static InstalledHooks<FlashRowRenderHooks> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

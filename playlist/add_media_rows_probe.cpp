@@ -6,6 +6,7 @@
 
 #include "media/readers/installed_hooks.h"
 #include "media/readers/picture_attributes_probe.h"
+#include "platform/main_thread.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
@@ -15,6 +16,7 @@ namespace {
 
 InstalledHooks<BackgroundProbeStarter>& StarterSlot() {
     static InstalledHooks<BackgroundProbeStarter> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

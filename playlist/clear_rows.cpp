@@ -7,6 +7,7 @@
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
+#include "platform/main_thread.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/compare_as_b_state.h"
@@ -21,6 +22,7 @@ namespace {
 
 InstalledHooks<ClearRowsHooks>& HooksSlot() {
     static InstalledHooks<ClearRowsHooks> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "playlist/current_playlist_file.h"
 
 #include <mutex>
@@ -11,6 +12,7 @@ std::mutex& FileMutex() {
 
 std::string& FileText() {
     static std::string path;
+    DOVRANE_MAIN_THREAD_STATIC(path);
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 
@@ -37,6 +38,7 @@ struct CountsCache {
 
 CountsCache& TheCountsCache() {
     static CountsCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/debug_log.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
@@ -22,6 +23,7 @@ namespace {
 
 InstalledHooks<DeleteRowsHooks>& DeleteRowsHooksSlot() {
     static InstalledHooks<DeleteRowsHooks> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 
@@ -69,11 +71,13 @@ double SteadySeconds() {
 
 LastRowRemoval& LastPlaylistRowRemoval() {
     static LastRowRemoval removal;
+    DOVRANE_MAIN_THREAD_STATIC(removal);
     return removal;
 }
 
 RowNotesNotice& PlaylistNotesNotice() {
     static RowNotesNotice notice;
+    DOVRANE_MAIN_THREAD_STATIC(notice);
     return notice;
 }
 

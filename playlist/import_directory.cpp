@@ -5,6 +5,7 @@
 
 #include "foundation/paths.h"
 #include "media/kinds/media_kinds.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void DeleteTextures(std::vector<uint32_t>& textures, const ImportTextureDeleter&
 
 ImportDirectoryModalState& ProcessImportDirectoryModal() {
     static ImportDirectoryModalState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

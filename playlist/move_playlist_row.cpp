@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "media/readers/installed_hooks.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 InstalledHooks<RowOrderHooks>& RowOrderHooksSlot() {
     static InstalledHooks<RowOrderHooks> slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -93,6 +94,7 @@ void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
         PrefetchTickFacts facts;
     };
     static LastPublish last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     PlaylistManager& playlist = Playlist();
     // Read before the rows: a change made while they are read moves it again.
     const int64_t generation = playlist.generation.load();

@@ -7,6 +7,7 @@
 
 #include "media/readers/file_kind_helpers.h"
 #include "model/note_json.h"
+#include "platform/main_thread.h"
 #include "playlist/document_paths.h"
 
 using nlohmann::json;
@@ -156,6 +157,7 @@ std::mutex& NoteImagePathsHookMutex() {
 
 NoteImagePathsHook& NoteImagePathsHookSlot() {
     static NoteImagePathsHook hook;
+    DOVRANE_MAIN_THREAD_STATIC(hook);
     return hook;
 }
 
@@ -185,6 +187,7 @@ std::mutex& BesideHookMutex() {
 
 NoteImagesBesideHook& BesideHookSlot() {
     static NoteImagesBesideHook hook;
+    DOVRANE_MAIN_THREAD_STATIC(hook);
     return hook;
 }
 

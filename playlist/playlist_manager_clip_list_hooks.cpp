@@ -6,6 +6,7 @@
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -26,6 +27,7 @@ struct InstalledNumbering {
 
 InstalledNumbering& Installed() {
     static InstalledNumbering installed;  // set once at start, before the decode threads
+    DOVRANE_MAIN_THREAD_STATIC(installed);
     return installed;
 }
 
@@ -96,6 +98,7 @@ struct StoredNumbering {
 
 StoredNumbering& Stored() {
     static StoredNumbering stored;  // lives for the whole process
+    DOVRANE_MAIN_THREAD_STATIC(stored);
     return stored;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -54,6 +55,7 @@ void UnsavedChanges::MarkAll() {
 
 UnsavedChanges& PlaylistUnsavedChanges() {
     static auto* const record = new UnsavedChanges();
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return *record;
 }
 

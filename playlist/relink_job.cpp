@@ -7,12 +7,14 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 namespace RelinkMediaUi {
 
 JobSlot& WindowJobSlot() {
     static JobSlot slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/fnv1a.h"
+#include "platform/main_thread.h"
 
 std::size_t RawPathHash::operator()(const std::string& path) const { return static_cast<std::size_t>(Fnv1a64(path)); }
 
@@ -71,11 +72,13 @@ void SequenceListCache::Clear() {
 
 PendingProbeMap& PendingClipProbes() {
     static PendingProbeMap map;
+    DOVRANE_MAIN_THREAD_STATIC(map);
     return map;
 }
 
 SequenceListCache& CachedSequenceLists() {
     static SequenceListCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

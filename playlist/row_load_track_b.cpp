@@ -1,6 +1,7 @@
 #include "playlist/row_load_track_b.h"
 
 #include "media/readers/image_sequence.h"
+#include "platform/main_thread.h"
 
 void RememberedTrackBSetups::RememberOnLeaving(const std::string& clip_path, const TrackBState& setup) {
     const std::string key = ClipPathKey(clip_path);
@@ -22,5 +23,6 @@ std::optional<TrackBState> RememberedTrackBSetups::Find(const std::string& clip_
 
 RememberedTrackBSetups& TrackBSetupsByClip() {
     static RememberedTrackBSetups setups;
+    DOVRANE_MAIN_THREAD_STATIC(setups);
     return setups;
 }

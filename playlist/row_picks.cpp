@@ -6,6 +6,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -37,6 +38,7 @@ int32_t RowCount(const std::vector<std::string>& row_paths) { return static_cast
 
 RowPickHooks& Hooks() {
     static RowPickHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 
@@ -222,6 +224,7 @@ void SetRowPickHooks(RowPickHooks hooks) { Hooks() = std::move(hooks); }
 
 RowPickState& PlaylistPickState() {
     static auto* const state = new RowPickState();
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return *state;
 }
 
@@ -270,6 +273,7 @@ int32_t PickedRowCount() {
         int32_t answer = 0;
     };
     static Seen seen;
+    DOVRANE_MAIN_THREAD_STATIC(seen);
     FollowCurrentRowInPicks();
     const PlaylistManager& playlist = Playlist();
     const std::vector<std::string>& paths = PlaylistPickState().picked_paths();

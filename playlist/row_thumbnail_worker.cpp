@@ -21,6 +21,7 @@
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/file_identity.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority_switch.h"
 #include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
@@ -89,6 +90,7 @@ bool IsRegularFile(const std::string& path) { return ReadFileIdentity(path).type
 
 RowThumbnailWorker*& InstalledWorker() {
     static RowThumbnailWorker* worker = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return worker;
 }
 

@@ -15,6 +15,7 @@
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/file_identity.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority_switch.h"
 #include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
@@ -56,6 +57,7 @@ bool DecodeBusy() {
 
 StripPreGenerator*& InstalledGenerator() {
     static StripPreGenerator* generator = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(generator);
     return generator;
 }
 

@@ -8,6 +8,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/playlist_manager.h"
@@ -22,6 +23,7 @@ std::mutex& HooksMutex() {
 
 std::shared_ptr<const TrackerItemsHooks>& HooksSlot() {
     static std::shared_ptr<const TrackerItemsHooks> hooks = std::make_shared<TrackerItemsHooks>();
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

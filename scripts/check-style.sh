@@ -2,7 +2,8 @@
 # The tree's style and its static checks: every C++ file as .clang-format
 # lays it out, the app/ folders on the house's rules, every automation
 # answer made by the shared builders, no report member answered by a
-# literal, and the product's units free of
+# literal, every function-local static of the product declared for the main
+# thread or guarded, and the product's units free of
 # .clang-tidy's findings.
 # Takes the build folder (default build/) whose compile_commands.json names
 # the units; run it after scripts/build.sh. clang-tidy checks each library's
@@ -44,6 +45,12 @@ fi
 if ! python3 scripts/status_literal_members.py > "$scratch/literal.log" 2>&1; then
   cat "$scratch/literal.log" >&2
   echo "check-style: report members above are answered by a literal (scripts/status-literal-members.allow lists those that may stay)" >&2
+  status=1
+fi
+
+if ! python3 scripts/function_statics.py > "$scratch/statics.log" 2>&1; then
+  cat "$scratch/statics.log" >&2
+  echo "check-style: function-local statics above are unguarded (scripts/function-statics.allow lists those a lock guards)" >&2
   status=1
 fi
 

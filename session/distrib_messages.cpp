@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ nlohmann::json DistribEngine::StatusJson() const {
 
 DistribEngine& DistribEngineNow() {
     static DistribEngine engine;
+    DOVRANE_MAIN_THREAD_STATIC(engine);
     return engine;
 }
 

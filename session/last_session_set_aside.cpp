@@ -4,6 +4,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "platform/path_rules.h"
 #include "settings/last_session_object.h"
 #include "settings/previous_session_set_aside.h"
@@ -12,6 +13,7 @@ namespace {
 
 LastSessionSetAsideHooks& Hooks() {
     static LastSessionSetAsideHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 
 using nlohmann::json;
 
@@ -22,6 +23,7 @@ bool PaintRule::InForce(bool session_active, const std::string& current_session_
 
 PaintRule& SessionPaintRule() {
     static PaintRule rule;
+    DOVRANE_MAIN_THREAD_STATIC(rule);
     return rule;
 }
 

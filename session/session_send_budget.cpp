@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "session/session_send_budget.h"
 
 void SessionSendBudget::StartBurstIfDue(double now) {
@@ -32,5 +33,6 @@ double SessionSendBudget::RetryTime(double now, uint64_t message_bytes) {
 
 SessionSendBudget& SharedSessionSendBudget() {
     static SessionSendBudget budget;
+    DOVRANE_MAIN_THREAD_STATIC(budget);
     return budget;
 }

@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "platform/user_name.h"
 #include "settings/interface_state_store.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 IdentityHooks& Hooks() {
     static IdentityHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

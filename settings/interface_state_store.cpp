@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/interface_state_store.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@ std::atomic<ColorPanelScopesState>& ColorPanelScopes() {
 
 InterfaceStateValues& InterfaceState() {
     static InterfaceStateValues values;
+    DOVRANE_MAIN_THREAD_STATIC(values);
     return values;
 }
 

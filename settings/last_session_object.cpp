@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/last_session_object.h"
 
 #include <nlohmann/json.hpp>
@@ -6,6 +7,7 @@ namespace {
 
 nlohmann::json& Kept() {
     static nlohmann::json object;
+    DOVRANE_MAIN_THREAD_STATIC(object);
     return object;
 }
 

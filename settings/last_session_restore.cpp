@@ -10,6 +10,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "settings/last_session_object.h"
 #include "settings/last_session_restore_layers.h"
 #include "settings/last_session_restore_steps.h"
@@ -130,10 +131,12 @@ void ApplyLastSessionViewState(const nlohmann::json& last_session, const LastSes
 
 std::deque<std::string>& DeferredProbeList() {
     static std::deque<std::string> paths;
+    DOVRANE_MAIN_THREAD_STATIC(paths);
     return paths;
 }
 
 std::unordered_map<std::string, RestoredFrameRate>& RestoredFrameRates() {
     static std::unordered_map<std::string, RestoredFrameRate> rates;
+    DOVRANE_MAIN_THREAD_STATIC(rates);
     return rates;
 }

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/last_session_restore_hooks.h"
 
 #include <utility>
@@ -6,6 +7,7 @@ namespace {
 
 LastSessionRestoreHooks& RestoreHooksSlot() {
     static LastSessionRestoreHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

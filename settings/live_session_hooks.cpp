@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/live_session_hooks.h"
 
 #include <utility>
@@ -6,6 +7,7 @@ namespace {
 
 LiveSessionHooks& LiveHooks() {
     static LiveSessionHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

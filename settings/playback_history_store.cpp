@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/playback_history_store.h"
 
 #include <chrono>
@@ -38,6 +39,7 @@ bool PlaybackHistory::TakePlaybackHistoryIfChanged(PlaybackHistoryMap& copy) {
 
 PlaybackHistory& SharedPlaybackHistory() {
     static PlaybackHistory history;
+    DOVRANE_MAIN_THREAD_STATIC(history);
     return history;
 }
 

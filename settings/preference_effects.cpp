@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/preference_effects.h"
 
 #include <utility>
@@ -6,6 +7,7 @@ namespace {
 
 PreferenceEffects& Installed() {
     static PreferenceEffects effects;
+    DOVRANE_MAIN_THREAD_STATIC(effects);
     return effects;
 }
 

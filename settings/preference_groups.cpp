@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/preference_groups.h"
 
 #include <map>
@@ -14,6 +15,7 @@ struct GroupHandlers {
 
 std::map<PreferenceGroup, GroupHandlers>& InstalledGroups() {
     static std::map<PreferenceGroup, GroupHandlers> installed;
+    DOVRANE_MAIN_THREAD_STATIC(installed);
     return installed;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/preference_values.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@ namespace {
 
 PreferenceValues& FirstStart() {
     static PreferenceValues values;
+    DOVRANE_MAIN_THREAD_STATIC(values);
     return values;
 }
 

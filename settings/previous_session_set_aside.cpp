@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "platform/path_rules.h"
 #include "settings/atomic_write.h"
 #include "settings/previous_session.h"
@@ -44,6 +45,7 @@ struct PreviousSessionFlag {
 
 PreviousSessionFlag& DueFlag() {
     static PreviousSessionFlag flag;
+    DOVRANE_MAIN_THREAD_STATIC(flag);
     return flag;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/files.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr const char* kRecentPlaylistsFile = "/recent_playlists.txt";
 
 RecentLists& Lists() {
     static RecentLists lists;
+    DOVRANE_MAIN_THREAD_STATIC(lists);
     return lists;
 }
 
@@ -31,6 +33,7 @@ struct KnownFileTexts {
 
 KnownFileTexts& Known() {
     static KnownFileTexts known;
+    DOVRANE_MAIN_THREAD_STATIC(known);
     return known;
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -213,11 +214,13 @@ json UnpublishedReviewToJson(const UnpublishedReview& review) {
 
 RoleMemoryList& RoleMemory() {
     static RoleMemoryList list;
+    DOVRANE_MAIN_THREAD_STATIC(list);
     return list;
 }
 
 UnpublishedReview& PendingUnpublishedReview() {
     static UnpublishedReview review;
+    DOVRANE_MAIN_THREAD_STATIC(review);
     return review;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/profile_folder.h"
 #include "foundation/toasts.h"
 #include "platform/file_lock.h"
+#include "platform/main_thread.h"
 #include "settings/atomic_write.h"
 #include "settings/interface_state_level.h"
 #include "settings/last_session_object.h"
@@ -106,6 +107,7 @@ std::mutex& SaveProblemLock() {
 
 std::string& SaveProblemText() {
     static std::string& text = *new std::string;
+    DOVRANE_MAIN_THREAD_STATIC(text);
     return text;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "settings/session_layer_memory.h"
 
 namespace {
@@ -68,6 +69,7 @@ void SessionLayerMemory::Clear() {
 
 SessionLayerMemory& SessionLayers() {
     static SessionLayerMemory memory;
+    DOVRANE_MAIN_THREAD_STATIC(memory);
     return memory;
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "settings/interface_state_json.h"
 #include "settings/interface_state_keys.h"
 
@@ -89,5 +90,6 @@ WindowPlacement MergeWindowPlacement(const WindowState& captured, const WindowPl
 
 WindowPlacement& LastSavedWindowPlacement() {
     static WindowPlacement placement;
+    DOVRANE_MAIN_THREAD_STATIC(placement);
     return placement;
 }

@@ -274,7 +274,7 @@ bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std
         return false;
     }
     const std::string encoder = LowercaseAscii(TrimSpaces(o.encoder));
-    static const char* kEncoders[] = {"auto", "nvenc", "qsv", "vaapi", "x264"};
+    static const char* const kEncoders[] = {"auto", "nvenc", "qsv", "vaapi", "x264"};
     if (std::none_of(std::begin(kEncoders), std::end(kEncoders), [&](const char* e) { return encoder == e; })) {
         error = "--encoder is one of auto, nvenc, qsv, vaapi, x264";
         return false;

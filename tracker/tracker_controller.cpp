@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_controller_parts.h"
 
@@ -32,6 +33,7 @@ ActiveConnector& Active() {
 
 TrackerController& Tracker() {
     static TrackerController controller;
+    DOVRANE_MAIN_THREAD_STATIC(controller);
     return controller;
 }
 

@@ -1,5 +1,6 @@
 #include "tracker/tracker_setup.h"
 
+#include "platform/main_thread.h"
 #include "tracker/flow_connector.h"
 #include "tracker/ftrack_connector.h"
 #include "tracker/kitsu_connector.h"
@@ -17,6 +18,7 @@ std::shared_ptr<TrackerConnector> MakeTrackerConnector(const TrackerSiteConfig& 
 
 void SetupTracker(const std::string& profile_folder) {
     static bool done = false;
+    DOVRANE_MAIN_THREAD_STATIC(done);
     if (done) return;
     done = true;
     TrackerController& tracker = Tracker();

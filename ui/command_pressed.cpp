@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "ui/command_triggers.h"
 #include "ui/keymap.h"
 #include "ui/named_key_state.h"
@@ -12,6 +13,7 @@ namespace {
 // The interface frame in which a text field last had the keyboard.
 int64_t& TextFieldFrame() {
     static int64_t frame = -2;
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 
@@ -30,11 +32,13 @@ bool ChordPressed(const KeyBinding& chord, bool repeat) {
 
 bool& TakenByPictureText() {
     static bool taken = false;
+    DOVRANE_MAIN_THREAD_STATIC(taken);
     return taken;
 }
 
 bool& TakenByWindow() {
     static bool taken = false;
+    DOVRANE_MAIN_THREAD_STATIC(taken);
     return taken;
 }
 

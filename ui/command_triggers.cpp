@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ std::array<int64_t, kLastCommandId + 1>& TriggerSlots() {
         empty.fill(-1);
         return empty;
     }();
+    DOVRANE_MAIN_THREAD_STATIC(slots);
     return slots;
 }
 

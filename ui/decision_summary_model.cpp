@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -39,6 +40,7 @@ struct SummaryCache {
 
 SummaryCache& TheSummaryCache() {
     static SummaryCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
 #include "ui/raster_face_chain.h"
@@ -129,6 +130,7 @@ bool HoldsAddedFaces(const ImFontAtlas& atlas) {
 // An atlas cleared and loaded again (a theme's rebuild) has lost what it was given.
 AtlasAdditions& AdditionsOf(ImFontAtlas* atlas) {
     static std::map<const ImFontAtlas*, AtlasAdditions> kept;  // main thread only
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     AtlasAdditions& additions = kept[atlas];
     if (!additions.ranges.empty() && !HoldsAddedFaces(*atlas)) additions = AtlasAdditions{};
     return additions;
@@ -335,6 +337,7 @@ std::string MissingGlyphLine(char32_t code_point) {
 
 void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
     static std::set<char32_t> logged;  // main thread only, as drawing is
+    DOVRANE_MAIN_THREAD_STATIC(logged);
     for (char32_t c : MissingGlyphs(font, text)) {
         g_frame_boxes.insert(c);
         if (logged.count(c) != 0 || WantedCharacters().count(c) != 0) continue;

@@ -13,6 +13,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/font_fallback.h"
 #include "ui/theme.h"
@@ -190,6 +191,7 @@ InterfaceFontHandles& CurrentInterfaceFonts() {
 
 FontBlock& PanelFontBlock() {
     static FontBlock block{};  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(block);
     return block;
 }
 

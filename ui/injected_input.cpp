@@ -1,9 +1,11 @@
+#include "platform/main_thread.h"
 #include "ui/injected_input.h"
 
 namespace {
 
 int64_t& LastFrame() {
     static int64_t frame = -1000;
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr size_t kMostLoggedInterfaceErrors = 256;
 
 std::set<std::string>& LoggedInterfaceErrors() {
     static std::set<std::string> logged;
+    DOVRANE_MAIN_THREAD_STATIC(logged);
     return logged;
 }
 

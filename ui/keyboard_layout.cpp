@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/main_thread.h"
 #include "ui/keyboard_layout_xkb.h"
 
 namespace {
@@ -276,6 +277,7 @@ struct CurrentLayout {
 
 CurrentLayout& Current() {
     static CurrentLayout current;
+    DOVRANE_MAIN_THREAD_STATIC(current);
     return current;
 }
 

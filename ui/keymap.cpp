@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/keymap.h"
 
 #include <initializer_list>
@@ -165,11 +166,13 @@ bool ChordHeldByCommand(const KeyBinding& chord) {
 
 Keymap& PrimaryKeymap() {
     static Keymap keymap;
+    DOVRANE_MAIN_THREAD_STATIC(keymap);
     return keymap;
 }
 
 Keymap& SecondaryKeymap() {
     static Keymap keymap;
+    DOVRANE_MAIN_THREAD_STATIC(keymap);
     return keymap;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "playback/compare_as_b_state.h"
 #include "ui/command_pressed.h"
 #include "ui/command_table.h"
@@ -51,6 +52,7 @@ struct KeymapWindowRun {
 
 KeymapWindowRun& KeymapRun() {
     static KeymapWindowRun run;
+    DOVRANE_MAIN_THREAD_STATIC(run);
     return run;
 }
 

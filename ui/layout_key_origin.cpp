@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/main_thread.h"
 #include "ui/keyboard_layout.h"
 
 namespace {
@@ -52,6 +53,7 @@ bool LayoutKeyOrigins::IsLayoutKeyPressed(int32_t key, const std::function<bool(
 
 LayoutKeyOrigins& TheLayoutKeyOrigins() {
     static LayoutKeyOrigins origins;
+    DOVRANE_MAIN_THREAD_STATIC(origins);
     return origins;
 }
 

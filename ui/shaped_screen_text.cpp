@@ -18,6 +18,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "ui/face_lookup.h"
 #include "ui/font_fallback.h"
 #include "ui/raster_face_chain.h"
@@ -36,6 +37,7 @@ bool IsShapedLetter(char32_t c) {
 // A face file as HarfBuzz and stb_truetype read it, loaded once for the process.
 const RasterFace* ShapingFace(const CoveringFace& covering) {
     static std::map<std::pair<std::string, int>, std::unique_ptr<RasterFace>> loaded;
+    DOVRANE_MAIN_THREAD_STATIC(loaded);
     auto found = loaded.find({covering.path, covering.index});
     if (found == loaded.end())
         found =
@@ -55,6 +57,7 @@ struct Stretch {
 // cut into stretches at every measure of it.
 const RasterFace* ShapingFaceFor(char32_t c) {
     static std::unordered_map<char32_t, const RasterFace*> faces;
+    DOVRANE_MAIN_THREAD_STATIC(faces);
     const auto known = faces.find(c);
     if (known != faces.end()) return known->second;
     const std::optional<CoveringFace> covering = FaceCovering(c, FaceOutlines::kAny);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "settings/early_dpi_scale.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/font_fallback.h"
@@ -22,6 +23,7 @@ ThemeChangeCounters g_counters;
 
 ThemeChangeHooks& Hooks() {
     static ThemeChangeHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

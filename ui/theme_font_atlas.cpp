@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/font_fallback.h"
 #include "ui/theme_context_scope.h"
@@ -12,6 +13,7 @@
 
 FontAtlasSlot& ClassicFontSlot() {
     static FontAtlasSlot slot;
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
 }
 

@@ -7,6 +7,7 @@
 
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/panel_tab_bar_metrics.h"
 #include "ui/theme_colour_lookup.h"
@@ -16,6 +17,7 @@ namespace {
 
 PanelTabHostState& Host() {
     static PanelTabHostState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -6,6 +6,7 @@
 
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "ui/panel_tab_bar_metrics.h"
 #include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
@@ -14,6 +15,7 @@ namespace {
 
 std::unordered_map<ImGuiID, WrappedTabRowReport>& WrappedRowReports() {
     static std::unordered_map<ImGuiID, WrappedTabRowReport> reports;
+    DOVRANE_MAIN_THREAD_STATIC(reports);
     return reports;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "versions/row_filing.h"
 #include "versions/step_playlist_file.h"
 
@@ -146,6 +147,7 @@ struct KeptGroups {
 
 KeptGroups& TheKeptGroups() {
     static KeptGroups kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 

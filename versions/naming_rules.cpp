@@ -11,6 +11,7 @@
 
 #include "foundation/debug_log.h"
 #include "platform/files.h"
+#include "platform/main_thread.h"
 #include "versions/naming_regex.h"
 #include "foundation/json_text.h"
 #include "foundation/text.h"
@@ -156,6 +157,7 @@ std::optional<json> ReadJsonFile(const std::string& path) {
 
 NamingRules& TheNamingRules() {
     static NamingRules rules;
+    DOVRANE_MAIN_THREAD_STATIC(rules);
     return rules;
 }
 
@@ -176,6 +178,7 @@ std::vector<std::string> DefaultStepOrder() { return {"Animatic", "Layout", "Ani
 
 ShotSteps::Rules& TheStepRules() {
     static ShotSteps::Rules rules{{}, DefaultStepOrder(), DefaultStepSynonyms()};
+    DOVRANE_MAIN_THREAD_STATIC(rules);
     return rules;
 }
 

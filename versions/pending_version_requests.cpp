@@ -1,5 +1,6 @@
 #include "versions/pending_version_requests.h"
 
+#include "platform/main_thread.h"
 #include "versions/version_matrix.h"
 
 bool RecordMediaRequest(PendingMediaRequests& requests, const std::string& version_id, int32_t track, double time,
@@ -25,6 +26,7 @@ void PendingMediaRequests::DropExpired(double now, double longest) {
 
 PendingMediaRequests& ThePendingMediaRequests() {
     static PendingMediaRequests requests;
+    DOVRANE_MAIN_THREAD_STATIC(requests);
     return requests;
 }
 

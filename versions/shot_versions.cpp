@@ -7,6 +7,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "platform/main_thread.h"
 #include "versions/naming_regex.h"
 #include "versions/naming_rules.h"
 
@@ -51,6 +52,7 @@ const VersionMatrix::Department* DepartmentPlaying(const VersionMatrix& matrix, 
 const VersionMatrix::Department* DepartmentByName(const VersionMatrix& matrix, const NamingRules& rules,
                                                   const std::string& name, int32_t& number) {
     static NamingRegexCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     const NamingRegex* regex = cache.Get(rules.regex);
     const int32_t largest = LargestGroup(rules);
     if (regex == nullptr || largest < 1) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ StepLineMarks BuildStepLineMarks(const StepsStack& stack) {
 
 const StepLineMarks& CurrentStepLineMarks() {
     static StepLineMarks cached;
+    DOVRANE_MAIN_THREAD_STATIC(cached);
     static bool built = false;
+    DOVRANE_MAIN_THREAD_STATIC(built);
     const StepsStack& stack = TheStepsStack();
     if (!built || cached.content_generation != stack.content_generation) {
         cached = BuildStepLineMarks(stack);

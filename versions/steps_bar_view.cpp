@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/main_thread.h"
 #include "ui/toolkit/selection_controls.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct StepsBarMenus {
 
 StepsBarMenus& Menus() {
     static StepsBarMenus menus;
+    DOVRANE_MAIN_THREAD_STATIC(menus);
     return menus;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -148,11 +149,13 @@ void StepsStack::SetCurrentStep(int32_t index) {
 
 StepsStack& TheStepsStack() {
     static StepsStack stack;
+    DOVRANE_MAIN_THREAD_STATIC(stack);
     return stack;
 }
 
 std::string& StepsRefusal() {
     static std::string refusal;
+    DOVRANE_MAIN_THREAD_STATIC(refusal);
     return refusal;
 }
 

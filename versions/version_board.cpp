@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "ui/interface_helpers.h"
 #include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
@@ -43,11 +44,13 @@ struct BoardLayout {
 
 BoardLayout& KeptLayout() {
     static BoardLayout layout;
+    DOVRANE_MAIN_THREAD_STATIC(layout);
     return layout;
 }
 
 VersionCardPictures& KeptCardPictures() {
     static VersionCardPictures pictures;
+    DOVRANE_MAIN_THREAD_STATIC(pictures);
     return pictures;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
+#include "platform/main_thread.h"
 #include "versions/board_version_entry.h"
 #include "versions/department_merge.h"
 #include "versions/naming_regex.h"
@@ -287,6 +288,7 @@ void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds)
 
 Scanner& TheScanner() {
     static auto* scanner = new Scanner;
+    DOVRANE_MAIN_THREAD_STATIC(scanner);
     return *scanner;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "versions/version_matrix.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ const MatchedShot* FindInVersionMatrix(const VersionMatrix& matrix, const std::s
 
 VersionMatrix& TheVersionMatrix() {
     static VersionMatrix matrix;
+    DOVRANE_MAIN_THREAD_STATIC(matrix);
     return matrix;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "versions/naming_regex.h"
 #include "versions/version_matrix.h"
 
@@ -21,6 +22,7 @@ struct FolderListing {
 // The folder's file names, listed again only when its change time moved.
 const std::vector<std::string>& FolderNames(const fs::path& folder) {
     static std::map<std::string, FolderListing> listings;
+    DOVRANE_MAIN_THREAD_STATIC(listings);
     static const std::vector<std::string> none;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return none;
@@ -38,6 +40,7 @@ const std::vector<std::string>& FolderNames(const fs::path& folder) {
 
 const NamingRegex& VersionTokenRegex() {
     static std::string error;
+    DOVRANE_MAIN_THREAD_STATIC(error);
     static const std::unique_ptr<NamingRegex> regex = NamingRegex::Compile("(_v|\\bv)([0-9]+)", error, true);
     return *regex;
 }

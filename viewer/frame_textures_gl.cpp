@@ -12,6 +12,7 @@
 
 #include "media/cache/vram_clip_ring.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/pixel_upload_ring.h"
 
@@ -201,6 +202,7 @@ private:
 
 FrameTextures& GlFrameTextures() {
     static GlTrackTextures textures;
+    DOVRANE_MAIN_THREAD_STATIC(textures);
     return textures;
 }
 

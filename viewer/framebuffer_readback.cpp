@@ -1,9 +1,11 @@
 #include "viewer/framebuffer_readback.h"
 
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 
 ReadbackGl& ReadbackGlExtra() {
     static ReadbackGl gl;
+    DOVRANE_MAIN_THREAD_STATIC(gl);
     return gl;
 }
 

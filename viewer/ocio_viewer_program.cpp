@@ -5,6 +5,7 @@
 #include "colour/grade_shader_text.h"
 #include "colour/ocio_error_text.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_program_build.h"
 #include "viewer/viewer_program.h"
@@ -243,6 +244,7 @@ uint32_t OcioProgramToDraw(OcioGpuProgram& ocio, const ViewerProgramFacts& facts
 
 int32_t CardTextureUnits() {
     static GLint units = 0;
+    DOVRANE_MAIN_THREAD_STATIC(units);
     if (units == 0 && Gl().glGetIntegerv) Gl().glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     return units;
 }

@@ -3,9 +3,11 @@
 #include "viewer/view_mode_switch.h"
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 
 PresentationState& CurrentPresentationState() {
     static PresentationState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

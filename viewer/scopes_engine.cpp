@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
 
@@ -277,6 +278,7 @@ ScopesStatus ScopesEngine::GetStatus() const {
 
 ScopesEngine& TheScopesEngine() {
     static ScopesEngine engine;
+    DOVRANE_MAIN_THREAD_STATIC(engine);
     return engine;
 }
 

@@ -2,6 +2,7 @@
 
 #include <backends/imgui_impl_opengl3.h>
 
+#include "platform/main_thread.h"
 #include "viewer/viewer_draw_callback.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct StreamComposer {
 
 StreamComposer& Composer() {
     static StreamComposer composer;
+    DOVRANE_MAIN_THREAD_STATIC(composer);
     return composer;
 }
 

@@ -1,4 +1,5 @@
 // Thumbnail textures through the viewer's GL table.
+#include "platform/main_thread.h"
 #include "viewer/thumbnail_textures.h"
 #include "viewer/gl_functions.h"
 
@@ -65,5 +66,6 @@ public:
 
 ThumbnailTextures& GlThumbnailTextures() {
     static GlTextures textures;
+    DOVRANE_MAIN_THREAD_STATIC(textures);
     return textures;
 }

@@ -15,6 +15,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
+#include "platform/main_thread.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/field_popups.h"
@@ -33,6 +34,7 @@ struct DrawnToasts {
 
 DrawnToasts& Drawn() {
     static DrawnToasts drawn;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

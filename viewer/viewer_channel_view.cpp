@@ -3,12 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "platform/main_thread.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
 
 TrackChannelChoices& LiveChannelChoices() {
     static TrackChannelChoices choices;
+    DOVRANE_MAIN_THREAD_STATIC(choices);
     return choices;
 }
 

@@ -1,6 +1,7 @@
 #include "viewer/viewer_cube_lut.h"
 
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "viewer/gl_functions.h"
@@ -10,6 +11,7 @@
 
 ViewerCubeLut& MainViewerCubeLut() {
     static ViewerCubeLut lut;
+    DOVRANE_MAIN_THREAD_STATIC(lut);
     return lut;
 }
 

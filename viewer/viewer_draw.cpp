@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "colour/grade_cpu.h"
 #include "colour/grade_hue_ranges.h"
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_texture_make.h"
 #include "viewer/gl_uniforms.h"
@@ -144,6 +145,7 @@ uint32_t LastViewerProgramUsed() { return g_last_program; }
 
 uint32_t BlackTexture() {
     static uint32_t texture = 0;
+    DOVRANE_MAIN_THREAD_STATIC(texture);
     if (texture != 0) return texture;
     texture = MakeTextureKeepingBinding(GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, [] {
         const GlFunctions& gl = Gl();
@@ -158,6 +160,7 @@ uint32_t BlackTexture() {
 
 uint32_t EmptyViewLut() {
     static uint32_t texture = 0;
+    DOVRANE_MAIN_THREAD_STATIC(texture);
     if (texture != 0) return texture;
     texture = MakeTextureKeepingBinding(GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D, [] {
         const GlFunctions& gl = Gl();

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
 
 #include <utility>
@@ -6,6 +7,7 @@ namespace {
 
 std::function<void()>& Updater() {
     static std::function<void()> updater;
+    DOVRANE_MAIN_THREAD_STATIC(updater);
     return updater;
 }
 

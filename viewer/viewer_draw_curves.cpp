@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_uniforms.h"
 
@@ -44,6 +45,7 @@ void CurveTexture::Update(const GradeCurves& a, const GradeCurves& b) {
 
 CurveTexture& ViewerCurveTexture() {
     static CurveTexture table;
+    DOVRANE_MAIN_THREAD_STATIC(table);
     return table;
 }
 

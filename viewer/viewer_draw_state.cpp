@@ -1,5 +1,6 @@
 #include "viewer/viewer_draw_state.h"
 
+#include "platform/main_thread.h"
 #include "viewer/ocio_gpu_program.h"
 
 namespace {
@@ -20,6 +21,7 @@ GradingParams UngradedKeepingView(const GradingParams& grade) {
 const ViewerDrawState& ViewerDrawState::AsShown(bool show_before) const {
     if (!show_before) return *this;
     static ViewerDrawState before;
+    DOVRANE_MAIN_THREAD_STATIC(before);
     before = *this;
     before.grade_a = UngradedKeepingView(grade_a);
     before.grade_b = UngradedKeepingView(grade_b);
@@ -28,10 +30,12 @@ const ViewerDrawState& ViewerDrawState::AsShown(bool show_before) const {
 
 ViewerDrawState& MainViewerDrawState() {
     static ViewerDrawState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
 ViewerViewSwitches& MainViewerViewSwitches() {
     static ViewerViewSwitches switches;
+    DOVRANE_MAIN_THREAD_STATIC(switches);
     return switches;
 }

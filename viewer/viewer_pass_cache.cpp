@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_program_build.h"
 #include "viewer/gl_uniforms.h"
@@ -62,6 +63,7 @@ struct PassCache {
 
 PassCache& Cache() {
     static PassCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

@@ -4,6 +4,7 @@
 
 #include "automation/automation_server.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/review_change_watcher.h"
 
@@ -20,6 +21,7 @@ uint64_t ListeningConnection(const IpcServer& ipc, uint64_t tracking_client) {
 
 void SendReviewChangeEvents(IpcServer& ipc, uint64_t tracking_client) {
     static ReviewChangeWatcher watcher;
+    DOVRANE_MAIN_THREAD_STATIC(watcher);
     ReviewRowMarks marks = TakeReviewRowMarks();
     const ReviewChangeResult result =
         watcher.Tick(ListeningConnection(ipc, tracking_client), Playlist(), marks, glfwGetTime());

@@ -8,6 +8,7 @@
 #include "media/decode/r3d_backend.h"
 #include "platform/camera_raw_adapters.h"
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 #include "platform/opencl_devices.h"
 #include "playlist/ari_sequence_range.h"
 #include "session/gl_device_identity.h"
@@ -30,6 +31,7 @@ RedSdkSharedState& PlayerR3dProcess() {
         };
         return made;
     }();
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -41,6 +43,7 @@ ArriSdkContext& PlayerArriContext() {
         made->sequenceRange = [](const std::string& path, uint64_t& first) { return AriSequenceRange(path, first); };
         return made;
     }();
+    DOVRANE_MAIN_THREAD_STATIC(context);
     return *context;
 }
 

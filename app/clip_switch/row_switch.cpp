@@ -15,6 +15,7 @@
 #include "app/loop/state/loop_rules.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
+#include "platform/main_thread.h"
 #include "playback/shot_wait.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "app/clip_switch/row_switch_tracks.h"
@@ -344,6 +345,7 @@ void LandProbe(RowLoadContext& context, const SequenceLogic::ClipProbeResult& re
 
 RowSwitchState& RowSwitch() {
     static RowSwitchState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_probe.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/picture_facts.h"
@@ -41,5 +42,6 @@ public:
 
 RowSwitchPeers& RunningRowSwitchPeers() {
     static RunningPeers peers;
+    DOVRANE_MAIN_THREAD_STATIC(peers);
     return peers;
 }

@@ -6,6 +6,7 @@
 
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/timeline/track_header.h"
@@ -105,6 +106,7 @@ struct KeptTrackChoices {
 
 KeptTrackChoices& KeptChoicesOf(int32_t track) {
     static KeptTrackChoices kept[2];
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept[track == 1 ? 1 : 0];
 }
 

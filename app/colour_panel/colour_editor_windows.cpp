@@ -18,6 +18,7 @@
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
 #include "model/grade_param_table.h"
+#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
@@ -74,6 +75,7 @@ void BeginEditorWindow(const char* name, bool& open, float width, float height, 
 
 ColourEditorsLive& ColourEditors() {
     static ColourEditorsLive live;
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 
@@ -163,6 +165,7 @@ CurvesHistogram MeasureCurves(const FrameDataPtr& read, const GradingParams& gra
 WorkerPool& CurvesMeasurer() {
     static WorkerPool measurer(
         {.thread_name = "qj-curves-hist", .wake = [] { RequestMainLoopWake(WakeReason::Other); }});
+    DOVRANE_MAIN_THREAD_STATIC(measurer);
     return measurer;
 }
 

@@ -23,6 +23,7 @@
 #include "colour/builtin_colour_spaces.h"
 #include "colour/grade_stage_texts.h"
 #include "colour/ocio_config_loader.h"
+#include "platform/main_thread.h"
 #include "viewer/viewer_cube_lut.h"
 #include "app/colour_panel/levels_histogram_backdrop.h"
 #include "colour/colour_presets.h"
@@ -328,6 +329,7 @@ void PasteGradeToTargets(const MainLoopState& state) {
 
 ColourPanelLive& ColourPanel() {
     static ColourPanelLive live;
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 
@@ -616,6 +618,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
 
 std::vector<JsonMemberText> ColorPanelDrawnTexts() {
     static KeptJsonMembers<PanelDrawnKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const PanelDrawnKey key = PanelDrawnKeyNow();
     return kept.For("color_panel", key, [&key] { return PanelDrawnJson(key); });
 }

@@ -16,6 +16,7 @@
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "model/grade_param_table.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
@@ -44,6 +45,7 @@ struct PresetsLive {
 
 PresetsLive& Presets() {
     static PresetsLive live;
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 
@@ -84,6 +86,7 @@ struct ImportRead {
 ColorPresetWorker& TheColorPresetWorker() {
     // Outlives a job left to end at close.
     static ColorPresetWorker* worker = new ColorPresetWorker([] { RequestMainLoopWake(WakeReason::Other); });
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return *worker;
 }
 

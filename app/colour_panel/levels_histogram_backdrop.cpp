@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "colour/scopes/levels_histogram.h"
 #include "ui/colour_panel/grade_histogram.h"
@@ -15,6 +16,7 @@ constexpr float kHeadroomPx = 2.0f;
 
 LevelsHistogramCache& TheLevelsHistogramCache() {
     static LevelsHistogramCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

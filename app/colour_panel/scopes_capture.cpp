@@ -11,6 +11,7 @@
 #include "app/colour_panel/scopes_probe.h"
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "viewer/scopes_engine.h"
 #include "viewer/viewer_draw_state.h"
@@ -42,7 +43,9 @@ struct PictureInRect {
 // A count that moves whenever the picture in the rectangle changed.
 uint64_t PictureCount(const ScopesShownPicture& shown, const int32_t rect[4]) {
     static PictureInRect last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     static uint64_t count = 0;
+    DOVRANE_MAIN_THREAD_STATIC(count);
     PictureInRect now{shown.draw != nullptr ? *shown.draw : ViewerDrawState{},
                       MainViewerViewSwitches(),
                       shown.texture,

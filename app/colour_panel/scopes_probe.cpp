@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/colour_panel/scopes_window.h"
+#include "platform/main_thread.h"
 #include "playback/timecode_texts.h"
 #include "ui/scopes/scope_plots.h"
 #include "ui/theme_colour_lookup.h"
@@ -166,6 +167,7 @@ json HostReadoutJson(const ProbeHost& host) {
 
 ViewerProbeState& ViewerProbe() {
     static ViewerProbeState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

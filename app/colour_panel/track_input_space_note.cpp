@@ -5,6 +5,7 @@
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/input_space_notes.h"
 #include "colour/ocio_config_loader.h"
+#include "platform/main_thread.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -27,6 +28,7 @@ int32_t BuiltinInputOf(int32_t track) {
 const std::string& TrackInputSpaceNote(int32_t track) {
     static const std::string kNone;
     static KeptNote notes[2];
+    DOVRANE_MAIN_THREAD_STATIC(notes);
     if (track < 0 || track > 1) return kNone;
     const bool drawing = OcioViewDrawing();
     const InputSpaceStatus status = drawing ? TrackInputColorSpaceAsShown(track) : TrackInputColorSpace(track);

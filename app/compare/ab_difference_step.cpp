@@ -8,6 +8,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_b_alignment.h"
+#include "platform/main_thread.h"
 #include "playback/ab_compare_state.h"
 #include "playback/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"
@@ -21,6 +22,7 @@ struct DifferenceStepKept {
 
 DifferenceStepKept& Kept() {
     static DifferenceStepKept kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 

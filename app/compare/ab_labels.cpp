@@ -23,6 +23,7 @@
 #include "foundation/utf8_prefix.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 #include "playback/ab_view.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
@@ -58,6 +59,7 @@ struct AbLabelRecord {
 
 AbLabelRecord& DrawnOf(int32_t track) {
     static AbLabelRecord drawn[2];
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn[track == 1 ? 1 : 0];
 }
 
@@ -102,6 +104,7 @@ ImU32 WithOpacity(ImU32 colour, float opacity) {
 
 std::function<void(const std::string& line)>& AbLabelEventSender() {
     static std::function<void(const std::string& line)> sender;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(sender);
     return sender;
 }
 
@@ -114,6 +117,7 @@ struct VersionMenuRecord {
 
 VersionMenuRecord& VersionMenuDrawn(int32_t track) {
     static VersionMenuRecord records[2];  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(records);
     return records[track == 1 ? 1 : 0];
 }
 
@@ -226,6 +230,7 @@ namespace {
 
 double& LastLabelActivity() {
     static double last_activity = -100.0;
+    DOVRANE_MAIN_THREAD_STATIC(last_activity);
     return last_activity;
 }
 
@@ -235,6 +240,7 @@ void StampAbLabelInteraction(double now) { LastLabelActivity() = std::max(LastLa
 
 float AbLabelOpacity(const MainLoopState& state, bool held) {
     static AbSetUp last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     double& last_activity = LastLabelActivity();
     const double now = glfwGetTime();
     const AbSetUp now_set_up{state.ab_compare_on, state.ab_view, RowPath(CurrentRowIndex()), TrackBSourcePath()};

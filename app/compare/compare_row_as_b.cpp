@@ -15,6 +15,7 @@
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"
+#include "platform/main_thread.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -32,6 +33,7 @@ struct CompareAsBRecords {
 
 CompareAsBRecords& Records() {
     static CompareAsBRecords records;
+    DOVRANE_MAIN_THREAD_STATIC(records);
     return records;
 }
 

@@ -9,6 +9,7 @@
 #include "media/readers/sequence_file_cache.h"
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"
+#include "platform/main_thread.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -179,6 +180,7 @@ nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab
         CompareSelectionSources sources;
     };
     static Kept kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     SelectionInputs inputs = SelectionInputsNow();
     if (!(inputs == kept.inputs)) {
         CompareSelectionSources rows;

@@ -14,6 +14,7 @@
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
 #include "model/ab_compare_values.h"
+#include "platform/main_thread.h"
 #include "playback/track_b_words.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
@@ -31,6 +32,7 @@ GradeJsonCodec TrackBGradeCodec() {
 
 const MainLoopState*& WatchedLoop() {
     static const MainLoopState* state = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -90,6 +92,7 @@ std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBSta
 
 PendingTrackB& KeptTrackB() {
     static PendingTrackB kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
@@ -116,6 +119,7 @@ nlohmann::json TrackBToSave() {
 
 std::string& ShotOwnAbWord() {
     static std::string word = "none";
+    DOVRANE_MAIN_THREAD_STATIC(word);
     return word;
 }
 

@@ -13,6 +13,7 @@
 #include "media/decode/track_movie_state.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -23,11 +24,13 @@ namespace {
 
 TrackBSwitch& LastStep() {
     static TrackBSwitch step;
+    DOVRANE_MAIN_THREAD_STATIC(step);
     return step;
 }
 
 bool& Stepped() {
     static bool stepped = false;
+    DOVRANE_MAIN_THREAD_STATIC(stepped);
     return stepped;
 }
 
@@ -39,6 +42,7 @@ struct FirstFrameWatch {
 
 FirstFrameWatch& Watch() {
     static FirstFrameWatch watch;
+    DOVRANE_MAIN_THREAD_STATIC(watch);
     return watch;
 }
 

@@ -11,6 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
@@ -42,6 +43,7 @@ struct DividerState {
 
 DividerState& Divider() {
     static DividerState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

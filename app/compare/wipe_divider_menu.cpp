@@ -10,6 +10,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
+#include "platform/main_thread.h"
 #include "playback/frame_counter_texts.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
@@ -30,6 +31,7 @@ constexpr const char* kToolbarMenuId = "ABMenu";
 
 bool& WipeLineSwitch() {
     static bool shown = true;
+    DOVRANE_MAIN_THREAD_STATIC(shown);
     return shown;
 }
 

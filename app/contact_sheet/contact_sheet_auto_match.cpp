@@ -12,6 +12,7 @@
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
 #include "foundation/debug_log.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playback/playlist_access.h"
 #include "settings/session_config.h"
@@ -42,6 +43,7 @@ void NoteControl(const char* name) {
 
 AutoMatchDialog& Dialog() {
     static AutoMatchDialog dialog;
+    DOVRANE_MAIN_THREAD_STATIC(dialog);
     return dialog;
 }
 

@@ -12,6 +12,7 @@
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_selection_bar.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
@@ -54,6 +55,7 @@ struct DrawnBar {
 
 DrawnBar& BarDrawn() {
     static DrawnBar drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

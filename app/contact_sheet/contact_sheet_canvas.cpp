@@ -27,6 +27,7 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/state/main_loop_state.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -84,6 +85,7 @@ struct DrawnCanvas {
 
 DrawnCanvas& Drawn() {
     static DrawnCanvas drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 
@@ -593,6 +595,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
 
 ContactSheetCanvasState& TheContactSheetCanvas() {
     static ContactSheetCanvasState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

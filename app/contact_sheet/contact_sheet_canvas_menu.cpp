@@ -10,6 +10,7 @@
 #include "app/contact_sheet/contact_sheet_storyboard.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/command_triggers.h"
@@ -73,6 +74,7 @@ void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const Contact
                                  bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     static ImVec2 menu_point;
+    DOVRANE_MAIN_THREAD_STATIC(menu_point);
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
         ImGui::OpenPopup("ContactSheetContextMenu");
         menu_point = ContactSheetPointerPoint(view);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/main_thread.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/text_width_fit.h"
@@ -31,8 +32,11 @@ namespace {
 // worked out again only when a label or the face changed.
 ContactSheetNames& KeptNames(const std::vector<ContactSheetCardRow>& rows) {
     static const ImFont* face = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(face);
     static int frame = -1;
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     static ContactSheetNames names;
+    DOVRANE_MAIN_THREAD_STATIC(names);
     const bool same_frame = frame == ImGui::GetFrameCount() && names.labels.size() == rows.size();
     if (same_frame && face == ImGui::GetFont()) return names;
     frame = ImGui::GetFrameCount();

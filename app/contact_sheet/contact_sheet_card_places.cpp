@@ -11,6 +11,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "model/picture_orientation.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
@@ -40,6 +41,7 @@ const std::string& KeptRowLabel(std::size_t at, const PlaylistItem& item) {
         std::string label;
     };
     static std::vector<KeptLabel> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     if (kept.size() <= at) kept.resize(at + 1);
     KeptLabel& row = kept[at];
     if (row.label.empty() || row.path != item.path || row.movie != item.is_video)
@@ -85,6 +87,7 @@ void UpdateWindowCardPoints(const ContactSheetGridGeometry& grid, const std::vec
     const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
     const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
     static std::optional<ContactSheetGridGeometry> previous_grid;  // the last frame's, while no card was dragged
+    DOVRANE_MAIN_THREAD_STATIC(previous_grid);
     for (size_t k = 0; k < rows.size(); ++k) {
         const ImVec2 slot = ContactSheetSlotPoint(grid, static_cast<int32_t>(k));
         auto found = positions.find(rows[k].path);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_paint.h"
+#include "platform/main_thread.h"
 #include "ui/shaped_screen_text.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -50,11 +51,13 @@ struct DrawnNotes {
 
 NoteEditing& Editing() {
     static NoteEditing editing;
+    DOVRANE_MAIN_THREAD_STATIC(editing);
     return editing;
 }
 
 DrawnNotes& DrawnNoteList() {
     static DrawnNotes drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

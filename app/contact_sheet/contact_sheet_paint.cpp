@@ -12,6 +12,7 @@
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_notes.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_value_slider.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -41,6 +42,7 @@ struct DrawnPaintBar {
 
 DrawnPaintBar& Bar() {
     static DrawnPaintBar bar;
+    DOVRANE_MAIN_THREAD_STATIC(bar);
     return bar;
 }
 
@@ -342,6 +344,7 @@ json PaintRectJson(const ContactSheetRect& r) { return json::array({r.x0, r.y0, 
 
 ContactSheetDrawings& TheContactSheetDrawings() {
     static ContactSheetDrawings drawings;
+    DOVRANE_MAIN_THREAD_STATIC(drawings);
     return drawings;
 }
 
@@ -352,6 +355,7 @@ ContactSheetPaintSettings& TheContactSheetPaintSettings() {
         start.colour = {colour.r, colour.g, colour.b, 1.0f};
         return start;
     }();
+    DOVRANE_MAIN_THREAD_STATIC(paint);
     return paint;
 }
 

@@ -15,6 +15,7 @@
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_manager.h"
@@ -54,6 +55,7 @@ struct QuickGradeReport {
 
 QuickGradeReport& Report() {
     static QuickGradeReport report;
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 
@@ -64,6 +66,7 @@ struct QuickGradeClipboard {
 
 QuickGradeClipboard& Clipboard() {
     static QuickGradeClipboard clipboard;
+    DOVRANE_MAIN_THREAD_STATIC(clipboard);
     return clipboard;
 }
 
@@ -204,6 +207,7 @@ void CarryRowGradeChange(int32_t index, const GradingParams& grading) {
 
 int32_t& QuickGradeRow() {
     static int32_t row = -1;
+    DOVRANE_MAIN_THREAD_STATIC(row);
     return row;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playlist/selection_bar_layout.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
@@ -43,6 +44,7 @@ struct SelectionBarDrawing {
 
 SelectionBarDrawing& DrawnSelectionBar() {
     static SelectionBarDrawing drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/loop/state/main_loop_state.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "foundation/text_then_numbers.h"
 #include "model/decision_status.h"
@@ -75,12 +76,14 @@ struct DrawnStoryboard {
 
 DrawnStoryboard& DrawnStory() {
     static DrawnStoryboard drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 
 // Frames asked of the thumbnail maker and not answered yet.
 std::set<ThumbRequestKey>& PendingThumbs() {
     static std::set<ThumbRequestKey> pending_thumbs;
+    DOVRANE_MAIN_THREAD_STATIC(pending_thumbs);
     return pending_thumbs;
 }
 

@@ -6,6 +6,7 @@
 #include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "app/thumbnails/shown_card_rows.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 bool ContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom, ImVec2 view_min, ImVec2 view_max) {
     const float m = 12.0f * zoom + 4.0f;
@@ -21,6 +22,7 @@ bool NoteContactSheetCardMayShow(const ContactSheetCardRects& rects, float zoom,
 
 ImDrawList* UnseenContactSheetCardsList(const ImDrawList& view) {
     static ImDrawList list{nullptr};
+    DOVRANE_MAIN_THREAD_STATIC(list);
     list._Data = ImGui::GetDrawListSharedData();
     list._ResetForNewFrame();
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
@@ -47,6 +49,7 @@ UnseenCardAsk UnseenCardAskOf(const CardPictureContext& c) {
 // staggered so that their later asks spread over several frames.
 KeptUnseenCard& KeptUnseenCardAt(int32_t index, double now) {
     static std::vector<KeptUnseenCard> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const auto at = static_cast<size_t>(index);
     if (kept.size() <= at) kept.resize(at + 1);
     if (!kept[at].kept) kept[at].asked_at = now - kUnseenCardRefresh * static_cast<double>(index % 8) / 8.0;

@@ -8,6 +8,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/panel_table.h"
@@ -45,6 +46,7 @@ void ApplyScriptedSize(ContactSheetWindow& window, float scale) {
 
 ContactSheetWindow& Window() {
     static ContactSheetWindow window;
+    DOVRANE_MAIN_THREAD_STATIC(window);
     return window;
 }
 

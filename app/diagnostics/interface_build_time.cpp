@@ -13,6 +13,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct TurnTimes {
 
 TurnTimes& BusyTurns() {
     static TurnTimes turns;
+    DOVRANE_MAIN_THREAD_STATIC(turns);
     return turns;
 }
 
@@ -133,5 +135,6 @@ nlohmann::json InterfaceBuildTimesJson() {
 const std::string& InterfaceBuildTimesText() {
     // Every figure of the object moves only when one of the two counts does.
     static KeptJsonText<std::pair<uint64_t, uint64_t>> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept.For({UiTimeCount(), BusyTurns().count}, [] { return JsonText(InterfaceBuildTimesJson()); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/media_key.h"
@@ -14,6 +15,7 @@ namespace {
 // draw over, so this stays empty in practice and is never saved.
 DrawingsMap& NoClipDrawings(int32_t track) {
     static DrawingsMap drawings[2];
+    DOVRANE_MAIN_THREAD_STATIC(drawings);
     return drawings[track == 1 ? 1 : 0];
 }
 
@@ -42,6 +44,7 @@ ShownDrawings::ShownDrawings(int32_t track) : lock_(Playlist().RowMutex), track_
 
 void HandTrackBKeptDrawingsToItsRow() {
     static std::string looked_at;  // the row path B showed when last looked at
+    DOVRANE_MAIN_THREAD_STATIC(looked_at);
     PlaylistManager& playlist = Playlist();
     const int32_t row = ShownRowOfTrack(1);
     bool moved = false;
@@ -78,6 +81,7 @@ std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track
 // number, the last one shown while a new one is fetched.
 int32_t DrawingFrameOfTrack(const MainLoopState& state, int32_t track) {
     static int32_t last_b = 0;
+    DOVRANE_MAIN_THREAD_STATIC(last_b);
     if (track != 1) return state.current_frame;
     if (state.shown_frame_b >= 0) last_b = state.shown_frame_b;
     return last_b;

@@ -4,6 +4,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
@@ -14,6 +15,7 @@ namespace {
 
 std::string& NotedTrackBPath() {
     static std::string path;
+    DOVRANE_MAIN_THREAD_STATIC(path);
     return path;
 }
 

@@ -23,6 +23,7 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/input_space_guess.h"
+#include "platform/main_thread.h"
 #include "session/session_participants.h"
 #include "settings/session_config.h"
 #include "app/loop/state/view_segments.h"
@@ -120,6 +121,7 @@ void PickVersionOfRow(PlayerLoop& loop, int32_t row, int32_t chosen) {
 // carried out once the list's own output is applied to the rows it drew.
 std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_open) {
     static int32_t menu_row = -1;
+    DOVRANE_MAIN_THREAD_STATIC(menu_row);
     const PlaylistAddMenuHooks& add_hooks = loop.media_panel.window.hooks.add_menu;
     if (out.add) ImGui::OpenPopup("##EssentialAdd");
     if (out.menu_row >= 0) {
@@ -205,6 +207,7 @@ void PaintRowStrokes(int32_t row, int32_t frame, ImVec2 min, ImVec2 max) {
 
 bool& ColourCardOpen() {
     static bool open = false;  // for the process, folded at first
+    DOVRANE_MAIN_THREAD_STATIC(open);
     return open;
 }
 
@@ -363,6 +366,7 @@ void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripMode
 // What the card's pictures and earlier notes asked for while they drew, carried out after the view.
 NotesViewState& CardDrawn() {
     static NotesViewState drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 
@@ -432,6 +436,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
 
 EssentialDrawn& EssentialLastDrawn() {
     static EssentialDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -10,6 +10,7 @@
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/ui_parts/session_ui_parts.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ InspectorPersonRow PersonRowOf(const Participant& seat, bool local, bool hosting
 // The card has news when the session starts and when a hand waits for the host.
 bool SessionCardHasNews(bool in_session, const std::string& waiting_hand) {
     static bool was_in_session = false;
+    DOVRANE_MAIN_THREAD_STATIC(was_in_session);
     static std::string was_waiting;
+    DOVRANE_MAIN_THREAD_STATIC(was_waiting);
     const bool news = (in_session && !was_in_session) || (!waiting_hand.empty() && waiting_hand != was_waiting);
     was_in_session = in_session;
     was_waiting = waiting_hand;
@@ -43,6 +46,7 @@ bool SessionCardHasNews(bool in_session, const std::string& waiting_hand) {
 // The raised-hand notice adds its answers here; they are applied with the card's.
 std::vector<ParticipantChange>& NoticeChanges() {
     static std::vector<ParticipantChange> changes;
+    DOVRANE_MAIN_THREAD_STATIC(changes);
     return changes;
 }
 
@@ -105,6 +109,7 @@ void ApplyEssentialSessionOutput(SessionState& session, float ui_scale, const Es
     // Everyone in the room, each with their menu: from the "+n" bubble or an avatar.
     const bool from_avatar = !out.avatar_pressed.empty();
     static session_ui::Rect anchor;
+    DOVRANE_MAIN_THREAD_STATIC(anchor);
     if (out.people_popup || from_avatar) {
         const ItemRect& at = from_avatar ? out.avatars.front() : out.people_more;
         anchor = {at.min_x, at.min_y, at.max_x, at.max_y, true};

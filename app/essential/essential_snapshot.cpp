@@ -86,8 +86,8 @@ json ContextLineJson(const EssentialDrawn& d) {
 json TransportJson(const EssentialDrawn& d) {
     if (!FreshEssential(d.transport_frame)) return nullptr;
     const EssentialTransportOutput& t = d.transport;
-    static const char* kKeys[kTransportButtonCount] = {"in",   "prev_shot", "first", "prev", "play",  "next",
-                                                       "last", "next_shot", "out",   "loop", "volume"};
+    static const char* const kKeys[kTransportButtonCount] = {"in",   "prev_shot", "first", "prev", "play",  "next",
+                                                             "last", "next_shot", "out",   "loop", "volume"};
     json buttons = json::object();
     for (int32_t i = 0; i < kTransportButtonCount; ++i) buttons[kKeys[i]] = ItemRectJson(t.buttons[i]);
     return {{"bar", ItemRectJson(t.bar)},
@@ -127,7 +127,7 @@ json StripOutlineName(int32_t slot) {
 json StatusRowJson(const EssentialDrawn& d) {
     if (!FreshEssential(d.status_frame)) return nullptr;
     const EssentialStatusRowOutput& r = d.status_row;
-    static const char* kIcons[3] = {"cross", "clock", "check"};
+    static const char* const kIcons[3] = {"cross", "clock", "check"};
     json segments = json::array();
     for (size_t p = 0; p < 3; ++p) {
         const int32_t decision = kStatusRowDecisions[p];

@@ -10,6 +10,7 @@
 #include "app/essential/essential_panels.h"
 #include "app/notes/shots_to_review.h"
 #include "app/essential/state/essential_panels_state.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
 #include "app/loop/player_loop/player_loop.h"
@@ -209,6 +210,7 @@ void PressCommandNamed(const char* name) {
 
 void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context) {
     static ClickOrDrag drag;
+    DOVRANE_MAIN_THREAD_STATIC(drag);
     EssentialDrawn& drawn = EssentialLastDrawn();
     EssentialTransportModel model = TransportModelOf(loop, drag);
     // The tall strip shows the clip's timeline row: its thumbnails.

@@ -16,6 +16,7 @@
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
 #include "playlist/playlist_manager.h"
@@ -247,6 +248,7 @@ void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
 void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
     // Switched to the Essential level, the layout shows its inspector.
     static int32_t level_seen = -1;
+    DOVRANE_MAIN_THREAD_STATIC(level_seen);
     if (InterfaceLevel() != level_seen) {
         level_seen = InterfaceLevel();
         if (level_seen == kInterfaceEssential) ColourPanel().inspector_shown = true;

@@ -1,4 +1,5 @@
 #include "app/input/click_to_drawn.h"
+#include "platform/main_thread.h"
 
 void ClickToDrawnLog::NoteReleaseRead(int32_t button, double arrived) {
     ring_[next_] = ClickToDrawn{button, arrived};
@@ -46,6 +47,7 @@ std::vector<double> ClickToDrawnLog::PresentedTimes() const {
 
 ClickToDrawnLog& PlayerClickLog() {
     static ClickToDrawnLog log;
+    DOVRANE_MAIN_THREAD_STATIC(log);
     return log;
 }
 

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "ui/layout_key_origin.h"
 
 namespace {
@@ -23,6 +24,7 @@ KeyModifiers ModifiersOfKeys(const std::array<bool, kTapKeyCount>& keys) {
 
 KeyTapState& InterfaceTaps() {
     static KeyTapState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

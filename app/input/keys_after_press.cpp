@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/input/mouse_button_pacing.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct KeyHoldWiring {
 
 KeyHoldWiring& KeyHold() {
     static KeyHoldWiring wiring;
+    DOVRANE_MAIN_THREAD_STATIC(wiring);
     return wiring;
 }
 

@@ -4,6 +4,7 @@
 #include "app/input/click_to_drawn.h"
 #include "app/input/pointer_input_record.h"
 #include "app/input/press_event_timing.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ struct ButtonPacing {
 
 ButtonPacing& Pacing() {
     static ButtonPacing pacing;
+    DOVRANE_MAIN_THREAD_STATIC(pacing);
     return pacing;
 }
 

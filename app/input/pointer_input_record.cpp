@@ -1,6 +1,7 @@
 #include "app/input/pointer_input_record.h"
 
 #include "app/input/button_change_place.h"
+#include "platform/main_thread.h"
 
 #include <deque>
 #include <string>
@@ -24,6 +25,7 @@ struct PointerInputRecord {
 
 PointerInputRecord& Record() {
     static PointerInputRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/json_text.h"
 #include "media/cache/disk_cache.h"
 #include "app/loop/state/track_load_state.h"
+#include "platform/main_thread.h"
 #include "ui/inspector/classic_cache_tab.h"
 #include "viewer/gpu_capabilities.h"
 #include "media/cache/memory_budget.h"
@@ -54,6 +55,7 @@ struct MachineReading {
 
 const MachineReading& MachineNow() {
     static MachineReading reading;
+    DOVRANE_MAIN_THREAD_STATIC(reading);
     const double now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
     if (reading.at < 0.0 || now - reading.at >= 0.5) {
         reading.system = ReadSystemMemoryFigures(ReadMemorySimulation());
@@ -72,6 +74,7 @@ struct KeptDrawing {
 
 KeptDrawing& KeptCacheInspector() {
     static KeptDrawing kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
@@ -261,6 +264,7 @@ struct EmbeddedCachePage {
 
 EmbeddedCachePage& InspectorCachePage() {
     static EmbeddedCachePage page;
+    DOVRANE_MAIN_THREAD_STATIC(page);
     return page;
 }
 
@@ -312,6 +316,7 @@ namespace {
 // When "Clear Disk Cache Now" was last pressed (interface seconds; below 0 never).
 double& DiskClearedAt() {
     static double at = -1.0;
+    DOVRANE_MAIN_THREAD_STATIC(at);
     return at;
 }
 

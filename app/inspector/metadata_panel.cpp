@@ -11,6 +11,7 @@
 #include "app/drawings/track_clip_name.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -35,6 +36,7 @@ struct MetadataPanelLive {
 
 MetadataPanelLive& Live() {
     static MetadataPanelLive live;
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "app/timeline/timeline_window.h"
 #include "playback/timeline_snapshot.h"
@@ -150,11 +151,13 @@ json DensitySnapshot(float ui_scale) {
 
 const std::string& DensityDockText() {
     static KeptJsonText<DrawnStateKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept.For(DrawnStateKeyNow(0.0f), [] { return JsonText(DockSpaceSnapshot()); });
 }
 
 const std::string& DensityPanelsText(float ui_scale) {
     static KeptJsonText<DrawnStateKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     return kept.For(DrawnStateKeyNow(s), [s] {
         const float under = PanelTabBarMetricsFor(ImGui::GetFontSize(), s).menu_padding;

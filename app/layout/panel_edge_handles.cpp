@@ -11,6 +11,7 @@
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/layout/session_panels_window.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/theme_colour_lookup.h"
 #include "viewer/presentation_mode.h"
@@ -27,6 +28,7 @@ struct DrawnHandles {
 
 DrawnHandles& TheDrawnHandles() {
     static DrawnHandles drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -14,6 +14,7 @@
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_window_frame.h"
+#include "platform/main_thread.h"
 #include "ui/layout/docked_headers.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/loop/player_loop/player_loop.h"
@@ -253,6 +254,7 @@ void ConnectWindowLayout(PlayerLoop& loop, const std::string& layout_path) {
 
 void KeepLayoutDuringAutoHide(bool auto_hide) {
     static uint8_t previous_mode = 0;
+    DOVRANE_MAIN_THREAD_STATIC(previous_mode);
     // The arrangement of panels is the factory one already; a request for
     // it only has to reach the stash.
     const bool factory_wanted = TakeFactoryPanelLayoutRequest();

@@ -8,6 +8,7 @@
 
 #include "app/logo/window_icon.h"
 #include "foundation/resource_file.h"
+#include "platform/main_thread.h"
 #include "ui/toolkit/texture_upload.h"
 #include "viewer/gl_functions.h"
 
@@ -20,6 +21,7 @@ struct KeptLogo {
 
 KeptLogo& Logo() {
     static KeptLogo logo;
+    DOVRANE_MAIN_THREAD_STATIC(logo);
     return logo;
 }
 

@@ -11,6 +11,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "platform/main_thread.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/toolkit/closed_popup_frame.h"
@@ -32,6 +33,7 @@ void ClampFontTextureEdges() {
 // uploaded before the frame.
 void KeepFontTextureCurrent() {
     static const ImFontAtlas* uploaded = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(uploaded);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     if (uploaded == nullptr) {  // the backend's first frame uploaded it
         uploaded = atlas;

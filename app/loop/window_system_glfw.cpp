@@ -7,6 +7,7 @@
 #include "app/loop/turn_diagnostics.h"
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
@@ -37,11 +38,13 @@ void RenderInterfaceOverBlack(GLFWwindow* window) {
 // uncovered or it came back from an icon: what it showed is gone.
 bool& WindowContentLost() {
     static bool lost = false;
+    DOVRANE_MAIN_THREAD_STATIC(lost);
     return lost;
 }
 
 GLFWwindowrefreshfun& ChainedRefresh() {
     static GLFWwindowrefreshfun chained = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(chained);
     return chained;
 }
 
@@ -59,6 +62,7 @@ void NoteContentLost(GLFWwindow* window) {
 void UpdateWindowPresentState(GLFWwindow* window) {
     SwapPacingState& pacing = PresentPacingState();
     static bool last_present_setting = Preferences().present_through_dwm;
+    DOVRANE_MAIN_THREAD_STATIC(last_present_setting);
     SwapPacingInputs inputs;
     inputs.vsync_enabled = Preferences().vsync_enabled;
     inputs.present_setting = Preferences().present_through_dwm;

@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "maintenance/launch_handoff.h"
 #include "foundation/app_link_scheme.h"
+#include "platform/main_thread.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
@@ -35,6 +36,7 @@ constexpr double kHandOverRecheckSeconds = 0.25;
 
 std::deque<std::vector<std::string>>& WaitingLists() {
     static std::deque<std::vector<std::string>> waiting;
+    DOVRANE_MAIN_THREAD_STATIC(waiting);
     return waiting;
 }
 

@@ -10,6 +10,7 @@
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
@@ -23,7 +24,9 @@ constexpr double kReadingEveryS = 0.5;
 
 uint64_t FreeRamNow() {
     static double taken_at = -1.0;
+    DOVRANE_MAIN_THREAD_STATIC(taken_at);
     static SystemMemoryReading reading;
+    DOVRANE_MAIN_THREAD_STATIC(reading);
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (taken_at < 0.0 || now - taken_at > kReadingEveryS) {
         reading = ReadSystemMemory();
@@ -72,6 +75,7 @@ MemoryNotice MemoryUsageSnapshot() {
     inputs.free_bytes = FreeRamNow();
     inputs.limit_gb = ShownRamLimitGb();
     static std::optional<std::pair<Inputs, MemoryNotice>> kept;  // main thread, as the panel and "status" are
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     if (!kept || !(kept->first == inputs))
         kept.emplace(inputs, MemoryNoticeText(inputs.suggestion, inputs.screen_state, inputs.screen_tier,
                                               inputs.free_bytes, inputs.limit_gb));

@@ -14,6 +14,7 @@
 #include "app/launch/resume_offer_standing.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
+#include "platform/main_thread.h"
 #include "playlist/add_media_rows.h"
 #include "playlist/playlist_manager.h"
 #include "settings/last_session_object.h"
@@ -40,6 +41,7 @@ struct RowByRowRestore {
 
 RowByRowRestore& Restoring() {
     static RowByRowRestore restoring;
+    DOVRANE_MAIN_THREAD_STATIC(restoring);
     return restoring;
 }
 

@@ -13,6 +13,7 @@
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strips.h"
+#include "platform/main_thread.h"
 #include "viewer/thumbnail_textures.h"
 #include "app/timeline/track_thumbnail_strip.h"
 #include "playlist/strip_pregeneration.h"
@@ -130,6 +131,7 @@ std::vector<HandledCard> HandleRowCards(MainLoopState& state, const std::vector<
 // may still stand when the wait next looks, with nothing left to take.
 bool& TickTookPictures() {
     static bool took = false;
+    DOVRANE_MAIN_THREAD_STATIC(took);
     return took;
 }
 

@@ -11,6 +11,7 @@
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/image_file_guards.h"
+#include "platform/main_thread.h"
 #include "playlist/import_directory.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
@@ -21,6 +22,7 @@ namespace {
 
 std::function<void(std::vector<std::string>)>& DropReceiver() {
     static std::function<void(std::vector<std::string>)> receiver;
+    DOVRANE_MAIN_THREAD_STATIC(receiver);
     return receiver;
 }
 
@@ -120,6 +122,7 @@ void ReportRefused(const std::vector<std::string>& refused, DropOutcome& outcome
 
 std::vector<NoteAttachmentZone>& NoteDropZones() {
     static std::vector<NoteAttachmentZone> zones;
+    DOVRANE_MAIN_THREAD_STATIC(zones);
     return zones;
 }
 

@@ -22,6 +22,7 @@
 #include "media/decode/original_frame_reads.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -53,6 +54,7 @@ struct TickMemory {
 
 TickMemory& RamFitMemory() {
     static TickMemory memory;
+    DOVRANE_MAIN_THREAD_STATIC(memory);
     return memory;
 }
 

@@ -16,6 +16,7 @@
 #include "media/cache/vram_room_gate.h"
 #include "media/gpu/frame_texture_bytes.h"
 #include "media/gpu/gpu_prores.h"
+#include "platform/main_thread.h"
 #include "viewer/gl_functions.h"
 #include "viewer/frame_textures.h"
 
@@ -96,6 +97,7 @@ void ConnectRamCacheUpkeep(PlayerLoop& loop) {
 // the loop slept waiting for the next frame. Called once a tick.
 double PreviousTickBusySeconds(const PlayerLoop& loop) {
     static double last = -1.0;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     const double now = SecondsSinceStart();
     const double busy = last < 0.0 ? 0.0 : std::max(0.0, now - last - loop.state.wait.slept);
     last = now;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_names.h"
 
@@ -40,6 +41,7 @@ json PopoverJson(const AppearanceButtonState& state) {
 
 AppearanceButtonState& AppearanceButton() {
     static AppearanceButtonState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

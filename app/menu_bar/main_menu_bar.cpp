@@ -11,6 +11,7 @@
 #include "app/menu_bar/appearance_button.h"
 #include "app/menu_bar/menu_body_items.h"
 #include "app/loop/state/loop_step_rules.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/theme_colour_lookup.h"
@@ -49,6 +50,7 @@ void NoteDrawn(DrawnPlaces& places, const MenuEntry& entry) {
 // The places of the submenu whose body is being drawn; null outside a body.
 DrawnPlaces*& BodyPlaces() {
     static DrawnPlaces* places = nullptr;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(places);
     return places;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "ui/preferences/preferences_sections.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct MenuBarItemsRecord {
 
 MenuBarItemsRecord& KeptItems() {
     static MenuBarItemsRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/kept_json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/delete_rows.h"
 #include "playlist/media_key.h"
@@ -76,6 +77,7 @@ struct DrawnNotice {
 
 DrawnNotice& LastDrawnNotice() {
     static DrawnNotice last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     return last;
 }
 
@@ -149,6 +151,7 @@ struct KeptNotesTexts {
 
 KeptNotesTexts& TheKeptNotesTexts() {
     static KeptNotesTexts texts;
+    DOVRANE_MAIN_THREAD_STATIC(texts);
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "playlist/decision_counts.h"
 #include "playlist/row_picks.h"
 #include "review/notes/item_rect_json.h"
@@ -19,6 +20,7 @@ struct NotesBarDrawn {
 
 NotesBarDrawn& LastNotesBar() {
     static NotesBarDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/windows/finish_review_flow.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "review/notes/item_rect_json.h"
 #include "review/notes/notes_cards.h"
 #include "tracker/tracker_controller.h"
@@ -24,12 +25,14 @@ struct LastStrip {
 
 LastStrip& LastDrawnStrip() {
     static LastStrip last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     return last;
 }
 
 // The site a connection from the strip would use: the one chosen or connected last.
 std::string& LastSite() {
     static std::string site;
+    DOVRANE_MAIN_THREAD_STATIC(site);
     return site;
 }
 

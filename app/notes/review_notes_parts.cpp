@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 namespace review_notes {
 
 LastNotesView& Last() {
     static LastNotesView last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     return last;
 }
 

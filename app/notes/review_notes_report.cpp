@@ -23,6 +23,7 @@
 #include "foundation/kept_json_text.h"
 #include "foundation/text.h"
 #include "model/playlist_item_note.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_menu_model.h"
 #include "review/notes/clip_notes_deletion.h"
@@ -158,6 +159,7 @@ void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
 const std::string& ReviewNotesPlaylistRowsText() {
     // Each window's rows revision moves whenever its rows change and never comes back.
     static KeptJsonText<std::vector<uint64_t>> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     std::vector<uint64_t> revisions;
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) revisions.push_back(layout.rows_revision);
     return kept.For(revisions, [] {

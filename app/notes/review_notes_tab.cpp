@@ -25,6 +25,7 @@
 #include "app/session/drawing/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "app/notes/notes_tracker_actions.h"
 #include "app/loop/state/playlist_rows.h"
@@ -74,6 +75,7 @@ using review_notes::LastNotesView;
 // The player the timeline's band plays passages in; set once when it is joined.
 PlayerLoop*& ConnectedLoop() {
     static PlayerLoop* loop = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(loop);
     return loop;
 }
 

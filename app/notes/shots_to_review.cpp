@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_level.h"
@@ -9,6 +10,7 @@
 
 bool& ToReviewFilter() {
     static bool on = false;  // lives for the process, never saved
+    DOVRANE_MAIN_THREAD_STATIC(on);
     return on;
 }
 

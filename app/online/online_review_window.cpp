@@ -26,6 +26,7 @@
 #include "foundation/text.h"
 #include "online/review/online_review.h"
 #include "online/stream/viewport_shm_writer.h"
+#include "platform/main_thread.h"
 #include "session/session_codes.h"
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
@@ -66,6 +67,7 @@ struct OnlineWindowState {
 
 OnlineWindowState& Window() {
     static OnlineWindowState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -9,6 +9,7 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
@@ -45,11 +46,13 @@ struct KeptRecord {
 
 KeptRecord& Kept() {
     static KeptRecord kept;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
 TriedFrame& LastTried() {
     static TriedFrame tried;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(tried);
     return tried;
 }
 

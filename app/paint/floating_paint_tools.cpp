@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_bar.h"
@@ -135,6 +136,7 @@ struct FloatingToolsState {
 
 FloatingToolsState& Floating() {
     static FloatingToolsState state;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/annotation_tool.h"
 #include "review/annotations/laser_pointer_draw.h"
 #include "review/annotations/laser_send.h"
@@ -48,6 +49,7 @@ struct LocalLaser {
 
 LocalLaser& Local() {
     static LocalLaser laser;
+    DOVRANE_MAIN_THREAD_STATIC(laser);
     return laser;
 }
 
@@ -55,6 +57,7 @@ LocalLaser& Local() {
 
 std::deque<LaserSample>& LocalLaserTrail() {
     static std::deque<LaserSample> trail;
+    DOVRANE_MAIN_THREAD_STATIC(trail);
     return trail;
 }
 

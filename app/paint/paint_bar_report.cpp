@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/main_thread.h"
 #include "review/annotations/paint_bar.h"
 #include "review/notes/item_rect_json.h"
 #include "settings/interface_state_appearance.h"
@@ -174,6 +175,7 @@ json BarGeometryJson(const BarGeometryKey& key) {
 
 std::vector<JsonMemberText> PaintBarGeometryTexts(int64_t now) {
     static KeptJsonMembers<BarGeometryKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const BarGeometryKey key = BarGeometryKeyAt(now);
     return kept.For("paint_bar", key, [&key] { return BarGeometryJson(key); });
 }
@@ -273,6 +275,7 @@ void AddPaintToolBox(json& paint_over, const PaintBarReport& bar) {
 
 std::vector<JsonMemberText> PaintOverDrawnTexts(int64_t now) {
     static KeptJsonMembers<PaintOverDrawnKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const PaintOverDrawnKey key = PaintOverDrawnKeyAt(now);
     return kept.For("paint_over", key, [&key] {
         json drawn = json::object();

@@ -11,15 +11,18 @@
 #include "app/paint/new_drawing_stamp.h"
 #include "app/drawings/shown_drawings.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 
 std::vector<Stroke>& DrawingsClipboard() {
     static std::vector<Stroke> clipboard;
+    DOVRANE_MAIN_THREAD_STATIC(clipboard);
     return clipboard;
 }
 
 ClipboardFrames& DrawingsClipboardFrames() {
     static ClipboardFrames frames;
+    DOVRANE_MAIN_THREAD_STATIC(frames);
     return frames;
 }
 

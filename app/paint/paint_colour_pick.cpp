@@ -11,6 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_geometry.h"
@@ -36,6 +37,7 @@ struct ColourAsk {
 
 ColourAsk& Ask() {
     static ColourAsk ask;
+    DOVRANE_MAIN_THREAD_STATIC(ask);
     return ask;
 }
 
@@ -70,6 +72,7 @@ namespace {
 
 bool& ViewportPickHeld() {
     static bool held = false;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(held);
     return held;
 }
 

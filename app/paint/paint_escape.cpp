@@ -10,6 +10,7 @@
 #include "app/loop/player_loop/keyboard_command_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/paint/paint_tool_parts.h"
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/paint_bar.h"
@@ -23,6 +24,7 @@ namespace {
 
 PaintEscapeRecord& EscapeRecord() {
     static PaintEscapeRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

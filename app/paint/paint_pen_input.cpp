@@ -11,6 +11,7 @@
 #include "app/input/reading/automation_pointer.h"
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_quick_menu.h"
 #include "review/annotations/stroke_capture.h"
@@ -22,6 +23,7 @@ namespace {
 // The tablet's pen is read from the window's first frame on.
 int32_t& PenWindowsMarked() {
     static int32_t marked = 0;
+    DOVRANE_MAIN_THREAD_STATIC(marked);
     return marked;
 }
 

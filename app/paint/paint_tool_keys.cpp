@@ -17,6 +17,7 @@
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/steps/steps_send.h"
 #include "foundation/command_answer.h"
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
@@ -75,6 +76,7 @@ void NudgeSelection(const MainLoopState& state, const KeyboardReading& keys, Dra
 // The eraser and the colour picker, toggled off, give back the tool they replaced.
 int32_t& ToolToGoBackTo() {
     static int32_t back_to = -1;
+    DOVRANE_MAIN_THREAD_STATIC(back_to);
     return back_to;
 }
 
@@ -158,6 +160,7 @@ std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardC
 // The interface frame in which the selection's keys last listened.
 int64_t& SelectionKeysFrame() {
     static int64_t frame = -1;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 

@@ -13,6 +13,7 @@
 #include "app/paint/new_drawing_stamp.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_tools_config.h"
 #include "settings/paint_tools_key.h"
 #include "settings/preference_store.h"
@@ -32,6 +33,7 @@ struct PaintSaveState {
 
 PaintSaveState& PaintSaves() {
     static PaintSaveState saves;
+    DOVRANE_MAIN_THREAD_STATIC(saves);
     return saves;
 }
 
@@ -56,6 +58,7 @@ std::string PaintToolsHomeFile() {
 
 void TakeSavedPaintTools(int32_t tool) {
     static bool taken = false;
+    DOVRANE_MAIN_THREAD_STATIC(taken);
     if (taken) return;
     taken = true;
     json tools = Preferences().paint_tools;

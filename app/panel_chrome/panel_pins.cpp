@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -27,6 +28,7 @@ struct DrawnPinSquares {
 
 std::array<DrawnPinSquares, kPanelPaintTools + 1>& PinSquares() {
     static std::array<DrawnPinSquares, kPanelPaintTools + 1> squares;
+    DOVRANE_MAIN_THREAD_STATIC(squares);
     return squares;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
@@ -43,6 +44,7 @@ struct CdlStamps {
 
 CdlStamps& Stamps() {
     static CdlStamps stamps;
+    DOVRANE_MAIN_THREAD_STATIC(stamps);
     return stamps;
 }
 
@@ -370,6 +372,7 @@ bool AnyRowHasCdl() {
         bool any = false;
     };
     static Answer kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     PlaylistManager& playlist = Playlist();
     // Read before the walk: a change during it is walked again next time.
     const int64_t generation = playlist.generation.load();

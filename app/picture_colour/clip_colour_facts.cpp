@@ -5,6 +5,7 @@
 #include "colour/input_space_guess.h"
 #include "colour/track_input_space_choice.h"
 #include "media/decode/decode_records.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
@@ -19,7 +20,9 @@ void AddPictureColourFacts(ClipColourFacts& facts) {
         bool metadata_known = false;
     };
     static Memo memos[2];  // main thread: the last two clips asked about
+    DOVRANE_MAIN_THREAD_STATIC(memos);
     static int next = 0;
+    DOVRANE_MAIN_THREAD_STATIC(next);
     const int64_t changes = ClipRecords().ChangeCount();
     Memo* memo = nullptr;
     for (Memo& kept : memos)

@@ -3,6 +3,7 @@
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_config_loader.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct PilotFollow {
 
 PilotFollow& Follow() {
     static PilotFollow follow;
+    DOVRANE_MAIN_THREAD_STATIC(follow);
     return follow;
 }
 

@@ -26,6 +26,7 @@
 #include "colour/ocio_view_builder.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_effects.h"
@@ -114,6 +115,7 @@ struct ViewPipeline {
 
 ViewPipeline& Pipeline() {
     static ViewPipeline pipeline;
+    DOVRANE_MAIN_THREAD_STATIC(pipeline);
     return pipeline;
 }
 
@@ -478,6 +480,7 @@ void BuildOcioViewProgram(const MainLoopState& loop_state) {
 // from it would hang a thumbnail worker and the close that joins it.
 void UpdateOcioTwins() {
     static std::string last_base;
+    DOVRANE_MAIN_THREAD_STATIC(last_base);
     const OcioConfigState& state = TheOcioConfigState();
     const ViewPipeline& p = Pipeline();
     const OcioViewSpec spec = MakeOcioViewSpec();

@@ -7,6 +7,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 #include "playback/playback_audio.h"
 
 namespace {
@@ -104,6 +105,7 @@ bool MovieStartHold::Update(bool playing, bool gate_waiting, bool should_wait, b
 
 MovieStartContext& SharedMovieStartContext() {
     static MovieStartContext context;
+    DOVRANE_MAIN_THREAD_STATIC(context);
     return context;
 }
 

@@ -28,6 +28,7 @@
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/clock_helpers.h"
 #include "playback/loop_settings.h"
@@ -176,6 +177,7 @@ void RunPlaybackClock(PlayerLoop& loop, const ClockTickFacts& facts) {
         LogViewportShown(loop.media, SecondsSinceStart(), "3 s transition timeout");
     const bool hold = StartOfPlayHolds(loop);
     static StillHoldState still_hold;
+    DOVRANE_MAIN_THREAD_STATIC(still_hold);
     RangeEndHolds end_holds{loop.session.follow_hold, SeatFollowsDriver(loop.session), still_hold,
                             StillHoldInputsOf(loop)};
     const int32_t row = StepPlaybackTick(loop.state, loop.clock, facts, loop.owner.outlets, hold, end_holds);

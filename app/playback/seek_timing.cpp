@@ -11,6 +11,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_latency_record.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 #include "playback/playback_health.h"
 
 void StartSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, bool playing, int32_t shown_frame,
@@ -74,6 +75,7 @@ nlohmann::json SeekTimingJson(const SeekTimingRecord& record, const FrameLatency
 
 SeekTimingRecord& PlayerSeekTiming() {
     static SeekTimingRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

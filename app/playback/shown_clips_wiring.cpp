@@ -27,6 +27,7 @@
 #include "media/gpu/vram_budget.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/cache/screen_fit.h"
+#include "platform/main_thread.h"
 #include "ui/layout/full_screen.h"
 #include "viewer/viewer_draw_state.h"
 #include "media/decode/clip_measure_tables.h"
@@ -44,6 +45,7 @@ namespace {
 // Main thread only.
 ShownClipWatch& Watch() {
     static ShownClipWatch watch;
+    DOVRANE_MAIN_THREAD_STATIC(watch);
     return watch;
 }
 
@@ -83,6 +85,7 @@ RamFitTickInputs RamFitInputsOf(const PlayerLoop& loop, const ShownClips& clips)
 // Every 30 s while playing, the memory figures in one log line.
 void LogPlayingMemory(const PlayerLoop& loop) {
     static double last = -1.0;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     const RAMCache* cache = loop.owner.ram_cache.get();
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (cache == nullptr || !PlayingMemoryLineDue(loop.state.playing, now, last)) return;

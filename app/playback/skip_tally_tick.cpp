@@ -5,6 +5,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"
+#include "platform/main_thread.h"
 #include "playback/playback_health.h"
 #include "settings/skip_tally.h"
 
@@ -21,6 +22,7 @@ struct SkipTallyRun {
 
 SkipTallyRun& TallyRun() {
     static SkipTallyRun run;
+    DOVRANE_MAIN_THREAD_STATIC(run);
     return run;
 }
 
@@ -51,7 +53,9 @@ void UpdateSkipTallyAtFrameEnd(const MainLoopState& state, const ClipFacts& fact
 void UpdatePlaybackHealthAtFrameEnd(const MainLoopState& state, const ClipFacts& facts,
                                     const PlaybackClockStepState& clock, const FramePacingState& pacing) {
     static std::string clip_counted;
+    DOVRANE_MAIN_THREAD_STATIC(clip_counted);
     static int64_t skipped_before_clip = 0;
+    DOVRANE_MAIN_THREAD_STATIC(skipped_before_clip);
     PlaybackHealth& health = ThePlaybackHealth();
     // The counters are the clip's own: they start again with each clip.
     if (facts.key_path_a != clip_counted) {

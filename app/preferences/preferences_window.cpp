@@ -24,6 +24,7 @@
 #include "app/session/window/session_windows_shown.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
@@ -72,6 +73,7 @@ struct PreferencesWindowRun {
 
 PreferencesWindowRun& PreferencesRun() {
     static PreferencesWindowRun run;
+    DOVRANE_MAIN_THREAD_STATIC(run);
     return run;
 }
 

@@ -11,6 +11,7 @@
 #include "media/cache/ram_fit_track_b.h"
 #include "media/decode/frame_requests_guarded.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -300,5 +301,6 @@ void NotePlayingTick(PausedFillState& state, const PausedFillTick& tick) {
 
 PausedFillState& ThePausedFillState() {
     static PausedFillState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }

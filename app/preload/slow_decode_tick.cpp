@@ -20,6 +20,7 @@
 #include "media/decode/decode_records_timing.h"
 #include "media/readers/image_sequence.h"
 #include "model/frame_id.h"
+#include "platform/main_thread.h"
 #include "playback/playback_health.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -41,6 +42,7 @@ struct Evaluation {
 
 Evaluation& SlowEval() {
     static Evaluation evaluation;
+    DOVRANE_MAIN_THREAD_STATIC(evaluation);
     return evaluation;
 }
 
@@ -51,6 +53,7 @@ struct SlowStatusSlot {
 
 SlowStatusSlot& SlowStatus() {
     static auto* const published = new SlowStatusSlot();
+    DOVRANE_MAIN_THREAD_STATIC(published);
     return *published;
 }
 

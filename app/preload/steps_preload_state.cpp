@@ -1,7 +1,9 @@
 #include "app/preload/steps_preload_state.h"
+#include "platform/main_thread.h"
 
 StepsPreloadState& TheStepsPreload() {
     static StepsPreloadState preload;
+    DOVRANE_MAIN_THREAD_STATIC(preload);
     return preload;
 }
 

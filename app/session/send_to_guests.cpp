@@ -11,6 +11,7 @@
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
+#include "platform/main_thread.h"
 #include "session/distrib_messages.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
@@ -43,11 +44,13 @@ struct SectionSeen {
 
 HostChoices& Choices() {
     static HostChoices choices;
+    DOVRANE_MAIN_THREAD_STATIC(choices);
     return choices;
 }
 
 SectionSeen& Seen() {
     static SectionSeen seen;
+    DOVRANE_MAIN_THREAD_STATIC(seen);
     return seen;
 }
 

@@ -13,6 +13,7 @@
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
 #include "model/decision_status.h"
+#include "platform/main_thread.h"
 #include "review/reports/decision_request.h"
 #include "review/reports/decision_state_queue.h"
 #include "session/session_send_budget.h"
@@ -36,6 +37,7 @@ struct GuestDecisionBook {
 
 GuestDecisionBook& GuestBook() {
     static GuestDecisionBook book;
+    DOVRANE_MAIN_THREAD_STATIC(book);
     return book;
 }
 
@@ -74,6 +76,7 @@ struct HostDecisionBook {
 
 HostDecisionBook& HostBook(const SessionState& session) {
     static HostDecisionBook book;
+    DOVRANE_MAIN_THREAD_STATIC(book);
     if (book.session_id != session.local.session_id) book = {session.local.session_id, 5};
     return book;
 }
@@ -82,6 +85,7 @@ HostDecisionBook& HostBook(const SessionState& session) {
 // the next turns.
 OrderedRowTexts& StateQueue() {
     static OrderedRowTexts queue;
+    DOVRANE_MAIN_THREAD_STATIC(queue);
     return queue;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/text.h"
 #include "platform/local_addresses.h"
 #include "online/stream/stream_companion.h"
+#include "platform/main_thread.h"
 #include "session/session_codes.h"
 #include "session/session_participants.h"
 #include "session/sync_client.h"
@@ -309,6 +310,7 @@ std::string FirstReachLink(const std::string& session_id) {
 
 const std::vector<ReachEntry>& CachedReachList(const SessionState& session) {
     static ReachListCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), BuildLocalReachList);
 }
 

@@ -8,6 +8,7 @@
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_policy_sharing.h"
+#include "platform/main_thread.h"
 #include "settings/role_memory.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -22,6 +23,7 @@ namespace {
 
 NoteTakerBook& BookOf(const std::string& session_id) {
     static NoteTakerBook book;
+    DOVRANE_MAIN_THREAD_STATIC(book);
     if (book.session_id != session_id) {
         book = NoteTakerBook{};
         book.session_id = session_id;

@@ -16,6 +16,7 @@
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "session/session_message_writers.h"
 #include "session/sync_client.h"
 #include "ui/toolkit/seat_disc.h"
@@ -86,16 +87,19 @@ struct PeopleState {
 
 PeopleState& People() {
     static PeopleState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
 PendingHandConfirm& Pending() {
     static PendingHandConfirm pending;
+    DOVRANE_MAIN_THREAD_STATIC(pending);
     return pending;
 }
 
 RaisedHandUi& RaisedHandUiThisFrame() {
     static RaisedHandUi record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     const int now = ImGui::GetFrameCount();
     if (record.frame != now) {
         record = RaisedHandUi{};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/proxy_transcodes.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
@@ -20,6 +21,7 @@ struct QueuedProxies {
 
 QueuedProxies& Queued() {
     static QueuedProxies queued;
+    DOVRANE_MAIN_THREAD_STATIC(queued);
     return queued;
 }
 
@@ -27,6 +29,7 @@ QueuedProxies& Queued() {
 
 bool& TranscodeProxiesForUpload() {
     static bool on = false;
+    DOVRANE_MAIN_THREAD_STATIC(on);
     return on;
 }
 

@@ -8,6 +8,7 @@
 #include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
+#include "platform/main_thread.h"
 #include "session/last_session_set_aside.h"
 #include "session/session_participants.h"
 #include "session/session_clock.h"
@@ -19,6 +20,7 @@ namespace {
 // raise a hand of its own).
 void LowerHandOnTakingControl(SessionState& session) {
     static bool drove = false;
+    DOVRANE_MAIN_THREAD_STATIC(drove);
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
     if (drives && !drove && session.local.hand_raised) SetLocalHandRaised(session, false);
     drove = drives;

@@ -42,6 +42,7 @@
 #include "foundation/json_text.h"
 #include <string>
 #include "app/clip_switch/active_layer.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows_find.h"
@@ -57,6 +58,7 @@ struct SessionLoopState {
 
 SessionLoopState& LoopState() {
     static SessionLoopState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

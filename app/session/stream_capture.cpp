@@ -11,6 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/test_hooks.h"
@@ -24,6 +25,7 @@ namespace {
 // it through the test build's hooks.
 void ApplyTestSwitchOnce() {
     static bool applied = false;
+    DOVRANE_MAIN_THREAD_STATIC(applied);
     if (applied) return;
     applied = true;
     if (ActiveTestHooks().remote_guest_stream) SetRemoteGuestStream(true, 1920, 1080);
@@ -104,7 +106,9 @@ StreamLook LookOf(const MainLoopState& state) {
 // that a paused picture whose grade or compare changed is read back again.
 uint64_t LookGeneration(const MainLoopState& state) {
     static StreamLook last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     static uint64_t generation = 0;
+    DOVRANE_MAIN_THREAD_STATIC(generation);
     StreamLook now = LookOf(state);
     if (!(now == last)) {
         ++generation;

@@ -12,6 +12,7 @@
 #include "media/readers/flash_render_hooks.h"
 #include "platform/child_process.h"
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "settings/preference_store.h"
@@ -26,6 +27,7 @@ std::mutex& QueueMutex() {
 
 std::unique_ptr<FlashRenderQueue>& QueueSlot() {
     static std::unique_ptr<FlashRenderQueue> queue;
+    DOVRANE_MAIN_THREAD_STATIC(queue);
     return queue;
 }
 

@@ -28,6 +28,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/running_flag.h"
 #include "media/decode/track_movie_state.h"
+#include "platform/main_thread.h"
 #include "playback/track_b_loading_state.h"
 #include "model/frame_id.h"
 #include "app/media_panel/row_cards.h"
@@ -145,6 +146,7 @@ void StartAutoSave(PlayerServicesOwner& owner) {
 // the close takes the device from the future (CloseAudioDevice).
 void OpenAudio(PlayerServicesOwner& owner) {
     static WorkerPool* const opener = new WorkerPool({.thread_name = "qj-audio-open"});
+    DOVRANE_MAIN_THREAD_STATIC(opener);
     owner.audio_opening =
         RunForResult(*opener, [] { return OpenPlaybackAudioDevice(PlaybackAudioShared(), DebugLogSink()); });
 }

@@ -11,6 +11,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/launch/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
+#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
@@ -35,6 +36,7 @@ namespace {
 // switched) would otherwise hold the frame that shows it until they are.
 WorkerPool& ThumbnailCacheWriter() {
     static WorkerPool worker({.thread_name = "qj-thumb-save"});
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return worker;
 }
 

@@ -21,6 +21,7 @@
 #include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "app/startup/viewer_program_ahead.h"
+#include "platform/main_thread.h"
 #include "ui/layout/layout_files.h"
 #include "media/decode/clip_measure_tables.h"
 #include "foundation/debug_log.h"
@@ -187,6 +188,7 @@ void TrackMainWindowNormalRect() {
 
 void CompileViewerProgramOnce() {
     static bool compiled = false;
+    DOVRANE_MAIN_THREAD_STATIC(compiled);
     if (compiled) return;
     compiled = true;
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.

@@ -8,6 +8,7 @@
 
 #include "app/essential/state/essential_panels_state.h"
 #include "app/steps/steps_view.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "ui/overlay_geometry.h"
 #include "foundation/main_loop_wake.h"
@@ -23,6 +24,7 @@ namespace {
 
 StepsBarModelCache& BarCache() {
     static StepsBarModelCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

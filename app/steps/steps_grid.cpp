@@ -25,6 +25,7 @@
 #include "media/readers/image_sequence.h"
 #include "media/readers/sequence_file_cache.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
 #include "playlist/playlist_manager.h"
@@ -59,6 +60,7 @@ struct GridRecord {
 
 GridRecord& Record() {
     static GridRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
@@ -73,6 +75,7 @@ struct PaneItemCache {
 
 PaneItemCache& ItemCache() {
     static PaneItemCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 
@@ -115,6 +118,7 @@ struct ProbeTables {
 
 ProbeTables& Probes() {
     static ProbeTables tables;
+    DOVRANE_MAIN_THREAD_STATIC(tables);
     return tables;
 }
 
@@ -356,6 +360,7 @@ namespace {
 
 StepsWaitGate& Gate() {
     static StepsWaitGate gate;
+    DOVRANE_MAIN_THREAD_STATIC(gate);
     return gate;
 }
 

@@ -10,6 +10,7 @@
 #include "app/steps/steps_view.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "ui/shortcut_label.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct StepsSendState {
 
 StepsSendState& Send() {
     static StepsSendState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -1,4 +1,5 @@
 #include "app/thumbnails/shown_card_rows.h"
+#include "platform/main_thread.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,11 +22,13 @@ struct ShownCardRowList {
 
 ShownCardRowList& CardRowsBeingDrawn() {
     static ShownCardRowList rows;
+    DOVRANE_MAIN_THREAD_STATIC(rows);
     return rows;
 }
 
 ShownCardRowList& CardRowsLastShown() {
     static ShownCardRowList rows;
+    DOVRANE_MAIN_THREAD_STATIC(rows);
     return rows;
 }
 

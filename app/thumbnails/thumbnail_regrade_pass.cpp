@@ -10,6 +10,7 @@
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -204,6 +205,7 @@ void RunThumbnailRegrades(RegradeLoop& loop, const RegradeFrameFacts& facts, Pla
 
 RegradeLoop& ShownRegradeLoop() {
     static RegradeLoop loop;
+    DOVRANE_MAIN_THREAD_STATIC(loop);
     return loop;
 }
 

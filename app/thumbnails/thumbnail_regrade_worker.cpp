@@ -11,6 +11,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "model/thumbnail_acceptance.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ std::mutex& InstalledWorkerMutex() {
 
 ThumbnailRegradeWorker*& InstalledWorker() {
     static ThumbnailRegradeWorker* worker = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return worker;
 }
 
@@ -98,6 +100,7 @@ std::optional<ThumbnailRegradeResult> ThumbnailRegradeWorker::TakeResult() {
 
 ThumbnailGenerations& RegradeGenerations() {
     static ThumbnailGenerations generations;
+    DOVRANE_MAIN_THREAD_STATIC(generations);
     return generations;
 }
 

@@ -5,6 +5,7 @@
 
 #include "media/readers/image_sequence.h"  // ClipPathKey
 #include "media/readers/proxy_resample.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ uint64_t BytesOf(const std::vector<float>& pixels) { return uint64_t(pixels.size
 
 ThumbnailStripStore& SharedThumbnailStripStore() {
     static ThumbnailStripStore store;
+    DOVRANE_MAIN_THREAD_STATIC(store);
     return store;
 }
 

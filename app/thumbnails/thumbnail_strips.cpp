@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "media/cache/texture_guard.h"
+#include "platform/main_thread.h"
 
 std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, int32_t frame, uint32_t texture) {
     std::lock_guard lock(strip.mutex);
@@ -44,6 +45,7 @@ std::vector<uint32_t> TakeAllStripTextures(TrackBTextures& strip) {
 
 TrackBTextures& ShownTrackBTextures() {
     static TrackBTextures textures;
+    DOVRANE_MAIN_THREAD_STATIC(textures);
     return textures;
 }
 
@@ -57,6 +59,7 @@ uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t
 
 TimelineThumbnailMap& ShownTimelineThumbnails() {
     static TimelineThumbnailMap map;
+    DOVRANE_MAIN_THREAD_STATIC(map);
     return map;
 }
 

@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/earlier_note_frames.h"
@@ -28,6 +29,7 @@ struct MarkerCache {
 
 std::map<std::string, MarkerCache>& MarkerCaches() {
     static std::map<std::string, MarkerCache> caches;
+    DOVRANE_MAIN_THREAD_STATIC(caches);
     return caches;
 }
 
@@ -40,6 +42,7 @@ struct DrawnMarkers {
 
 DrawnMarkers& TheDrawnMarkers() {
     static DrawnMarkers drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

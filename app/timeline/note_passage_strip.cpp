@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "review/notes/note_passage_band.h"
 #include "ui/timeline/timeline_panel_hooks.h"
@@ -10,6 +11,7 @@ namespace {
 
 int32_t& PassageClickRow() {
     static int32_t row = -1;
+    DOVRANE_MAIN_THREAD_STATIC(row);
     return row;
 }
 

@@ -5,6 +5,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_bar.h"
 
 namespace {
@@ -13,6 +14,7 @@ bool IsDrawingTool(int32_t tool) { return tool >= 0 && tool <= 3; }
 
 OneLineDrawingMemory& ButtonMemory() {
     static OneLineDrawingMemory memory;  // main thread only
+    DOVRANE_MAIN_THREAD_STATIC(memory);
     return memory;
 }
 

@@ -17,6 +17,7 @@
 #include "media/decode/audio_ring.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
+#include "platform/main_thread.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/playback_audio.h"
 #include "playback/track_b_loading.h"
@@ -134,6 +135,7 @@ void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const T
     RecordHeaderClicks(call, out);
     RunRowEye(call);
     static bool ctrl_at_click[2] = {false, false};  // the click is taken a frame later
+    DOVRANE_MAIN_THREAD_STATIC(ctrl_at_click);
     if (out.hear_clicked) ctrl_at_click[call.track_index == 1 ? 1 : 0] = out.hear_ctrl;
     RunRowSoundButtons(state, call, ctrl_at_click[call.track_index == 1 ? 1 : 0]);
     if (out.expand_clicked && call.flags != nullptr) call.flags->expanded = !call.flags->expanded;
@@ -242,6 +244,7 @@ struct DrawnHeader {
 
 DrawnHeader& DrawnHeaderOf(int32_t track) {
     static DrawnHeader drawn[2];
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn[track == 1 ? 1 : 0];
 }
 
@@ -285,6 +288,7 @@ int64_t ClipFramesOf(const TimelineTrackRowCall& call, const TrackRowContext& ro
 
 CacheStripSummary& RowCacheSummary(int32_t track) {
     static CacheStripSummary summaries[2];
+    DOVRANE_MAIN_THREAD_STATIC(summaries);
     return summaries[track == 1 ? 1 : 0];
 }
 
@@ -365,6 +369,7 @@ void RunLaneScrub(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     if (context == nullptr || context->current_frame == nullptr) return;
     const float mouse_x = ImGui::GetIO().MousePos.x;
     static bool scrubbing = false;
+    DOVRANE_MAIN_THREAD_STATIC(scrubbing);
     if (ImGui::IsItemActivated()) {
         if (ImGui::GetIO().KeyAlt && !locked) {
             const bool out = std::fabs(mouse_x - row.out_x) < std::fabs(mouse_x - row.in_x);
@@ -388,6 +393,7 @@ struct DrawnRowRect {
 };
 DrawnRowRect& DrawnRowRectOf(int32_t track) {
     static DrawnRowRect rects[2];  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(rects);
     return rects[track == 1 ? 1 : 0];
 }
 

@@ -18,6 +18,7 @@
 #include "app/panel_chrome/panel_pins.h"
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_track_rows.h"
+#include "platform/main_thread.h"
 #include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/timeline/track_thumbnail_strip.h"
@@ -175,6 +176,7 @@ float SplitHeightDecided(const TimelineFormHeights& heights, float full, float r
 
 int& TimelineStripHeldFrame() {
     static int frame = -2;
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 
@@ -239,6 +241,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     // The timeline reads a copy of the loop's compare taken when it asks.
     sources.compare_state = [&state] {
         static AbCompareState shown;
+        DOVRANE_MAIN_THREAD_STATIC(shown);
         shown = CompareOf(state);
         shown.pinned = state.track_b_pinned;
         return static_cast<const AbCompareState*>(&shown);

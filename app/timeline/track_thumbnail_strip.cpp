@@ -19,6 +19,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/player_context.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -35,6 +36,7 @@ struct StripLayers {
 
 StripLayers& ShownStripLayers() {
     static StripLayers layers;
+    DOVRANE_MAIN_THREAD_STATIC(layers);
     return layers;
 }
 
@@ -52,6 +54,7 @@ struct TrackFilmstrip {
 
 TrackFilmstrip& FilmstripOf(int32_t track) {
     static TrackFilmstrip strips[2];
+    DOVRANE_MAIN_THREAD_STATIC(strips);
     return strips[track == 1 ? 1 : 0];
 }
 
@@ -143,6 +146,7 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
 // The frame cache the viewer decodes into; null before it exists.
 std::function<const RAMCache*()>& StripCache() {
     static std::function<const RAMCache*()> cache;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include "automation/automation_event_sender.h"
+#include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
@@ -188,6 +189,7 @@ bool ShowTrackerWindowForName() {
 // automation channel can carry their events.
 std::vector<std::string>& LaunchLinks() {
     static std::vector<std::string> links;
+    DOVRANE_MAIN_THREAD_STATIC(links);
     return links;
 }
 

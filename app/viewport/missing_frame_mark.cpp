@@ -7,6 +7,7 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/decode/track_b_alignment.h"
+#include "platform/main_thread.h"
 #include "playback/technical_check.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct DrawnMark {
 
 DrawnMark& ShownMark() {
     static DrawnMark mark;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(mark);
     return mark;
 }
 

@@ -16,6 +16,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
+#include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
@@ -53,6 +54,7 @@ struct ProbeState {
 
 ProbeState& Probe() {
     static ProbeState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -17,6 +17,7 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/decode/clip_measure.h"
+#include "platform/main_thread.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
@@ -35,6 +36,7 @@ struct DrawnBadge {
 
 DrawnBadge& TheDrawnBadge() {
     static DrawnBadge drawn;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

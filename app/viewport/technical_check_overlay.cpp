@@ -9,6 +9,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/sequence_frame_digits.h"
+#include "platform/main_thread.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "viewer/viewer_notices_view.h"
@@ -35,6 +36,7 @@ struct OverlayCopy {
 
 OverlayCopy& Copy() {
     static OverlayCopy copy;
+    DOVRANE_MAIN_THREAD_STATIC(copy);
     return copy;
 }
 

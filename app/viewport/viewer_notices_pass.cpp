@@ -21,6 +21,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "settings/preference_words.h"
@@ -114,6 +115,7 @@ void DismissLayersNotice(NoticesPass& pass, int32_t playhead) {
 
 NoticesPass& Pass() {
     static NoticesPass pass;
+    DOVRANE_MAIN_THREAD_STATIC(pass);
     return pass;
 }
 

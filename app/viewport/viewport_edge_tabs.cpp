@@ -12,6 +12,7 @@
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_window_frame.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -31,6 +32,7 @@ struct DrawnTabs {
 
 DrawnTabs& DrawnEdgeTabs() {
     static DrawnTabs drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

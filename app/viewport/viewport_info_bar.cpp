@@ -13,6 +13,7 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/viewport/screen_token_values.h"
+#include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"
@@ -32,6 +33,7 @@ struct DrawnBar {
 
 DrawnBar& InfoBarDrawn() {
     static DrawnBar drawn;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/menu_bar/main_menu_bar.h"
 #include "app/menu_bar/menu_body_items.h"
+#include "platform/main_thread.h"
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
 #include "app/timeline/playback_toolbar_actions.h"
@@ -169,6 +170,7 @@ struct ViewportMenuPlaces {
 
 ViewportMenuPlaces& MenuPlaces() {
     static ViewportMenuPlaces places;
+    DOVRANE_MAIN_THREAD_STATIC(places);
     return places;
 }
 
@@ -179,6 +181,7 @@ struct ClearQuestion {
 
 ClearQuestion& ClearPlaylistQuestion() {
     static ClearQuestion question;
+    DOVRANE_MAIN_THREAD_STATIC(question);
     return question;
 }
 

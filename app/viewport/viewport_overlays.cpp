@@ -15,6 +15,7 @@
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/essential/state/essential_panels_state.h"
+#include "platform/main_thread.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
@@ -52,11 +53,13 @@ struct ViewerInfoLine {
 
 ViewerInfoLine& InfoLine() {
     static ViewerInfoLine line;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(line);
     return line;
 }
 
 std::string& LoadingBText() {
     static std::string text;
+    DOVRANE_MAIN_THREAD_STATIC(text);
     return text;
 }
 
@@ -276,6 +279,7 @@ struct EmptyViewerDrawn {
 
 EmptyViewerDrawn& EmptyViewer() {
     static EmptyViewerDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

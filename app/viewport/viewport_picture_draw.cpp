@@ -20,6 +20,7 @@
 #include "app/viewport/viewport_window.h"
 #include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
+#include "platform/main_thread.h"
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"
 #include "viewer/viewer_draw_state.h"
@@ -72,6 +73,7 @@ ViewerDrawState& DrawStateFor(const DisplayedFramesState& shown, const ViewportP
     ViewerDrawState& live = MainViewerDrawState();
     if (picture.present_kind != PresentKind::HeldPicture || inputs.hold == nullptr) return live;
     static ViewerDrawState held;
+    DOVRANE_MAIN_THREAD_STATIC(held);
     held = HeldDrawStateNow(*inputs.hold, live, shown.has_picture_b && shown.track_b.texture != 0);
     return held;
 }
@@ -93,6 +95,7 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     ImDrawList* list = ImGui::GetWindowDrawList();
     // Read when the list is rendered, so kept for the frame.
     static ViewerPassSources sources;
+    DOVRANE_MAIN_THREAD_STATIC(sources);
     sources = {&draw, shown.track_a.pictures + shown.track_b.pictures};
     if (programmed) list->AddCallback(DrawViewerPassOrCopy, &sources);
     ImGui::Image(GlTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "app/paint/laser_layer.h"
 #include "app/loop/player_loop/player_loop.h"
@@ -31,6 +32,7 @@ namespace {
 
 PictureClickState& ClickState() {
     static PictureClickState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -119,6 +121,7 @@ void NoteMouseMove() {
         ImVec2 last_pos{-1.0f, -1.0f};
     };
     static MouseMoveClock clock;
+    DOVRANE_MAIN_THREAD_STATIC(clock);
     const ImVec2 at = ImGui::GetIO().MousePos;
     if (at.x == clock.last_pos.x && at.y == clock.last_pos.y) return;
     clock.last_pos = at;
@@ -129,6 +132,7 @@ double LastMouseMoveAt() { return last_mouse_move; }
 
 bool PointerLeftByPopup() {
     static std::optional<ImVec2> left_at;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(left_at);
     const ImVec2 at = ImGui::GetIO().MousePos;
     if (ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
         left_at = at;
@@ -156,6 +160,7 @@ void HideRestingPointer(PlayerLoop& loop) {
     else
         writable.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
     static bool hidden = false;
+    DOVRANE_MAIN_THREAD_STATIC(hidden);
     if (hide != hidden && loop.window)
         glfwSetInputMode(loop.window, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
     hidden = hide;

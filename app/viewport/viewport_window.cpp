@@ -19,6 +19,7 @@
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/viewer_paint_canvas.h"
 #include "app/playback/shown_clips_wiring.h"
+#include "platform/main_thread.h"
 #include "playback/track_a_seek.h"
 #include "app/steps/steps_grid.h"
 #include "app/viewport/missing_frame_mark.h"
@@ -153,6 +154,7 @@ namespace {
 
 ScreenRect& LaidOutViewer() {
     static ScreenRect box;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(box);
     return box;
 }
 

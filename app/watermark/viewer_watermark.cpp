@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/state/main_loop_state.h"
+#include "platform/main_thread.h"
 #include "playback/timeline_toolbar_model.h"
 #include "app/watermark/viewer_watermark_popover.h"
 #include "app/watermark/watermark_settings_window.h"
@@ -57,6 +58,7 @@ struct WatermarkLogo {
 
 WatermarkLogo& LoadedWatermarkLogo() {
     static WatermarkLogo logo;
+    DOVRANE_MAIN_THREAD_STATIC(logo);
     return logo;
 }
 
@@ -76,11 +78,13 @@ bool LogoLoaded(const TextureInfo& logo) { return logo.texture != 0 && logo.widt
 
 WatermarkDrawn& WatermarkDrawnState() {
     static WatermarkDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 
 WatermarkTileLayoutCache& TileCache() {
     static WatermarkTileLayoutCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 
@@ -229,6 +233,7 @@ uint32_t FloatingDraw() {
 // Where the single mark stands this frame; false while a floating one hides.
 bool PlaceViewerWatermark(const PictureRect& picture, int32_t mode, const ImVec2& mark, bool playing, ImVec2& at) {
     static FloatingWatermark floating;
+    DOVRANE_MAIN_THREAD_STATIC(floating);
     const WatermarkBox box =
         mode == 1 ? StepFloatingWatermark(floating, ImGui::GetIO().DeltaTime, playing, FloatingDraw, picture.x,
                                           picture.y, picture.width, picture.height, mark.x, mark.y)

@@ -8,6 +8,7 @@
 
 #include "app/preferences/preferences_window.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "review/notes/item_rect_json.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -38,6 +39,7 @@ struct PopoverState {
 
 PopoverState& WatermarkPopoverState() {
     static PopoverState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

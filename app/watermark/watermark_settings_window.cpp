@@ -11,6 +11,7 @@
 #include "app/preference_values/preference_values_live.h"
 #include "app/preference_values/watermark_image_pick.h"
 #include "app/preferences/preferences_window.h"
+#include "platform/main_thread.h"
 #include "review/notes/item_rect_json.h"
 #include "settings/session_config.h"
 #include "ui/preferences/preferences_window.h"
@@ -32,6 +33,7 @@ struct WatermarkSettingsRun {
 
 WatermarkSettingsRun& SettingsRun() {
     static WatermarkSettingsRun run;
+    DOVRANE_MAIN_THREAD_STATIC(run);
     return run;
 }
 

@@ -28,6 +28,7 @@
 #include "model/json_members.h"
 #include "platform/folders.h"
 #include "colour/builtin_colour_spaces.h"
+#include "platform/main_thread.h"
 #include "settings/session_config.h"
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
@@ -128,14 +129,17 @@ struct WhatsNewState {
 
 AboutState& AboutRun() {
     static AboutState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 NoticesState& NoticesRun() {
     static NoticesState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 WhatsNewState& WhatsNewRun() {
     static WhatsNewState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -479,6 +483,7 @@ std::string ReleaseNotesWindowJson() {
 
 WhatsNewItemRecord& WhatsNewMenuItem() {
     static WhatsNewItemRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_offer.h"
+#include "platform/main_thread.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct PendingCrash {
 };
 PendingCrash& PendingCrashFile() {
     static PendingCrash crash;
+    DOVRANE_MAIN_THREAD_STATIC(crash);
     return crash;
 }
 

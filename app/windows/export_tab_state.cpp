@@ -9,6 +9,7 @@
 #include "app/windows/recipe_tab_state.h"
 #include "export/burnin/watermark_record.h"
 #include "export/dialogs/export_dialog_json.h"
+#include "platform/main_thread.h"
 #include "playback/timeline_snapshot.h"
 
 namespace {
@@ -136,6 +137,7 @@ json WatermarkWindowJson(const RecipeTabState& state, bool fresh) {
 
 RecipeTabState& TheRecipeTabState() {
     static RecipeTabState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -30,6 +30,7 @@
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
 #include "platform/desktop.h"
+#include "platform/main_thread.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -60,6 +61,7 @@ struct ExportWindowsState {
 
 ExportWindowsState& State() {
     static ExportWindowsState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -72,6 +73,7 @@ struct FinishReviewFlow {
 
 FinishReviewFlow& FinishFlow() {
     static FinishReviewFlow flow;
+    DOVRANE_MAIN_THREAD_STATIC(flow);
     return flow;
 }
 

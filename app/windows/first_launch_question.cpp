@@ -15,6 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "foundation/text.h"
+#include "platform/main_thread.h"
 #include "platform/user_name.h"
 #include "settings/interface_state_identity_apply.h"
 #include "settings/interface_state_level.h"
@@ -33,6 +34,7 @@ struct WelcomeState {
 
 WelcomeState& WelcomeRun() {
     static WelcomeState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -49,6 +51,7 @@ struct LevelSwitchRecord {
 
 LevelSwitchRecord& SwitchRecord() {
     static LevelSwitchRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -25,6 +25,7 @@
 #include "maintenance/system_info.h"
 #include "net/httplib_transport.h"
 #include "online/review/online_review.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority.h"
 #include "ui/shell/snapshot_records.h"
 #include "foundation/json_text.h"
@@ -56,6 +57,7 @@ struct SendLogWindow : SendLogWindowModel {
 
 SendLogWindow& Window() {
     static SendLogWindow window;
+    DOVRANE_MAIN_THREAD_STATIC(window);
     return window;
 }
 

@@ -24,6 +24,7 @@
 #include "maintenance/launch_handoff.h"
 #include "maintenance/update_install.h"
 #include "maintenance/update_restart.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/shell/snapshot_records.h"
@@ -76,6 +77,7 @@ struct UpdateUiState {
 
 UpdateUiState& Ui() {
     static UpdateUiState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

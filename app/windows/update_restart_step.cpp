@@ -21,6 +21,7 @@
 #include "maintenance/launch_handoff.h"
 #include "maintenance/update_install.h"
 #include "model/tracking_metadata_json.h"
+#include "platform/main_thread.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -38,6 +39,7 @@ struct CountdownClock {
 };
 CountdownClock& Countdown() {
     static CountdownClock clock;
+    DOVRANE_MAIN_THREAD_STATIC(clock);
     return clock;
 }
 

@@ -1,4 +1,5 @@
 #include "colour/cdl/cdl_loader.h"
+#include "platform/main_thread.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,5 +86,6 @@ bool CdlLoader::Stop(int32_t deadline_ms) {
 
 CdlLoader& TheCdlLoader() {
     static CdlLoader* loader = new CdlLoader();  // outlives a reader left to end on its own
+    DOVRANE_MAIN_THREAD_STATIC(loader);
     return *loader;
 }

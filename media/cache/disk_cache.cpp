@@ -11,6 +11,7 @@
 #include "foundation/paths.h"
 #include "media/cache/spill_file_format.h"
 #include "platform/folders.h"
+#include "platform/main_thread.h"
 #include "platform/private_folder.h"
 
 namespace fs = std::filesystem;
@@ -198,6 +199,7 @@ std::string SpillFileNameOf(const FrameID& key) {
 
 DiskCache& ProcessDiskCache() {
     static DiskCache* const cache = new DiskCache();
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return *cache;
 }
 

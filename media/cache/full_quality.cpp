@@ -1,4 +1,5 @@
 #include "media/cache/full_quality.h"
+#include "platform/main_thread.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,6 +14,7 @@ struct ForcedClips {
 
 ForcedClips& Forced() {
     static ForcedClips forced;
+    DOVRANE_MAIN_THREAD_STATIC(forced);
     return forced;
 }
 

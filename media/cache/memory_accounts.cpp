@@ -18,6 +18,7 @@
 #include "media/cache/full_quality.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
+#include "platform/main_thread.h"
 #include "platform/system_memory.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct PassRecord {
 
 PassRecord& Record() {
     static PassRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
@@ -137,7 +139,7 @@ void GiveCeilingNotice(const RAMCache& cache, int32_t clips, int32_t clips_in_ra
 }
 
 json ComponentsJson(const std::array<uint64_t, kMemoryComponentCount>& values) {
-    static const char* kNames[kMemoryComponentCount] = {
+    static const char* const kNames[kMemoryComponentCount] = {
         "cache",         "pool_idle", "decode_in_flight", "disk_write_queue", "shared_vram_ring", "thumbnails",
         "contact_sheet", "other"};
     json object = json::object();

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache_detail.h"
+#include "platform/main_thread.h"
 
 using namespace ramcache_detail;
 
@@ -270,5 +271,6 @@ LockedFrame RAMCache::LockedFrameOf(ScreenSlot track) const {
 
 OldTierCounters& OldTierFrameCounters() {
     static OldTierCounters counters;
+    DOVRANE_MAIN_THREAD_STATIC(counters);
     return counters;
 }

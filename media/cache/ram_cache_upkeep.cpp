@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "media/cache/ram_cache.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct UpkeepState {
 
 UpkeepState& State() {
     static UpkeepState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

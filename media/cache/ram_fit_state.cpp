@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "media/cache/proxy_fit.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct RamFitSlot {
 
 RamFitSlot& RamFitSlotOf() {
     static auto* const published = new RamFitSlot();
+    DOVRANE_MAIN_THREAD_STATIC(published);
     return *published;
 }
 

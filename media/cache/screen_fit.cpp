@@ -1,4 +1,5 @@
 #include "media/cache/screen_fit.h"
+#include "platform/main_thread.h"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,7 @@ std::mutex& ViewMutex() {
 
 ScreenViewFacts& ViewFacts() {
     static ScreenViewFacts facts;
+    DOVRANE_MAIN_THREAD_STATIC(facts);
     return facts;
 }
 

@@ -1,4 +1,5 @@
 #include "media/cache/vram_clip_ring.h"
+#include "platform/main_thread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,5 +170,6 @@ int32_t VramClipRing::FreeForRam(int32_t on_screen, int32_t loop_length, int32_t
 
 VramClipRing& TheVramRing() {
     static VramClipRing ring;
+    DOVRANE_MAIN_THREAD_STATIC(ring);
     return ring;
 }

@@ -1,4 +1,5 @@
 #include "media/cache/vram_room_gate.h"
+#include "platform/main_thread.h"
 
 #include <algorithm>
 
@@ -52,5 +53,6 @@ void VramRamRoomGate::CountUpload() {
 
 VramRamRoomGate& TheVramRoomGate() {
     static VramRamRoomGate gate;
+    DOVRANE_MAIN_THREAD_STATIC(gate);
     return gate;
 }

@@ -11,11 +11,13 @@
 #include "media/readers/installed_hooks.h"
 #include "media/readers/picture_reader_dimensions.h"
 #include "platform/file_identity.h"
+#include "platform/main_thread.h"
 
 namespace {
 
 InstalledHooks<std::function<bool()>>& TrackBActive() {
     static auto* const query = new InstalledHooks<std::function<bool()>>();
+    DOVRANE_MAIN_THREAD_STATIC(query);
     return *query;
 }
 

@@ -15,6 +15,7 @@
 #include "media/decode/decode_workers_serve.h"
 #include "media/decode/frame_requests.h"
 #include "media/kinds/media_kinds.h"
+#include "platform/main_thread.h"
 #include "platform/thread_priority_switch.h"
 
 namespace {
@@ -55,6 +56,7 @@ void ServeGuarded(const DecodeWorkerEnvironment& environment, detail::DecodeWork
 
 DecodeWorkerCounters& DecodeCounters() {
     static auto* const counters = new DecodeWorkerCounters();
+    DOVRANE_MAIN_THREAD_STATIC(counters);
     return *counters;
 }
 

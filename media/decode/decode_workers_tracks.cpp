@@ -1,4 +1,5 @@
 #include "media/decode/decode_workers_tracks.h"
+#include "platform/main_thread.h"
 
 bool TrackPictureFacts::ReplaceLayersIfDifferent(const std::vector<std::string>& layers) {
     std::lock_guard<std::mutex> lock(layers_mutex_);
@@ -14,5 +15,6 @@ std::vector<std::string> TrackPictureFacts::Layers() const {
 
 DecodeTrackFacts& DecodeTracks() {
     static auto* const facts = new DecodeTrackFacts();
+    DOVRANE_MAIN_THREAD_STATIC(facts);
     return *facts;
 }

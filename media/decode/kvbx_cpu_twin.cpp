@@ -7,6 +7,7 @@
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -71,5 +72,6 @@ FrameDataPtr KvorGpuCpuTwinOf(const FrameDataPtr& frame, CpuTwinSlot& slot) {
 
 CpuTwinSlot& KvorCpuTwinSlot() {
     static CpuTwinSlot* const slot = new CpuTwinSlot("qj-kvor-cpu-twin");  // a worker may outlive static teardown
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return *slot;
 }

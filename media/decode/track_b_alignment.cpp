@@ -9,6 +9,7 @@
 #include "media/decode/playlist_clip_paths.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct OffsetMemo {
 
 OffsetMemo& ShownClipOffsetMemo() {
     static OffsetMemo memo;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(memo);
     return memo;
 }
 
@@ -66,6 +68,7 @@ int32_t CurrentFirstFrameNumber() {
 
 int32_t TrackBFirstFrameNumber() {
     static RowOfPathMemo memo;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(memo);
     const bool movie = TrackMovies().movie_b.load();
     const std::string path = movie ? TrackMovies().MoviePath(1) : TrackFirstFrameFile(1);
     const int32_t row = RowOfPathCached(memo, path, PlaylistRowCount());

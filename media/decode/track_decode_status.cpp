@@ -1,7 +1,9 @@
 #include "media/decode/track_decode_status.h"
+#include "platform/main_thread.h"
 
 std::array<TrackDecodeStatusWords, 2>& TrackDecodeStatuses() {
     static std::array<TrackDecodeStatusWords, 2> words;
+    DOVRANE_MAIN_THREAD_STATIC(words);
     return words;
 }
 

@@ -17,11 +17,13 @@ extern "C" {
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "platform/cuda_card_memory.h"
+#include "platform/main_thread.h"
 
 namespace {
 
 ClipRouteTable<ClipGpuRoute>& VideoDecodeRoutes() {
     static ClipRouteTable<ClipGpuRoute> table;
+    DOVRANE_MAIN_THREAD_STATIC(table);
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/cpu_twin_slot.h"
 #include "media/gpu/prores_packet_frames.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr uint32_t kGpuWakeBit = 0x40;
 
 CpuTwinSlot& GpuYuvTwinSlot() {
     static CpuTwinSlot* const slot = new CpuTwinSlot("qj-yuv-cpu-twin");  // a worker may outlive static teardown
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return *slot;
 }
 
@@ -23,6 +25,7 @@ CpuTwinSlot& GpuYuvTwinSlot() {
 // screen together do not undo each other's work.
 CpuTwinSlot& GpuProResTwinSlot() {
     static CpuTwinSlot* const slot = new CpuTwinSlot("qj-yuv-cpu-twin");
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return *slot;
 }
 

@@ -12,6 +12,7 @@
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "platform/main_thread.h"
 #include "platform/system_memory.h"
 #include "settings/preference_store.h"
 
@@ -33,6 +34,7 @@ struct VramBudgetState {
 
 VramBudgetState& State() {
     static VramBudgetState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

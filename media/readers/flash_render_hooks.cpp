@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "media/readers/installed_hooks.h"
+#include "platform/main_thread.h"
 
 namespace {
 
 InstalledHooks<FlashRenderHooks>& Slot() {
     static auto* const slot = new InstalledHooks<FlashRenderHooks>();
+    DOVRANE_MAIN_THREAD_STATIC(slot);
     return *slot;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 
 struct PreviewPictureLoader::Shared {
     struct Request {
@@ -106,5 +107,6 @@ void PreviewPictureLoader::Stop() {
 
 PreviewPictureLoader& ThePreviewPictureLoader() {
     static PreviewPictureLoader loader;
+    DOVRANE_MAIN_THREAD_STATIC(loader);
     return loader;
 }

@@ -6,6 +6,7 @@
 #include "foundation/shell_openers.h"
 #include "net/credential_store.h"
 #include "online/review/online_review.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ OnlineReview*& HostSlot() {
     // Never destroyed: the close sequence ends the process without waiting
     // for a worker still talking to the relay.
     static OnlineReview* host = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(host);
     return host;
 }
 

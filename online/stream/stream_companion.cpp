@@ -13,6 +13,7 @@
 
 #include "foundation/redaction.h"
 #include "platform/companion_children.h"
+#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 
 struct CompanionProcess {
@@ -151,6 +152,7 @@ const char* CompanionStateWord(StreamCompanionState state) {
 
 StreamCompanion& TheStreamCompanion() {
     static StreamCompanion companion;
+    DOVRANE_MAIN_THREAD_STATIC(companion);
     return companion;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/main_thread.h"
 #include "platform/process_alive.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
@@ -567,6 +568,7 @@ ViewportShmStatus ViewportShmWriter::StateWord() const {
 
 ViewportShmWriter& TheViewportShmWriter() {
     static ViewportShmWriter* writer = new ViewportShmWriter;  // lives to process exit
+    DOVRANE_MAIN_THREAD_STATIC(writer);
     return *writer;
 }
 

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_canvas.h"
 #include "ui/theme_colour_lookup.h"
@@ -49,6 +50,7 @@ struct HoverCache {
 
 HoverCache& Hover() {
     static HoverCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

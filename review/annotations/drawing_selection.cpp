@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "review/annotations/selection_handle_box.h"
 #include "review/annotations/stroke_outline.h"
 #include "ui/theme_style.h"
@@ -46,11 +47,13 @@ struct SelectState {
 
 SelectState& Selection() {
     static SelectState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
 SelectionOverlayReport& OverlayReport() {
     static SelectionOverlayReport report;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 
@@ -161,11 +164,13 @@ void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, Ge
 
 SelectPressRecord& PressRecord() {
     static SelectPressRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 SelectionLetGo& LetGoRecord() {
     static SelectionLetGo record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
@@ -551,6 +556,7 @@ void RunSelectTool(const PaintCanvasContext& context) {
 
 int32_t& SelectModeKind() {
     static int32_t mode = kSelectRectangle;
+    DOVRANE_MAIN_THREAD_STATIC(mode);
     return mode;
 }
 

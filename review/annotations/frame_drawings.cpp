@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/annotations/frame_drawings.h"
 
 #include <cstddef>
@@ -70,6 +71,7 @@ bool RemoveProposedCopy(FrameAnnotations& frame, const Stroke& stroke) {
 
 DrawingCommitHooks& DrawingCommits() {
     static DrawingCommitHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 
@@ -81,5 +83,6 @@ void CommitFrameDrawings(int32_t track, int32_t frame, bool final) {
 
 int32_t& PaintTrack() {
     static int32_t track = 0;
+    DOVRANE_MAIN_THREAD_STATIC(track);
     return track;
 }

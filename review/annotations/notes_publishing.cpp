@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/annotations/notes_publishing.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ constexpr double kTrackerProgressWake = 0.1;  // seconds
 
 std::string& NotesTrackerStatusText() {
     static std::string text;
+    DOVRANE_MAIN_THREAD_STATIC(text);
     return text;
 }
 

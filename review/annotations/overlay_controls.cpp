@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/annotations/overlay_controls.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ struct FrameControls {
 
 FrameControls& Controls() {
     static FrameControls controls;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(controls);
     return controls;
 }
 

@@ -13,6 +13,7 @@
 
 #include "ui/layout/panel_table.h"
 
+#include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar_glyphs.h"
 #include "review/annotations/paint_bar_layout.h"
@@ -35,12 +36,14 @@ namespace {
 
 PaintBarPlace& Place() {
     static PaintBarPlace place;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(place);
     return place;
 }
 
 // Set by a double-click on the grip: the next frame puts the bar home.
 bool& SendHome() {
     static bool send = false;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(send);
     return send;
 }
 
@@ -53,6 +56,7 @@ struct GripPress {
 // it back home. Six dots, brighter while hovered or held.
 void DrawPaintBarGrip(float s) {
     static GripPress press;
+    DOVRANE_MAIN_THREAD_STATIC(press);
     PaintBarPlace& place = Place();
     const ImVec2 corner = ImGui::GetWindowPos();
     const float width = std::round(14.0f * s);
@@ -210,7 +214,10 @@ void KeepPopupClearOfShape(const PaintBarContext& context, const char* id, ImVec
 }
 
 void DrawPresetsPopover(const PaintBarContext& context) {
-    static ImVec2 position, size;
+    static ImVec2 position;
+    DOVRANE_MAIN_THREAD_STATIC(position);
+    static ImVec2 size;
+    DOVRANE_MAIN_THREAD_STATIC(size);
     KeepPopupClearOfShape(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
@@ -220,6 +227,7 @@ void DrawPresetsPopover(const PaintBarContext& context) {
         ItemRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
     PaintBarReportBeingDrawn().presets_popover_frame = ImGui::GetFrameCount();
     static char name[64] = {};
+    DOVRANE_MAIN_THREAD_STATIC(name);
     if (ImGui::IsWindowAppearing()) {
         const std::string next = NextPresetName();
         std::strncpy(name, next.c_str(), sizeof name - 1);
@@ -445,6 +453,7 @@ constexpr float kPaintBarAlpha = 1.0f;
 
 EssentialPaintRowReport& RowReport() {
     static EssentialPaintRowReport report;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 

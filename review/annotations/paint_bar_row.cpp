@@ -8,11 +8,13 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/layout_helpers.h"
 
 PaintBarReport& PaintBarReportBeingDrawn() {
     static PaintBarReport report;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 
@@ -20,11 +22,13 @@ namespace {
 
 int64_t& ListsCloseFrame() {
     static int64_t frame = -100;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 
 int64_t& ListOpenFrame() {
     static int64_t frame = -100;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(frame);
     return frame;
 }
 
@@ -46,6 +50,7 @@ void NoteOpenPaintBarList(const char* name) {
 
 std::vector<PaintBarItem>*& PaintBarNoteTarget() {
     static std::vector<PaintBarItem>* target = nullptr;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(target);
     return target;
 }
 
@@ -61,6 +66,7 @@ void NotePaintBarItem(const std::string& item, const char* group) {
 
 bool& PaintBarLineStart() {
     static bool start = true;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(start);
     return start;
 }
 
@@ -72,16 +78,19 @@ std::string PaintBarItemName(const char* label) {
 
 float& PaintBarRowRightEdge() {
     static float edge = 0.0f;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(edge);
     return edge;
 }
 
 bool& PaintBarRowsWrap() {
     static bool wrap = true;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(wrap);
     return wrap;
 }
 
 PaintBarForm& DrawnPaintBarForm() {
     static PaintBarForm form;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(form);
     return form;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "model/playlist_item_note.h"
 #include "model/stroke_json.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_erasing.h"
@@ -53,16 +54,19 @@ struct CanvasGesture {
 
 CanvasGesture& Gesture() {
     static CanvasGesture gesture;
+    DOVRANE_MAIN_THREAD_STATIC(gesture);
     return gesture;
 }
 
 PaintFlushRecord& FlushRecord() {
     static PaintFlushRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 LiveStrokeReport& LiveReport() {
     static LiveStrokeReport report;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 
@@ -318,6 +322,7 @@ int32_t DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotati
 
 HeldDrawingsReport& HeldReport() {
     static HeldDrawingsReport report;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(report);
     return report;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/annotations/paint_settings.h"
 
 #include <algorithm>
@@ -49,26 +50,31 @@ bool OnPaintToolChanged(int32_t tool, bool sizes_follow, bool& select_kept) {
 
 EraserMemory& EraserMemoryState() {
     static EraserMemory memory;
+    DOVRANE_MAIN_THREAD_STATIC(memory);
     return memory;
 }
 
 LivePaintSettings& LivePaint() {
     static LivePaintSettings live{{0.0f, 0.0f, 0.0f, 0.0f}, false, 3.3333333f, 1.0f, 0.0f};
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 
 PaintToolsTable& PaintToolsEntries() {
     static PaintToolsTable table;
+    DOVRANE_MAIN_THREAD_STATIC(table);
     return table;
 }
 
 PaintToolState& PaintTools() {
     static PaintToolState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
 TextSettings& TextDrawingSettings() {
     static TextSettings settings;
+    DOVRANE_MAIN_THREAD_STATIC(settings);
     return settings;
 }
 

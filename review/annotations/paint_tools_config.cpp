@@ -7,6 +7,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/main_thread.h"
 #include "settings/atomic_write.h"
 #include "settings/paint_tools_key.h"
 
@@ -68,6 +69,7 @@ bool PaintToolsStateEqual(const PaintToolsState& a, const PaintToolsState& b) {
 
 std::vector<PaintPreset>& PaintPresets() {
     static std::vector<PaintPreset> presets;
+    DOVRANE_MAIN_THREAD_STATIC(presets);
     return presets;
 }
 

@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "review/annotations/paint_settings.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
@@ -27,6 +28,7 @@ struct PictureOnScreen {
 
 PictureOnScreen& Picture() {
     static PictureOnScreen picture;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(picture);
     return picture;
 }
 
@@ -61,6 +63,7 @@ void Ended(TypedValueEdit& edit, const char* how, int64_t frame) {
 
 TypedValueEdit& TypedValue() {
     static TypedValueEdit edit;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(edit);
     return edit;
 }
 

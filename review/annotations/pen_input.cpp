@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "review/annotations/pen_tablet.h"
 
 AutomationPen& AutomationPenState() {
     static AutomationPen pen;
+    DOVRANE_MAIN_THREAD_STATIC(pen);
     return pen;
 }
 
@@ -49,6 +51,7 @@ namespace {
 
 float& LastWidth() {
     static float width = -1.0f;
+    DOVRANE_MAIN_THREAD_STATIC(width);
     return width;
 }
 
@@ -71,6 +74,7 @@ float LastPenWidth() { return LastWidth(); }
 
 EraserEnd& PenEraserEnd() {
     static EraserEnd end;
+    DOVRANE_MAIN_THREAD_STATIC(end);
     return end;
 }
 

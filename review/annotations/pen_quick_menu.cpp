@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_value_slider.h"
 
@@ -42,6 +43,7 @@ void DrawMenuControls(float scale) {
 
 PenQuickMenuState& PenQuickMenu() {
     static PenQuickMenuState menu;
+    DOVRANE_MAIN_THREAD_STATIC(menu);
     return menu;
 }
 

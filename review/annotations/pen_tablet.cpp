@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/annotations/pen_tablet.h"
 
 #include <algorithm>
@@ -6,11 +7,13 @@
 
 TabletPen& TabletPenState() {
     static TabletPen pen;
+    DOVRANE_MAIN_THREAD_STATIC(pen);
     return pen;
 }
 
 bool& RightClickFromPen() {
     static bool from_pen = false;  // main thread, like the pen state
+    DOVRANE_MAIN_THREAD_STATIC(from_pen);
     return from_pen;
 }
 

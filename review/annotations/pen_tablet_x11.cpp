@@ -17,6 +17,7 @@ uintptr_t NativeWindowOf(GLFWwindow* window) { return window ? static_cast<uintp
 #include <X11/extensions/XInput2.h>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct PenConnection {
 
 PenConnection& PenDisplay() {
     static PenConnection connection;
+    DOVRANE_MAIN_THREAD_STATIC(connection);
     return connection;
 }
 

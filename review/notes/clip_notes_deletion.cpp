@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "model/playlist_item_note.h"
+#include "platform/main_thread.h"
 #include "playlist/kept_notes_matching.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
@@ -36,6 +37,7 @@ bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ke
 
 DeleteNotesRequest& TheDeleteNotesRequest() {
     static DeleteNotesRequest request;
+    DOVRANE_MAIN_THREAD_STATIC(request);
     return request;
 }
 

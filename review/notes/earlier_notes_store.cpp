@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "review/notes/earlier_notes_store.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@ using nlohmann::json;
 
 EarlierNotesStore& TheEarlierNotesStore() {
     static EarlierNotesStore store;
+    DOVRANE_MAIN_THREAD_STATIC(store);
     return store;
 }
 

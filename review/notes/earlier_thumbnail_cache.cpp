@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/main_thread.h"
 #include "ui/toolkit/image_texture_cache.h"  // TrimLeastRecentlyUsed
 #include "ui/toolkit/texture_delete_queue.h"
 
@@ -72,6 +73,7 @@ void EarlierThumbnailCache::Clear(const DeleteTexture& delete_texture) {
 
 EarlierThumbnailCache& TheEarlierThumbnailCache() {
     static EarlierThumbnailCache cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

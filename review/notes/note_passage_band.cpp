@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "model/note_json.h"
+#include "platform/main_thread.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr int kMarkerSlot = 11;
 
 std::array<PassageBandRecord, kPassageBandSlots>& Records() {
     static std::array<PassageBandRecord, kPassageBandSlots> records;
+    DOVRANE_MAIN_THREAD_STATIC(records);
     return records;
 }
 

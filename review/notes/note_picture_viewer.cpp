@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "review/notes/item_rect_json.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/texture_delete_queue.h"
@@ -32,6 +33,7 @@ ImVec2 FittedSize(const NotePictureViewer& viewer, ImVec2 room) {
 
 NotePictureViewer& TheNotePictureViewer() {
     static NotePictureViewer viewer;
+    DOVRANE_MAIN_THREAD_STATIC(viewer);
     return viewer;
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/note_picture_kinds.h"
@@ -233,5 +234,6 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
 NotePictures& TheNotePictures() {
     // Never destroyed: its textures must not be deleted after the window's context is gone.
     static auto* pictures = new NotePictures;
+    DOVRANE_MAIN_THREAD_STATIC(pictures);
     return *pictures;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/paths.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void MarkNotesRowDirty(ReviewNoteSync& sync, std::size_t row, uint8_t level) {
 
 ReviewNoteSync& SessionNoteRelaySync() {
     static ReviewNoteSync sync;
+    DOVRANE_MAIN_THREAD_STATIC(sync);
     return sync;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/note_json.h"
+#include "platform/main_thread.h"
 #include "playlist/row_frame_numbering.h"
 
 namespace {
@@ -76,5 +77,6 @@ NotePassage NoteRangeForText(NoteEditMemory& memory, int32_t row, const std::str
 
 NoteEditMemory& TheNoteEditMemory() {
     static NoteEditMemory memory;
+    DOVRANE_MAIN_THREAD_STATIC(memory);
     return memory;
 }

@@ -7,6 +7,7 @@
 #include "foundation/main_loop_wake.h"
 
 #include "foundation/shell_openers.h"
+#include "platform/main_thread.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -99,11 +100,13 @@ NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, f
 
 NotesFileExportedView& TheNotesFileExported() {
     static NotesFileExportedView view;
+    DOVRANE_MAIN_THREAD_STATIC(view);
     return view;
 }
 
 NotesFileExportedDrawn& LastNotesFileExportedDrawn() {
     static NotesFileExportedDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

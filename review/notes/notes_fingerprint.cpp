@@ -6,6 +6,7 @@
 
 #include "model/change_fingerprints.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 
@@ -130,6 +131,7 @@ uint64_t NotesFingerprint(const PlaylistManager& playlist) {
 
 NotesBaseline& PlayerNotesBaseline() {
     static NotesBaseline baseline;
+    DOVRANE_MAIN_THREAD_STATIC(baseline);
     return baseline;
 }
 

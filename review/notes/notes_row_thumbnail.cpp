@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "colour/render_snapshot.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
 
@@ -17,11 +18,13 @@ using AskedFrame = std::tuple<int32_t, int32_t, std::string>;
 
 std::set<AskedFrame>& AskedRowFrames() {
     static std::set<AskedFrame> asked;
+    DOVRANE_MAIN_THREAD_STATIC(asked);
     return asked;
 }
 
 int64_t& AskedRowFrameCount() {
     static int64_t count = 0;
+    DOVRANE_MAIN_THREAD_STATIC(count);
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "review/notes/notes_view_parts.h"
 #include "review/notes/paint_over_thumb.h"
 #include "ui/media_panel/decision_filter_chips.h"
@@ -55,6 +56,7 @@ int ResizeToString(ImGuiInputTextCallbackData* data) {
 char* EditorBytes(NoteEditBuffer& buffer, bool editing) {
     if (editing || buffer.Held()) return buffer.Writable();
     static NoteEditBuffer::Bytes blank;
+    DOVRANE_MAIN_THREAD_STATIC(blank);
     blank[0] = '\0';
     return blank.data();
 }

@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "model/playlist_item.h"
 #include "model/tracking_metadata_json.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 
@@ -194,6 +195,7 @@ std::vector<std::string> ReviewChangeEventLines(const ReviewChangeResult& result
 
 ReviewRowMarks TakeReviewRowMarks() {
     static uint64_t counted = 0;
+    DOVRANE_MAIN_THREAD_STATIC(counted);
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     ReviewRowMarks marks;
     TakeChangedIds(changes.list_b_overflowed, changes.list_b, marks.all_rows, marks.rows);

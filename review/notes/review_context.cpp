@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "playlist/kept_notes_matching.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
@@ -89,6 +90,7 @@ ReviewContext MergeRowContext(const ReviewContext& preferred, const ReviewContex
 
 std::map<std::string, ReviewContext>& StoredReviewContexts() {
     static std::map<std::string, ReviewContext> contexts;
+    DOVRANE_MAIN_THREAD_STATIC(contexts);
     return contexts;
 }
 

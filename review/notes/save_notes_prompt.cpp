@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -38,5 +39,6 @@ SaveNotesPromptDrawn DrawSaveNotesPrompt(bool open_now, float scale) {
 
 SaveNotesPromptFlow& TheSaveNotesPrompt() {
     static SaveNotesPromptFlow flow;
+    DOVRANE_MAIN_THREAD_STATIC(flow);
     return flow;
 }

@@ -10,6 +10,7 @@
 #include "foundation/utf8_prefix.h"
 #include "foundation/text.h"
 #include "model/decision_status.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 using nlohmann::json;
@@ -102,6 +103,7 @@ bool ReadReviewDecisionMessage(const json& message, DecisionRequest& request, st
 
 std::string MakeDecisionRequestId(double wall_clock_ms) {
     static unsigned counter = 0;
+    DOVRANE_MAIN_THREAD_STATIC(counter);
     char text[64];
     std::snprintf(text, sizeof text, "d-%012llx-%x",
                   static_cast<unsigned long long>(wall_clock_ms < 0 ? 0 : wall_clock_ms), ++counter);

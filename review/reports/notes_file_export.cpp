@@ -17,6 +17,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/files.h"
+#include "platform/main_thread.h"
 #include "platform/private_folder.h"
 #include "review/reports/report_runner.h"
 #include "review/reports/review_publication.h"
@@ -28,6 +29,7 @@ using nlohmann::json;
 
 ReportRunner<NotesFileExportResult>& Runner() {
     static ReportRunner<NotesFileExportResult> runner;
+    DOVRANE_MAIN_THREAD_STATIC(runner);
     return runner;
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/thread_names.h"
 #include "platform/files.h"
 #include "platform/made_file_modes.h"
+#include "platform/main_thread.h"
 #include "review/note_attachment_store.h"
 #include "review/reports/report_runner.h"
 #include "review/reports/review_page.h"
@@ -34,6 +35,7 @@ constexpr std::array<int32_t, 2> kUnmadeSize = {1920, 1080};
 
 ReportRunner<ReviewDirOutcome>& ReviewDirRunner() {
     static ReportRunner<ReviewDirOutcome> runner;
+    DOVRANE_MAIN_THREAD_STATIC(runner);
     return runner;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/main_thread.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -244,6 +245,7 @@ void DrawProgress(const NotesTrackerStripModel& model, NotesPanelWindowState& wi
 
 NotesPanelWindowState& NotesPanelWindowStateOf(uint32_t window_id) {
     static std::map<uint32_t, NotesPanelWindowState> states;
+    DOVRANE_MAIN_THREAD_STATIC(states);
     return states[window_id];
 }
 

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "net/credential_store.h"
+#include "platform/main_thread.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/ui/row_link_state.h"
 #include "tracker/ui/tracker_window_drawn.h"
@@ -23,6 +24,7 @@ std::string OpenPlaylistMenuText(const std::string& kind_label) {
 
 TrackerPanelState& TheTrackerPanelState() {
     static TrackerPanelState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

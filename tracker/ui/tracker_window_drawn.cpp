@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "review/notes/item_rect_json.h"
 
 TrackerWindowDrawn& TheTrackerWindowDrawn() {
     static TrackerWindowDrawn drawn;
+    DOVRANE_MAIN_THREAD_STATIC(drawn);
     return drawn;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/main_thread.h"
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/colour_panel/pipeline_stack.h"
@@ -465,6 +466,7 @@ const std::array<std::string, kGradeTooltipCount>& GradeShortcutTexts() {
         std::array<std::string, kGradeTooltipCount> texts;
     };
     static Kept kept;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const uint64_t layout_builds = (KeyboardLayoutTable(), KeyboardLayoutBuilds());
     if (!kept.built || kept.layout_builds != layout_builds || kept.primary != PrimaryKeymap() ||
         kept.secondary != SecondaryKeymap()) {

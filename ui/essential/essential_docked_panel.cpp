@@ -4,6 +4,7 @@
 
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "ui/layout/panel_table.h"
 
@@ -14,6 +15,7 @@ constexpr int32_t kTransportPanel = 2;
 
 EssentialDockedPanelHooks& Hooks() {
     static EssentialDockedPanelHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 

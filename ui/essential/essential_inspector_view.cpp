@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/main_thread.h"
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
 #include "ui/layout/title_bar_button.h"
@@ -326,6 +327,7 @@ struct ScrollBlockEnds {
 
 ScrollBlockEnds& LastScrollBlockEnds() {
     static ScrollBlockEnds ends;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(ends);
     return ends;
 }
 

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "playback/clock_helpers.h"
 #include "ui/frame_ruler.h"
 #include "ui/theme_colour_lookup.h"
@@ -127,6 +128,7 @@ int32_t PressTarget(const StripPlace& strip, float in_x, float out_x, float t, b
 void DragPoints(const EssentialTransportModel& model, const StripPlace& strip, int32_t i, int32_t o, float t,
                 EssentialTransportOutput& out, bool& tracked) {
     static int32_t target = 0;
+    DOVRANE_MAIN_THREAD_STATIC(target);
     const int32_t n = model.frame_count;
     if (model.drag == nullptr || n < 1) return;
     const bool pressed = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "ui/essential/flat_button.h"
 #include "ui/layout/window_order.h"
 #include "ui/theme_colour_lookup.h"
@@ -242,7 +243,10 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
 
 // The grip: dragging moves the toolbar, a double-click puts it back home.
 void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
-    static ImVec2 press_offset, press_mouse;
+    static ImVec2 press_offset;
+    DOVRANE_MAIN_THREAD_STATIC(press_offset);
+    static ImVec2 press_mouse;
+    DOVRANE_MAIN_THREAD_STATIC(press_mouse);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 size(VPx(14, s), VPx(32, s));
     ImGui::InvisibleButton("##toolbar_grip", size);

@@ -1,5 +1,6 @@
 #include "ui/essential/note_editor_helpers.h"
 
+#include "platform/main_thread.h"
 #include "playlist/media_key.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct CachedEditorId {
 
 CachedEditorId& Cache() {
     static CachedEditorId cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

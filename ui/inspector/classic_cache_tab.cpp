@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "ui/inspector/cache_inspector_texts.h"
 #include "ui/inspector/cache_inspector_view.h"
 #include "ui/inspector/resource_meter.h"
@@ -89,6 +90,7 @@ struct MeterHistories {
 
 MeterHistories& Histories() {
     static MeterHistories histories;
+    DOVRANE_MAIN_THREAD_STATIC(histories);
     return histories;
 }
 

@@ -91,7 +91,7 @@ void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, con
     if (ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) state.search[0] = '\0';
     const ItemRect segment = SlotAt(layout, kMetadataSelector, origin);
     if (model.ab_on && segment.drawn) {
-        static const char* kLabels[3] = {"A##MetadataTrack", "B##MetadataTrack", "A|B##MetadataTrack"};
+        static const char* const kLabels[3] = {"A##MetadataTrack", "B##MetadataTrack", "A|B##MetadataTrack"};
         const float each = std::floor((segment.max_x - segment.min_x - 2.0f * MPx(2, s)) / 3.0f);
         ImGui::SetCursorScreenPos(ImVec2(segment.min_x, CentredTop(segment, frame_h)));
         for (int32_t i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_table.h"
 #include "ui/layout/panel_titles.h"
@@ -41,6 +42,7 @@ struct DockSpaceLive {
 
 DockSpaceLive& Live() {
     static DockSpaceLive live;
+    DOVRANE_MAIN_THREAD_STATIC(live);
     return live;
 }
 
@@ -51,11 +53,13 @@ struct ParsedDock {
 
 uint64_t& ChangeCount() {
     static uint64_t changes = 0;
+    DOVRANE_MAIN_THREAD_STATIC(changes);
     return changes;
 }
 
 ParsedDock& Parsed() {
     static ParsedDock parsed;
+    DOVRANE_MAIN_THREAD_STATIC(parsed);
     return parsed;
 }
 

@@ -14,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "ui/layout/layout_files.h"
 #include "ui/toolkit/path_compare.h"
 
@@ -51,6 +52,7 @@ std::string MigrateLayoutWindowNames(std::string text) {
 
 std::string& PendingLayoutText() {
     static std::string text;
+    DOVRANE_MAIN_THREAD_STATIC(text);
     return text;
 }
 

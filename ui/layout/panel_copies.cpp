@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::string WholePixels(float v) { return std::to_string(static_cast<int64_t>(v)
 
 std::vector<PanelCopy>& OpenPanelCopies() {
     static std::vector<PanelCopy> copies;
+    DOVRANE_MAIN_THREAD_STATIC(copies);
     return copies;
 }
 
@@ -123,5 +125,6 @@ void CloseAllPanelCopies() { OpenPanelCopies().clear(); }
 
 std::string& PanelCopyFrontRequest() {
     static std::string title;
+    DOVRANE_MAIN_THREAD_STATIC(title);
     return title;
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_colour_lookup.h"
@@ -27,6 +28,7 @@ struct EnlargementState {
 
 EnlargementState& Enlargement() {
     static EnlargementState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -51,6 +53,7 @@ struct ChipRecord {
 
 ChipRecord& LastChip() {
     static ChipRecord chip;
+    DOVRANE_MAIN_THREAD_STATIC(chip);
     return chip;
 }
 
@@ -79,6 +82,7 @@ constexpr char kKeptAfterHandler[] = "DovranePanelKeptAfter";
 
 ImGuiContext*& HooksInstalledIn() {
     static ImGuiContext* context = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(context);
     return context;
 }
 

@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "ui/layout/title_bar_button.h"
 #include "ui/toolkit/fitted_caption.h"
 
@@ -60,6 +61,7 @@ struct DrawnTitle {
 
 std::map<std::string, DrawnTitle>& DrawnTitles() {
     static std::map<std::string, DrawnTitle> titles;
+    DOVRANE_MAIN_THREAD_STATIC(titles);
     return titles;
 }
 

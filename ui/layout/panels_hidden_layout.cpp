@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "ui/layout/layout_text.h"
 #include "ui/layout/saved_views.h"
 
@@ -87,6 +88,7 @@ bool LayoutStash::ApplyPendingLayout() {
 
 LayoutStash& TheLayoutStash() {
     static LayoutStash stash;
+    DOVRANE_MAIN_THREAD_STATIC(stash);
     return stash;
 }
 

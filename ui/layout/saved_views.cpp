@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/layout/saved_views.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ constexpr char kEntryName[] = "Views";
 
 Hooks& TheHooks() {
     static Hooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 
@@ -23,6 +25,7 @@ struct ParsedViews {
 
 ParsedViews& Parsed() {
     static ParsedViews parsed;
+    DOVRANE_MAIN_THREAD_STATIC(parsed);
     return parsed;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/layout/session_bar_node.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ nlohmann::json RectOrNullToJson(const PanelRect& r) { return r.w > 0.0f ? RectTo
 
 TopBarDockFit& TopSessionBarNode() {
     static TopBarDockFit state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

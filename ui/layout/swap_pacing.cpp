@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/layout/swap_pacing.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ std::vector<ScreenBox> MonitorBoxes(const FullScreenWindowAccess* window) {
 
 SwapPacingState& PresentPacingState() {
     static SwapPacingState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/layout/turn_phases.h"
 
 #include <algorithm>
@@ -89,5 +90,6 @@ void ResetTurnPhases(TurnPhaseTimes& record, double now) {
 
 TurnPhaseTimes& LoopTurnPhases() {
     static TurnPhaseTimes record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_table.h"
 
@@ -16,18 +17,21 @@ constexpr char kViewerWindowName[] = "Viewport";
 
 KeptAboveRecord& Record() {
     static KeptAboveRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 // The overlays kept over the viewer, with the frame each was last kept in.
 std::vector<std::pair<const ImGuiWindow*, int>>& KeptOverlays() {
     static std::vector<std::pair<const ImGuiWindow*, int>> kept;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
 // The docked panels brought over the viewer, with the frame each was last brought in.
 std::vector<std::pair<const ImGuiWindow*, int>>& BroughtPanels() {
     static std::vector<std::pair<const ImGuiWindow*, int>> brought;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(brought);
     return brought;
 }
 

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "media/cache/ram_fit_texts.h"
+#include "platform/main_thread.h"
 #include "playback/fps_preset.h"
 #include "playback/player_context.h"
 #include "playlist/decision_counts.h"
@@ -293,6 +294,7 @@ RowsSnapshot DrawSearchAndFilter(TabFrame& frame, int32_t row_count) {
     const bool field_active = ImGui::IsItemActive();
 
     static KeptRows kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const RowsSnapshot rows = ReadRows(frame.hooks.playlist, state.search, state.status_filter, kept);
     const ShownRowCount& count = rows.count;
     state.shown.store(count.shown, std::memory_order_release);
@@ -473,6 +475,7 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
 
     if (frame.skinned) {
         static KeptRows kept;
+        DOVRANE_MAIN_THREAD_STATIC(kept);
         DrawSkinnedHeader(frame, ReadRows(hooks.playlist, "", 0, kept));
     } else {
         DrawClassicHeader(frame);
@@ -526,6 +529,7 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
 
 PlaylistTabState& PlaylistTab() {
     static PlaylistTabState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
+#include "platform/main_thread.h"
 #include "ui/media_panel/decision_filter_chips.h"
 
 namespace {
@@ -102,6 +103,7 @@ const std::string& RowsText(const PlaylistPanelLayout& l, std::string& unkept) {
     };
     if (l.rows_revision == 0) return unkept = build();
     static std::map<std::string, KeptJsonText<RowsKey>> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept[l.window_name].For(RowsKey{l.rows_revision, l.skinned}, build);
 }
 
@@ -158,7 +160,9 @@ const std::string& PlaylistViewsText(const std::list<PlaylistPanelLayout>& layou
         unkept = unkept || l.rows_revision == 0;
     }
     static std::string fresh;
+    DOVRANE_MAIN_THREAD_STATIC(fresh);
     if (unkept) return fresh = ViewsText(layouts, frame);
     static KeptJsonText<std::vector<ShownView>> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept.For(shown, [&] { return ViewsText(layouts, frame); });
 }

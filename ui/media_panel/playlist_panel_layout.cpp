@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 
 #include <imgui.h>
@@ -7,6 +8,7 @@ namespace {
 
 uint64_t NextRowsRevision() {
     static uint64_t last = 0;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     return ++last;
 }
 
@@ -14,6 +16,7 @@ uint64_t NextRowsRevision() {
 
 std::list<PlaylistPanelLayout>& PlaylistPanelLayouts() {
     static std::list<PlaylistPanelLayout> layouts;
+    DOVRANE_MAIN_THREAD_STATIC(layouts);
     return layouts;
 }
 

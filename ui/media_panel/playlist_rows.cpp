@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "colour/render_snapshot.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_row_geometry.h"
 #include "playlist/summary_texts.h"
 #include "ui/media_panel/playlist_row_marks.h"
@@ -43,14 +44,17 @@ struct FrameThumbnailKey {
 // Process-wide so they keep their storage from frame to frame.
 std::vector<int32_t>& ShownRowsStore() {
     static std::vector<int32_t> shown;
+    DOVRANE_MAIN_THREAD_STATIC(shown);
     return shown;
 }
 std::map<std::string, int32_t>& ScrubFrames() {
     static std::map<std::string, int32_t> frames;
+    DOVRANE_MAIN_THREAD_STATIC(frames);
     return frames;
 }
 std::set<FrameThumbnailKey>& RequestedFrameThumbnails() {
     static std::set<FrameThumbnailKey> requested;
+    DOVRANE_MAIN_THREAD_STATIC(requested);
     return requested;
 }
 
@@ -385,6 +389,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
 // Holds the key `ShownRowsStore`'s rows were worked out under.
 std::optional<ShownRowsKey>& KeptShownRowsKey() {
     static std::optional<ShownRowsKey> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
@@ -392,6 +397,7 @@ std::optional<ShownRowsKey>& KeptShownRowsKey() {
 // from an earlier frame knows whether its rows (and their decisions) stand.
 uint64_t& ShownRowsGeneration() {
     static uint64_t generation = 0;
+    DOVRANE_MAIN_THREAD_STATIC(generation);
     return generation;
 }
 
@@ -499,7 +505,9 @@ bool DrawnRowsAsBefore(const RowPass& pass, const std::vector<int32_t>& shown, c
 // again only when the process playlist's rows change.
 const std::vector<std::size_t>& RowTitleStarts(const PlaylistRowsModel& model) {
     static std::optional<RowsChangeKey> kept_key;
+    DOVRANE_MAIN_THREAD_STATIC(kept_key);
     static std::vector<std::size_t> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const PlaylistManager& playlist = Playlist();
     std::optional<RowsChangeKey> key;
     if (model.rows == &playlist.rows()) key = RowsChangeKeyOf(playlist);
@@ -519,10 +527,15 @@ constexpr float kLeastNameColumn = 96.0f;
 
 float WidestRowTitle(const PlaylistRowsModel& model, ImFont* font, float size) {
     static std::optional<RowsChangeKey> kept_key;
+    DOVRANE_MAIN_THREAD_STATIC(kept_key);
     static const ImFont* kept_font = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(kept_font);
     static float kept_size = 0.0f;
+    DOVRANE_MAIN_THREAD_STATIC(kept_size);
     static std::size_t kept_count = 0;
+    DOVRANE_MAIN_THREAD_STATIC(kept_count);
     static float kept = 0.0f;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const PlaylistManager& playlist = Playlist();
     std::optional<RowsChangeKey> key;
     if (model.rows == &playlist.rows()) key = RowsChangeKeyOf(playlist);

@@ -9,6 +9,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/relink_search.h"
 #include "playlist/relink_take_back.h"
@@ -159,6 +160,7 @@ RelinkWindowOutput DrawRelinkWindow(const RelinkWindowModel& model, RelinkWindow
 
 RelinkWindowController& ProcessRelinkWindow() {
     static RelinkWindowController window;
+    DOVRANE_MAIN_THREAD_STATIC(window);
     return window;
 }
 

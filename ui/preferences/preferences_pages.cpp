@@ -134,8 +134,8 @@ void AppearancePage(Page& p, PreferenceValues& v) {
 void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
     p.Rows(v, PageRows::InfoBarShown);
-    static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
-                                    "Bottom Left", "Bottom Center", "Bottom Right"};
+    static const char* const kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
+                                          "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
         p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
                p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar.slots[static_cast<size_t>(i)]);

@@ -225,8 +225,8 @@ void Tabs::InfoBar() {
     Rows(TabRows::InfoBarShown);
     ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
     ImGui::Spacing();
-    static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
-                                    "Bottom Left", "Bottom Center", "Bottom Right"};
+    static const char* const kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
+                                          "Bottom Left", "Bottom Center", "Bottom Right"};
     for (size_t i = 0; i < 6; ++i)
         Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar.slots[i]);
     Slider(PreferenceLabel(In(&V::info_bar, &BurnInSpec::scale)), v.info_bar.scale, 0.5f, 2.5f, "%.2fx",

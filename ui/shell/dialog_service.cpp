@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 #include "ui/shell/dialog_close_guard.h"
 
@@ -187,6 +188,7 @@ void NativeDialogService::Stop() {
 NativeDialogService& NativeDialogServiceInstance() {
     // Never freed: a dialog thread may outlive static destruction otherwise.
     static NativeDialogService* service = new NativeDialogService(MakeZenityDialogRunner());
+    DOVRANE_MAIN_THREAD_STATIC(service);
     return *service;
 }
 

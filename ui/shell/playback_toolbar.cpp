@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "playback/loop_modes.h"
 #include "playback/toolbar_controls.h"
 #include "ui/shell/pixel_aspect_field.h"
@@ -402,6 +403,7 @@ struct DrawnBox {
 };
 DrawnBox& LastMuteBox() {
     static DrawnBox box;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(box);
     return box;
 }
 }  // namespace

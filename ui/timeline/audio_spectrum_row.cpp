@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/timeline/audio_waveform_row.h"
 
@@ -16,6 +17,7 @@ constexpr int kSpectrumPeakMarker = 242;
 
 SpectrumRowSummary& SpectrumSummaryOf(int32_t track) {
     static SpectrumRowSummary summaries[2];  // the peak memory lives on across clips
+    DOVRANE_MAIN_THREAD_STATIC(summaries);
     return summaries[track == 1 ? 1 : 0];
 }
 

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "playback/audio_waveforms.h"
 #include "playback/frame_counter_texts.h"
 #include "ui/theme_colour_alpha.h"
@@ -29,11 +30,13 @@ struct CachedColumns {
 
 CachedColumns& CacheOf(int32_t track) {
     static CachedColumns caches[2];
+    DOVRANE_MAIN_THREAD_STATIC(caches);
     return caches[track == 1 ? 1 : 0];
 }
 
 AudioRowSummary& SummaryOf(int32_t track) {
     static AudioRowSummary summaries[2];
+    DOVRANE_MAIN_THREAD_STATIC(summaries);
     return summaries[track == 1 ? 1 : 0];
 }
 

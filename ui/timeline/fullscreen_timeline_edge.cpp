@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "ui/timeline/one_line_auto.h"
 #include "ui/timeline/timeline_one_line.h"
@@ -24,6 +25,7 @@ struct EdgeRecord {
 
 EdgeRecord& Edge() {
     static EdgeRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/main_thread.h"
 #include "ui/timeline/transport_geometry.h"
 
 namespace {
@@ -52,6 +53,7 @@ OneLineAutoOutcome Decide(OneLineAutoRecord& record, const OneLineAutoInput& in,
 
 OneLineAutoRecord& OneLineAuto() {
     static OneLineAutoRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

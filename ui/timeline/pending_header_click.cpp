@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/timeline/pending_header_click.h"
 
 #include <imgui.h>
@@ -39,6 +40,7 @@ bool TrackHeaderClicks::Take(int32_t track, const std::string& id, int64_t frame
 
 TrackHeaderClicks& TrackHeaderPendingClicks() {
     static TrackHeaderClicks clicks;
+    DOVRANE_MAIN_THREAD_STATIC(clicks);
     return clicks;
 }
 

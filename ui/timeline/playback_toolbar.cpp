@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/main_thread.h"
 #include "playback/ab_compare_state.h"
 #include "playback/classic_toolbar_metrics.h"
 #include "playback/frame_counter_texts.h"
@@ -26,6 +27,7 @@ namespace {
 
 PlaybackToolbarBindings& Bindings() {
     static PlaybackToolbarBindings bindings;
+    DOVRANE_MAIN_THREAD_STATIC(bindings);
     return bindings;
 }
 

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "media/cache/ram_cache.h"
+#include "platform/main_thread.h"
 #include "playback/frame_index_label.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
@@ -48,16 +49,19 @@ struct RangeStripKept {
 
 RangeStripKept& Kept() {
     static RangeStripKept kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 
 RangeStripRecord& Record() {
     static RangeStripRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 ClickOrDrag& Tracker() {
     static ClickOrDrag tracker;
+    DOVRANE_MAIN_THREAD_STATIC(tracker);
     return tracker;
 }
 
@@ -366,6 +370,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const Timel
 
 LegendRecord& LastLegend() {
     static LegendRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

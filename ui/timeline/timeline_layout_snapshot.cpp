@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "playback/loop_modes.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
@@ -41,6 +42,7 @@ std::array<ViewMenuItem, 5>& ViewMenuItems() {
                                               {"wipe_line", "A/B Wipe Line", {}, -1},
                                               {"fullscreen", "Fullscreen", {}, -1},
                                               {"smooth_filter", "Bilinear Image Filtering (Smooth)", {}, -1}}};
+    DOVRANE_MAIN_THREAD_STATIC(items);
     return items;
 }
 
@@ -385,6 +387,7 @@ json TimelineUiFiguresJson(const TimelineLayoutFacts& facts, const json& tracks)
 
 std::vector<JsonMemberText> TimelineUiDrawnTexts() {
     static KeptJsonMembers<TimelineDrawnRecords> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const TimelineDrawnRecords key = TimelineDrawnRecordsAt(ToolbarSnapshotFrameNow());
     return kept.For("timeline_ui", key, [&key] { return TimelineUiDrawnJson(key); });
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/frame_index_label.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
@@ -55,17 +56,20 @@ struct OneLineState {
 
 OneLineState& State() {
     static OneLineState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
 std::function<void(TimelineOneLineExtras&)>& ExtrasFiller() {
     static std::function<void(TimelineOneLineExtras&)> filler;
+    DOVRANE_MAIN_THREAD_STATIC(filler);
     return filler;
 }
 
 // The frames of the row on screen that carry drawings, as the extras last gave them.
 std::function<std::vector<int32_t>(int32_t count)>& ExtrasAnnotatedFrames() {
     static std::function<std::vector<int32_t>(int32_t count)> frames;
+    DOVRANE_MAIN_THREAD_STATIC(frames);
     return frames;
 }
 
@@ -102,6 +106,7 @@ struct ScrubBarState {
 
 ScrubBarState& Scrub() {
     static ScrubBarState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "playback/annotation_tool.h"
 #include "playback/clip_file_list.h"
 #include "playback/edit_band_texts.h"
@@ -42,6 +43,7 @@ using timeline_panel_detail::TabFrame;
 
 TimelinePanelHooks& Hooks() {
     static TimelinePanelHooks hooks;
+    DOVRANE_MAIN_THREAD_STATIC(hooks);
     return hooks;
 }
 
@@ -74,8 +76,13 @@ void CancelLaserOnClick() {
 // the playlist changed: the shot name, the version and the display name.
 std::string EditCounterPrefixOfRow(int32_t row, const std::string& fallback_path) {
     static int32_t cached_row = -2;
+    DOVRANE_MAIN_THREAD_STATIC(cached_row);
     static int64_t cached_change = -1;
-    static std::string cached_path, cached;
+    DOVRANE_MAIN_THREAD_STATIC(cached_change);
+    static std::string cached_path;
+    DOVRANE_MAIN_THREAD_STATIC(cached_path);
+    static std::string cached;
+    DOVRANE_MAIN_THREAD_STATIC(cached);
     PlaylistManager& playlist = Playlist();
     const int64_t change = static_cast<int64_t>(playlist.change_count.load());
     if (row == cached_row && change == cached_change && fallback_path == cached_path) return cached;
@@ -304,6 +311,7 @@ const TimelinePanelHooks& CurrentTimelinePanelHooks() { return Hooks(); }
 
 TimelinePanelState& TimelinePanelKept() {
     static TimelinePanelState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -313,6 +321,7 @@ bool BeginTimelineWindow(bool* open, int flags) {
 
 void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool compact) {
     static EditBandKeptState kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     EditBandContext band;
     band.current_row = CurrentRowIndex();
     band.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/timeline/timeline_top_edge.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ struct TopEdgeState {
 
 TopEdgeState& Edge() {
     static TopEdgeState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/closed_popup_frame.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ using OpenPopup = std::pair<ImGuiID, const ImGuiWindow*>;
 
 std::vector<OpenPopup>& PopupsAtFrameStart() {
     static std::vector<OpenPopup> popups;
+    DOVRANE_MAIN_THREAD_STATIC(popups);
     return popups;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/escape_closes_menus.h"
 
 #include <imgui.h>
@@ -15,6 +16,7 @@ struct SpentEscape {
 
 SpentEscape& LastSpentEscape() {
     static SpentEscape spent;
+    DOVRANE_MAIN_THREAD_STATIC(spent);
     return spent;
 }
 

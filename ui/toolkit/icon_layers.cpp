@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "platform/main_thread.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/toolkit/gl_texture_id.h"
@@ -27,11 +28,13 @@ struct LayerGl {
 
 LayerGl& Gl() {
     static LayerGl gl;
+    DOVRANE_MAIN_THREAD_STATIC(gl);
     return gl;
 }
 
 std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>>& Cache() {
     static std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> cache;
+    DOVRANE_MAIN_THREAD_STATIC(cache);
     return cache;
 }
 

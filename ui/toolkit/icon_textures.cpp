@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/icon_textures.h"
 
 #include <array>
@@ -9,11 +10,13 @@ using enum IconHover;
 
 std::array<IconTextures, static_cast<std::size_t>(IconId::kCount)>& Records() {
     static std::array<IconTextures, static_cast<std::size_t>(IconId::kCount)> records{};
+    DOVRANE_MAIN_THREAD_STATIC(records);
     return records;
 }
 
 std::vector<EmojiIcon>& Emoji() {
     static std::vector<EmojiIcon> emoji;
+    DOVRANE_MAIN_THREAD_STATIC(emoji);
     return emoji;
 }
 

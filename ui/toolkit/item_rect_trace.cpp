@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/item_rect_trace.h"
 
 #include <imgui.h>
@@ -11,6 +12,7 @@ struct TraceState {
 
 TraceState& Trace() {
     static TraceState state;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

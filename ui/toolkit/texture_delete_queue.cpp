@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/texture_delete_queue.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@ namespace {
 
 std::vector<uint32_t>& TextureDeleteQueue() {
     static std::vector<uint32_t> queue;
+    DOVRANE_MAIN_THREAD_STATIC(queue);
     return queue;
 }
 

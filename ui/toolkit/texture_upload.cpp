@@ -1,3 +1,4 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/texture_upload.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace {
 
 uint64_t& UploadCount() {
     static uint64_t uploads = 0;
+    DOVRANE_MAIN_THREAD_STATIC(uploads);
     return uploads;
 }
 

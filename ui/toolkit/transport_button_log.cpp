@@ -1,8 +1,10 @@
+#include "platform/main_thread.h"
 #include "ui/toolkit/transport_button_log.h"
 
 namespace {
 TransportButtonTable& Table() {
     static TransportButtonTable table;
+    DOVRANE_MAIN_THREAD_STATIC(table);
     return table;
 }
 }  // namespace

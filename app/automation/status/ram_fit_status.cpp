@@ -13,6 +13,7 @@
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/decode/original_frame_reads.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ void RefreshKeptFit(KeptFitReport& kept, const RamFitPublished& fit) {
 
 const KeptFitReport& KeptFit() {
     static KeptFitReport kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     ReadNumberedRamFit([](const RamFitPublished& fit, uint64_t publication) {
         if (publication == kept.publication) return;
         RefreshKeptFit(kept, fit);

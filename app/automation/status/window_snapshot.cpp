@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/present_decision.h"
@@ -46,6 +47,7 @@ struct KeptWindowFigures {
 
 KeptWindowFigures& Kept() {
     static KeptWindowFigures kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 

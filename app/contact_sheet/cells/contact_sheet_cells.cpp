@@ -18,6 +18,7 @@
 
 #include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
+#include "platform/main_thread.h"
 #include "viewer/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
 #include "foundation/debug_log.h"
@@ -40,16 +41,19 @@ constexpr int32_t kMostUnseenResultsPerTick = 64;
 
 std::map<std::string, ContactSheetCell>& ContactSheetCellCache() {
     static std::map<std::string, ContactSheetCell> cells;
+    DOVRANE_MAIN_THREAD_STATIC(cells);
     return cells;
 }
 
 uint64_t& CacheBudget() {
     static uint64_t budget = 0;
+    DOVRANE_MAIN_THREAD_STATIC(budget);
     return budget;
 }
 
 uint64_t NextGeneration() {
     static uint64_t generation = 0;
+    DOVRANE_MAIN_THREAD_STATIC(generation);
     return ++generation;
 }
 
@@ -59,6 +63,7 @@ struct ResetMark {
 };
 ResetMark& TheResetMark() {
     static ResetMark mark;
+    DOVRANE_MAIN_THREAD_STATIC(mark);
     return mark;
 }
 
@@ -73,6 +78,7 @@ struct LatestAsk {
 };
 LatestAsk& TheLatestAsk() {
     static LatestAsk latest;
+    DOVRANE_MAIN_THREAD_STATIC(latest);
     return latest;
 }
 
@@ -85,6 +91,7 @@ void NoteAsk(ContactSheetCell& cell, double now) {
 // the next job list handed to the pool.
 uint64_t& ResultsFiled() {
     static uint64_t filed = 0;
+    DOVRANE_MAIN_THREAD_STATIC(filed);
     return filed;
 }
 
@@ -141,6 +148,7 @@ struct CellChanges {
 };
 CellChanges& TheCellChanges() {
     static CellChanges changes;
+    DOVRANE_MAIN_THREAD_STATIC(changes);
     return changes;
 }
 
@@ -156,6 +164,7 @@ void NoteCellChange(const ContactSheetCell& cell) {
 
 std::vector<float>& RowPixelAspects() {
     static std::vector<float> aspects;
+    DOVRANE_MAIN_THREAD_STATIC(aspects);
     return aspects;
 }
 
@@ -597,6 +606,7 @@ struct HandedJobs {
 };
 HandedJobs& Handed() {
     static HandedJobs handed;
+    DOVRANE_MAIN_THREAD_STATIC(handed);
     return handed;
 }
 

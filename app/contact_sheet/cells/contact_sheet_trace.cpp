@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "viewer/gl_texture_readback.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Trace {
 
 Trace& TheTrace() {
     static Trace trace;
+    DOVRANE_MAIN_THREAD_STATIC(trace);
     return trace;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "review/annotations/pen_input.h"
 #include "foundation/command_answer.h"
 
@@ -17,12 +18,14 @@ using nlohmann::json;
 
 AutomationPointer& AutomationPointerState() {
     static AutomationPointer pointer;
+    DOVRANE_MAIN_THREAD_STATIC(pointer);
     return pointer;
 }
 
 void ApplyAutomationPointer() {
     // Whether the script's button is what holds the interface's left button.
     static bool holding = false;
+    DOVRANE_MAIN_THREAD_STATIC(holding);
     static ImVec2 handed(-1e9f, -1e9f);  // the place the interface was last given
     const AutomationPointer& pointer = AutomationPointerState();
     ImGuiIO& io = ImGui::GetIO();

@@ -1,6 +1,8 @@
 #include "app/loop/player_loop/window_full_screen.h"
+#include "platform/main_thread.h"
 
 FullScreenState& WindowFullScreen() {
     static FullScreenState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }

@@ -8,6 +8,7 @@
 #include "media/readers/image_sequence.h"  // ClipPathKey
 #include "model/frame_id.h"
 #include "model/path_int_map.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 
 void CachedFrameCountTable::Swap(ClipCountMap& counts) {
@@ -28,6 +29,7 @@ ClipCountMap CachedFrameCountTable::Copy() const {
 
 CachedFrameCountTable& PublishedCachedFrameCounts() {
     static CachedFrameCountTable table;
+    DOVRANE_MAIN_THREAD_STATIC(table);
     return table;
 }
 
@@ -63,6 +65,7 @@ void PublishClipProxyTiers(PlaylistManager& playlist, PathIntMap& table, ClipPro
 
 void PublishClipProxyTiers(PlaylistManager& playlist) {
     static ClipProxyTierPublication last;
+    DOVRANE_MAIN_THREAD_STATIC(last);
     PublishClipProxyTiers(playlist, ClipProxyTierMap(), last);
 }
 

@@ -17,6 +17,7 @@
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "playback/clip_file_list.h"
 #include "playback/fps_preset.h"
 #include "playback/loop_settings.h"
@@ -337,6 +338,7 @@ int32_t ShotWaitState(const PlaybackLoopState& loop) {
 
 PlaybackHint RamCachePlaybackHint(bool active, uint64_t cache_limit, const PlaybackLoopState& loop) {
     static KeptNeighbours kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     const int32_t direction = loop.reverse ? -1 : 1;
     RefreshNeighbours(loop, direction, kept);
     bool repeat = false;
@@ -375,7 +377,9 @@ using RememberedPositions = std::vector<std::pair<std::string, ClipPosition>>;
 // count, built again when the rows change; a new list is a new identity.
 const RememberedPositions* RememberedPositionsOf(PlaylistManager& playlist) {
     static int64_t built_for = -1;
+    DOVRANE_MAIN_THREAD_STATIC(built_for);
     static std::unique_ptr<RememberedPositions> positions;
+    DOVRANE_MAIN_THREAD_STATIC(positions);
     const int64_t generation = playlist.generation.load();
     if (positions && generation == built_for) return positions.get();
     auto fresh = std::make_unique<RememberedPositions>();

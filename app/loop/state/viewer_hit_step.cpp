@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "playback/session_ui_rect.h"
 #include "review/annotations/overlay_controls.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 ViewerPressState& PressState() {
     static ViewerPressState state;  // main thread, lives across frames
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -10,6 +10,7 @@
 #include "colour/grade_stage_texts.h"
 #include "foundation/sequence_frame_digits.h"
 #include "model/grading_params.h"
+#include "platform/main_thread.h"
 #include "ui/command_triggers.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shortcut_label.h"
@@ -564,6 +565,7 @@ float MenuTitleSpacing(float room, float titles_width, int count, float natural)
 
 TitleBarLayoutRecord& TitleBarLayout() {
     static TitleBarLayoutRecord record;  // main thread
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

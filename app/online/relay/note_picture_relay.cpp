@@ -10,6 +10,7 @@
 #include "app/online/relay/online_review_address.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_policy_sharing.h"
+#include "platform/main_thread.h"
 #include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"
 #include "platform/worker_pool.h"
@@ -63,11 +64,13 @@ private:
 NoteRelayWorker& Worker() {
     // Never destroyed: a call left behind at the close may still post its result.
     static NoteRelayWorker* worker = new NoteRelayWorker();
+    DOVRANE_MAIN_THREAD_STATIC(worker);
     return *worker;
 }
 
 SessionNoteImageState& State() {
     static SessionNoteImageState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -1,9 +1,11 @@
 #include "app/online/relay/online_review_address.h"
+#include "platform/main_thread.h"
 
 namespace {
 
 std::string& Address() {
     static std::string address;
+    DOVRANE_MAIN_THREAD_STATIC(address);
     return address;
 }
 

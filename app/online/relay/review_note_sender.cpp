@@ -15,6 +15,7 @@
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
@@ -37,6 +38,7 @@ struct NoteSender {
 
 NoteSender& Sender() {
     static NoteSender sender;
+    DOVRANE_MAIN_THREAD_STATIC(sender);
     return sender;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/toasts.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
@@ -31,16 +32,19 @@ struct CopyBoard {
 
 std::shared_ptr<CopyBoard>& Board() {
     static auto board = std::make_shared<CopyBoard>();
+    DOVRANE_MAIN_THREAD_STATIC(board);
     return board;
 }
 
 std::map<std::string, TextureInfo>& Textures() {
     static std::map<std::string, TextureInfo> textures;
+    DOVRANE_MAIN_THREAD_STATIC(textures);
     return textures;
 }
 
 ChatExportRecord& ExportRecord() {
     static ChatExportRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

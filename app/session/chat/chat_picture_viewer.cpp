@@ -19,6 +19,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "media/readers/proxy_resample.h"
+#include "platform/main_thread.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_hit_test.h"
@@ -85,6 +86,7 @@ struct ViewerState {
 
 ViewerState& Viewer() {
     static ViewerState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
@@ -42,6 +43,7 @@ namespace chat_view {
 
 ChatUi& Chat() {
     static ChatUi ui;
+    DOVRANE_MAIN_THREAD_STATIC(ui);
     return ui;
 }
 

@@ -13,6 +13,7 @@
 #include "app/session/state/session_state.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/author_tags.h"
@@ -44,6 +45,7 @@ struct ChipState {
 
 ChipState& Chips() {
     static ChipState chips;
+    DOVRANE_MAIN_THREAD_STATIC(chips);
     return chips;
 }
 

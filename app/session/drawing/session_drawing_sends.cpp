@@ -18,6 +18,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "model/stroke_json.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
@@ -39,6 +40,7 @@ struct DrawingSendState {
 
 DrawingSendState& SendState() {
     static DrawingSendState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/text.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/paint_rule.h"
@@ -139,11 +140,13 @@ json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vec
 
 PaintExchangeStats& ExchangeStats() {
     static PaintExchangeStats stats;
+    DOVRANE_MAIN_THREAD_STATIC(stats);
     return stats;
 }
 
 PaintPermissionLists& PaintExchange() {
     static PaintPermissionLists exchange;
+    DOVRANE_MAIN_THREAD_STATIC(exchange);
     return exchange;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "session/saved_row_grades.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 SavedRowGrades& KeptOwnGrades() {
     static SavedRowGrades kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     return kept;
 }
 

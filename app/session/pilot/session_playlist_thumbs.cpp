@@ -12,6 +12,7 @@
 #include "app/session/state/session_state.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/decision_request.h"
@@ -41,6 +42,7 @@ struct PlaylistThumbSender {
 
 PlaylistThumbSender& Sender() {
     static PlaylistThumbSender sender;
+    DOVRANE_MAIN_THREAD_STATIC(sender);
     return sender;
 }
 

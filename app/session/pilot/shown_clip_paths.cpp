@@ -1,17 +1,20 @@
 #include "app/session/pilot/shown_clip_paths.h"
 
 #include "foundation/paths.h"
+#include "platform/main_thread.h"
 #include "playback/playlist_access.h"
 
 namespace {
 
 std::string& TrackBClip() {
     static std::string path;
+    DOVRANE_MAIN_THREAD_STATIC(path);
     return path;
 }
 
 int32_t& TrackBFrameCount() {
     static int32_t count = 0;
+    DOVRANE_MAIN_THREAD_STATIC(count);
     return count;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/session/state/session_state.h"
 #include "foundation/debug_log.h"
+#include "platform/main_thread.h"
 #include "session/session_codes.h"
 #include "foundation/url_helpers.h"
 #include "session/sync_client.h"
@@ -27,6 +28,7 @@ bool RelayUrlIsLoopback() {
 SessionLinks& CurrentSessionLinks() {
     // Never destroyed: at exit the retired links' threads may still be closing.
     static SessionLinks* const links = new SessionLinks;
+    DOVRANE_MAIN_THREAD_STATIC(links);
     return *links;
 }
 

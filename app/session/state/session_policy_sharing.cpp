@@ -6,6 +6,7 @@
 
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
+#include "platform/main_thread.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/session_clock.h"
@@ -27,11 +28,13 @@ struct ReceivedPolicy {
 
 HostPolicyRecord& HostPolicy() {
     static HostPolicyRecord record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 
 ReceivedPolicy& GuestPolicy() {
     static ReceivedPolicy record;
+    DOVRANE_MAIN_THREAD_STATIC(record);
     return record;
 }
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/state/main_loop_state.h"
+#include "platform/main_thread.h"
 #include "playback/playback_outlets.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
@@ -82,6 +83,7 @@ struct SessionBarSnapshot {
 
 SessionBarSnapshot& Bar() {
     static SessionBarSnapshot state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

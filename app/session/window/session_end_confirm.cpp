@@ -6,6 +6,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/state/session_state.h"
 #include "app/session/ui_parts/session_ui_parts.h"
+#include "platform/main_thread.h"
 #include "ui/shell/waiting_box.h"
 
 namespace session_ui {
@@ -23,6 +24,7 @@ struct EndConfirm {
 
 EndConfirm& Confirm() {
     static EndConfirm state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/toasts.h"
 #include "net/one_shot_request.h"
 #include "platform/local_addresses.h"
+#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 #include "session/session_invitations.h"
 #include "session/session_codes.h"
@@ -89,6 +90,7 @@ struct InviteState {
 
 InviteState& Invite() {
     static InviteState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -97,6 +99,7 @@ InviteState& Invite() {
 // network at the close is not waited for.
 WorkerPool& InvitationSenders() {
     static WorkerPool* const senders = new WorkerPool({.thread_name = "qj-invite", .workers = 2});
+    DOVRANE_MAIN_THREAD_STATIC(senders);
     return *senders;
 }
 

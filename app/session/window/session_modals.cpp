@@ -28,6 +28,7 @@
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
+#include "platform/main_thread.h"
 #include "platform/network_category.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -140,6 +141,7 @@ struct ModalState {
 
 ModalState& Modals() {
     static ModalState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 

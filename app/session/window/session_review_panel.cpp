@@ -18,6 +18,7 @@
 #include "app/session/window/session_review_skinned.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/redaction.h"
+#include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_activity.h"
 #include "session/session_panel_texts.h"
@@ -43,6 +44,7 @@ struct PanelSeen {
 
 ParticipantsPanelState& SkinnedState() {
     static ParticipantsPanelState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -50,11 +52,13 @@ ParticipantsPanelState& SkinnedState() {
 // field shows it redacted.
 std::string& StoredJoinAddress() {
     static std::string address;
+    DOVRANE_MAIN_THREAD_STATIC(address);
     return address;
 }
 
 std::array<char, 2048>& JoinAddressField() {
     static std::array<char, 2048> buffer{};
+    DOVRANE_MAIN_THREAD_STATIC(buffer);
     return buffer;
 }
 
@@ -65,6 +69,7 @@ void FillJoinAddressField() {
 
 PanelSeen& Seen() {
     static PanelSeen seen;
+    DOVRANE_MAIN_THREAD_STATIC(seen);
     return seen;
 }
 
@@ -180,6 +185,7 @@ SessionActivitySnapshot TakeSessionActivitySnapshot() {
 // The notes and drawings made since this seat hosted or joined the session.
 void CountSessionActivity(const SessionState& session, int& notes, int& drawings) {
     static SessionActivityCounter counter;
+    DOVRANE_MAIN_THREAD_STATIC(counter);
     const std::string key = SessionActivityKey(session.local.session_id, session_ui::SessionStartedAt());
     const SessionActivitySnapshot now = TakeSessionActivitySnapshot();
     if (counter.valid && counter.key == key) counter.Update(key, now);

@@ -25,6 +25,7 @@
 #include "net/sso_protection.h"
 #include "platform/desktop.h"
 #include "platform/local_addresses.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 #include "platform/user_name.h"
 #include "settings/interface_state_identity_apply.h"
@@ -93,11 +94,13 @@ struct NameCopy {
 
 NameCopy& PublishedName() {
     static NameCopy* const copy = new NameCopy;
+    DOVRANE_MAIN_THREAD_STATIC(copy);
     return *copy;
 }
 
 SsoSignInForm& Ui() {
     static SsoSignInForm ui;
+    DOVRANE_MAIN_THREAD_STATIC(ui);
     return ui;
 }
 

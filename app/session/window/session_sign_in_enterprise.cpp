@@ -18,6 +18,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
 #include "net/enterprise_sign_in.h"
+#include "platform/main_thread.h"
 #include "platform/threads.h"
 #include "settings/preference_store.h"
 #include "settings/user_identity.h"
@@ -55,6 +56,7 @@ struct EnterpriseUi {
 
 EnterpriseUi& EnterpriseForm() {
     static EnterpriseUi ui;
+    DOVRANE_MAIN_THREAD_STATIC(ui);
     return ui;
 }
 

@@ -21,6 +21,7 @@
 #include "app/session/window/session_sign_in.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/layout/panel_menu.h"
+#include "platform/main_thread.h"
 #include "ui/layout/session_bar_node.h"
 #include "ui/layout/title_bar_button.h"
 #include "ui/layout/window_order.h"
@@ -50,6 +51,7 @@ struct StripState {
 
 StripState& Strip() {
     static StripState state;
+    DOVRANE_MAIN_THREAD_STATIC(state);
     return state;
 }
 
@@ -118,6 +120,7 @@ void DrawSessionsDropdown(const SessionState& session, float bar_height, bool re
 // once they are drawn.
 bool& SessionPopupOpenFlag() {
     static bool open = false;
+    DOVRANE_MAIN_THREAD_STATIC(open);
     return open;
 }
 

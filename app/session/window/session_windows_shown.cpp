@@ -6,6 +6,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
+#include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 
 namespace {
@@ -25,11 +26,13 @@ LevelWindow& ReviewSessionBar() {
         TheInterfaceLevelRecord().allowed[kLevelWindowReviewSession] = true;
         return LevelWindow{true, kLevelWindowReviewSession};
     }();
+    DOVRANE_MAIN_THREAD_STATIC(bar);
     return bar;
 }
 
 LevelWindow& SessionReview() {
     static LevelWindow panel{false, kLevelWindowSessionReview};
+    DOVRANE_MAIN_THREAD_STATIC(panel);
     return panel;
 }
 

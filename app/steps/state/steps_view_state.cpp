@@ -1,9 +1,11 @@
 #include "app/steps/state/steps_view_state.h"
 
+#include "platform/main_thread.h"
 #include "viewer/view_mode.h"
 
 StepsViewState& TheStepsView() {
     static StepsViewState view;
+    DOVRANE_MAIN_THREAD_STATIC(view);
     return view;
 }
 
