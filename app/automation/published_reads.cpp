@@ -9,6 +9,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "automation/automation_server.h"
+#include "platform/main_thread.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr std::chrono::seconds kPausedAskKeepsPublishing{2};
 // withdrawn, unless the server's thread still sends the last one.
 std::shared_ptr<std::string>& TextToWrite(const std::string& command) {
     static std::map<std::string, std::shared_ptr<std::string>, std::less<>> kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
     std::shared_ptr<std::string>& text = kept[command];
     if (!text || text.use_count() > 1) text = std::make_shared<std::string>();
     // The server's thread let go of its copy: its last reads of the text
