@@ -5,7 +5,6 @@
 
 #include "colour/grade_cpu.h"
 #include "colour/srgb_transfer_table.h"
-#include "foundation/pixel_helpers.h"
 
 namespace {
 
@@ -19,21 +18,6 @@ constexpr int kLastGradingStage = 8;
 constexpr int kDisplayStage = 9;
 
 bool StageOn(const GradingParams& grade, int stage) { return (grade.stages_off & (1 << stage)) == 0; }
-
-// A float picture may hold samples up to the largest float, where the later
-// stages overflow into other colours. A pixel is held, its channels in the
-// same proportions, to what the half range holds once the exposure is
-// applied, as the viewer's program holds it.
-void HoldForExposure(float* rgba, std::size_t count, const GradingParams& grade) {
-    const float exposure = (grade.stages_off & kStageExposure) == 0 ? StageExposure(grade.exposure) : 0.0f;
-    const float bound = kLargestHalf * std::exp2(std::max(-exposure, 0.0f));
-    for (std::size_t i = 0; i < count; ++i) {
-        float* pixel = rgba + i * 4;
-        const float largest = std::max({std::abs(pixel[0]), std::abs(pixel[1]), std::abs(pixel[2])});
-        if (!(largest > bound)) continue;
-        for (int c = 0; c < 3; ++c) pixel[c] *= bound / largest;
-    }
-}
 
 template <typename Convert>
 void EachPixel(float* rgba, std::size_t count, Convert convert) {
@@ -87,7 +71,6 @@ uint8_t UnitFloatToByte(float value) {
 void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& colour, bool byte_curves) {
     const GradingParams& grade = colour.grade;
     SanitizePixels(rgba, count);
-    HoldForExposure(rgba, count, grade);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
         else if (byte_curves)

@@ -407,18 +407,6 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return ApplyChannelMask(c, channelMask);
         }
 
-        // A float picture may hold samples up to the largest float, where the
-        // later stages overflow into other colours. A pixel is held, its
-        // channels in the same proportions, to what the half range holds once
-        // the exposure is applied: a picture 20 stops down keeps highlights
-        // 20 stops above the half range, as its file holds them.
-        vec3 HeldForExposure(vec3 c, float exposure)
-        {
-            float bound = 65504.0 * exp2(max(-exposure, 0.0));
-            float largest = max(max(abs(c.r), abs(c.g)), abs(c.b));
-            return largest > bound ? c * (bound / largest) : c;
-        }
-
         void main()
         {
             vec2 s = PictureCoordinate(Frag_UV);
@@ -431,8 +419,6 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             if (CompareOn) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
             if (CompareOn && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
-            colorA.rgb = HeldForExposure(colorA.rgb, (StagesOffA & 8) == 0 ? ExposureA : 0.0);
-            if (CompareOn) colorB.rgb = HeldForExposure(colorB.rgb, (StagesOffB & 8) == 0 ? ExposureB : 0.0);
 
             colorA = TrackStages(colorA, 0, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
                                  A_LEVELS_ON, InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
