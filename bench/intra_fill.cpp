@@ -53,10 +53,10 @@ struct FillClip {
     const char* title;
     const char* file;
     int32_t frames;
-    int32_t proxy_tier;  // the tier every clip reads at
-    float scale;         // the pictures' scale in the cache
-    std::vector<std::string> source;   // the ffmpeg arguments that make it, before the output
-    std::vector<std::string> ffmpeg;   // ffmpeg's work after the input
+    int32_t proxy_tier;               // the tier every clip reads at
+    float scale;                      // the pictures' scale in the cache
+    std::vector<std::string> source;  // the ffmpeg arguments that make it, before the output
+    std::vector<std::string> ffmpeg;  // ffmpeg's work after the input
     const char* ours;
     const char* reference;
     std::string path;
@@ -69,8 +69,8 @@ FillClip gClips[] = {
      240,
      kProxyFull,
      1.0f,
-     {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=24,noise=alls=12:allf=t", "-frames:v", "240", "-c:v", "mjpeg",
-      "-q:v", "3", "-f", "mov"},
+     {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=24,noise=alls=12:allf=t", "-frames:v", "240", "-c:v", "mjpeg", "-q:v",
+      "3", "-f", "mov"},
      {"-f", "null", "-"},
      "intra_fill_ours",
      "intra_fill_ffmpeg_threads_w",
@@ -164,8 +164,9 @@ void Ours(benchmark::State& state, FillClip& clip) {
 int32_t Workers() { return IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency())); }
 
 void Ffmpeg(benchmark::State& state, const FillClip& clip) {
-    std::vector<std::string> arguments = {"ffmpeg",   "-hide_banner", "-nostdin", "-loglevel", "error",
-                                          "-threads", std::to_string(Workers()), "-i", clip.path};
+    std::vector<std::string> arguments = {
+        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads", std::to_string(Workers()),
+        "-i",     clip.path};
     arguments.insert(arguments.end(), clip.ffmpeg.begin(), clip.ffmpeg.end());
     benchharness::MeasureProgramRuns(state, arguments, kFpsCounter, clip.frames, "ffmpeg failed.");
 }
@@ -176,9 +177,8 @@ void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoad
         const double ours = rates.RateOf(clip.ours), reference = rates.RateOf(clip.reference);
         if (ours <= 0.0) continue;
         const DecodeCounts& counts = clip.counts;
-        std::printf(
-            "\nWhole read-ahead of %s, %d frames, the film thread and %d fill workers; ours %.1f frames/s\n",
-            clip.title, clip.frames, workers, ours);
+        std::printf("\nWhole read-ahead of %s, %d frames, the film thread and %d fill workers; ours %.1f frames/s\n",
+                    clip.title, clip.frames, workers, ours);
         std::printf("Frames decoded %llu (film thread %llu, fill %llu) against %llu cached: %.3f decodes a frame\n",
                     static_cast<unsigned long long>(counts.by_film + counts.by_fill),
                     static_cast<unsigned long long>(counts.by_film), static_cast<unsigned long long>(counts.by_fill),

@@ -216,8 +216,9 @@ TEST_F(AutoSaveFixture, TheRealWriterMakesADocumentThatOpensLikeAPlaylistFile) {
     playlist.AutoSave();
     nlohmann::json rows = nlohmann::json::array();
     for (uint64_t row = 0; row < playlist.size(); ++row) rows.push_back(WritePlaylistRowJson(playlist.at(row)));
-    EXPECT_EQ(testsupport::ReadWholeFile(AutoSavePath()),
-              PlaylistDocumentText(WritePlaylistRootJson(playlist, CurrentRowIndex(), rows), PlaylistTextForm::kCompact));
+    EXPECT_EQ(
+        testsupport::ReadWholeFile(AutoSavePath()),
+        PlaylistDocumentText(WritePlaylistRootJson(playlist, CurrentRowIndex(), rows), PlaylistTextForm::kCompact));
 }
 
 }  // namespace

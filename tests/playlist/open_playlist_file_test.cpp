@@ -188,8 +188,10 @@ TEST_F(OpenPlaylistFileTest, ALongListLoadsWithinTheMemoryBudgetAndOneTooLargeIs
     const std::string timeline = (dir_ / "huge.otio").string();
     testsupport::WriteWholeFile(timeline, "{");
     std::filesystem::resize_file(timeline, 200ull << 20);
-    EXPECT_EQ(OpenPlaylistFile(timeline, false).error, "The shot list was not opened (the file is 200.0 MB, more "
-                                                       "than the 64.0 MB a shot list may be): " + timeline);
+    EXPECT_EQ(OpenPlaylistFile(timeline, false).error,
+              "The shot list was not opened (the file is 200.0 MB, more "
+              "than the 64.0 MB a shot list may be): " +
+                  timeline);
     EXPECT_EQ(Playlist().size(), static_cast<uint64_t>(kRows)) << "the open playlist stays";
 
     // A machine of 1 GiB: the budget's hard ceiling is 0.8 GiB.

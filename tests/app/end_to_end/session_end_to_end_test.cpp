@@ -1098,8 +1098,8 @@ TEST_F(SessionExchangeEndToEnd, ALateGuestGetsEveryDrawnFrameOfAShotDrawnOnMoreF
     OpenSessionAndJoin(*host, *guest);
 
     size_t drawn = 0;
-    EXPECT_TRUE(WaitFor([&] { return (drawn = SavedDrawnFrames(*guest, dir_ / "guest_saved.qjl")) == kDrawnFrames; },
-                        60s))
+    EXPECT_TRUE(
+        WaitFor([&] { return (drawn = SavedDrawnFrames(*guest, dir_ / "guest_saved.qjl")) == kDrawnFrames; }, 60s))
         << drawn << " of " << kDrawnFrames << " frames\n"
         << guest->Log() << host->Log();
     AskOk(*guest, {{"cmd", "quit"}});
