@@ -380,7 +380,7 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     PlayerProcess player(dir_.Path(), {(dir_ / "ramp.mp4").string(), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     // The launch starts playing once the first frames are in; pause it after that.
-    ASSERT_TRUE(AwaitFrameIn(player, 2, 71));
+    ASSERT_TRUE(AwaitFrameIn(player, 2, 71)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     ASSERT_TRUE(AwaitEvent(player, [](const json& event) { return IsEvent(event, "pause"); }));
     AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
