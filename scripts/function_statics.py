@@ -21,6 +21,9 @@ function-local static with how it is guarded."""
 import os
 import re
 import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from allow_lists import read_allow_list  # noqa: E402
+
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ALLOW = os.path.join(ROOT, "scripts", "function-statics.allow")
@@ -224,18 +227,7 @@ def product_files():
 
 
 def allowed():
-    entries = {}
-    if not os.path.exists(ALLOW):
-        return entries
-    with open(ALLOW, encoding="utf-8") as listing:
-        for line in listing:
-            if not line.strip() or line.startswith("#"):
-                continue
-            path, name, why = (line.rstrip("\n").split("\t") + ["", ""])[:3]
-            if not why.strip():
-                sys.exit(f"{ALLOW}: {path} {name}: give the reason it may stay")
-            entries[(path, name)] = why
-    return entries
+    return read_allow_list(ALLOW, missing_ok=True)
 
 
 def main():

@@ -22,6 +22,9 @@ path:line: member and exits 1 when there is one."""
 import os
 import re
 import sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from allow_lists import read_allow_list  # noqa: E402
+
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ALLOW = os.path.join(ROOT, "scripts", "status-literal-members.allow")
@@ -64,16 +67,7 @@ def findings_of(path, text):
 
 
 def allowed():
-    entries = {}
-    with open(ALLOW, encoding="utf-8") as listing:
-        for line in listing:
-            if not line.strip() or line.startswith("#"):
-                continue
-            path, member, why = (line.rstrip("\n").split("\t") + ["", ""])[:3]
-            if not why.strip():
-                sys.exit(f"{ALLOW}: {path} {member}: give the reason it may stay")
-            entries[(path, member)] = why
-    return entries
+    return read_allow_list(ALLOW)
 
 
 def main():
