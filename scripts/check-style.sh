@@ -30,29 +30,24 @@ if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' |
   status=1
 fi
 
-if ! python3 scripts/app_layout.py --check > "$scratch/layout.log"; then
-  cat "$scratch/layout.log" >&2
-  echo "check-style: the app/ folders are off the house's rules above (scripts/app_layout.py --details says where)" >&2
-  status=1
-fi
-
-if ! python3 scripts/hand_built_answers.py > "$scratch/answers.log" 2>&1; then
-  cat "$scratch/answers.log" >&2
-  echo "check-style: automation answers above are built by hand (foundation/command_answer.h builds them)" >&2
-  status=1
-fi
-
-if ! python3 scripts/status_literal_members.py > "$scratch/literal.log" 2>&1; then
-  cat "$scratch/literal.log" >&2
-  echo "check-style: report members above are answered by a literal (scripts/status-literal-members.allow lists those that may stay)" >&2
-  status=1
-fi
-
-if ! python3 scripts/function_statics.py > "$scratch/statics.log" 2>&1; then
-  cat "$scratch/statics.log" >&2
-  echo "check-style: function-local statics above are unguarded (scripts/function-statics.allow lists those a lock guards)" >&2
-  status=1
-fi
+# Runs one of the tree's checks; on a finding prints what it said and why it matters.
+run_check() {
+  local why="$1"
+  shift
+  if ! "$@" > "$scratch/check.log" 2>&1; then
+    cat "$scratch/check.log" >&2
+    echo "check-style: $why" >&2
+    status=1
+  fi
+}
+run_check "the app/ folders are off the house's rules above (scripts/app_layout.py --details says where)" \
+  python3 scripts/app_layout.py --check
+run_check "automation answers above are built by hand (foundation/command_answer.h builds them)" \
+  python3 scripts/hand_built_answers.py
+run_check "report members above are answered by a literal (scripts/status-literal-members.allow lists those that may stay)" \
+  python3 scripts/status_literal_members.py
+run_check "function-local statics above are unguarded (scripts/function-statics.allow lists those a lock guards)" \
+  python3 scripts/function_statics.py
 
 if ! python3 scripts/tidy_units.py "$build"; then
   echo "check-style: clang-tidy found the above (.clang-tidy lists the checks)" >&2
