@@ -58,13 +58,13 @@ for line in open(log):
     start, end, _, output, _ = line.rstrip('\n').split('\t')
     steps[output] = (int(end) - int(start)) / 1000.0  # the last run of an output counts
 
-cpu = {}
+cpu = {}  # output -> (user, system) seconds
 for line in open(times, errors='replace'):
     fields = line.split(' ', 2)
     if len(fields) < 3:
         continue
     try:
-        seconds = float(fields[0]) + float(fields[1])
+        seconds = (float(fields[0]), float(fields[1]))
     except ValueError:
         continue
     out = re.search(r' -o (\S+)', fields[2])
@@ -106,7 +106,24 @@ links = {o: s for o, s in steps.items() if not o.endswith(('.o', '.gch', '.pch')
 print(f"steps: {len(steps)}   wall: {wall} s")
 print(f"summed step seconds (Ninja): {sum(steps.values()):.0f} (compile {sum(objects.values()) + sum(pch.values()):.0f}, "
       f"of which precompiled headers {sum(pch.values()):.0f}; link, archive and test listing {sum(links.values()):.0f})")
-print(f"summed processor seconds (GNU time, compile and link): {sum(cpu.values()):.0f}")
+def kind(output):
+    """Which part of the build a compile or link belongs to."""
+    folder = 'tests' if output.startswith('tests/') else output.split('/')[0]
+    if output.endswith(('.gch', '.pch')):
+        return 'precompiled headers'
+    if output.endswith('.o'):
+        return {'tests': 'test objects', 'fuzz': 'fuzz objects', 'bench': 'benchmark objects'}.get(folder, 'library and program objects')
+    return {'tests': 'test program links', 'fuzz': 'fuzz program links', 'bench': 'benchmark links'}.get(folder, 'other links')
+
+user, system = sum(u for u, _ in cpu.values()), sum(s for _, s in cpu.values())
+# System time grows when the machine is short of memory; user time barely moves with the load.
+print(f"summed processor seconds (GNU time, compile and link): {user + system:.0f} (user {user:.0f}, system {system:.0f})")
+parts = {}
+for output, (u, s) in cpu.items():
+    seconds, count = parts.get(kind(output), (0.0, 0))
+    parts[kind(output)] = (seconds + u + s, count + 1)
+for part, (seconds, count) in sorted(parts.items(), key=lambda kv: -kv[1][0]):
+    print(f"  {part}: {seconds:.0f} s in {count} steps")
 others = {o: s for o, s in sources.items() if o not in tests}
 if others:
     shares = per_file(others)
