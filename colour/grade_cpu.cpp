@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "colour/grade_hue_ranges.h"
+#include "foundation/pixel_helpers.h"
 
 namespace gc = grade_constants;
 
@@ -146,6 +147,11 @@ float StageExposure(float exposure) {
 }
 
 float StageExposureFactor(float exposure) { return std::exp2(StageExposure(exposure)); }
+
+float StageSampleHold(const GradingParams& grade) {
+    const float exposure = (grade.stages_off & kStageExposure) == 0 ? StageExposure(grade.exposure) : 0.0f;
+    return kLargestHalf * std::exp2(std::max(-exposure, 0.0f));
+}
 
 GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& g, int first, int last,
                                   const CurveLut* curves, const CdlValues* cdl, bool fast_cdl) {

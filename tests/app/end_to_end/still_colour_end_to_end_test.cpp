@@ -1,9 +1,10 @@
 // Stills in the running player keep the colour their files declare: an EXR
 // tagged ACEScg is shown and written by "screenshot" as ACEScg, an ID pass as
 // stored; float samples beyond the half range reach "screenshot" held at the
-// largest half; and a 32-bit EXR exported from an 8-bit movie holds each
-// byte divided by 255. Expected colours come from OpenColorIO's CPU processor,
-// exported pixels are read with oiiotool. One player serves the whole suite.
+// largest half once the exposure is applied; and a 32-bit EXR exported from an
+// 8-bit movie holds each byte divided by 255. Expected colours come from
+// OpenColorIO's CPU processor, exported pixels are read with oiiotool. One
+// player serves the whole suite.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -200,6 +201,24 @@ TEST_F(StillColourEndToEnd, AFloatStillSpanningFarBeyondTheHalfRangeMatchesItsRe
     const double mean = squared / static_cast<double>(read.pixels.size());
     const double psnr = mean > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mean) : 99.0;
     EXPECT_GE(psnr, 40.0) << "dB against oiiotool's reading";
+}
+
+// Twenty stops down, samples far beyond the half range are held only after
+// the exposure: on screen and in "screenshot" the still shows as OpenColorIO
+// shows the file's own values with that exposure. Held at the largest half
+// first, it was a dark grey.
+TEST_F(StillColourEndToEnd, TwentyStopsDownAFloatStillFarBeyondTheHalfRangeShowsItsOwnValues) {
+    ASSERT_TRUE(MakeExr("far.exr", "2000000,600000,100000", "float"));
+    constexpr double kDown = 1.0 / (1 << 20);
+    const std::array<int, 3> down = ScreenColourOf("lin_rec709", {2000000 * kDown, 600000 * kDown, 100000 * kDown});
+    ASSERT_GE(down[0], 0);
+    ASSERT_NE(down, ScreenColourOf("lin_rec709", {65504 * kDown, 65504 * kDown, 65504 * kDown}))
+        << "the two holds must differ";
+    AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / "far.exr").string()}});
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -20}});
+    EXPECT_GE(ShownPixels("far.exr", down), kEnough) << player_->Log();
+    ExpectNear(ScreenshotPixel("far.exr"), down, "screenshot 20 stops down");
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0}});
 }
 
 TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver255) {
