@@ -641,6 +641,7 @@ displays:
     - !<View> {name: AgX, colorspace: AgX Base sRGB}
     - !<View> {name: AgX Punchy, colorspace: AgX Base sRGB, looks: AgX - Punchy}
     - !<View> {name: Standard, colorspace: sRGB}
+    - !<View> {name: Raw, colorspace: Raw}
     - !<Views> [AgX VT]
   sRGB - Display:
     - !<View> {name: AgX, view_transform: AgX, display_colorspace: sRGB - Display, looks: AgX - Punchy}
@@ -666,6 +667,7 @@ looks:
         - !<ExponentTransform> {value: [1.5, 1.5, 1.5, 1]}
 colorspaces:
   - !<ColorSpace> {name: Linear Rec.709}
+  - !<ColorSpace> {name: Raw, isdata: true}
   - !<ColorSpace>
     name: ACEScg
     to_scene_reference: !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
@@ -734,7 +736,7 @@ constexpr std::array<const char*, 4> kAgxQuadrants = {"0.9,0.12,0.08", "0.1,0.7,
 // match OpenColorIO's processor for the same input space (as the file rules
 // give it), view and look, for an sRGB picture and a linear EXR with
 // highlights and negatives: the base view, a view with its own look, a look
-// picked over it, and a shared view transform.
+// picked over it, a shared view transform, and a data view.
 TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
     const std::filesystem::path agx = dir_ / "agx";
     std::filesystem::create_directories(agx / "luts");
@@ -794,10 +796,12 @@ TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
         for (const auto& [view, look] :
              {std::pair{"AgX", ""}, std::pair{"AgX Punchy", ""}, std::pair{"AgX", "AgX - Golden"},
               std::pair{"AgX Punchy", "AgX - Golden"}, std::pair{"AgX", "AgX - Very High Contrast"},
-              std::pair{"AgX", "Greyscale"}, std::pair{"AgX VT", ""}, std::pair{"AgX VT", "AgX - Golden"}}) {
+              std::pair{"AgX", "Greyscale"}, std::pair{"AgX VT", ""}, std::pair{"AgX VT", "AgX - Golden"},
+              std::pair{"Raw", ""}, std::pair{"Raw", "AgX - Golden"}}) {
             testsupport::AskOk(*player,
                                {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}, {"look", look}});
-            const std::vector<std::array<int, 3>> want = oracle(view, look, plate);
+            // A data view is the identity, whatever look is picked over it.
+            const std::vector<std::array<int, 3>> want = oracle(view, std::string(view) == "Raw" ? "" : look, plate);
             ASSERT_GE(want[0][0], 0) << "PyOpenColorIO did not answer";
             // Each quadrant's colour fills a good part of the screen.
             std::vector<int> shown(4, 0);
