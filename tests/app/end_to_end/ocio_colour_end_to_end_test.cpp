@@ -605,10 +605,11 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
 // An AgX-style studio configuration as one is written: a log space made of
 // an inset matrix and a log2 allocation, a base view through a 37-point cube
 // with tetrahedral interpolation, a view that carries its own look, the same
-// through a shared view transform onto a display colour space, looks in the
-// log space (a CDL, a cube found through a context variable, a primary grade,
-// a greyscale), file rules. Its cubes are baked by ociobakelut from a helper
-// configuration.
+// through a shared view transform onto a display colour space, a print view
+// through the inverse of an 8192-entry 1D LUT, a data view, looks in the log
+// space (a CDL, a trilinear cube found through a context variable, primary,
+// tone and curve grades, a greyscale), file rules. Its cubes are baked by
+// ociobakelut from a helper configuration.
 constexpr const char* kAgxConfig = R"(ocio_profile_version: 2
 name: agx-studio
 search_path: luts
@@ -642,6 +643,7 @@ displays:
     - !<View> {name: AgX Punchy, colorspace: AgX Base sRGB, looks: AgX - Punchy}
     - !<View> {name: Standard, colorspace: sRGB}
     - !<View> {name: Raw, colorspace: Raw}
+    - !<View> {name: Print, colorspace: Film Print}
     - !<Views> [AgX VT]
   sRGB - Display:
     - !<View> {name: AgX, view_transform: AgX, display_colorspace: sRGB - Display, looks: AgX - Punchy}
@@ -653,11 +655,22 @@ looks:
   - !<Look>
     name: AgX - Golden
     process_space: AgX Log
-    transform: !<FileTransform> {src: $LOOKS/Golden.cube, interpolation: tetrahedral}
+    transform: !<FileTransform> {src: $LOOKS/Golden.cube, interpolation: linear}
   - !<Look>
     name: AgX - Very High Contrast
     process_space: AgX Log
     transform: !<GradingPrimaryTransform> {style: log, contrast: {rgb: [1, 1, 1], master: 1.57}, saturation: 0.9, pivot: {contrast: -0.2}}
+  - !<Look>
+    name: AgX - Toned
+    process_space: AgX Log
+    transform: !<GroupTransform>
+      children:
+        - !<GradingToneTransform> {style: log, shadows: {rgb: [0.2, 0.2, 0.2], master: 0.35, start: 0.4, pivot: 0.1}}
+        - !<GradingRGBCurveTransform>
+          style: log
+          red: {control_points: [-5.26017, -4, -3.75502, -3.5, -2.56702, -2.5, -0.04, 0, 2, 2.5]}
+          master: {control_points: [-6, -6, 0, 0.3, 5, 4.5]}
+        - !<CDLTransform> {power: [1.0912, 1.0912, 1.0912], sat: 1.4}
   - !<Look>
     name: Greyscale
     process_space: AgX Log
@@ -668,6 +681,9 @@ looks:
 colorspaces:
   - !<ColorSpace> {name: Linear Rec.709}
   - !<ColorSpace> {name: Raw, isdata: true}
+  - !<ColorSpace>
+    name: Film Print
+    to_scene_reference: !<FileTransform> {src: print.spi1d, interpolation: linear}
   - !<ColorSpace>
     name: ACEScg
     to_scene_reference: !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
@@ -743,6 +759,12 @@ TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
     testsupport::WriteWholeFile(agx / "agx.ocio", kAgxConfig);
     testsupport::WriteWholeFile(agx / "bake.ocio", kAgxBakeConfig);
     std::filesystem::create_directories(agx / "luts" / "looks");
+    {
+        std::ofstream print(agx / "luts" / "print.spi1d");
+        print << "Version 1\nFrom 0.0 1.0\nLength 8192\nComponents 1\n{\n";
+        for (int i = 0; i < 8192; ++i) print << "  " << 4.0 * std::pow(i / 8191.0, 2.6) << "\n";
+        print << "}\n";
+    }
     for (const auto& [space, cube, size] :
          {std::tuple{"agx_base", "AgX_Base_sRGB.cube", "37"}, std::tuple{"golden", "looks/Golden.cube", "17"}})
         ASSERT_EQ(testsupport::RunProgram({"ociobakelut", "--iconfig", (agx / "bake.ocio").string(), "--inputspace",
@@ -797,6 +819,7 @@ TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
              {std::pair{"AgX", ""}, std::pair{"AgX Punchy", ""}, std::pair{"AgX", "AgX - Golden"},
               std::pair{"AgX Punchy", "AgX - Golden"}, std::pair{"AgX", "AgX - Very High Contrast"},
               std::pair{"AgX", "Greyscale"}, std::pair{"AgX VT", ""}, std::pair{"AgX VT", "AgX - Golden"},
+              std::pair{"AgX", "AgX - Toned"}, std::pair{"Print", ""}, std::pair{"Print", "AgX - Golden"},
               std::pair{"Raw", ""}, std::pair{"Raw", "AgX - Golden"}}) {
             testsupport::AskOk(*player,
                                {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}, {"look", look}});
