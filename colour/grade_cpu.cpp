@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "colour/grade_hue_ranges.h"
 #include "foundation/pixel_helpers.h"
@@ -150,7 +151,10 @@ float StageExposureFactor(float exposure) { return std::exp2(StageExposure(expos
 
 float StageSampleHold(const GradingParams& grade) {
     const float exposure = (grade.stages_off & kStageExposure) == 0 ? StageExposure(grade.exposure) : 0.0f;
-    return kLargestHalf * std::exp2(std::max(-exposure, 0.0f));
+    // Far down the hold passes the float range: it stays the largest float,
+    // so the viewer's uniform is finite.
+    const double hold = double{kLargestHalf} * std::exp2(std::max(-double{exposure}, 0.0));
+    return static_cast<float>(std::min(hold, double{std::numeric_limits<float>::max()}));
 }
 
 GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& g, int first, int last,
