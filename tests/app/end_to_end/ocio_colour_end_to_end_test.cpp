@@ -836,6 +836,7 @@ TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
                     return std::all_of(shown.begin(), shown.end(), [](int n) { return n >= 2000; });
                 },
                 30s);
+            testsupport::KeepScreenGrab(dir_.Path(), std::string("agx_") + plate.name + "_" + view + "_" + look);
             for (std::size_t q = 0; q < 4; ++q)
                 EXPECT_GE(shown[q], 2000) << plate.name << " through " << view << " + " << look << ", quadrant " << q
                                           << " wants " << want[q][0] << "," << want[q][1] << "," << want[q][2];
