@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "colour/grade_hue_ranges.h"
+#include "foundation/pixel_helpers.h"
 
 namespace gc = grade_constants;
 
@@ -146,6 +148,14 @@ float StageExposure(float exposure) {
 }
 
 float StageExposureFactor(float exposure) { return std::exp2(StageExposure(exposure)); }
+
+float StageSampleHold(const GradingParams& grade) {
+    const float exposure = (grade.stages_off & kStageExposure) == 0 ? StageExposure(grade.exposure) : 0.0f;
+    // Far down the hold passes the float range: it stays the largest float,
+    // so the viewer's uniform is finite.
+    const double hold = double{kLargestHalf} * std::exp2(std::max(-double{exposure}, 0.0));
+    return static_cast<float>(std::min(hold, double{std::numeric_limits<float>::max()}));
+}
 
 GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& g, int first, int last,
                                   const CurveLut* curves, const CdlValues* cdl, bool fast_cdl) {

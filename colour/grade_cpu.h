@@ -36,3 +36,9 @@ std::array<float, 4> ApplyChannelView(const std::array<float, 4>& rgba, int chan
 float StageGamma(float gamma);
 float StageExposure(float exposure);  // in stops; NaN counts as 0
 float StageExposureFactor(float exposure);
+// The largest magnitude a picture's sample keeps before the grade: what the
+// half range holds once the exposure is applied, sample by sample. A float
+// picture beyond the half range thus shows as a half-float picture would at
+// exposure 0 and above, while stops taken down bring back highlights a half
+// would have lost, as the file holds them.
+float StageSampleHold(const GradingParams& grade);

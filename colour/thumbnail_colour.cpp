@@ -12,6 +12,13 @@ void SanitizePixels(float* rgba, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i) SanitizeVec3(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
 }
 
+// Each colour sample held as the viewer's program holds it, so that the grade
+// meets what the screen shows, not values that overflow its arithmetic.
+void HoldSamples(float* rgba, std::size_t pixels, float hold) {
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = std::clamp(rgba[i * 4 + c], -hold, hold);
+}
+
 constexpr int kInputStage = 0;
 constexpr int kFirstGradingStage = 1;
 constexpr int kLastGradingStage = 8;
@@ -71,6 +78,7 @@ uint8_t UnitFloatToByte(float value) {
 void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& colour, bool byte_curves) {
     const GradingParams& grade = colour.grade;
     SanitizePixels(rgba, count);
+    HoldSamples(rgba, count, StageSampleHold(grade));
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
         else if (byte_curves)

@@ -1,6 +1,5 @@
 #include "foundation/pixel_helpers.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -27,11 +26,6 @@ float ComponentAsFloat(const unsigned char* base, std::size_t element, std::uint
 }
 
 }  // namespace
-
-float HeldInHalfRange(float value) {
-    if (!std::isfinite(value)) return value;
-    return std::clamp(value, -kLargestHalf, kLargestHalf);
-}
 
 float HalfToFloat(std::uint16_t half) {
     const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000) << 16;

@@ -7,11 +7,6 @@
 // The largest finite half float.
 inline constexpr float kLargestHalf = 65504.0f;
 
-// A sample as a half-float picture holds it at best: a finite value beyond
-// the half range held at the largest half of its sign (so it stays as bright
-// as the viewer's half-float picture shows it); anything else as it is.
-float HeldInHalfRange(float value);
-
 // Exact conversion of an IEEE 754 binary16 value to binary32: signed zeros,
 // subnormals, infinities and NaN payloads (quiet bit included) carry over.
 float HalfToFloat(std::uint16_t half);

@@ -7,7 +7,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
-#include "foundation/pixel_helpers.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/kinds/media_kinds.h"
 #include "model/grade_param_table.h"
@@ -84,9 +83,6 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     road.grade = colour.grade;
     if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl.values;
     road.fast_cdl = true;
-    // The viewer's picture is half floats: samples beyond their range are held as it holds them, so
-    // that the grade meets what the screen shows, not values that overflow its arithmetic.
-    for (float& sample : pixels) sample = HeldInHalfRange(sample);
     std::vector<uint8_t> bytes = ApplyThumbnailColour(std::move(pixels), width, height, road);
     if (bytes.empty()) return false;
     // The pixel aspect widens the stored picture; the row's turns and flips then stand it as the viewer does.

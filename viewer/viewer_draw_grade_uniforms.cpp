@@ -12,6 +12,7 @@ void SetGradeUniforms(uint32_t program, const GradingParams& g, const std::strin
     auto name = [&track](const char* base) { return std::string(base) + track; };
     // The stages take these numbers as the processor's grade does.
     SetUniformFloat(program, name("Exposure").c_str(), StageExposure(g.exposure));
+    SetUniformFloat(program, name("SampleHold").c_str(), StageSampleHold(g));
     SetUniformFloat(program, name("Gamma").c_str(), StageGamma(g.gamma));
     SetUniformFloat(program, name("Brightness").c_str(), g.brightness);
     SetUniformFloat(program, name("Contrast").c_str(), g.contrast);

@@ -42,6 +42,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform float ABDiffGain;
 
         uniform float ExposureA;
+        uniform float SampleHoldA;
         uniform float GammaA;
         uniform float BrightnessA;
         uniform float ContrastA;
@@ -64,6 +65,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform int StagesOffA;
 
         uniform float ExposureB;
+        uniform float SampleHoldB;
         uniform float GammaB;
         uniform float BrightnessB;
         uniform float ContrastB;
@@ -419,6 +421,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             if (CompareOn) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
             if (CompareOn && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
+            // A float picture may hold samples far beyond the half range;
+            // each is held where the grade's arithmetic stays finite.
+            colorA.rgb = clamp(colorA.rgb, -SampleHoldA, SampleHoldA);
+            if (CompareOn) colorB.rgb = clamp(colorB.rgb, -SampleHoldB, SampleHoldB);
 
             colorA = TrackStages(colorA, 0, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
                                  A_LEVELS_ON, InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,

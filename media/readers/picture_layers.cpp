@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/pixel_helpers.h"
 #include "foundation/text.h"
 
 namespace {
@@ -172,31 +171,6 @@ void PlaceRgbaRowsFloat(float* destination, const RgbaPlacement& placement, floa
     PlaceRows(destination, placement, opaque, fetch, firstRow, endRow, SanitisedFloat);
 }
 
-namespace {
-
-// A float sample beyond the half range would become an infinity in half,
-// which the placement turns into 0: one bright channel would drop out and
-// tint the pixel. Held at the largest half instead, it stays as bright as a
-// half can be; what is not a number stays so, and is cleaned as before.
-template <typename Wide>
-const void* HeldToHalfRange(const void* row, size_t samples, std::vector<uint8_t>& held) {
-    held.resize(samples * sizeof(Wide));
-    const Wide* in = static_cast<const Wide*>(row);
-    Wide* out = reinterpret_cast<Wide*>(held.data());
-    for (size_t i = 0; i < samples; ++i)
-        out[i] =
-            std::isfinite(in[i]) ? static_cast<Wide>(std::clamp<double>(in[i], -kLargestHalf, kLargestHalf)) : in[i];
-    return held.data();
-}
-
-const void* HeldForHalf(SampleKind read_type, const void* row, size_t samples, std::vector<uint8_t>& held) {
-    if (read_type == SampleKind::Float) return HeldToHalfRange<float>(row, samples, held);
-    if (read_type == SampleKind::Double) return HeldToHalfRange<double>(row, samples, held);
-    return row;
-}
-
-}  // namespace
-
 void ConvertRowsToRgba(const RgbaConversionJob& job, int32_t firstRow, int32_t endRow) {
     const RgbaPlacement& p = job.placement;
     const size_t samples_per_row = static_cast<size_t>(p.channels_in_range) * static_cast<size_t>(p.data_width);
@@ -208,13 +182,10 @@ void ConvertRowsToRgba(const RgbaConversionJob& job, int32_t firstRow, int32_t e
     const ImageLibrary* library = converting ? LoadedImageLibrary() : nullptr;
     if (converting && !library) return;
 
-    const bool to_half = converting && job.output_type == SampleKind::Half;
-    std::vector<uint8_t> held_row;
     const RgbaRowFetch fetch = [&](int32_t row) -> const void* {
         const uint8_t* read_row = job.read_buffer + static_cast<size_t>(row) * read_row_bytes;
         if (!converting) return read_row;
-        const void* source = to_half ? HeldForHalf(job.read_type, read_row, samples_per_row, held_row) : read_row;
-        library->ConvertSamples(job.read_type, source, job.output_type, row_buffer.data(), samples_per_row);
+        library->ConvertSamples(job.read_type, read_row, job.output_type, row_buffer.data(), samples_per_row);
         return row_buffer.data();
     };
     if (job.bit_depth == 32) {

@@ -19,6 +19,7 @@
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "media/readers/picture_layers.h"
+#include "foundation/pixel_helpers.h"
 #include "media/readers/picture_reader_builtin.h"
 #include "media/readers/picture_reader_kvbx.h"
 #include "media/readers/proxy_resample.h"
@@ -202,6 +203,19 @@ void ConvertAllRows(const RgbaConversionJob& job, ParallelFor parallelFor) {
                 [&job, &bands](uint64_t band) { ConvertRowsToRgba(job, bands[band].first, bands[band].end); });
 }
 
+// A finite float sample the half range does not hold.
+template <typename Wide>
+bool AnyBeyondHalfRange(const uint8_t* samples, uint64_t count) {
+    const Wide* values = reinterpret_cast<const Wide*>(samples);
+    return std::any_of(values, values + count, [](Wide v) { return std::isfinite(v) && std::abs(v) > kLargestHalf; });
+}
+
+bool SamplesBeyondHalfRange(SampleKind type, const uint8_t* samples, uint64_t count) {
+    if (type == SampleKind::Float) return AnyBeyondHalfRange<float>(samples, count);
+    if (type == SampleKind::Double) return AnyBeyondHalfRange<double>(samples, count);
+    return false;
+}
+
 // The samples a header says its file stores, against the file's size.
 bool StoredPixelsFitFile(const ImageHeader& spec, const std::optional<FileStamp>& stamp) {
     const uint64_t sample_bytes = std::max<uint64_t>(SampleKindBytes(spec.format), 1);
@@ -223,7 +237,7 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     }
 
     const ImageHeader first_spec = reader->Header();
-    const OutputSample output = OutputSampleFor(bitDepth);
+    OutputSample output = OutputSampleFor(bitDepth);
     result.width = first_spec.width;
     result.height = first_spec.height;
     result.channels = 4;
@@ -248,7 +262,7 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
 
     const int32_t display_width = spec.full_width >= 1 ? spec.full_width : spec.width;
     const int32_t display_height = spec.full_height >= 1 ? spec.full_height : spec.height;
-    const uint64_t display_bytes = PixelBufferBytes(display_width, display_height, 4, output.bytes);
+    uint64_t display_bytes = PixelBufferBytes(display_width, display_height, 4, output.bytes);
     const uint64_t stored_output_bytes = PixelBufferBytes(spec.width, spec.height, 4, output.bytes);
     if (display_bytes == 0 || !StoredPixelsFitFile(spec, stamp) ||
         !DisplayWindowInProportion(display_bytes, stored_output_bytes)) {
@@ -268,24 +282,6 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
 
     if (!CheckExrTiles(path, *reader, spec, choice.subimage, result)) return;
 
-    const int32_t dx = PlacementOffset(spec.x, spec.full_x);
-    const int32_t dy = PlacementOffset(spec.y, spec.full_y);
-    const bool covered =
-        dx <= 0 && dy <= 0 && int64_t{spec.width} + dx >= display_width && int64_t{spec.height} + dy >= display_height;
-    const bool reducing = IsReducing(proxyScale);
-    ScratchBufferPool& pool = PictureScratchPool();
-    PooledBuffer full_size;
-    uint8_t* destination = nullptr;
-    if (reducing) {
-        full_size = PooledBuffer(pool, display_bytes);
-        if (!covered) std::fill(full_size.Bytes().begin(), full_size.Bytes().end(), uint8_t{0});
-        destination = full_size.Data();
-    } else {
-        pixels.resize(display_bytes);
-        if (!covered) std::fill(pixels.begin(), pixels.end(), uint8_t{0});
-        destination = pixels.data();
-    }
-
     std::unique_ptr<FlatImage> flattened = spec.deep ? FlattenDeepPicture(path, choice.subimage) : nullptr;
     const int32_t channel_count = flattened ? flattened->Channels() : spec.nchannels;
     const ChannelRange range = ChannelRangeOf(choice.channels, channel_count, flattened != nullptr);
@@ -297,6 +293,7 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
         SetError(result, "Invalid or implausible data-window dimensions");
         return;
     }
+    ScratchBufferPool& pool = PictureScratchPool();
     PooledBuffer read_buffer(pool, read_bytes);
 
     if (flattened) {
@@ -314,10 +311,37 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     }
     if (!result.ok) return;
 
+    // Half floats cannot hold a sample beyond their range: such a picture is
+    // read at full float, so that an exposure brings its highlights back as
+    // the library reads them rather than from the largest half.
+    if (output.type == SampleKind::Half &&
+        SamplesBeyondHalfRange(read_type, read_buffer.Data(), read_bytes / SampleKindBytes(read_type))) {
+        output = OutputSampleFor(32);
+        display_bytes = PixelBufferBytes(display_width, display_height, 4, output.bytes);
+        result.gl_type = output.gl_type;
+        result.byte_size = static_cast<int64_t>(display_bytes);
+    }
+    const int32_t dx = PlacementOffset(spec.x, spec.full_x);
+    const int32_t dy = PlacementOffset(spec.y, spec.full_y);
+    const bool covered =
+        dx <= 0 && dy <= 0 && int64_t{spec.width} + dx >= display_width && int64_t{spec.height} + dy >= display_height;
+    const bool reducing = IsReducing(proxyScale);
+    PooledBuffer full_size;
+    uint8_t* destination = nullptr;
+    if (reducing) {
+        full_size = PooledBuffer(pool, display_bytes);
+        if (!covered) std::fill(full_size.Bytes().begin(), full_size.Bytes().end(), uint8_t{0});
+        destination = full_size.Data();
+    } else {
+        pixels.resize(display_bytes);
+        if (!covered) std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+        destination = pixels.data();
+    }
+
     RgbaConversionJob job;
     job.read_type = read_type;
     job.output_type = output.type;
-    job.bit_depth = bitDepth;
+    job.bit_depth = output.type == SampleKind::Float ? 32 : bitDepth;
     job.placement = RgbaPlacement{spec.width,
                                   spec.height,
                                   channels_in_range,

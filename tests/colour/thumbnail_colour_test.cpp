@@ -2,6 +2,7 @@
 // switches, its CDL and its channel view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,33 @@ TEST(ThumbnailColour, DamagedSamplesBecomeBlackOrWhite) {
     EXPECT_EQ(ApplyThumbnailColour({0.5f, nan, 0.5f, 1.0f}, 1, 1, stored), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(ApplyThumbnailColour({0.0f, -inf, 0.2f, 0.5f}, 1, 1, stored), (std::vector<uint8_t>{255, 255, 255, 128}));
     EXPECT_EQ(ApplyThumbnailColour({nan, inf, 0.2f, 1.0f}, 1, 1, stored), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+// A float sample beyond the half range is held at the largest half once the
+// exposure is applied, one sample at a time: a half-float picture's hold at
+// exposure 0 and above, the file's own values far down, and the exposure
+// switched off holds at the largest half again.
+TEST(ThumbnailColour, SamplesAreHeldAtTheLargestHalfAfterTheExposure) {
+    struct Case {
+        float exposure;
+        bool exposure_on;
+        GradeRgb in, out;
+    };
+    const float down20 = std::ldexp(1.0f, -20);
+    for (const Case& c : {
+             Case{0.0f, true, {100000.0f, 0.25f, -1e9f}, {65504.0f, 0.25f, -65504.0f}},
+             Case{2.0f, true, {100000.0f, 0.25f, 0.0f}, {65504.0f * 4, 1.0f, 0.0f}},
+             Case{-20.0f, true, {1e12f, 2e6f, 2e5f}, {65504.0f, 2e6f * down20, 2e5f * down20}},
+             Case{-126.0f, true, {3e38f, 0.0f, 0.0f}, {3e38f * std::ldexp(1.0f, -126), 0.0f, 0.0f}},
+             Case{-20.0f, false, {1e9f, 0.25f, 0.0f}, {65504.0f, 0.25f, 0.0f}},
+         }) {
+        ThumbnailColour colour = StoredPictureColour();
+        colour.grade.exposure = c.exposure;
+        if (!c.exposure_on) colour.grade.stages_off |= kStageExposure;
+        std::vector<float> pixel = {c.in[0], c.in[1], c.in[2], 1.0f};
+        GradePixelsAsViewer(pixel.data(), 1, colour, false);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(pixel[i], c.out[i]) << "exposure " << c.exposure << " sample " << i;
+    }
 }
 
 }  // namespace

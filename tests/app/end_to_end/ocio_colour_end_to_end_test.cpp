@@ -14,12 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/colour_panel_scroll.h"
+#include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -597,6 +600,249 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     EXPECT_EQ(Ocio(*player).value("config", ""), "studio.ocio");
     Quit(*player);
     EXPECT_EQ(SavedSettings()["ocio_config"], json({{"source", "file"}, {"path", Config()}}));
+}
+
+// An AgX-style studio configuration as one is written: a log space made of
+// an inset matrix and a log2 allocation, a base view through a 37-point cube
+// with tetrahedral interpolation, a view that carries its own look, the same
+// through a shared view transform onto a display colour space, a print view
+// through the inverse of an 8192-entry 1D LUT, a data view, looks in the log
+// space (a CDL, a trilinear cube found through a context variable, primary,
+// tone and curve grades, a greyscale), file rules. Its cubes are baked by
+// ociobakelut from a helper configuration.
+constexpr const char* kAgxConfig = R"(ocio_profile_version: 2
+name: agx-studio
+search_path: luts
+roles:
+  default: sRGB
+  scene_linear: Linear Rec.709
+  aces_interchange: ACES2065-1
+  color_timing: AgX Log
+file_rules:
+  - !<Rule> {name: linear, pattern: "*", extension: exr, colorspace: Linear Rec.709}
+  - !<Rule> {name: Default, colorspace: sRGB}
+environment:
+  LOOKS: looks
+view_transforms:
+  - !<ViewTransform>
+    name: AgX
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<ColorSpaceTransform> {src: Linear Rec.709, dst: AgX Log}
+        - !<FileTransform> {src: AgX_Base_sRGB.cube, interpolation: tetrahedral}
+        - !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055, direction: forward}
+display_colorspaces:
+  - !<ColorSpace>
+    name: sRGB - Display
+    from_display_reference: !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055, direction: inverse}
+shared_views:
+  - !<View> {name: AgX VT, view_transform: AgX, display_colorspace: sRGB - Display}
+displays:
+  sRGB:
+    - !<View> {name: AgX, colorspace: AgX Base sRGB}
+    - !<View> {name: AgX Punchy, colorspace: AgX Base sRGB, looks: AgX - Punchy}
+    - !<View> {name: Standard, colorspace: sRGB}
+    - !<View> {name: Raw, colorspace: Raw}
+    - !<View> {name: Print, colorspace: Film Print}
+    - !<Views> [AgX VT]
+  sRGB - Display:
+    - !<View> {name: AgX, view_transform: AgX, display_colorspace: sRGB - Display, looks: AgX - Punchy}
+looks:
+  - !<Look>
+    name: AgX - Punchy
+    process_space: AgX Log
+    transform: !<CDLTransform> {power: [1.35, 1.35, 1.35], sat: 1.4}
+  - !<Look>
+    name: AgX - Golden
+    process_space: AgX Log
+    transform: !<FileTransform> {src: $LOOKS/Golden.cube, interpolation: linear}
+  - !<Look>
+    name: AgX - Very High Contrast
+    process_space: AgX Log
+    transform: !<GradingPrimaryTransform> {style: log, contrast: {rgb: [1, 1, 1], master: 1.57}, saturation: 0.9, pivot: {contrast: -0.2}}
+  - !<Look>
+    name: AgX - Toned
+    process_space: AgX Log
+    transform: !<GroupTransform>
+      children:
+        - !<GradingToneTransform> {style: log, shadows: {rgb: [0.2, 0.2, 0.2], master: 0.35, start: 0.4, pivot: 0.1}}
+        - !<GradingRGBCurveTransform>
+          style: log
+          red: {control_points: [-5.26017, -4, -3.75502, -3.5, -2.56702, -2.5, -0.04, 0, 2, 2.5]}
+          master: {control_points: [-6, -6, 0, 0.3, 5, 4.5]}
+        - !<CDLTransform> {power: [1.0912, 1.0912, 1.0912], sat: 1.4}
+  - !<Look>
+    name: Greyscale
+    process_space: AgX Log
+    transform: !<GroupTransform>
+      children:
+        - !<MatrixTransform> {matrix: [0.2126, 0.7152, 0.0722, 0, 0.2126, 0.7152, 0.0722, 0, 0.2126, 0.7152, 0.0722, 0, 0, 0, 0, 1]}
+        - !<ExponentTransform> {value: [1.5, 1.5, 1.5, 1]}
+colorspaces:
+  - !<ColorSpace> {name: Linear Rec.709}
+  - !<ColorSpace> {name: Raw, isdata: true}
+  - !<ColorSpace>
+    name: Film Print
+    to_scene_reference: !<FileTransform> {src: print.spi1d, interpolation: linear}
+  - !<ColorSpace>
+    name: ACEScg
+    to_scene_reference: !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
+  - !<ColorSpace>
+    name: ACES2065-1
+    to_scene_reference: !<GroupTransform>
+      children:
+        - !<BuiltinTransform> {style: ACEScg_to_ACES2065-1, direction: inverse}
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
+  - !<ColorSpace>
+    name: sRGB
+    to_scene_reference: !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
+  - !<ColorSpace>
+    name: AgX Log
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<MatrixTransform> {matrix: [0.842479, 0.0784336, 0.0792237, 0, 0.0423282, 0.878469, 0.0791661, 0, 0.0423757, 0.0784336, 0.879143, 0, 0, 0, 0, 1]}
+        - !<AllocationTransform> {allocation: lg2, vars: [-12.47393, 4.026069]}
+  - !<ColorSpace>
+    name: AgX Base sRGB
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<ColorSpaceTransform> {src: Linear Rec.709, dst: AgX Log}
+        - !<FileTransform> {src: AgX_Base_sRGB.cube, interpolation: tetrahedral}
+)";
+
+// The curves the cubes hold, as the configuration's author made them.
+constexpr const char* kAgxBakeConfig = R"(ocio_profile_version: 2
+roles: {default: agx_log}
+colorspaces:
+  - !<ColorSpace> {name: agx_log}
+  - !<ColorSpace>
+    name: agx_base
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<CDLTransform> {slope: [1.25, 1.25, 1.25], offset: [-0.12, -0.12, -0.12], power: [1.7, 1.7, 1.7]}
+        - !<MatrixTransform> {matrix: [1.1969, -0.098, -0.099, 0, -0.0529, 1.1519, -0.099, 0, -0.0529, -0.098, 1.151, 0, 0, 0, 0, 1]}
+        - !<RangeTransform> {min_in_value: 0, max_in_value: 1, min_out_value: 0, max_out_value: 1}
+  - !<ColorSpace>
+    name: golden
+    from_scene_reference: !<CDLTransform> {slope: [1.0, 0.9, 0.5], power: [0.8, 0.8, 0.8], sat: 0.8}
+)";
+
+// OpenColorIO's processor for each of the picture's four colours through a
+// view, with a look picked over the view's own when one is given: twelve
+// bytes on one line.
+constexpr const char* kAgxOracle = R"(import sys, PyOpenColorIO as O
+config_path, view, look, space = sys.argv[1:5]
+config = O.Config.CreateFromFile(config_path)
+pipeline = O.LegacyViewingPipeline()
+pipeline.setDisplayViewTransform(O.DisplayViewTransform(src=space, display='sRGB', view=view))
+if look:
+    pipeline.setLooksOverride(look)
+    pipeline.setLooksOverrideEnabled(True)
+cpu = pipeline.getProcessor(config).getDefaultCPUProcessor()
+out = []
+for colour in sys.argv[5:]:
+    out += [max(0, min(255, round(v * 255))) for v in cpu.applyRGB([float(x) for x in colour.split(',')])]
+print(' '.join(str(v) for v in out))
+)";
+
+// The four quadrants of the test pictures: three saturated colours and black.
+constexpr std::array<const char*, 4> kAgxQuadrants = {"0.9,0.12,0.08", "0.1,0.7,0.2", "0.25,0.3,0.95", "0,0,0"};
+
+// Views of an AgX-style configuration on screen, grabbed from the display,
+// match OpenColorIO's processor for the same input space (as the file rules
+// give it), view and look, for an sRGB picture and a linear EXR with
+// highlights and negatives: the base view, a view with its own look, a look
+// picked over it, a shared view transform, and a data view.
+TEST_F(OcioColourEndToEnd, AgxViewsOnScreenMatchOpenColorIOsProcessor) {
+    const std::filesystem::path agx = dir_ / "agx";
+    std::filesystem::create_directories(agx / "luts");
+    testsupport::WriteWholeFile(agx / "agx.ocio", kAgxConfig);
+    testsupport::WriteWholeFile(agx / "bake.ocio", kAgxBakeConfig);
+    std::filesystem::create_directories(agx / "luts" / "looks");
+    {
+        std::ofstream print(agx / "luts" / "print.spi1d");
+        print << "Version 1\nFrom 0.0 1.0\nLength 8192\nComponents 1\n{\n";
+        for (int i = 0; i < 8192; ++i) print << "  " << 4.0 * std::pow(i / 8191.0, 2.6) << "\n";
+        print << "}\n";
+    }
+    for (const auto& [space, cube, size] :
+         {std::tuple{"agx_base", "AgX_Base_sRGB.cube", "37"}, std::tuple{"golden", "looks/Golden.cube", "17"}})
+        ASSERT_EQ(testsupport::RunProgram({"ociobakelut", "--iconfig", (agx / "bake.ocio").string(), "--inputspace",
+                                           "agx_log", "--outputspace", space, "--format", "resolve_cube", "--cubesize",
+                                           size, (agx / "luts" / cube).string()}),
+                  0);
+    // The quadrants as an sRGB PNG, and times four less 0.05 as a linear
+    // float EXR: beyond 1 where AgX rolls highlights off, black below 0.
+    struct Plate {
+        const char* name;
+        const char* space;
+        const char* type;
+        double scale, offset;
+    };
+    const std::array<Plate, 2> plates = {Plate{"agx_plate.png", "sRGB", "uint8", 1.0, 0.0},
+                                         Plate{"agx_plate.exr", "Linear Rec.709", "float", 4.0, -0.05}};
+    for (const Plate& plate : plates) {
+        std::vector<std::string> command = {"oiiotool"};
+        for (const char* colour : kAgxQuadrants)
+            command.insert(command.end(), {"--pattern", std::string("constant:color=") + colour, "160x120", "3"});
+        command.insert(command.end(),
+                       {"--mosaic", "2x2", "--mulc", std::to_string(plate.scale), "--addc",
+                        std::to_string(plate.offset), "-d", plate.type, "-o", (dir_ / plate.name).string()});
+        ASSERT_EQ(testsupport::RunProgram(command), 0);
+    }
+
+    const auto oracle = [&](const std::string& view, const std::string& look, const Plate& plate) {
+        std::vector<std::string> command = {
+            "/usr/bin/python3", "-c", kAgxOracle, (agx / "agx.ocio").string(), view, look, plate.space};
+        for (const char* colour : kAgxQuadrants) {
+            std::string values;
+            std::istringstream parts(colour);
+            for (std::string part; std::getline(parts, part, ',');) {
+                double value = std::stod(part) * plate.scale + plate.offset;
+                // An 8-bit file holds its nearest byte.
+                if (std::string(plate.type) == "uint8") value = std::round(value * 255.0) / 255.0;
+                values += (values.empty() ? "" : ",") + std::to_string(value);
+            }
+            command.push_back(values);
+        }
+        const testsupport::CapturedRun run = testsupport::RunCaptured(command, dir_.Path());
+        std::vector<std::array<int, 3>> colours(4, {-1, -1, -1});
+        std::istringstream out(run.out);
+        for (auto& colour : colours) out >> colour[0] >> colour[1] >> colour[2];
+        return colours;
+    };
+
+    const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", (agx / "agx.ocio").string()}}}});
+    for (const Plate& plate : plates) {
+        testsupport::AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / plate.name).string()}});
+        for (const auto& [view, look] :
+             {std::pair{"AgX", ""}, std::pair{"AgX Punchy", ""}, std::pair{"AgX", "AgX - Golden"},
+              std::pair{"AgX Punchy", "AgX - Golden"}, std::pair{"AgX", "AgX - Very High Contrast"},
+              std::pair{"AgX", "Greyscale"}, std::pair{"AgX VT", ""}, std::pair{"AgX VT", "AgX - Golden"},
+              std::pair{"AgX", "AgX - Toned"}, std::pair{"Print", ""}, std::pair{"Print", "AgX - Golden"},
+              std::pair{"Raw", ""}, std::pair{"Raw", "AgX - Golden"}}) {
+            testsupport::AskOk(*player,
+                               {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}, {"look", look}});
+            // A data view is the identity, whatever look is picked over it.
+            const std::vector<std::array<int, 3>> want = oracle(view, std::string(view) == "Raw" ? "" : look, plate);
+            ASSERT_GE(want[0][0], 0) << "PyOpenColorIO did not answer";
+            // Each quadrant's colour fills a good part of the screen.
+            std::vector<int> shown(4, 0);
+            WaitFor(
+                [&] {
+                    testsupport::Rgb8Picture screen;
+                    if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+                    for (std::size_t q = 0; q < 4; ++q) shown[q] = testsupport::CountPixelsNear(screen, want[q], 2);
+                    return std::all_of(shown.begin(), shown.end(), [](int n) { return n >= 2000; });
+                },
+                30s);
+            testsupport::KeepScreenGrab(dir_.Path(), std::string("agx_") + plate.name + "_" + view + "_" + look);
+            for (std::size_t q = 0; q < 4; ++q)
+                EXPECT_GE(shown[q], 2000) << plate.name << " through " << view << " + " << look << ", quadrant " << q
+                                          << " wants " << want[q][0] << "," << want[q][1] << "," << want[q][2];
+        }
+    }
+    Quit(*player);
 }
 
 // Each notice speaks of one thing and goes with it: a refused configuration's

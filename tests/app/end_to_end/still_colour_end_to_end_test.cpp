@@ -1,9 +1,10 @@
 // Stills in the running player keep the colour their files declare: an EXR
 // tagged ACEScg is shown and written by "screenshot" as ACEScg, an ID pass as
 // stored; float samples beyond the half range reach "screenshot" held at the
-// largest half; and a 32-bit EXR exported from an 8-bit movie holds each
-// byte divided by 255. Expected colours come from OpenColorIO's CPU processor,
-// exported pixels are read with oiiotool. One player serves the whole suite.
+// largest half once the exposure is applied; and a 32-bit EXR exported from an
+// 8-bit movie holds each byte divided by 255. Expected colours come from
+// OpenColorIO's CPU processor, exported pixels are read with oiiotool. One
+// player serves the whole suite.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,6 +93,11 @@ protected:
     // Opens the picture and waits until a good part of the screen shows `colour`.
     static int ShownPixels(const std::string& name, const std::array<int, 3>& colour) {
         AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / name).string()}});
+        return PixelsShowing(colour);
+    }
+
+    // How many pixels of the screen show `colour`, once a good part does or after a wait.
+    static int PixelsShowing(const std::array<int, 3>& colour) {
         int shown = 0;
         for (int attempt = 0; attempt < 50 && shown < kEnough; ++attempt, std::this_thread::sleep_for(200ms)) {
             testsupport::Rgb8Picture screen;
@@ -200,6 +206,35 @@ TEST_F(StillColourEndToEnd, AFloatStillSpanningFarBeyondTheHalfRangeMatchesItsRe
     const double mean = squared / static_cast<double>(read.pixels.size());
     const double psnr = mean > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mean) : 99.0;
     EXPECT_GE(psnr, 40.0) << "dB against oiiotool's reading";
+}
+
+// Twenty stops down, samples far beyond the half range are held only after
+// the exposure: on screen and in "screenshot" the still shows as OpenColorIO
+// shows the file's own values with that exposure. Held at the largest half
+// first, it was a dark grey.
+TEST_F(StillColourEndToEnd, TwentyStopsDownAFloatStillFarBeyondTheHalfRangeShowsItsOwnValues) {
+    // A size of its own, to tell when it is the picture shown.
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=2000000,600000,100000", "300x200", "3",
+                                       "-d", "float", "-o", (Dir() / "far.exr").string()}),
+              0);
+    constexpr double kDown = 1.0 / (1 << 20);
+    const std::array<int, 3> down = ScreenColourOf("lin_rec709", {2000000 * kDown, 600000 * kDown, 100000 * kDown});
+    ASSERT_GE(down[0], 0);
+    ASSERT_NE(down, ScreenColourOf("lin_rec709", {65504 * kDown, 65504 * kDown, 65504 * kDown}))
+        << "the two holds must differ";
+    AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / "far.exr").string()}});
+    // The exposure goes to the loaded clip's grade.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json viewport = AskOk(*player_, {{"cmd", "status"}})["viewport"];
+            return viewport.value("source_width", 0) == 300 && viewport.value("frame_a", -1) >= 0;
+        },
+        30s));
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -20}});
+    EXPECT_GE(PixelsShowing(down), kEnough) << player_->Log();
+    testsupport::KeepScreenGrab(Dir(), "far_beyond_half_20_stops_down");
+    ExpectNear(ScreenshotPixel("far.exr"), down, "screenshot 20 stops down");
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0}});
 }
 
 TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver255) {

@@ -297,7 +297,7 @@ TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAnd
               0);
     testsupport::Rgb8Picture expected;
     ASSERT_TRUE(testsupport::ReadPpm(read, expected));
-    const std::array<double, 3> reference = MeanColour(expected);
+    std::array<double, 3> reference = MeanColour(expected);
     const auto near_reference = [&](const testsupport::Rgb8Picture& picture) {
         const std::array<double, 3> mean = MeanColour(picture);
         for (int c = 0; c < 3; ++c)
@@ -312,6 +312,28 @@ TEST_F(StudioFilesEndToEnd, AFloatPictureBeyondTheHalfRangeShowsInScreenshotsAnd
     ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
     EXPECT_TRUE(near_reference(strip)) << answer.dump() << " against " << reference[0] << " " << reference[1] << " "
                                        << reference[2];
+
+    // 20 stops down, the highlights beyond the half range come back as
+    // oiiotool reads them with the same exposure, in the screenshot and the
+    // strip alike; held at the largest half before the exposure, they were a
+    // dark grey (10 dB off).
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", wide.string(), "--ch", "R=0,G,B=0", "--mulc", "9.5367431640625e-07",
+                                       "--colorconvert", "linear", "sRGB", "-d", "uint8", "-o", read.string()}),
+              0);
+    ASSERT_TRUE(testsupport::ReadPpm(read, expected));
+    reference = MeanColour(expected);
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -20}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ScreenshotOf(*player_, Dir(), "wide_range_down", shot) && near_reference(shot); }, 30s))
+        << MeanColour(shot)[1] << " against " << reference[1];
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return StripPictures(*player_, Dir(), "wide_range_down", strip).value("status", "") == "ok" &&
+                   near_reference(strip);
+        },
+        30s))
+        << MeanColour(strip)[1] << " against " << reference[1];
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0}});
 }
 
 // "Auto" guesses the file's space again at once, after one space or a round
