@@ -1,6 +1,9 @@
 #include "media/decode/movie_header_facts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <memory>
 
 extern "C" {
@@ -12,6 +15,7 @@ extern "C" {
 #include "media/decode/camera_raw_backends.h"
 #include "media/decode/media_container.h"
 #include "media/decode/proxy_output_size.h"
+#include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
 
 namespace {
@@ -19,6 +23,10 @@ namespace {
 // The one demuxer whose header holds every sample's time: the frame count
 // and the average rate it gives are what the stream-facts pass keeps.
 constexpr const char* kSampleTableDemuxer = "mov,mp4,m4a,3gp,3g2,mj2";
+// The names QuickTime and MP4 movies go by: read with their demuxer at once,
+// without trying every demuxer's guess on the file's first bytes.
+constexpr std::string_view kSampleTableExtensions[] = {"mov", "mp4", "m4v", "qt", "3gp"};
+
 // A decoder that reorders frames hands out its first picture a few packets
 // in; one that gives none this far is left to the full open.
 constexpr int kMostPacketsForAPicture = 32;
@@ -136,10 +144,20 @@ struct HeaderOpen {
     int32_t played = -1;
 };
 
+bool NamedAsSampleTableMovie(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
+    return std::find(std::begin(kSampleTableExtensions), std::end(kSampleTableExtensions), extension) !=
+           std::end(kSampleTableExtensions);
+}
+
 std::optional<HeaderOpen> OpenSampleTable(const std::string& path) {
     AVFormatContext* opened = nullptr;
     std::string error;
-    if (!OpenMediaContainer(path, &opened, error, ContainerRead::kHeaderOnly)) return std::nullopt;
+    // A misnamed file fails here and is read as any other movie.
+    const char* demuxer = NamedAsSampleTableMovie(path) ? "mov" : nullptr;
+    if (!OpenMediaContainer(path, &opened, error, ContainerRead::kHeaderOnly, demuxer)) return std::nullopt;
     HeaderOpen open{std::unique_ptr<AVFormatContext, ContainerClose>(opened), -1};
     if (std::string(opened->iformat->name) != kSampleTableDemuxer) return std::nullopt;
     open.played = PlayedVideoStream(*opened);

@@ -97,6 +97,11 @@ std::vector<Case> Cases() {
                                  {"-f", "lavfi", "-i", "testsrc=s=64x48:r=25:d=1", "-c:v", "libx264", "-movflags",
                                   "frag_keyframe+empty_moov"}),
                      false});
+    // A movie of another container under a QuickTime name is read as that container.
+    cases.push_back({"Matroska named .mov",
+                     ExtraSample("header_misnamed.mov", {"-f", "lavfi", "-i", "testsrc=s=64x48:r=25:d=1", "-c:v",
+                                                         "libx264", "-f", "matroska"}),
+                     false});
     return cases;
 }
 
