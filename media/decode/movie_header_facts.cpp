@@ -55,21 +55,6 @@ int32_t PlayedVideoStream(const AVFormatContext& context) {
     return -1;
 }
 
-// One thread, as the stream-facts pass decodes: the size and pixel format a
-// picture's own header sets are the ones that pass would keep. `headers_only`
-// asks the decoder to read the pictures' headers and decode nothing (those
-// decoders that can).
-std::unique_ptr<AVCodecContext, CodecFree> OpenPictureDecoder(const AVCodecParameters& parameters, bool headers_only) {
-    const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
-    if (decoder == nullptr) return nullptr;
-    std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), &parameters) < 0) return nullptr;
-    codec->thread_count = 1;
-    if (headers_only) codec->skip_frame = AVDISCARD_ALL;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return nullptr;
-    return codec;
-}
-
 // The size and pixel format the decoder gives the stream's pictures.
 struct PictureShape {
     int32_t width = 0;
@@ -84,6 +69,24 @@ struct PictureShape {
 // format of the same alpha as the decoder's), other decoders read a
 // picture's headers without decoding it, and the rest decode the first picture.
 enum class ShapeRead { kParser, kHeaders, kDecode };
+
+// The codec context `read` goes through. The parser reads the stream's own
+// parameters and opens no decoder. A decoder decodes on one thread, as the
+// stream-facts pass does: the size and pixel format a picture's own header
+// sets are the ones that pass would keep. For kHeaders it is asked to read
+// the pictures' headers and decode nothing (those decoders that can).
+std::unique_ptr<AVCodecContext, CodecFree> CodecFor(const AVCodecParameters& parameters, ShapeRead read) {
+    const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
+    if (decoder == nullptr) return nullptr;  // the full open would refuse it too
+    std::unique_ptr<AVCodecContext, CodecFree> codec(
+        avcodec_alloc_context3(read == ShapeRead::kParser ? nullptr : decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), &parameters) < 0) return nullptr;
+    if (read == ShapeRead::kParser) return codec;
+    codec->thread_count = 1;
+    if (read == ShapeRead::kHeaders) codec->skip_frame = AVDISCARD_ALL;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return nullptr;
+    return codec;
+}
 
 // The next packet of `stream`, false at the end.
 bool NextPacketOf(AVFormatContext& context, int32_t stream, AVPacket& packet) {
@@ -177,7 +180,7 @@ std::optional<MovieHeaderFacts> ReadFacts(const std::string& path, bool light) {
                            : stream.codecpar->codec_id == AV_CODEC_ID_H264 ? ShapeRead::kParser
                                                                            : ShapeRead::kHeaders;
     const std::unique_ptr<AVCodecContext, CodecFree> codec =
-        OpenPictureDecoder(*stream.codecpar, read == ShapeRead::kHeaders);
+        CodecFor(*stream.codecpar, read);
     if (!codec) return std::nullopt;
     const std::optional<PictureShape> shape = LearnShape(*open->context, open->played, *codec, read);
     if (!shape) return std::nullopt;
