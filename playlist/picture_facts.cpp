@@ -99,9 +99,10 @@ ClipProbeFacts MeasureMovie(const std::string& path) {
     const std::optional<MovieHeaderFacts> header = ReadMovieHeaderFacts(path);
     if (!header) return MeasureMovieWithDecoder(path);
     RecordClipSizeFacts(ClipPathKey(path), path, true, {true, header->width, header->height, header->has_alpha});
-    return ClipProbeFacts{
-        .is_video = true, .ok = true, .frame_count = ClampedFrameCount(header->frame_count),
-        .frame_rate = header->frame_rate};
+    return ClipProbeFacts{.is_video = true,
+                          .ok = true,
+                          .frame_count = ClampedFrameCount(header->frame_count),
+                          .frame_rate = header->frame_rate};
 }
 
 bool SameFileVersion(const FileIdentity& a, const FileIdentity& b) {

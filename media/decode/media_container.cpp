@@ -42,8 +42,8 @@ void SetDeadline(AVFormatContext* context, intptr_t ticks) { context->opaque = r
 
 }  // namespace
 
-bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error,
-                        ContainerRead read, const char* demuxer) {
+bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error, ContainerRead read,
+                        const char* demuxer) {
     *context = nullptr;
     std::error_code code;
     const std::filesystem::file_status status = std::filesystem::status(path, code);

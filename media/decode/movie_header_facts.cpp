@@ -48,7 +48,8 @@ struct FrameFree {
 int32_t PlayedVideoStream(const AVFormatContext& context) {
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream* stream = context.streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             return static_cast<int32_t>(i);
         }
     }
@@ -176,11 +177,10 @@ std::optional<MovieHeaderFacts> ReadFacts(const std::string& path, bool light) {
     std::optional<HeaderOpen> open = OpenSampleTable(path);
     if (!open) return std::nullopt;
     const AVStream& stream = *open->context->streams[open->played];
-    const ShapeRead read = !light                                         ? ShapeRead::kDecode
+    const ShapeRead read = !light                                          ? ShapeRead::kDecode
                            : stream.codecpar->codec_id == AV_CODEC_ID_H264 ? ShapeRead::kParser
                                                                            : ShapeRead::kHeaders;
-    const std::unique_ptr<AVCodecContext, CodecFree> codec =
-        CodecFor(*stream.codecpar, read);
+    const std::unique_ptr<AVCodecContext, CodecFree> codec = CodecFor(*stream.codecpar, read);
     if (!codec) return std::nullopt;
     const std::optional<PictureShape> shape = LearnShape(*open->context, open->played, *codec, read);
     if (!shape) return std::nullopt;

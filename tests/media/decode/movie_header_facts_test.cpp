@@ -37,7 +37,8 @@ double RateOf(const std::string& fraction) {
 Probed FFprobe(const std::string& path) {
     const std::string line = testsupport::ShellOutput(
         "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate,nb_frames "
-        "-of default=noprint_wrappers=1 '" + path + "'");
+        "-of default=noprint_wrappers=1 '" +
+        path + "'");
     Probed probed;
     std::istringstream in(line);
     for (std::string entry; std::getline(in, entry);) {
@@ -83,9 +84,8 @@ std::vector<Case> Cases() {
     }
     // A size the coded macroblocks round up (the stream crops it) at a broadcast rate.
     cases.push_back({"cropped H.264 at 23.976",
-                     ExtraSample("header_cropped.mp4",
-                                 {"-f", "lavfi", "-i", "testsrc=s=202x114:r=24000/1001:d=1", "-c:v", "libx264",
-                                  "-pix_fmt", "yuv444p", "-bf", "2"}),
+                     ExtraSample("header_cropped.mp4", {"-f", "lavfi", "-i", "testsrc=s=202x114:r=24000/1001:d=1",
+                                                        "-c:v", "libx264", "-pix_fmt", "yuv444p", "-bf", "2"}),
                      true});
     cases.push_back({"PNG with alpha in mov",
                      ExtraSample("header_png_alpha.mov",
@@ -93,9 +93,8 @@ std::vector<Case> Cases() {
                      true});
     // Fragments carry no sample table in the header: no frame count there.
     cases.push_back({"fragmented mp4",
-                     ExtraSample("header_fragmented.mp4",
-                                 {"-f", "lavfi", "-i", "testsrc=s=64x48:r=25:d=1", "-c:v", "libx264", "-movflags",
-                                  "frag_keyframe+empty_moov"}),
+                     ExtraSample("header_fragmented.mp4", {"-f", "lavfi", "-i", "testsrc=s=64x48:r=25:d=1", "-c:v",
+                                                           "libx264", "-movflags", "frag_keyframe+empty_moov"}),
                      false});
     // A movie of another container under a QuickTime name is read as that container.
     cases.push_back({"Matroska named .mov",
