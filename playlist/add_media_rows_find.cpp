@@ -24,16 +24,7 @@ bool MovieDecoderOpens(const std::string& path) {
 }  // namespace
 
 int32_t IndexOfMediaPath(const PlaylistManager& playlist, const std::string& path) {
-    if (path.empty()) return -1;
-    std::lock_guard lock(playlist.RowMutex);
-    const uint64_t count = playlist.size();
-    for (uint64_t index = 0; index < count; ++index) {
-        const PlaylistItem& row = playlist.at(index);
-        if (row.path == path || (!row.source_swf.empty() && row.source_swf == path)) {
-            return static_cast<int32_t>(index);
-        }
-    }
-    return -1;
+    return playlist.FirstRowOfMediaPath(path);
 }
 
 int32_t IndexOfMediaPath(const std::string& path) { return IndexOfMediaPath(Playlist(), path); }

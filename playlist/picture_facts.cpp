@@ -18,6 +18,7 @@
 #include "foundation/text.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/movie_header_facts.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/image_sequence.h"
@@ -38,6 +39,10 @@ struct PictureSizeCache {
 PictureSizeCache& SizeCache() {
     static PictureSizeCache* cache = new PictureSizeCache();
     return *cache;
+}
+
+int32_t ClampedFrameCount(int64_t count) {
+    return static_cast<int32_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
 }
 
 // Reads only the header; the library's error text is fetched when the open
@@ -68,17 +73,15 @@ std::string SizeKeyOf(const std::string& path, const FileIdentity& identity) {
     return path + "|" + std::to_string(identity.modified_ns);
 }
 
-ClipProbeFacts MeasureMovie(const std::string& path) {
+// The full open, for what the container's header does not tell.
+ClipProbeFacts MeasureMovieWithDecoder(const std::string& path) {
     ClipProbeFacts facts;
     facts.is_video = true;
-    // A pipe or device is never handed to the decoder: opening one can block.
-    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
     FFmpegDecoder decoder;
     decoder.noAudio = true;  // the facts are the picture's: no sound decoder is opened
     facts.ok = decoder.Open(path, 1, 1.0f, false);
     if (facts.ok) {
-        facts.frame_count =
-            static_cast<int32_t>(std::clamp<int64_t>(decoder.frameCount, 0, std::numeric_limits<int32_t>::max()));
+        facts.frame_count = ClampedFrameCount(decoder.frameCount);
         facts.frame_rate = decoder.frameRate;
         // The decoder the size measure would open, open already: a row's
         // probe brings its size too, so a long playlist is opened once a row.
@@ -86,6 +89,20 @@ ClipProbeFacts MeasureMovie(const std::string& path) {
                             {true, decoder.outWidth, decoder.outHeight, decoder.hasAlpha});
     }
     return facts;
+}
+
+ClipProbeFacts MeasureMovie(const std::string& path) {
+    // A pipe or device is never handed to the decoder: opening one can block.
+    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return ClipProbeFacts{.is_video = true};
+    // Most review movies carry their length in the header: read that way a
+    // long playlist's rows cost a header and one picture each.
+    const std::optional<MovieHeaderFacts> header = ReadMovieHeaderFacts(path);
+    if (!header) return MeasureMovieWithDecoder(path);
+    RecordClipSizeFacts(ClipPathKey(path), path, true, {true, header->width, header->height, header->has_alpha});
+    return ClipProbeFacts{.is_video = true,
+                          .ok = true,
+                          .frame_count = ClampedFrameCount(header->frame_count),
+                          .frame_rate = header->frame_rate};
 }
 
 bool SameFileVersion(const FileIdentity& a, const FileIdentity& b) {

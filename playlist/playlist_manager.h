@@ -15,6 +15,7 @@
 #include "model/playlist_item.h"
 #include "playlist/autosave_hooks.h"
 #include "playlist/kept_notes.h"
+#include "playlist/row_path_index.h"
 
 // One path-mapping rule of a tracker site: a prefix and what replaces it on
 // each system. Applied when a playlist file is read.
@@ -277,6 +278,9 @@ public:
     // note buffer. Only the main thread adds, moves or removes rows; it reads
     // through this under RowMutex, which the threads filling rows hold.
     const std::vector<PlaylistItem>& rows() const { return rows_; }
+    // The first row whose path or Flash source is `path` (byte for byte);
+    // -1 for an empty path or none. Takes RowMutex; no walk of every row.
+    int32_t FirstRowOfMediaPath(const std::string& path) const;
 
 private:
     // ApplyClipProbeResult for a path of document_rows_awaiting_probe; false
@@ -284,6 +288,7 @@ private:
     bool ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice);
 
     std::vector<PlaylistItem> rows_;
+    mutable RowPathIndex path_index_;  // under RowMutex
 };
 
 // The process's one playlist, made on first use and kept until exit.

@@ -13,6 +13,11 @@ std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {
     return paths;
 }
 
+int32_t PlaylistManager::FirstRowOfMediaPath(const std::string& path) const {
+    std::lock_guard lock(RowMutex);
+    return path_index_.Find(rows_, path);
+}
+
 int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& path) {
     if (path.empty()) return -1;
     const std::string wanted = NormalizePathKey(path);

@@ -24,6 +24,7 @@ void PlaylistManager::Move(uint64_t from, uint64_t to) {
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(from));
     const uint64_t position = std::min<uint64_t>(to, rows_.size());
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position), std::move(row));
+    path_index_.Forget();
     generation.fetch_add(1);
     restore_pending = 1;
     AutoSave();
@@ -34,6 +35,7 @@ void PlaylistManager::erase(uint64_t index) {
     if (index >= rows_.size()) return;
     PlaylistItem removed = std::move(rows_[index]);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    path_index_.Forget();
     generation.fetch_add(1);
 
     const uint32_t card = removed.thumb_texture;
@@ -77,6 +79,7 @@ void PlaylistManager::clear() {
     // rows' storage goes with them, not kept for as many rows as ever were.
     rows_.clear();
     rows_.shrink_to_fit();
+    path_index_.Forget();
     document_rows_awaiting_probe.clear();
     restore_pending = 1;
     AutoSave();
@@ -86,6 +89,7 @@ void PlaylistManager::InsertAt(uint64_t position, const PlaylistItem& row) {
     std::lock_guard lock(RowMutex);
     position = std::min<uint64_t>(position, rows_.size());
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position), row);
+    path_index_.Forget();
     generation.fetch_add(1);
     restore_pending = 1;
     AutoSave();

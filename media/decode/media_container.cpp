@@ -42,7 +42,8 @@ void SetDeadline(AVFormatContext* context, intptr_t ticks) { context->opaque = r
 
 }  // namespace
 
-bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error) {
+bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error, ContainerRead read,
+                        const char* demuxer) {
     *context = nullptr;
     std::error_code code;
     const std::filesystem::file_status status = std::filesystem::status(path, code);
@@ -68,9 +69,10 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
     av_dict_set(&options, "format_whitelist", kMovieDemuxers, 0);
     // The explicit protocol keeps a name such as "a:b.mov" a file name.
     const std::string url = "file:" + path;
-    int result = avformat_open_input(&opened, url.c_str(), nullptr, &options);  // frees `opened` on failure
+    const AVInputFormat* format = demuxer != nullptr ? av_find_input_format(demuxer) : nullptr;
+    int result = avformat_open_input(&opened, url.c_str(), format, &options);  // frees `opened` on failure
     av_dict_free(&options);
-    if (result >= 0) result = avformat_find_stream_info(opened, nullptr);
+    if (result >= 0 && read == ContainerRead::kStreamFacts) result = avformat_find_stream_info(opened, nullptr);
     if (result < 0) {
         avformat_close_input(&opened);
         error = Clock::now() >= deadline ? "it did not open within " + std::to_string(kOpenPatience.count()) + " s"

@@ -7,11 +7,20 @@
 
 struct AVFormatContext;
 
-// Opens `path` into `*context` and reads its stream facts (null on failure,
-// with the reason in `error`). Only demuxers of self-contained movie and sound
-// files are used, and the open gives up after a deadline, so it never waits
-// on other inputs that a playlist-like file names.
-bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error);
+// How much of the file an open reads: its header alone (what the demuxer
+// finds there, no picture decoded), or the stream facts too, which FFmpeg
+// learns by decoding the first frames of each stream.
+enum class ContainerRead { kHeaderOnly, kStreamFacts };
+
+// Opens `path` into `*context` and reads its header, then its stream facts
+// unless told not to (null on failure, with the reason in `error`). A
+// `demuxer` named (FFmpeg's short name) reads the file without guessing its
+// format first, and refuses a file of another format. Only
+// demuxers of self-contained movie and sound files are used, and the open
+// gives up after a deadline, so it never waits on other inputs that a
+// playlist-like file names.
+bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error,
+                        ContainerRead read = ContainerRead::kStreamFacts, const char* demuxer = nullptr);
 
 // Makes every later read of an opened context give up at `deadline` (the
 // epoch clears it): a reader on the main thread must never wait unbounded.

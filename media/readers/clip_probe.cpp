@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr std::size_t kRowProbesAtOnce = 2;
+// A row's probe reads a header and little else: four at a time finish a long
+// playlist's rows sooner on a busy machine without holding a processor long.
+constexpr std::size_t kRowProbesAtOnce = 4;
 
 bool StartProbeOn(const char* worker, std::size_t at_once, std::function<void()> run, const std::string& path) {
     try {

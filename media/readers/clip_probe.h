@@ -12,7 +12,7 @@ struct ClipProbeJob;
 bool StartClipProbe(std::shared_ptr<ClipProbeJob> job);
 
 // Runs the job as StartClipProbe does, but on the "qj-row-probe" workers,
-// two jobs at a time in the order started, below normal priority and behind
+// four jobs at a time in the order started, below normal priority and behind
 // the first picture of the row on screen (foundation/row_walks_hold.h): the
 // background probes of a long playlist's rows neither crowd the processors
 // nor hold a switch's probe.

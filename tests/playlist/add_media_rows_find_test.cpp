@@ -3,6 +3,7 @@
 // on the process's playlist with hooks standing in for the floors above.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/add_media_rows_restore.h"
 #include "playlist/add_media_rows_versions.h"
+#include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/shot_groups.h"
@@ -139,6 +141,46 @@ TEST_F(MediaRowsOnPlaylist, FlashFileWithCachedRenderBecomesARowFoundByItsSource
     EXPECT_EQ(row.source_swf, swf);
     EXPECT_EQ(FindOrAddMediaRow(swf), 1);
     EXPECT_EQ(Playlist().size(), 2u);
+}
+
+// The path index kept beside the rows answers as a walk of every row would,
+// through every way rows change.
+TEST_F(MediaRowsOnPlaylist, IndexOfMediaPathFollowsTheRowsThroughEveryChange) {
+    PlaceRow("/shots/b.mov");
+    PlaceRow("/shots/a.mov");
+    PlaceRow("/shots/a.mov");  // a second row of the same path
+    EXPECT_EQ(IndexOfMediaPath("/shots/a.mov"), 1);
+
+    Playlist().Move(0, 2);  // a, a, b: the row found before still holds the path, but is no longer the first
+    EXPECT_EQ(IndexOfMediaPath("/shots/a.mov"), 0);
+    EXPECT_EQ(IndexOfMediaPath("/shots/b.mov"), 2);
+    Playlist().erase(2);  // a, a
+    EXPECT_EQ(IndexOfMediaPath("/shots/b.mov"), -1);
+    PlaylistItem c;
+    c.path = "/shots/a.mov";
+    Playlist().InsertAt(0, c);  // a, a, a
+    Playlist().at(1).path = "/shots/c.mov";
+    PlaylistItem moved = Playlist().CopyItemAt(1);
+    Playlist().erase(1);
+    Playlist().InsertAt(2, moved);  // a, a, c
+    EXPECT_EQ(IndexOfMediaPath("/shots/c.mov"), 2);
+    EXPECT_EQ(IndexOfMediaPath("/shots/a.mov"), 0);
+    PlaceRow("/renders/intro.0001.png", false, "/flash/intro.swf");  // appended after the last build
+    EXPECT_EQ(IndexOfMediaPath("/flash/intro.swf"), 3);
+    EXPECT_EQ(IndexOfMediaPath("/renders/intro.0001.png"), 3);
+
+    {  // a path changed in place, without the manager
+        std::lock_guard lock(Playlist().RowMutex);
+        Playlist().at(0).path = "/shots/d.mov";
+    }
+    EXPECT_EQ(IndexOfMediaPath("/shots/d.mov"), 0);
+    EXPECT_EQ(IndexOfMediaPath("/shots/a.mov"), 1);
+    ClipProbeFacts facts;
+    ASSERT_TRUE(Playlist().RelinkRow(2, "/shots/e.mov", facts));
+    EXPECT_EQ(IndexOfMediaPath("/shots/e.mov"), 2);
+    EXPECT_EQ(IndexOfMediaPath("/shots/c.mov"), -1);
+    Playlist().clear();
+    EXPECT_EQ(IndexOfMediaPath("/shots/e.mov"), -1);
 }
 
 TEST_F(MediaRowsOnPlaylist, RequestClipProbeSendsOneBackgroundProbePerPendingRow) {
