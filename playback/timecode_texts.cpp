@@ -39,8 +39,3 @@ std::string ScaleFractionLabel(float scale) {
     const double divisor = std::floor(1.0 / static_cast<double>(scale) + 0.5);
     return "1/" + std::to_string(static_cast<long long>(std::min(divisor, 1e15)));
 }
-
-std::function<std::string(int32_t)> MakeTimecodeLabeler(double fps) {
-    const double rate = fps > 0.0 ? fps : 24.0;
-    return [rate](int32_t frame) { return FormatTimecode(frame, rate, DropFrameForRate(rate)); };
-}

@@ -2,7 +2,6 @@
 // The short time texts of counters, tooltips and labels, built on
 // FormatTimecode, and the fraction labels of proxy tiers and scales.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // FormatTimecode without its frames field and without a leading "00:" hours
@@ -19,8 +18,3 @@ std::string ProxyTierLabel(float scale);
 
 // "1/1" from 0.999999 up; else "1/" and the whole part of 1 / scale + 0.5.
 std::string ScaleFractionLabel(float scale);
-
-// The timecode callback of the toolbar and the one-line scrub bar: full
-// timecodes at `fps` (24 when it is not above 0), drop-frame as the clip or
-// the preference decides.
-std::function<std::string(int32_t)> MakeTimecodeLabeler(double fps);
