@@ -58,9 +58,11 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item) {
     item.input_space_resolved = true;
     if (item.color_space_user_set) return true;
     const DecodePictureSettings& settings = DecodeSettings();
-    item.grading.input_space = PickByLinearExtension(item.path, settings.default_space_scene_linear.load(),
-                                                     settings.default_space_display.load());
-    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading.input_space) + " " +
+    const int32_t space = PickByLinearExtension(item.path, settings.default_space_scene_linear.load(),
+                                                settings.default_space_display.load());
+    // A row left in the default space keeps no grade of its own.
+    if (space != item.grading->input_space) item.grading.Edit().input_space = space;
+    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading->input_space) + " " +
                     item.path);
     return true;
 }
@@ -82,7 +84,7 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     ThumbnailColour road;
     road.twin = twin;
     road.grade = colour.grade;
-    if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl.values;
+    if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl->values;
     road.fast_cdl = true;
     // The viewer's picture is half floats: samples beyond their range are held as it holds them, so
     // that the grade meets what the screen shows, not values that overflow its arithmetic.
