@@ -43,7 +43,7 @@ const PlaylistItem& Row() {
     static const PlaylistItem row = [] {
         PlaylistItem item = PlaylistItemForPath("/bench/shot.mov");
         item.input_space_resolved = true;
-        item.grading.exposure = 0.5f;
+        item.grading.Edit().exposure = 0.5f;
         return item;
     }();
     return row;

@@ -45,7 +45,7 @@ void BM_RegradeKeptThumbnails(benchmark::State& state) {
     row.input_space_resolved = true;  // a row whose input space the player already settled
     double worst_ms = 0.0;
     for (auto _ : state) {
-        row.grading.exposure += 0.25f;
+        row.grading.Edit().exposure += 0.25f;
         const uint64_t generation = generations.Advance(kRegradeCurrentRow);
         const uint64_t dropped_before = worker.Dropped();
         const auto start = std::chrono::steady_clock::now();

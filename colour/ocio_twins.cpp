@@ -70,6 +70,6 @@ ColorTwinPtr ThumbnailOcioProcessor(const ClipColourFacts& clip, const OcioConte
 
 ColorTwinPtr RowOcioTwin(const PlaylistItem& row) {
     return ThumbnailOcioProcessor(
-        {row.input_space_name, row.input_space_name_for, row.color_space_user_set, row.grading.input_space, row.path},
+        {row.input_space_name, row.input_space_name_for, row.color_space_user_set, row.grading->input_space, row.path},
         OcioContextVarsOfItem(row, nullptr));
 }

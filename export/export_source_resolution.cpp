@@ -82,7 +82,7 @@ void TakeCdl(const PlaylistItem& row, bool as_shown, ExportJob& job) {
         return;
     }
     job.cdl_on = CdlValues::HasEffect(row.cdl);
-    if (job.cdl_on) job.cdl = row.cdl.values;
+    if (job.cdl_on) job.cdl = row.cdl->values;
 }
 
 // An export in the viewer's colours goes through what the viewer adds to the

@@ -50,7 +50,7 @@ void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row, const Ite
     } else {
         LogMissingHookOnce(logged, "grade");
     }
-    if (!row.input_space_name.empty() && row.input_space_name_for == row.grading.input_space) {
+    if (!row.input_space_name.empty() && row.input_space_name_for == row.grading->input_space) {
         entry["input_space_name"] = SanitizeUtf8(row.input_space_name);
     }
 }
@@ -97,11 +97,11 @@ nlohmann::json WriteItemStateJson(const PlaylistItem& row) {
     entry["has_saved_settings"] = row.has_saved_settings;
     if (row.has_saved_settings) WriteViewSettings(entry, row, hooks);
 
-    if (row.cdl.present) {
+    if (row.cdl->present) {
         entry["cdl"] = CdlStateToJson(row.cdl);
-    } else if (!row.cdl.extra->is_null()) {
+    } else if (!row.cdl->extra->is_null()) {
         // A CDL that could not be read is written back as it came.
-        entry["cdl"] = *row.cdl.extra;
+        entry["cdl"] = *row.cdl->extra;
     }
     entry["annotations"] = AnnotationsToJson(row);
     return entry;

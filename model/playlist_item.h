@@ -17,6 +17,7 @@
 #include "model/guest_note.h"
 #include "model/note_attachment.h"
 #include "model/note_edit_buffer.h"
+#include "model/rare_member.h"
 #include "model/shot_cdl.h"
 #include "model/tracking_metadata.h"
 #include "model/write_counted_list.h"
@@ -74,11 +75,11 @@ struct PlaylistItem {
     bool has_saved_settings = false;  // the row's own view settings are meaningful
     bool color_space_user_set = false;
     bool input_space_resolved = false;
-    GradingParams grading;
+    RareMember<GradingParams> grading;  // held once the row is graded
     std::string input_space_name;       // chosen OpenColorIO input space
     int32_t input_space_name_for = -1;  // grading.input_space the name belongs to
     uint8_t input_space_name_flag = 0;  // where the choice came from; 0 counts as 1
-    ShotCdl cdl;
+    RareMember<ShotCdl> cdl;
     int32_t par_idx = 0;
     float custom_par = 1.0f;
     float zoom = 1.0f;
@@ -94,7 +95,7 @@ struct PlaylistItem {
     bool upload_in_progress = false;
     bool upload_ready = false;
     std::string upload_url;  // pre-signed address, valid when upload_ready
-    TrackingMetadata x_tracking;
+    RareMember<TrackingMetadata> x_tracking;
     int64_t tracker_media_id = -1;  // the tracker's id of the row's media; -1 for none
     int64_t preview_size = -1;      // bytes of the tracker preview; -1: unknown
     // Members of the row's object in a playlist document that this version

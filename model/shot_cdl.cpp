@@ -71,6 +71,12 @@ bool ShotCdl::operator==(const ShotCdl& other) const {
     return on == other.on && values == other.values && id == other.id && source == other.source;
 }
 
+bool IsRareMemberDefault(const ShotCdl& cdl) {
+    const ShotCdl unset;
+    return !cdl.present && cdl.on && cdl.values == unset.values && cdl.id.empty() && cdl.source.empty() &&
+           cdl.refusal.empty() && cdl.extra == unset.extra;
+}
+
 nlohmann::json CdlStateToJson(const ShotCdl& cdl) {
     if (!cdl.present) return nullptr;
     nlohmann::json object = CdlValuesToJson(cdl.values);

@@ -32,6 +32,10 @@ struct ShotCdl {
     bool operator==(const ShotCdl& other) const;
 };
 
+// Every member at its default, the ones equality skips for an absent CDL
+// included: a row may let go of such a CDL without losing what it carries.
+bool IsRareMemberDefault(const ShotCdl& cdl);
+
 // null for an absent CDL; otherwise the values object with "id" and "source"
 // when not empty and "on": false only when switched off.
 nlohmann::json CdlStateToJson(const ShotCdl& cdl);

@@ -136,7 +136,7 @@ PlaylistDocumentParse Failure(PlaylistDocumentProblem problem, std::string messa
 
 // A row that a load adds: one with media, or one without media that a tracker
 // item stands for.
-bool RowIsAdded(const PlaylistItem& row) { return !row.path.empty() || !row.x_tracking.tracker_kind.empty(); }
+bool RowIsAdded(const PlaylistItem& row) { return !row.path.empty() || !row.x_tracking->tracker_kind.empty(); }
 
 // Each row is read in its place: a row carries its note's edit buffer, which
 // a move copies whole, and a thousand rows read at every save's check.

@@ -129,7 +129,7 @@ void ReadSavedViewSettingsJson(const json& element, PlaylistItem& row, std::vect
         return;
     }
     row.input_space_name = name->get<std::string>();
-    row.input_space_name_for = row.grading.input_space;
+    row.input_space_name_for = row.grading->input_space;
     row.input_space_name_flag = kInputSpaceFromFile;
 }
 
@@ -143,9 +143,10 @@ void ReadRowCdlJson(const json& element, PlaylistItem& row, std::vector<std::str
         row.cdl = std::move(cdl);
         return;
     }
-    row.cdl = ShotCdl{};
-    row.cdl.refusal = refusal;
-    row.cdl.extra = *found;
+    ShotCdl kept;
+    kept.refusal = refusal;
+    kept.extra = *found;
+    row.cdl = std::move(kept);
     warnings.push_back(SanitizeUtf8(row.path) + ": cdl " + refusal + ", left out");
 }
 

@@ -322,7 +322,9 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);
         added.is_video = row.media ? is_video : false;
-        added.document_unknown_keys = row.unknown_keys;  // a copy: the record takes no json by move
+        // A copy (the record takes no json by move), and none for a row whose
+        // every member was read: an empty object on the heap of every row.
+        if (!row.unknown_keys.empty()) added.document_unknown_keys = row.unknown_keys;
     }
     if (!append) {
         const int32_t last = static_cast<int32_t>(rows_.size()) - 1;

@@ -22,7 +22,7 @@ bool RowHasNote(const PlaylistItem& row, const std::string& note_text) {
     return HasNonSpace(note_text) || !row.attachments.empty();
 }
 
-std::string ShotOfRow(const PlaylistItem& row) { return ShotNameOf(row.display_name, row.x_tracking.shot_name); }
+std::string ShotOfRow(const PlaylistItem& row) { return ShotNameOf(row.display_name, row.x_tracking->shot_name); }
 
 void ForgetRowNotes(PlaylistItem& row) {
     row.annotations.clear();
@@ -81,7 +81,7 @@ KeptNotesSummary PlaylistManager::KeepNotesOfRow(uint64_t index) {
 
     KeptNotes& entry = kept_notes[summary.key];
     if (entry.path.empty()) entry.path = row.path;
-    const std::string& shot = row.x_tracking.shot_name;
+    const std::string& shot = row.x_tracking->shot_name;
     if (!shot.empty() && shot.size() <= kMaxKeptShotBytes) entry.shot = shot;
     MergeFrameDrawings(entry.drawings, row.annotations);
     entry.text = MergeNoteText(entry.text, note_text);

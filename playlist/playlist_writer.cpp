@@ -56,10 +56,10 @@ json WritePlaylistRowJson(const PlaylistItem& row) {
     if (!row.guest_notes.empty()) object["guest_notes"] = WriteGuestNotes(row.guest_notes);
     if (!row.attachments.empty()) object["attachments"] = WriteNoteAttachments(row.attachments);
     if (row.has_saved_settings) WriteSavedViewSettingsJson(object, row);
-    if (row.cdl.present) {
+    if (row.cdl->present) {
         object["cdl"] = CdlStateToJson(row.cdl);
-    } else if (!row.cdl.extra->is_null()) {
-        object["cdl"] = *row.cdl.extra;  // refused when read: written back as it came
+    } else if (!row.cdl->extra->is_null()) {
+        object["cdl"] = *row.cdl->extra;  // refused when read: written back as it came
     }
     if (TrackingHasAny(row.x_tracking)) object["x_tracking"] = TrackingMetadataJsonOf(row.x_tracking);
     if (row.document_unknown_keys->is_object()) AddMissingMembers(object, *row.document_unknown_keys);
@@ -78,7 +78,7 @@ void WriteSavedViewSettingsJson(json& object, const PlaylistItem& row) {
     object["rotation"] = row.rotation;
     object["grading"] = GradeToJson(row.grading, false);
     // A name chosen for another input space no longer describes this grade.
-    if (!row.input_space_name.empty() && row.input_space_name_for == row.grading.input_space) {
+    if (!row.input_space_name.empty() && row.input_space_name_for == row.grading->input_space) {
         object["input_space_name"] = SanitizeUtf8(row.input_space_name);
     }
 }

@@ -27,7 +27,7 @@ bool RowHasNote(const PlaylistItem& row) {
 
 RelinkShotRow RowLine(const PlaylistItem& row, const std::string& missing_path) {
     RelinkShotRow line;
-    line.shot_name = ShotNameOf(row.display_name, row.x_tracking.shot_name);
+    line.shot_name = ShotNameOf(row.display_name, row.x_tracking->shot_name);
     line.missing_path = missing_path;
     line.kept_notes = RowHasNote(row) ? 1 : 0;
     line.kept_drawings = FramesWithDrawings(row.annotations);

@@ -309,8 +309,8 @@ void DecideRows(int32_t decision) {
         if (decision <= 2) {
             for (int32_t row : targets) {
                 PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-                if (!item.x_tracking.studio_status.empty()) {
-                    item.x_tracking.studio_status.clear();
+                if (!item.x_tracking->studio_status.empty()) {
+                    item.x_tracking.Edit().studio_status.clear();
                     MarkPickedRowChanged(row);
                     changed = true;
                 }

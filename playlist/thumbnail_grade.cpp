@@ -57,9 +57,11 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item) {
     item.input_space_resolved = true;
     if (item.color_space_user_set) return true;
     const DecodePictureSettings& settings = DecodeSettings();
-    item.grading.input_space = PickByLinearExtension(item.path, settings.default_space_scene_linear.load(),
-                                                     settings.default_space_display.load());
-    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading.input_space) + " " +
+    const int32_t space = PickByLinearExtension(item.path, settings.default_space_scene_linear.load(),
+                                                settings.default_space_display.load());
+    // A row left in the default space keeps no grade of its own.
+    if (space != item.grading->input_space) item.grading.Edit().input_space = space;
+    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading->input_space) + " " +
                     item.path);
     return true;
 }
@@ -81,7 +83,7 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     ThumbnailColour road;
     road.twin = twin;
     road.grade = colour.grade;
-    if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl.values;
+    if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl->values;
     road.fast_cdl = true;
     std::vector<uint8_t> bytes = ApplyThumbnailColour(std::move(pixels), width, height, road);
     if (bytes.empty()) return false;

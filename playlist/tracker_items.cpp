@@ -50,7 +50,7 @@ std::vector<RowMatchFacts> RowFacts(const PlaylistManager& playlist) {
     std::vector<RowMatchFacts> rows;
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& row = playlist.at(i);
-        rows.push_back({row.path, !row.x_tracking.tracker_kind.empty()});
+        rows.push_back({row.path, !row.x_tracking->tracker_kind.empty()});
     }
     return rows;
 }
@@ -61,7 +61,7 @@ bool MergeIntoRow(PlaylistManager& playlist, int32_t m, const PlaylistItem& item
     std::lock_guard lock(playlist.RowMutex);
     if (static_cast<uint64_t>(m) >= playlist.size()) return false;
     PlaylistItem& row = playlist.at(m);
-    if (!row.x_tracking.tracker_kind.empty() ||
+    if (!row.x_tracking->tracker_kind.empty() ||
         FoldedPath(row.path, kFoldPathCase) != FoldedPath(item.path, kFoldPathCase))
         return false;
     row.x_tracking = MergeTrackingMetadata(row.x_tracking, item.x_tracking);

@@ -96,18 +96,21 @@ void ReadSavedViewSettings(const nlohmann::json& entry, PlaylistItem& row, const
         else
             LogMissingReaderOnce(grade_logged, "grade");
     }
-    ReadInputSpaceName(entry, row.grading.input_space, row);
+    ReadInputSpaceName(entry, row.grading->input_space, row);
 }
 
 // A CDL that does not read is kept verbatim so the next save writes it back.
 void ReadCdl(const nlohmann::json& entry, PlaylistItem& row) {
     const auto found = entry.find("cdl");
     if (found == entry.end() || found->is_null()) return;
-    row.cdl = ShotCdl{};
-    const std::string refusal = ReadShotCdlJson(*found, row.cdl);
+    ShotCdl cdl;
+    const std::string refusal = ReadShotCdlJson(*found, cdl);
+    if (!refusal.empty()) {
+        cdl.refusal = refusal;
+        cdl.extra = *found;
+    }
+    row.cdl = std::move(cdl);
     if (refusal.empty()) return;
-    row.cdl.refusal = refusal;
-    row.cdl.extra = *found;
     WriteDebugLog("[Session] The CDL of " + SanitizeUtf8(row.path) + " does not read (" + refusal +
                   "); it is kept as saved and not applied.");
 }

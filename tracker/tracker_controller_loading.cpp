@@ -44,7 +44,7 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
         row.version_label = item.version_name;
         row.preview_size = item.media_size;
         if (item.fps > 0) row.custom_fps = static_cast<float>(item.fps);
-        TrackingMetadata& tracking = row.x_tracking;
+        TrackingMetadata& tracking = row.x_tracking.Edit();
         tracking.shot_id = item.shot_id;
         tracking.shot_name = item.shot_name;
         tracking.version_id = item.version_id;
@@ -61,7 +61,7 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
     const std::map<std::string, std::string> kept = CachedTrackerMediaOfRows(rows, site_, profile_folder, cache_days_);
     for (TrackerPlaylistRow& built : rows) {
         if (!built.item.path.empty()) continue;
-        if (const auto found = kept.find(built.item.x_tracking.media_ref); found != kept.end())
+        if (const auto found = kept.find(built.item.x_tracking->media_ref); found != kept.end())
             built.item.path = built.cached_path = found->second;
     }
     return rows;

@@ -216,7 +216,7 @@ std::map<std::string, std::string> CachedTrackerMediaOfRows(const std::vector<Tr
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (const TrackerPlaylistRow& row : rows) {
-        const std::string& reference = row.item.x_tracking.media_ref;
+        const std::string& reference = row.item.x_tracking->media_ref;
         if (!row.item.path.empty() || !TrackerMediaRefOfSite(site, reference) || kept.count(reference) > 0) continue;
         if (std::string file = TrackerMediaCachedFile(root, site, reference, days, now); !file.empty())
             kept.emplace(reference, std::move(file));

@@ -127,8 +127,8 @@ void FillRowModel(ColorPanelModel& m, int32_t row) {
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     const PlaylistItem& item = std::as_const(Playlist()).at(static_cast<uint64_t>(row));
     m.row_name = item.display_name;
-    m.shot_cdl_present = item.cdl.present;
-    m.shot_cdl_on = item.cdl.present && item.cdl.on;
+    m.shot_cdl_present = item.cdl->present;
+    m.shot_cdl_on = item.cdl->present && item.cdl->on;
 }
 
 ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {

@@ -167,7 +167,7 @@ AutoMatchCounts AutoMatchColor(int32_t master, const std::vector<int32_t>& targe
             if (c < 0 || c >= rows || c == master) continue;
             PlaylistItem& row = playlist.at(static_cast<uint64_t>(c));
             const ThumbnailLook look = LookOf(row, copy_grade);
-            MatchGradeToMaster(master_grade, master_look, look, row.grading);
+            MatchGradeToMaster(master_grade, master_look, look, row.grading.Edit());
             ++(LookMeasured(master_look) && LookMeasured(look) ? counts.matched : counts.given);
             row.has_saved_settings = true;
             changed.emplace_back(c, row.grading);

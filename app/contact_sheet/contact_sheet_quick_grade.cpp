@@ -145,7 +145,7 @@ QuickFlags DrawSkinnedQuickGradeRows(PlaylistItem& row, float s) {
     const std::string name = row.path.substr(row.path.find_last_of('/') + 1);
     ImGui::TextUnformatted(name.c_str());
     ImGui::Spacing();
-    for (const QuickRow& quick : kRows) flags.changed = DrawQuickRow(quick, row.grading, s) || flags.changed;
+    for (const QuickRow& quick : kRows) flags.changed = DrawQuickRow(quick, row.grading.Edit(), s) || flags.changed;
     ImGui::Spacing();
     QuickGradeReport& report = Report();
     flags.copy = QuickToggle("##CsQgCopy", "Copy Grade", s, report.copy);

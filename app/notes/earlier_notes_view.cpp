@@ -37,7 +37,7 @@ using review_notes::LastNotesView;
 // identities; a tracker's own rows have theirs elsewhere.
 bool OffersEarlierNotes(const IpcServer& ipc, const DispatchState& dispatch, const PlaylistItem& item) {
     return ipc.IsClientConnected(dispatch.tracking_client) && TrackingHasAny(item.x_tracking) &&
-           item.x_tracking.tracker_kind.empty();
+           item.x_tracking->tracker_kind.empty();
 }
 
 // Earlier-note pictures are read by the small-picture loader; the path comes

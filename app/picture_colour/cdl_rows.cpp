@@ -63,7 +63,7 @@ void DropCdlNoticeOf(const std::string& path) {
 }
 
 std::string ShotKeyOf(const PlaylistItem& row) {
-    return row.x_tracking.shot_name.empty() ? row.x_tracking.shot_id : row.x_tracking.shot_name;
+    return row.x_tracking->shot_name.empty() ? row.x_tracking->shot_id : row.x_tracking->shot_name;
 }
 
 json LoadedEvent(int32_t row, bool ok, const ShotCdl& cdl, const std::string& reason) {
@@ -119,7 +119,7 @@ std::vector<KeptRow> KeptRows(const CdlLoadRequest& request, bool& superseded) {
 ShotCdl RowCdl(int32_t row) {
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).cdl
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).cdl.Get()
                                                                     : ShotCdl{};
 }
 
@@ -187,7 +187,7 @@ void SetRowGrade(int32_t row, const ShotCdl& cdl, uint64_t stamp) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         Stamps().by_path[item.path] = stamp != 0 ? stamp : ++Stamps().counter;
         if (item.cdl == cdl) return;
-        if (item.cdl.present && !cdl.present) removed_from = item.path;
+        if (item.cdl->present && !cdl.present) removed_from = item.path;
         item.cdl = cdl;
     }
     if (!removed_from.empty()) DropCdlNoticeOf(removed_from);
@@ -380,7 +380,7 @@ bool AnyRowHasCdl() {
     if (generation == kept.generation && changes == kept.changes) return kept.any;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const std::vector<PlaylistItem>& rows = playlist.rows();
-    const bool any = std::any_of(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.cdl.present; });
+    const bool any = std::any_of(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.cdl->present; });
     kept = {generation, changes, any};
     return any;
 }

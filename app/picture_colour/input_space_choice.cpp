@@ -52,7 +52,7 @@ void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
 // made while the clip was still opening would otherwise be lost then.
 void SetRowOnScreenBuiltinSpace(int32_t builtin) {
     MainViewerDrawState().grade_a.input_space = builtin;
-    ChangeRowOnScreen([builtin](PlaylistItem& item) { item.grading.input_space = builtin; });
+    ChangeRowOnScreen([builtin](PlaylistItem& item) { item.grading.Edit().input_space = builtin; });
     MarkTrackSpaceUserSet(0);
 }
 
@@ -71,7 +71,7 @@ void KeepRowOnScreenConfigSpace(const std::string& listed, int32_t builtin) {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         playlist.MarkColorSpaceUserSet(static_cast<uint64_t>(row), false);
         playlist.SetRowInputSpace(static_cast<uint64_t>(row), {listed, builtin, kChosenSourceFlag});
-        playlist.at(static_cast<uint64_t>(row)).grading.input_space = builtin;
+        playlist.at(static_cast<uint64_t>(row)).grading.Edit().input_space = builtin;
     }
     MarkTrackAGradeEdited();
 }

@@ -254,7 +254,7 @@ void PrefetchNeighbourViews(const OcioConfigState& state, int32_t row, const Oci
         copy.b_compared = false;
         copy.b = {};
         ClipColourFacts clip{item.input_space_name, item.input_space_name_for, item.color_space_user_set,
-                             item.grading.input_space, item.path};
+                             item.grading->input_space, item.path};
         AddPictureColourFacts(clip);
         copy.a.space = ResolveClipInputSpace(state.listing, state.handle, clip);
         copy.a.vars = OcioContextVarsOfItem(item, nullptr);

@@ -205,7 +205,7 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         const ViewerDrawState& viewer = MainViewerDrawState();
         const bool on_screen = source.current_row == CurrentRowOnScreen();
         source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
-        source.colour.grade = on_screen ? viewer.grade_a : row.grading;
+        source.colour.grade = on_screen ? viewer.grade_a : row.grading.Get();
         if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
         source.colour.view_lut = ShownViewLut();
         source.colour.flatten_alpha = false;

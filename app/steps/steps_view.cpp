@@ -414,8 +414,8 @@ std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist, FindByNa
     std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
     for (uint64_t i = 0; i < playlist->size(); ++i) {
         const PlaylistItem& item = playlist->at(i);
-        keys.push_back({item.path, item.x_tracking.shot_name, item.x_tracking.task,
-                        item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id});
+        keys.push_back({item.path, item.x_tracking->shot_name, item.x_tracking->task,
+                        item.x_tracking->version_id.empty() ? item.version_label : item.x_tracking->version_id});
     }
     stamp = CurrentFindByNameStamp(PlaylistChanges(playlist), matrix_generation);
     return keys;

@@ -84,7 +84,7 @@ void LoadTrackerRows(PlayerLoop& loop, const std::vector<PlaylistItem>& rows, bo
 }
 
 bool RowShowsVersion(const PlaylistItem& row, const std::string& shot_id, const std::string& version_id) {
-    return row.x_tracking.version_id == version_id && (shot_id.empty() || row.x_tracking.shot_id == shot_id);
+    return row.x_tracking->version_id == version_id && (shot_id.empty() || row.x_tracking->shot_id == shot_id);
 }
 
 void RecordPublished(int32_t row, const std::string& shot_id, const std::string& version_id,
@@ -95,7 +95,7 @@ void RecordPublished(int32_t row, const std::string& shot_id, const std::string&
         if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (!RowShowsVersion(item, shot_id, version_id)) return;
-        item.x_tracking.published = note;
+        item.x_tracking.Edit().published = note;
     }
     // The hash on the row is what keeps the note from going out twice, also after a restart.
     playlist.AutoSave();
@@ -263,7 +263,7 @@ std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, 
         PlaylistManager& playlist = Playlist();
         std::lock_guard lock(playlist.RowMutex);
         if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return std::nullopt;
-        row_site = playlist.at(static_cast<uint64_t>(row)).x_tracking.tracker_site;
+        row_site = playlist.at(static_cast<uint64_t>(row)).x_tracking->tracker_site;
     }
     if (row_site != tracker.SiteKey()) return std::nullopt;
     const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());

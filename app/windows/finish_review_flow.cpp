@@ -198,7 +198,7 @@ std::string ShotNameOfRow(int32_t row) {
     const auto& rows = Playlist().rows();
     if (row < 0 || row >= static_cast<int32_t>(rows.size())) return {};
     const PlaylistItem& item = rows[static_cast<std::size_t>(row)];
-    return item.display_name.empty() ? item.x_tracking.shot_name : item.display_name;
+    return item.display_name.empty() ? item.x_tracking->shot_name : item.display_name;
 }
 
 void EndPublishingWhenDone() {

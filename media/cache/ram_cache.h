@@ -304,6 +304,8 @@ private:
     // Eviction.
     int32_t PenaltyOfLocked(const FrameID& key) const;
     int32_t FramePenalty(const FrameID& key) const;
+    // Where the clip of a path key was left; null for a clip with no known place.
+    const ClipPosition* KnownClipPositionLocked(const std::string& path) const;
     CandidateSignature CurrentCandidateSignature() const;
     void RebuildEvictionCandidates();
     bool PopEvictionCandidate(FrameID& key, int32_t& penalty);
@@ -353,7 +355,8 @@ private:
 
     std::unordered_set<std::string> playlist_clips_;
     const void* playlist_identity_ = nullptr;
-    std::unordered_map<std::string, ClipPosition> clip_positions_;
+    // Where each listed clip was left, by path key; the noted clip (track B's)
+    // stands over its remembered place while it is noted.
     std::unordered_map<std::string, ClipPosition> remembered_positions_;
     const void* positions_identity_ = nullptr;
     std::string noted_path_;

@@ -42,8 +42,8 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
         penalty = playback_hint_.active ? RangePenalty(key.frame, playhead_, frame_count_, playback_hint_)
                                         : PlainPenalty(key.frame, playhead_, frame_count_, reverse_, loop_);
     } else {
-        const auto known = clip_positions_.find(key.path);
-        if (known == clip_positions_.end()) {
+        const ClipPosition* known = KnownClipPositionLocked(key.path);
+        if (known == nullptr) {
             penalty = kUnknownClipPenalty;
         } else if (playback_hint_.active && !noted_path_.empty() && noted_path_ == key.path) {
             // Track B plays the range of track A, moved by B's offset.
@@ -61,9 +61,9 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
             }
             shifted.in_point = in;
             shifted.out_point = out;
-            penalty = RangePenalty(key.frame, known->second.position, known->second.frame_count, shifted);
+            penalty = RangePenalty(key.frame, known->position, known->frame_count, shifted);
         } else {
-            penalty = PlainPenalty(key.frame, known->second.position, known->second.frame_count, reverse_, false);
+            penalty = PlainPenalty(key.frame, known->position, known->frame_count, reverse_, false);
         }
         if (!is_b) {
             if (playlist_clips_.count(key.path) == 0) {

@@ -158,15 +158,6 @@ void RAMCache::NoteClipPositions(const std::vector<std::pair<std::string, ClipPo
             const bool path_moved = noted_key != noted_path_;
             const bool position_moved = !noted_key.empty() && noted_key == noted_path_ && !(noted == noted_position_);
             if (!path_moved && !position_moved) return;
-            if (!noted_path_.empty()) {
-                const auto kept = remembered_positions_.find(noted_path_);
-                if (kept != remembered_positions_.end()) {
-                    clip_positions_[noted_path_] = kept->second;
-                } else {
-                    clip_positions_.erase(noted_path_);
-                }
-            }
-            if (!noted_key.empty()) clip_positions_[noted_key] = noted;
             noted_path_ = noted_key;
             noted_position_ = noted;
             ++context_generation_;
@@ -175,18 +166,20 @@ void RAMCache::NoteClipPositions(const std::vector<std::pair<std::string, ClipPo
     }
     std::unordered_map<std::string, ClipPosition> table;
     for (const auto& [path, position] : remembered) table.try_emplace(NormalizePathKey(path), position);
-    std::unordered_map<std::string, ClipPosition> with_noted = table;
-    if (!noted_key.empty()) with_noted[noted_key] = noted;
 
     std::lock_guard<std::mutex> lock(mutex_);
+    const bool moved = table != remembered_positions_ || noted_key != noted_path_ || !(noted == noted_position_);
     remembered_positions_ = std::move(table);
     positions_identity_ = playlist_identity;
     noted_path_ = noted_key;
     noted_position_ = noted;
-    if (with_noted != clip_positions_) {
-        clip_positions_ = std::move(with_noted);
-        ++context_generation_;
-    }
+    if (moved) ++context_generation_;
+}
+
+const ClipPosition* RAMCache::KnownClipPositionLocked(const std::string& path) const {
+    if (!noted_path_.empty() && path == noted_path_) return &noted_position_;
+    const auto known = remembered_positions_.find(path);
+    return known == remembered_positions_.end() ? nullptr : &known->second;
 }
 
 // ---- Scale of a screen clip ----------------------------------------------------------------

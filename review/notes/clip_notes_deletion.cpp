@@ -73,7 +73,7 @@ void RequestDeleteNotesOfRow(PlaylistManager& playlist, int32_t row, DeleteNotes
     request.requested = true;
     request.key = key;
     const std::string name = item.display_name.empty() ? item.path : item.display_name;
-    request.question = FormatDeleteNotesQuestion(ShotNameOf(StemOf(name), item.x_tracking.shot_name), counts);
+    request.question = FormatDeleteNotesQuestion(ShotNameOf(StemOf(name), item.x_tracking->shot_name), counts);
 }
 
 KeptNotesSummary DeleteClipNotes(PlaylistManager& playlist, const std::string& key) {

@@ -63,7 +63,7 @@ NotesShotCard CardOf(int32_t row, PlaylistItem& item, const NotesCardsInput& inp
     std::snprintf(number, sizeof number, "%02d", row + 1);
     card.number = number;
     card.current = row == input.current_row;
-    const std::string shot = ShotNameOf(item.display_name, item.x_tracking.shot_name);
+    const std::string shot = ShotNameOf(item.display_name, item.x_tracking->shot_name);
     card.title = shot.empty() || item.version_label.empty() ? shot + item.version_label
                                                             : JoinWithMiddleDot(shot, item.version_label);
     card.display_name = item.display_name;

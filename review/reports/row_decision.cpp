@@ -107,7 +107,7 @@ bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& messag
         item.decided_by_name = CutUtf8Prefix(text("decided_by_name"), kMaxDeciderBytes);
         item.decided_at = decided_at != message.end() && decided_at->is_number() ? decided_at->get<double>() : 0.0;
         item.decided_status = status;
-        item.x_tracking.studio_status.clear();
+        item.x_tracking.Edit().studio_status.clear();
     }
     MarkChanged(row);
     return true;
@@ -160,8 +160,8 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
         std::lock_guard lock(playlist.RowMutex);
         if (!IsRow(playlist, row)) return false;
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-        cleared = !item.x_tracking.studio_status.empty();
-        item.x_tracking.studio_status.clear();
+        cleared = !item.x_tracking->studio_status.empty();
+        item.x_tracking.Edit().studio_status.clear();
         if (item.status == status) {
             if (cleared) MarkChanged(row);
             return cleared;

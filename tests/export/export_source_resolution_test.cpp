@@ -23,13 +23,13 @@ protected:
         testsupport::WriteWholeFile(dir_ / "plate.0101.exr", "picture");
         PlaylistItem movie = PlaylistItemForPath((dir_ / "a_v002.mov").string());
         movie.is_video = true;
-        movie.grading.exposure = 1.0f;
+        movie.grading.Edit().exposure = 1.0f;
         movie.version_label = "v002";
         // Frame 2 holds its drawing for three frames; frame 3 adds one.
         movie.annotations[2].strokes = {Drawn("held", 3)};
         movie.annotations[3].strokes = {Drawn("own", 1)};
-        movie.cdl.present = true;
-        movie.cdl.values.slope = {1.3, 1.0, 0.7};
+        movie.cdl.Edit().present = true;
+        movie.cdl.Edit().values.slope = {1.3, 1.0, 0.7};
         playlist_.AppendRowAsIs(movie);
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "gone.mov").string()));
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "plate.0101.exr").string()));
@@ -147,9 +147,9 @@ TEST_F(ExportSourceResolution, AGradedExportTakesTheCdlThePictureIsSeenWith) {
     // The identity or a switched-off CDL changes nothing, so none is applied.
     for (const bool identity : {true, false}) {
         PlaylistItem row = playlist_.CopyItemAt(0);
-        if (identity) row.cdl.values = CdlValues{};
+        if (identity) row.cdl.Edit().values = CdlValues{};
         else
-            row.cdl.on = false;
+            row.cdl.Edit().on = false;
         PlaylistManager one;
         one.AppendRowAsIs(row);
         ExportJob job;
@@ -192,8 +192,8 @@ TEST_F(ExportSourceResolution, ARowsDecisionNoteUserAndSpacesReachTheBurnIn) {
         PlaylistItem row = playlist_.CopyItemAt(0);
         row.status = c.status;
         row.notes = "soften the edge\nand the grain";
-        row.grading.input_space = 2;
-        row.grading.display_space = 3;
+        row.grading.Edit().input_space = 2;
+        row.grading.Edit().display_space = 3;
         PlaylistManager one;
         one.AppendRowAsIs(row);
         for (const bool named : {false, true}) {

@@ -78,9 +78,9 @@ TEST_F(ItemStateJsonTest, OptionalKeys) {
         {"guest notes", [](PlaylistItem& r) { r.guest_notes.emplace_back(); }, "guest_notes", true},
         {"attachments", [](PlaylistItem& r) { r.attachments.emplace_back(); }, "attachments", true},
         {"view without saved settings", [](PlaylistItem& r) { r.zoom = 3.0f; }, "zoom", false},
-        {"grading without saved settings", [](PlaylistItem& r) { r.grading.exposure = 1; }, "grading", false},
-        {"absent cdl", [](PlaylistItem& r) { r.cdl.values.slope[0] = 2; }, "cdl", false},
-        {"present cdl", [](PlaylistItem& r) { r.cdl.present = true; }, "cdl", true},
+        {"grading without saved settings", [](PlaylistItem& r) { r.grading.Edit().exposure = 1; }, "grading", false},
+        {"absent cdl", [](PlaylistItem& r) { r.cdl.Edit().values.slope[0] = 2; }, "cdl", false},
+        {"present cdl", [](PlaylistItem& r) { r.cdl.Edit().present = true; }, "cdl", true},
     };
     for (const Case& c : cases) {
         PlaylistItem row;
@@ -112,9 +112,9 @@ TEST_F(ItemStateJsonTest, SavedSettingsWriteViewGradeAndMatchingSpaceName) {
     row.fit_mode = false;
     row.flip_v = true;
     row.rotation = 3;
-    row.grading.exposure = 1.25f;
-    row.grading.mask = kMaskLuminance;
-    row.grading.input_space = kInputArriLogC3;
+    row.grading.Edit().exposure = 1.25f;
+    row.grading.Edit().mask = kMaskLuminance;
+    row.grading.Edit().input_space = kInputArriLogC3;
     row.input_space_name = "ARRI LogC3 (EI800)";
     row.input_space_name_for = kInputArriLogC3;
 
@@ -137,14 +137,14 @@ TEST_F(ItemStateJsonTest, SavedSettingsWriteViewGradeAndMatchingSpaceName) {
 
 TEST_F(ItemStateJsonTest, CdlPresentOrKeptRaw) {
     PlaylistItem row;
-    row.cdl.present = true;
-    row.cdl.on = false;
-    row.cdl.id = "cc";
+    row.cdl.Edit().present = true;
+    row.cdl.Edit().on = false;
+    row.cdl.Edit().id = "cc";
     EXPECT_EQ(WriteItemStateJson(row)["cdl"], CdlStateToJson(row.cdl));
 
     row.cdl = ShotCdl{};
-    row.cdl.extra = json{{"slope", "garbled"}};
-    EXPECT_EQ(WriteItemStateJson(row)["cdl"], *row.cdl.extra) << "an unreadable CDL goes back as it came";
+    row.cdl.Edit().extra = json{{"slope", "garbled"}};
+    EXPECT_EQ(WriteItemStateJson(row)["cdl"], *row.cdl->extra) << "an unreadable CDL goes back as it came";
 }
 
 TEST_F(ItemStateJsonTest, AnnotationsKeyedByFrameIncludingEmptyAndNegative) {
@@ -207,7 +207,7 @@ TEST_F(ItemStateJsonTest, NonUtf8TextsSerialiseWithoutThrowing) {
     row.notes = std::string("caf\xe9");
     row.has_saved_settings = true;
     row.input_space_name = std::string("\xc0");
-    row.input_space_name_for = row.grading.input_space;
+    row.input_space_name_for = row.grading->input_space;
     row.attachments.push_back(NoteAttachment{"", std::string("\xe9.png"), "image/png", 1, 1, 1, "", ""});
     row.guest_notes.push_back(GuestNote{"n", "a", std::string("J\xf6rg"), "t", 1, 1, {}});
 

@@ -35,14 +35,14 @@ PlaylistItem FilledRow() {
     row.kept_thumb_sizes[0][5] = {1, 1};
     row.kept_thumb_bytes = 8;
     row.waveform = {0.1f};
-    row.grading.exposure = 2.0f;
+    row.grading.Edit().exposure = 2.0f;
     row.input_space_name = "ACEScg";
-    row.cdl.present = true;
-    row.cdl.id = "cc1";
-    row.cdl.extra = nlohmann::json{{"x", 1}};
+    row.cdl.Edit().present = true;
+    row.cdl.Edit().id = "cc1";
+    row.cdl.Edit().extra = nlohmann::json{{"x", 1}};
     row.upload_url = "https://storage.example/clip";
-    row.x_tracking.shot_name = "sh010";
-    row.x_tracking.extra = nlohmann::json{{"ocio_context", {{"SHOT", "sh010"}}}};
+    row.x_tracking.Edit().shot_name = "sh010";
+    row.x_tracking.Edit().extra = nlohmann::json{{"ocio_context", {{"SHOT", "sh010"}}}};
     row.zoom = 2.0f;
     return row;
 }
@@ -65,8 +65,8 @@ TEST(PlaylistItem, Defaults) {
     EXPECT_EQ(row.input_space_name_flag, 0);
     EXPECT_EQ(row.grading, GradingParams{});
     EXPECT_EQ(row.cdl, ShotCdl{});
-    EXPECT_EQ(row.x_tracking.studio_status_of, -1);
-    EXPECT_EQ(row.x_tracking.shotgrid_version_id, 0);
+    EXPECT_EQ(row.x_tracking->studio_status_of, -1);
+    EXPECT_EQ(row.x_tracking->shotgrid_version_id, 0);
     for (char c : row.note_edit_buffer) ASSERT_EQ(c, '\0');
     EXPECT_EQ(row.note_edit_buffer.size(), 16384u);
 }
@@ -93,7 +93,7 @@ TEST(PlaylistItem, CopyTakesEveryMemberAndTheWholeNoteBuffer) {
     EXPECT_EQ(copy.kept_thumb_pixels, original.kept_thumb_pixels);
     EXPECT_EQ(copy.grading, original.grading);
     EXPECT_EQ(copy.cdl, original.cdl);
-    EXPECT_EQ(copy.cdl.extra, original.cdl.extra);
+    EXPECT_EQ(copy.cdl->extra, original.cdl->extra);
     EXPECT_EQ(copy.x_tracking, original.x_tracking);
 
     PlaylistItem self = original;
@@ -105,27 +105,27 @@ TEST(PlaylistItem, CopyTakesEveryMemberAndTheWholeNoteBuffer) {
     EXPECT_EQ(self.note_edit_buffer, original.note_edit_buffer);
 }
 
-// Moving leaves the source's texts, lists, maps, JSON values and note buffer
-// empty and keeps its numbers and flags.
+// Moving leaves the source's texts, lists, maps, JSON values, note buffer,
+// grade and CDL empty and keeps its numbers and flags.
 void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     for (const std::string* text :
          {&source.path, &source.source_swf, &source.frame_number_text, &source.notes, &source.decided_by_id,
           &source.decided_by_name, &source.display_name, &source.version_label, &source.input_space_name,
-          &source.upload_url, &source.cdl.id, &source.x_tracking.shot_name}) {
+          &source.upload_url, &source.cdl->id, &source.x_tracking->shot_name}) {
         EXPECT_TRUE(text->empty()) << *text;
     }
     EXPECT_TRUE(source.guest_notes.empty() && source.attachments.empty() && source.thumb_pixels.empty() &&
                 source.waveform.empty());
     EXPECT_TRUE(source.annotations.empty() && source.timeline_textures.empty() && source.kept_thumb_pixels.empty() &&
                 source.kept_thumb_sizes.empty());
-    EXPECT_TRUE(source.cdl.extra->is_null());
-    EXPECT_TRUE(source.x_tracking.extra->is_null());
+    EXPECT_TRUE(source.cdl->extra->is_null());
+    EXPECT_TRUE(source.x_tracking->extra->is_null());
     EXPECT_EQ(source.status, original.status);
     EXPECT_EQ(source.in_frame, original.in_frame);
     EXPECT_EQ(source.out_frame, original.out_frame);
     EXPECT_EQ(source.kept_thumb_bytes, original.kept_thumb_bytes);
-    EXPECT_EQ(source.grading, original.grading);
-    EXPECT_TRUE(source.cdl.present);
+    EXPECT_EQ(source.grading, GradingParams{});
+    EXPECT_FALSE(source.cdl->present);
     EXPECT_EQ(source.note_edit_buffer, NoteEditBuffer{}) << "the buffer went with the move";
 }
 
@@ -136,7 +136,7 @@ TEST(PlaylistItem, MoveConstructionAndAssignment) {
     const PlaylistItem constructed(std::move(source));
     EXPECT_EQ(constructed.path, original.path);
     EXPECT_EQ(constructed.annotations.size(), 1u);
-    EXPECT_EQ(constructed.cdl.extra, original.cdl.extra);
+    EXPECT_EQ(constructed.cdl->extra, original.cdl->extra);
     EXPECT_EQ(constructed.note_edit_buffer, original.note_edit_buffer);
     ExpectMovedFrom(source, original);
 
@@ -230,3 +230,38 @@ TEST(PlaylistItemNote, Utf8PrefixLength) {
 }
 
 }  // namespace
+
+// A row holds its grade, CDL and tracker links only while one differs from
+// the default in some member, the CDL's unread saved value and refusal
+// included, which its equality skips: letting that go would drop what the
+// next save writes back.
+TEST(PlaylistItem, HoldsOnlyTheRareMembersItSets) {
+    PlaylistItem row = PlaylistItemForPath("/show/sh010/comp_v003.mov");
+    EXPECT_FALSE(row.grading.Held() || row.cdl.Held() || row.x_tracking.Held());
+
+    struct Case {
+        const char* what;
+        ShotCdl cdl;
+        bool held;
+    };
+    ShotCdl unread;
+    unread.extra = nlohmann::json{{"slope", "garbled"}};
+    ShotCdl refused;
+    refused.refusal = "slope is not three numbers";
+    ShotCdl present;
+    present.present = true;
+    for (const Case& c : {Case{"default", ShotCdl{}, false}, Case{"unread value", unread, true},
+                          Case{"refusal", refused, true}, Case{"present", present, true}}) {
+        row.cdl = c.cdl;
+        EXPECT_EQ(row.cdl.Held(), c.held) << c.what;
+        EXPECT_EQ(*row.cdl->extra, *c.cdl.extra) << c.what;
+        EXPECT_EQ(row.cdl->refusal, c.cdl.refusal) << c.what;
+    }
+
+    row.grading.Edit().exposure = 1.0f;
+    const PlaylistItem copy = row;
+    row.grading = GradingParams{};
+    EXPECT_FALSE(row.grading.Held()) << "assigning the default lets the grade go";
+    EXPECT_EQ(copy.grading->exposure, 1.0f) << "copies are deep";
+    EXPECT_FALSE(copy.grading == row.grading);
+}

@@ -267,13 +267,13 @@ TEST_F(AddMediaRows, FlashFileNeitherOpenedNorRenderedIsASilentMovieRow) {
 // linear default for a linear file, the display default for the others.
 TEST_F(AddMediaRows, AnAddedRowsThumbnailsTakeTheInputSpaceOfItsKind) {
     const DecodePictureSettings& settings = DecodeSettings();
-    ASSERT_NE(settings.default_space_scene_linear.load(), PlaylistItem{}.grading.input_space);
+    ASSERT_NE(settings.default_space_scene_linear.load(), PlaylistItem{}.grading->input_space);
     WritePicture(dir_ / "plate.exr");
     WritePicture(dir_ / "still.png");
     playlist_.AddMedia(PathOf("plate.exr"), false);
     EXPECT_EQ(playlist_.Append(PathOf("still.png")), 1);
-    EXPECT_EQ(playlist_.CopyItemAt(0).grading.input_space, settings.default_space_scene_linear.load());
-    EXPECT_EQ(playlist_.CopyItemAt(1).grading.input_space, settings.default_space_display.load());
+    EXPECT_EQ(playlist_.CopyItemAt(0).grading->input_space, settings.default_space_scene_linear.load());
+    EXPECT_EQ(playlist_.CopyItemAt(1).grading->input_space, settings.default_space_display.load());
     for (uint64_t row : {0u, 1u}) EXPECT_TRUE(playlist_.CopyItemAt(row).input_space_resolved) << row;
 }
 

@@ -57,7 +57,7 @@ TEST_F(KeptNotesRestoreTest, RowWithoutRealNotesKeepsNothing) {
 
 TEST_F(KeptNotesRestoreTest, SequenceNotesComeBackForAnyFrameFileOfTheSequence) {
     PlaylistItem row = NotedRow("/shots/SH010/plate.1001.exr", "Too dark", 2);
-    row.x_tracking.shot_name = "SH010";
+    row.x_tracking.Edit().shot_name = "SH010";
     NoteAttachment attachment;
     attachment.sha256 = std::string(64, 'a');
     row.attachments.push_back(attachment);

@@ -245,8 +245,8 @@ TEST(PlaylistDocumentParseTest, SingleValuesLeftOutWithAWarning) {
     EXPECT_EQ(row.note_in, -1);
     EXPECT_EQ(row.note_out, -1);
     EXPECT_EQ(row.input_space_name, "");
-    EXPECT_EQ(row.x_tracking.shotgrid_version_id, 0);
-    EXPECT_EQ(row.x_tracking.studio_status_of, -1);
+    EXPECT_EQ(row.x_tracking->shotgrid_version_id, 0);
+    EXPECT_EQ(row.x_tracking->studio_status_of, -1);
     const std::vector<std::string> expected = {
         "/a.mov: input_space_name has a control character, left out",
     };

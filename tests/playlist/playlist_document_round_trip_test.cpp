@@ -62,24 +62,24 @@ PlaylistItem MovieRow() {
     row.fit_mode = false;
     row.flip_h = true;
     row.rotation = 3;
-    row.grading.exposure = 0.5f;
-    row.grading.input_space = kInputArriLogC3;
+    row.grading.Edit().exposure = 0.5f;
+    row.grading.Edit().input_space = kInputArriLogC3;
     row.input_space_name = "ARRI LogC3 (EI800)";
     row.input_space_name_for = kInputArriLogC3;
     row.input_space_name_flag = 2;
-    row.cdl.present = true;
-    row.cdl.on = false;
-    row.cdl.values.slope = {1.1f, 1.0f, 0.9f};
-    row.cdl.id = "sh010";
-    row.x_tracking.shot_id = "1201";
-    row.x_tracking.shot_name = "sh010";
-    row.x_tracking.version_id = "v003";
-    row.x_tracking.shotgrid_version_id = 9'000'000'001;
-    row.x_tracking.tracker_kind = "shotgrid";
-    row.x_tracking.studio_status = "rev";
-    row.x_tracking.studio_status_of = kStatusNotApproved;
-    row.x_tracking.published = {"n7", "h", "2026-01-02", ""};
-    row.x_tracking.extra = json{{"ocio_context", {{"SHOT", "sh010"}}}};
+    row.cdl.Edit().present = true;
+    row.cdl.Edit().on = false;
+    row.cdl.Edit().values.slope = {1.1f, 1.0f, 0.9f};
+    row.cdl.Edit().id = "sh010";
+    row.x_tracking.Edit().shot_id = "1201";
+    row.x_tracking.Edit().shot_name = "sh010";
+    row.x_tracking.Edit().version_id = "v003";
+    row.x_tracking.Edit().shotgrid_version_id = 9'000'000'001;
+    row.x_tracking.Edit().tracker_kind = "shotgrid";
+    row.x_tracking.Edit().studio_status = "rev";
+    row.x_tracking.Edit().studio_status_of = kStatusNotApproved;
+    row.x_tracking.Edit().published = {"n7", "h", "2026-01-02", ""};
+    row.x_tracking.Edit().extra = json{{"ocio_context", {{"SHOT", "sh010"}}}};
     return row;
 }
 
@@ -95,9 +95,9 @@ PlaylistItem SequenceRow() {
 
 PlaylistItem TrackerRowWithoutMedia() {
     PlaylistItem row;
-    row.x_tracking.tracker_kind = "ftrack";
-    row.x_tracking.shot_name = "sh030";
-    row.x_tracking.version_id = "v1";
+    row.x_tracking.Edit().tracker_kind = "ftrack";
+    row.x_tracking.Edit().shot_name = "sh030";
+    row.x_tracking.Edit().version_id = "v1";
     row.display_name = "sh030";  // what a load names such a row
     row.version_label = "v1";
     return row;
@@ -218,7 +218,7 @@ TEST(PlaylistDocumentRoundTripTest, OversizedTrackingRecordsAreLeftOutOfTheirRow
         EXPECT_NE(parsed.document.warnings[0].find(", left out"), std::string::npos);
         ASSERT_EQ(parsed.document.rows.size(), 1u);
         EXPECT_EQ(parsed.document.rows[0].item.path, "/m/b.mov");
-        EXPECT_TRUE(parsed.document.rows[0].item.x_tracking.shot_id.empty());
+        EXPECT_TRUE(parsed.document.rows[0].item.x_tracking->shot_id.empty());
     }
 }
 
@@ -240,7 +240,7 @@ TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
     ASSERT_TRUE(parsed.ok()) << parsed.message;
     ASSERT_EQ(parsed.document.warnings.size(), 1u);  // the refused CDL
     EXPECT_NE(parsed.document.warnings[0].find(", left out"), std::string::npos);
-    EXPECT_EQ(parsed.document.rows[0].item.cdl.refusal, "slope is not a list of three numbers");
+    EXPECT_EQ(parsed.document.rows[0].item.cdl->refusal, "slope is not a list of three numbers");
 
     const json original = json::parse(text);
     const json written = SavedPlaylistJson(parsed.document);
@@ -256,7 +256,7 @@ TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
 TEST(PlaylistDocumentRoundTripTest, KnownMembersWinOverKeptOnes) {
     PlaylistItem row = MovieRow();
     row.document_unknown_keys = json{{"path", "/elsewhere.mov"}, {"later_key", 1}};
-    row.x_tracking.extra = json{{"shot_id", "forged"}, {"kept", 2}};
+    row.x_tracking.Edit().extra = json{{"shot_id", "forged"}, {"kept", 2}};
     const json written = WritePlaylistRowJson(row);
     EXPECT_EQ(written["path"], row.path);
     EXPECT_EQ(written["later_key"], 1);

@@ -55,7 +55,7 @@ TEST(PlaylistDocumentWriterTest, RowKeysAndNoteChoice) {
 
     row.has_saved_settings = true;
     row.input_space_name = "ACEScg";
-    row.input_space_name_for = row.grading.input_space + 1;  // chosen for another input space
+    row.input_space_name_for = row.grading->input_space + 1;  // chosen for another input space
     EXPECT_FALSE(WritePlaylistRowJson(row).contains("input_space_name"));
     EXPECT_TRUE(WritePlaylistRowJson(row).contains("grading"));
 }
@@ -113,9 +113,9 @@ TEST(PlaylistDocumentWriterTest, OptionalRootAndTrackingMembers) {
     EXPECT_EQ(root["framing_guides"], FramingGuidesToJson(faint));
 
     PlaylistItem row;
-    row.x_tracking.studio_status_of = 1;  // without its studio status it means nothing
+    row.x_tracking.Edit().studio_status_of = 1;  // without its studio status it means nothing
     EXPECT_FALSE(WritePlaylistRowJson(row).contains("x_tracking"));
-    row.x_tracking.shotgrid_version_id = 5;
+    row.x_tracking.Edit().shotgrid_version_id = 5;
     EXPECT_EQ(WritePlaylistRowJson(row)["x_tracking"]["shotgrid_version_id"], 5);
 
     // A kept entry with only a blank note is not saved.

@@ -126,10 +126,10 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
     source_.AddMedia(Movie(), false);
     source_.AddMedia(SequenceFrame(), false);
     PlaylistItem tracker_row;
-    tracker_row.x_tracking.tracker_kind = "kitsu";
-    tracker_row.x_tracking.shot_name = "sh020";
-    tracker_row.x_tracking.version_id = "v004";
-    tracker_row.x_tracking.extra = json{{"site_only", {{"deep", {1, 2}}}}};
+    tracker_row.x_tracking.Edit().tracker_kind = "kitsu";
+    tracker_row.x_tracking.Edit().shot_name = "sh020";
+    tracker_row.x_tracking.Edit().version_id = "v004";
+    tracker_row.x_tracking.Edit().extra = json{{"site_only", {{"deep", {1, 2}}}}};
     source_.AppendRowAsIs(tracker_row);
     {
         PlaylistItem& movie = source_.at(0);
@@ -143,12 +143,12 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
         movie.zoom = 2.5f;
         movie.flip_h = true;
         movie.rotation = 1;
-        movie.grading.exposure = 0.5f;
-        movie.grading.curves.channels[kCurveBlue].count = 3;
-        movie.grading.curves.channels[kCurveBlue].points = {{{0.0f, 0.0f}, {0.5f, 0.4f}, {1.0f, 1.0f}}};
+        movie.grading.Edit().exposure = 0.5f;
+        movie.grading.Edit().curves.channels[kCurveBlue].count = 3;
+        movie.grading.Edit().curves.channels[kCurveBlue].points = {{{0.0f, 0.0f}, {0.5f, 0.4f}, {1.0f, 1.0f}}};
         movie.annotations[3].strokes = {LineStroke()};
-        movie.x_tracking.shot_id = "42";
-        movie.x_tracking.tracker_kind = "flow";
+        movie.x_tracking.Edit().shot_id = "42";
+        movie.x_tracking.Edit().tracker_kind = "flow";
         PlaylistItem& sequence = source_.at(1);
         sequence.annotations[-2].strokes = {LineStroke()};
         sequence.target_fps_idx = 2;

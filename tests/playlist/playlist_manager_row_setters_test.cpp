@@ -29,7 +29,7 @@ TEST(PlaylistManagerRowSettersTest, RenderSnapshotCarriesOnlyWhatARenderNeeds) {
     PlaylistManager playlist;
     PlaylistItem row = PlaylistItemForPath("/shot.exr");
     row.in_frame = 3;
-    row.grading.exposure = 1.5f;
+    row.grading.Edit().exposure = 1.5f;
     row.input_space_name = "ACEScg";
     row.notes = "not for renders";
     row.waveform = {1.0f};
@@ -37,7 +37,7 @@ TEST(PlaylistManagerRowSettersTest, RenderSnapshotCarriesOnlyWhatARenderNeeds) {
     const PlaylistItem snapshot = playlist.ItemColorStateAt(0);
     EXPECT_EQ(snapshot.path, "/shot.exr");
     EXPECT_EQ(snapshot.in_frame, 3);
-    EXPECT_EQ(snapshot.grading.exposure, 1.5f);
+    EXPECT_EQ(snapshot.grading->exposure, 1.5f);
     EXPECT_EQ(snapshot.input_space_name, "ACEScg");
     EXPECT_TRUE(snapshot.notes.empty());
     EXPECT_TRUE(snapshot.waveform.empty());

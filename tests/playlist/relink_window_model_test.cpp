@@ -85,7 +85,7 @@ TEST_F(RelinkWindowModelTest, ListsMissingRowsThenKeptNotesWithTheirCounts) {
     edited.annotations[4];  // a frame without strokes does not count
     PlaylistItem& tracked = Add("/old/b.mov", "b_v001");
     tracked.notes = "fix";
-    tracked.x_tracking.shot_name = "SH020";
+    tracked.x_tracking.Edit().shot_name = "SH020";
     Add("/here/c.mov", "c");
 
     KeptNotes& kept = playlist_.kept_notes[MediaKeyOf("/old/SH030_v004.exr")];

@@ -277,7 +277,7 @@ TEST_F(PlaylistPicksTest, ClicksAndReadersWorkOnThePlaylist) {
 TEST_F(PlaylistPicksTest, DecideRowsActsOnPicksOrTheCurrentRow) {
     {
         std::lock_guard lock(Playlist().RowMutex);
-        Playlist().at(1).x_tracking.studio_status = "In Review";
+        Playlist().at(1).x_tracking.Edit().studio_status = "In Review";
         Playlist().at(1).status = 1;
     }
     ClickPlaylistRow(1, VisibleRows::AllOf(4), false, false);
@@ -288,7 +288,7 @@ TEST_F(PlaylistPicksTest, DecideRowsActsOnPicksOrTheCurrentRow) {
     EXPECT_EQ(StatusOf(1), 1);
     EXPECT_EQ(StatusOf(3), 1);
     EXPECT_EQ(StatusOf(0), 0);
-    EXPECT_EQ(Playlist().CopyItemAt(1).x_tracking.studio_status, "");
+    EXPECT_EQ(Playlist().CopyItemAt(1).x_tracking->studio_status, "");
     EXPECT_EQ(shared, Rows{3});  // row 1 already had the decision
     EXPECT_NE(TakeMainLoopWakeWord() & 0x80u, 0u);
 

@@ -314,9 +314,9 @@ TEST(ThumbnailGrade, TheRowsCdlIsAppliedWhenItChangesThePicture) {
         return out;
     };
     const std::vector<uint8_t> plain = graded(item);
-    item.cdl.present = true;
-    item.cdl.values.slope = {1.3, 1.0, 0.7};
-    item.cdl.values.saturation = 0.8;
+    item.cdl.Edit().present = true;
+    item.cdl.Edit().values.slope = {1.3, 1.0, 0.7};
+    item.cdl.Edit().values.saturation = 0.8;
     const std::vector<uint8_t> warm = graded(item);
     ASSERT_EQ(warm.size(), 4u);
     EXPECT_GT(warm[0], plain[0] + 10);
@@ -324,15 +324,15 @@ TEST(ThumbnailGrade, TheRowsCdlIsAppliedWhenItChangesThePicture) {
 
     ThumbnailColour exact;
     exact.grade = ready.grade;
-    exact.cdl = item.cdl.values;
+    exact.cdl = item.cdl->values;
     const std::vector<uint8_t> want = ApplyThumbnailColour(grey, 1, 1, exact);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(warm[c], want[c], 1) << "channel " << c;
 
     for (const bool identity : {true, false}) {
         PlaylistItem none = item;
-        if (identity) none.cdl.values = CdlValues{};
+        if (identity) none.cdl.Edit().values = CdlValues{};
         else
-            none.cdl.on = false;
+            none.cdl.Edit().on = false;
         EXPECT_EQ(graded(none), plain) << (identity ? "identity" : "off");
     }
 }
@@ -513,7 +513,7 @@ namespace {
 // The row standing for B, graded to grey so its pictures show whose colours they took.
 PlaylistItem GreyItemOf(const std::string& path) {
     PlaylistItem item = PlaylistItemForPath(path);
-    item.grading.saturation = 0.0f;
+    item.grading.Edit().saturation = 0.0f;
     return item;
 }
 

@@ -48,9 +48,9 @@ TEST(ThumbnailColourStateOfStandIn, APathAloneReadsItsKindsDefaultSpaceAndIsAlwa
 
     PlaylistItem chosen = PlaylistItemForPath("/plates/a.exr");
     chosen.color_space_user_set = true;
-    chosen.grading.input_space = 5;
+    chosen.grading.Edit().input_space = 5;
     EXPECT_TRUE(ResolveThumbnailInputSpace(chosen));
-    EXPECT_EQ(chosen.grading.input_space, 5);
+    EXPECT_EQ(chosen.grading->input_space, 5);
     EXPECT_FALSE(ResolveThumbnailInputSpace(chosen));
     settings.default_space_scene_linear = linear;
     settings.default_space_display = display;
@@ -68,8 +68,8 @@ TEST(ThumbnailColourStateOfStandIn, KeepsTheItemsGradeAndResolvesOnlyAnUnsettled
     };
     for (const Case& c : {Case{false, 4, 2}, Case{true, 4, 4}}) {
         PlaylistItem b = PlaylistItemForPath("/plates/other.mp4");
-        b.grading.exposure = 1.5f;
-        b.grading.input_space = c.space;
+        b.grading.Edit().exposure = 1.5f;
+        b.grading.Edit().input_space = c.space;
         b.input_space_resolved = c.resolved;
         const ThumbnailColourState colour = ThumbnailColourStateOfStandIn(b);
         EXPECT_TRUE(colour.ready);

@@ -14,8 +14,8 @@ PlaylistItem Item(const std::string& path, const std::string& kind, const std::s
     item.path = path;
     item.display_name = shot;
     item.version_label = "v1";
-    item.x_tracking.tracker_kind = kind;
-    item.x_tracking.shot_name = shot;
+    item.x_tracking.Edit().tracker_kind = kind;
+    item.x_tracking.Edit().shot_name = shot;
     item.tracker_media_id = 77;
     return item;
 }
@@ -50,7 +50,7 @@ TEST(TrackerItemsTest, AppendLendsTrackingToRowsOfTheSameFileAndAddsTheRest) {
     PlaylistManager playlist;
     playlist.AppendRowAsIs(PlaylistItemForPath("/show/sh010.mov"));
     PlaylistItem tracked = PlaylistItemForPath("/show/sh020.mov");
-    tracked.x_tracking.tracker_kind = "flow";
+    tracked.x_tracking.Edit().tracker_kind = "flow";
     playlist.AppendRowAsIs(tracked);
     const int64_t generation = playlist.generation.load();
 
@@ -59,9 +59,9 @@ TEST(TrackerItemsTest, AppendLendsTrackingToRowsOfTheSameFileAndAddsTheRest) {
                                              Item("/show/SH010.mov", "kitsu", "sh010b"), Item("", "kitsu", "sh030")};
     EXPECT_EQ(LoadTrackerItemsIntoPlaylist(playlist, items, true), 4);
     ASSERT_EQ(playlist.size(), 5u);
-    EXPECT_EQ(playlist.at(0).x_tracking.shot_name, "sh010");  // merged, no new row
+    EXPECT_EQ(playlist.at(0).x_tracking->shot_name, "sh010");  // merged, no new row
     EXPECT_EQ(playlist.at(0).tracker_media_id, 77);
-    EXPECT_EQ(playlist.at(1).x_tracking.tracker_kind, "flow");  // a tracked row is never merged into
+    EXPECT_EQ(playlist.at(1).x_tracking->tracker_kind, "flow");  // a tracked row is never merged into
     EXPECT_EQ(playlist.at(2).path, "/show/sh020.mov");
     EXPECT_EQ(playlist.at(3).path, "/show/SH010.mov");  // another file on this system
     EXPECT_EQ(playlist.at(3).display_name, "sh010b");

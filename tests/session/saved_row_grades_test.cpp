@@ -31,17 +31,17 @@ TEST(SavedRowGrades, EachGradeFindsItsRowOnce) {
     saved[{"/gone.mov", 1}] = Exposure(4.0f);
     EXPECT_EQ(RestoreSavedRowGrades(std::move(saved), playlist), (std::vector<int32_t>{2, 4}));
     EXPECT_TRUE(saved.empty());
-    EXPECT_FLOAT_EQ(playlist.at(2).grading.exposure, 1.0f);
-    EXPECT_FLOAT_EQ(playlist.at(1).grading.exposure, 0.0f);
-    EXPECT_FLOAT_EQ(playlist.at(3).grading.exposure, 0.0f);
+    EXPECT_FLOAT_EQ(playlist.at(2).grading->exposure, 1.0f);
+    EXPECT_FLOAT_EQ(playlist.at(1).grading->exposure, 0.0f);
+    EXPECT_FLOAT_EQ(playlist.at(3).grading->exposure, 0.0f);
 
     // Two rows of one file each get their own back.
     SavedRowGrades twins;
     twins[{"/twin.mov", 1}] = Exposure(5.0f);
     twins[{"/twin.mov", 3}] = Exposure(6.0f);
     EXPECT_EQ(RestoreSavedRowGrades(std::move(twins), playlist), (std::vector<int32_t>{1, 3}));
-    EXPECT_FLOAT_EQ(playlist.at(1).grading.exposure, 5.0f);
-    EXPECT_FLOAT_EQ(playlist.at(3).grading.exposure, 6.0f);
+    EXPECT_FLOAT_EQ(playlist.at(1).grading->exposure, 5.0f);
+    EXPECT_FLOAT_EQ(playlist.at(3).grading->exposure, 6.0f);
     EXPECT_TRUE(RestoreSavedRowGrades({}, playlist).empty());
 }
 

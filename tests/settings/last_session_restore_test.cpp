@@ -124,13 +124,13 @@ PlaylistItem ReviewedMovie() {
     row.pan_x = 0.25f;
     row.flip_h = true;
     row.rotation = 90;
-    row.grading.exposure = 1.5f;
-    row.grading.input_space = kInputArriLogC3;
+    row.grading.Edit().exposure = 1.5f;
+    row.grading.Edit().input_space = kInputArriLogC3;
     row.input_space_name = "ARRI LogC3";
     row.input_space_name_for = kInputArriLogC3;
-    row.cdl.present = true;
-    row.cdl.values.slope = {1.1, 1.0, 0.9};
-    row.cdl.id = "sh010";
+    row.cdl.Edit().present = true;
+    row.cdl.Edit().values.slope = {1.1, 1.0, 0.9};
+    row.cdl.Edit().id = "sh010";
     Stroke stroke;
     stroke.text = "here";
     stroke.points.push_back({0.5f, 0.0f, 1.0f});
@@ -289,8 +289,8 @@ TEST_F(LastSessionRestoreTest, CurrentIndexOfAnEntryWithoutRowOpensNothingAndDef
 TEST(ReadItemStateJson, KeysFollowTheirRules) {
     PlaylistItem row = PlaylistItemForPath("/m/a.exr");
     row.status = kStatusNotApproved;
-    row.cdl.present = true;
-    row.cdl.id = "kept";
+    row.cdl.Edit().present = true;
+    row.cdl.Edit().id = "kept";
     ReadItemStateJson({{"status", 3},
                        {"has_saved_settings", false},
                        {"zoom", 2.0},
@@ -300,7 +300,7 @@ TEST(ReadItemStateJson, KeysFollowTheirRules) {
                       row, ItemStateReaders{});
     EXPECT_EQ(row.status, kStatusNotApproved);
     EXPECT_EQ(row.zoom, 1.0f);
-    EXPECT_EQ(row.cdl.id, "kept");
+    EXPECT_EQ(row.cdl->id, "kept");
     EXPECT_EQ(row.in_frame, 7);
     EXPECT_EQ(row.custom_fps, 25.0f);
     EXPECT_EQ(row.note_in, -1);  // no note, no passage
@@ -308,9 +308,9 @@ TEST(ReadItemStateJson, KeysFollowTheirRules) {
     // A CDL that does not read is kept verbatim for the next save.
     const json bad_cdl = {{"slope", {500, 1, 1}}};
     ReadItemStateJson({{"cdl", bad_cdl}}, row, ItemStateReaders{});
-    EXPECT_FALSE(row.cdl.present);
-    EXPECT_EQ(row.cdl.extra, bad_cdl);
-    EXPECT_EQ(row.cdl.refusal, "the red slope 500 is not between 0 and 100");
+    EXPECT_FALSE(row.cdl->present);
+    EXPECT_EQ(row.cdl->extra, bad_cdl);
+    EXPECT_EQ(row.cdl->refusal, "the red slope 500 is not between 0 and 100");
     EXPECT_EQ(WriteItemStateJson(row)["cdl"], bad_cdl);
 
     const std::string long_note(20000, 'n');

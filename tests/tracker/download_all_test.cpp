@@ -9,10 +9,10 @@ PlaylistItem TrackedRow(const std::string& site, const std::string& media_ref, i
     PlaylistItem row;
     row.path = path;
     row.preview_size = size;
-    row.x_tracking.tracker_kind = "kitsu";
-    row.x_tracking.tracker_site = site;
-    row.x_tracking.shot_id = "sh-" + media_ref;
-    row.x_tracking.media_ref = media_ref;
+    row.x_tracking.Edit().tracker_kind = "kitsu";
+    row.x_tracking.Edit().tracker_site = site;
+    row.x_tracking.Edit().shot_id = "sh-" + media_ref;
+    row.x_tracking.Edit().media_ref = media_ref;
     return row;
 }
 

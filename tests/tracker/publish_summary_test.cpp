@@ -53,9 +53,9 @@ TEST(TrackerRowLink, ContentStoredUnderTheEarlierRuleStillCountsAsPublished) {
     row.x_tracking = Tracked("kitsu", "k:1", "t1");
     row.notes = "Fix the edge";
     row.annotations[4].strokes.emplace_back();
-    row.x_tracking.published.hash = "abc+";
-    row.x_tracking.published.content = EarlierRuleContentFingerprint(row);
-    EXPECT_NE(row.x_tracking.published.content, TrackerRowContentFingerprint(row));
+    row.x_tracking.Edit().published.hash = "abc+";
+    row.x_tracking.Edit().published.content = EarlierRuleContentFingerprint(row);
+    EXPECT_NE(row.x_tracking->published.content, TrackerRowContentFingerprint(row));
     EXPECT_EQ(RowNotePublishState(row, true), kNotePublished);
     row.notes = "Fix the edge, please";
     EXPECT_EQ(RowNotePublishState(row, true), kNoteToSend);
@@ -70,26 +70,26 @@ TEST(TrackerRowLink, PublishedStateFollowsTheContent) {
     row.notes = "Fix the edge";
     std::string sentence;
     EXPECT_EQ(RowNotePublishState(row, true, &sentence), kNoteToSend);
-    row.x_tracking.published.hash = "abc+";
-    row.x_tracking.published.content = TrackerRowContentFingerprint(row);
-    row.x_tracking.published.at = "2026-12-18T06:00:00Z";
+    row.x_tracking.Edit().published.hash = "abc+";
+    row.x_tracking.Edit().published.content = TrackerRowContentFingerprint(row);
+    row.x_tracking.Edit().published.at = "2026-12-18T06:00:00Z";
     EXPECT_EQ(RowNotePublishState(row, true, &sentence), kNotePublished);
     EXPECT_EQ(sentence, "Published on 2026-12-18T06:00:00Z to k:1");
     row.annotations[4].strokes.emplace_back();
     EXPECT_EQ(RowNotePublishState(row, true), kNoteToSend);
     row.annotations.erase(4);
     EXPECT_EQ(RowNotePublishState(row, true), kNotePublished);
-    row.x_tracking.published.content.clear();
+    row.x_tracking.Edit().published.content.clear();
     EXPECT_EQ(RowNotePublishState(row, true), kNoteToSend);
-    row.x_tracking = {};
+    row.x_tracking = TrackingMetadata{};
     EXPECT_EQ(RowNotePublishState(row, true, &sentence), kNoteNotFromTracker);
     EXPECT_EQ(RowNotePublishState(row, false), kNoteNothingToPublish);
 
     row.status = kStatusApproved;
-    row.x_tracking.studio_status = "wfa";
-    row.x_tracking.studio_status_of = kStatusPending;
+    row.x_tracking.Edit().studio_status = "wfa";
+    row.x_tracking.Edit().studio_status_of = kStatusPending;
     EXPECT_EQ(TrackerStatusWordOf(row), "approved");  // the kept site status was for another decision
-    row.x_tracking.studio_status_of = kStatusApproved;
+    row.x_tracking.Edit().studio_status_of = kStatusApproved;
     EXPECT_EQ(TrackerStatusWordOf(row), "wfa");
 }
 

@@ -50,7 +50,9 @@ struct Harness {
             for (PlaylistItem& row : loaded) rows.push_back(std::move(row));
         };
         tracker.hooks.record_published = [this](int32_t row, const std::string&, const std::string&,
-                                                const PublishedNote& note) { rows[row].x_tracking.published = note; };
+                                                const PublishedNote& note) {
+            rows[row].x_tracking.Edit().published = note;
+        };
         tracker.hooks.record_download = [this](int32_t row, const std::string&, const std::string& path) {
             rows[row].path = path;
         };
@@ -162,8 +164,8 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(loaded["items"], 2);
     EXPECT_EQ(loaded["missing_media"], 2);
     ASSERT_EQ(harness.rows.size(), 2u);
-    EXPECT_EQ(harness.rows[0].x_tracking.task_id, "t1");
-    EXPECT_EQ(harness.rows[0].x_tracking.tracker_site, site_->SiteKey());
+    EXPECT_EQ(harness.rows[0].x_tracking->task_id, "t1");
+    EXPECT_EQ(harness.rows[0].x_tracking->tracker_site, site_->SiteKey());
 
     EXPECT_EQ(harness.Ask("tracker-download-media", {.index = 0})["queued"], true);
     const json downloaded = harness.Await("tracker-download-done");
@@ -184,10 +186,10 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_EQ(site_->Comments()[0]["text"], "Reviewer: Rita\nPlease warm up the key light");
-    EXPECT_FALSE(harness.rows[0].x_tracking.published.hash.empty());
+    EXPECT_FALSE(harness.rows[0].x_tracking->published.hash.empty());
 
     // A record kept with the sent text rather than the row's content fingerprint learns it at the next skip.
-    harness.rows[0].x_tracking.published.content = "Please warm up the key light";
+    harness.rows[0].x_tracking.Edit().published.content = "Please warm up the key light";
     harness.Ask("tracker-publish");
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["skipped"], 1);
@@ -196,7 +198,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
 
     // A note holding bytes that are not UTF-8 (a hand-edited playlist) still goes out, mended.
     harness.rows[1].notes = "Bad \xff byte";
-    harness.rows[1].x_tracking.task_id = "t2";
+    harness.rows[1].x_tracking.Edit().task_id = "t2";
     harness.Ask("tracker-publish", {.items = std::vector<int64_t>{1}});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
@@ -213,8 +215,8 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     // A site status picked from the row's menu for its decision goes as it
     // is, even for a decision the site file maps to nothing.
     harness.rows[0].status = 2;
-    harness.rows[0].x_tracking.studio_status = "retake";
-    harness.rows[0].x_tracking.studio_status_of = 2;
+    harness.rows[0].x_tracking.Edit().studio_status = "retake";
+    harness.rows[0].x_tracking.Edit().studio_status_of = 2;
     harness.Ask("tracker-publish", {.status = true});
     done = harness.Await("tracker-publish-done");
     EXPECT_EQ(done["statuses"], 1) << done.dump();
@@ -759,8 +761,8 @@ TEST_F(TrackerRoad, ATaskLinkConnectsAndOpensIntoAnEmptyPlaylist) {
     EXPECT_EQ(opened, (json{{"event", "open-link"}, {"ok", true}, {"state", "opened"}, {"items", 2}, {"reason", ""}}));
     ASSERT_EQ(harness.rows.size(), 2u);
     EXPECT_EQ(harness.rows[0].display_name, "Lamp");  // a task on an asset
-    EXPECT_EQ(harness.rows[0].x_tracking.task_id, kAssetTask);
-    EXPECT_EQ(harness.rows[0].x_tracking.version_id, "");
+    EXPECT_EQ(harness.rows[0].x_tracking->task_id, kAssetTask);
+    EXPECT_EQ(harness.rows[0].x_tracking->version_id, "");
     const TrackingMetadata& linked = harness.rows[1].x_tracking;
     EXPECT_EQ(linked.task_id, kLinkTask);
     EXPECT_EQ(linked.task, "Compositing");
@@ -787,7 +789,7 @@ TEST_F(TrackerRoad, ALinkIntoABusyPlaylistWaitsForTheChoice) {
     EXPECT_EQ(harness.Await("tracker-loaded")["items"], 1);
     EXPECT_EQ(harness.Await("open-link")["state"], "opened");
     ASSERT_EQ(harness.rows.size(), 3u);
-    EXPECT_EQ(harness.rows[2].x_tracking.task_id, kLinkTask);
+    EXPECT_EQ(harness.rows[2].x_tracking->task_id, kLinkTask);
 
     harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
     EXPECT_EQ(harness.Await("open-link")["state"], "waiting");
@@ -819,7 +821,7 @@ TEST_F(TrackerRoad, APlaylistIsPreviewedBeforeItLoads) {
     EXPECT_TRUE(harness.rows.empty());
     ASSERT_EQ(harness.tracker.LoadedRows().size(), 2u);
     ASSERT_EQ(harness.tracker.LoadedItems().size(), 2u);
-    EXPECT_EQ(harness.tracker.LoadedRows()[0].item.x_tracking.shot_id, harness.tracker.LoadedItems()[0].shot_id);
+    EXPECT_EQ(harness.tracker.LoadedRows()[0].item.x_tracking->shot_id, harness.tracker.LoadedItems()[0].shot_id);
     for (const json& event : harness.events) EXPECT_NE(event["event"], "tracker-loaded") << event.dump();
     // Both jobs of this burst (connect, fetch) are counted as done.
     EXPECT_EQ(harness.tracker.JobsDone(), harness.tracker.JobsQueued());

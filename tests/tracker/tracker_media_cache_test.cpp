@@ -125,7 +125,7 @@ TEST(TrackerMediaCache, RowsWithoutMediaHereGetTheirFreshKeptCopies) {
     std::vector<TrackerPlaylistRow> rows;
     for (const std::string name : {"fresh", "stale", "empty", "linked", "fresh", "local"}) {
         TrackerPlaylistRow row;
-        row.item.x_tracking.media_ref = reference(name);
+        row.item.x_tracking.Edit().media_ref = reference(name);
         if (name == "local") row.item.path = "/shots/local.mov";
         rows.push_back(row);
     }

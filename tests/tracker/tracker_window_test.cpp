@@ -138,7 +138,8 @@ TEST(TrackerWindow, DrawsEveryStateWithoutUnbalancedScopes) {
 TEST(TrackerWindow, ReplaceWarnsAboutTheRowsTheUserOpened) {
     const auto rows = [](int opened, int tracked) {
         std::vector<PlaylistItem> list(static_cast<std::size_t>(opened + tracked));
-        for (int i = opened; i < opened + tracked; ++i) list[static_cast<std::size_t>(i)].x_tracking.shot_id = "s";
+        for (int i = opened; i < opened + tracked; ++i)
+            list[static_cast<std::size_t>(i)].x_tracking.Edit().shot_id = "s";
         return list;
     };
     struct Case {

@@ -25,7 +25,7 @@ protected:
         hooks_.add_path = [this](const std::string& path) {
             if (path.find("refused") == std::string::npos) rows_.push_back(PlaylistItemForPath(path));
         };
-        hooks_.row_has_tracking = [this](int32_t row) { return !rows_.at(row).x_tracking.shot_id.empty(); };
+        hooks_.row_has_tracking = [this](int32_t row) { return !rows_.at(row).x_tracking->shot_id.empty(); };
         hooks_.set_row_tracking = [this](int32_t row, const TrackingMetadata& tracking) {
             rows_.at(row).x_tracking = tracking;
         };
@@ -114,12 +114,12 @@ TEST_F(Merge, RecordPathsFindRowsByTheCaseKeepingKey) {
 
 TEST_F(Merge, TrackingGoesToARowThatHasNone) {
     rows_.push_back(PlaylistItemForPath("/m/a.mov"));
-    rows_[0].x_tracking.shot_id = "kept";
+    rows_[0].x_tracking.Edit().shot_id = "kept";
     Take("SQ", "010", "anim",
          json::array({{{"path", "/m/a.mov"}, {"x_tracking", {{"shot_id", "new"}}}},
                       {{"path", "/m/b.mov"}, {"x_tracking", {{"shot_id", "b"}}}}}));
-    EXPECT_EQ(rows_[0].x_tracking.shot_id, "kept");
-    EXPECT_EQ(rows_[1].x_tracking.shot_id, "b");
+    EXPECT_EQ(rows_[0].x_tracking->shot_id, "kept");
+    EXPECT_EQ(rows_[1].x_tracking->shot_id, "b");
     EXPECT_EQ(Department("SQ", "010", "anim").versions[1].item.x_tracking().shot_id, "b");
 }
 

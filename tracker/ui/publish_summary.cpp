@@ -24,7 +24,7 @@ bool StatusDiffers(const std::string& published_hash, const std::optional<std::s
 }
 
 std::string RowLabel(const PlaylistItem& item) {
-    return item.display_name.empty() ? item.x_tracking.shot_name : item.display_name;
+    return item.display_name.empty() ? item.x_tracking->shot_name : item.display_name;
 }
 
 std::vector<TrackerRowPublishState> BuildRowPublishStates(const TrackerController& tracker,

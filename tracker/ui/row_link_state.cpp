@@ -126,7 +126,7 @@ std::string EarlierRuleContentFingerprint(const PlaylistItem& row) {
 }
 
 bool PublishedContentMatches(const PlaylistItem& row) {
-    const std::string& stored = row.x_tracking.published.content;
+    const std::string& stored = row.x_tracking->published.content;
     return stored == TrackerRowContentFingerprint(row) || stored == EarlierRuleContentFingerprint(row);
 }
 

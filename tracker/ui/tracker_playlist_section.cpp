@@ -199,7 +199,7 @@ std::string PlaylistEntryLabel(const TrackerPlaylist& playlist) {
 ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows) {
     ReplaceWarning warning;
     warning.count = static_cast<int32_t>(std::count_if(
-        rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.x_tracking.shot_id.empty(); }));
+        rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.x_tracking->shot_id.empty(); }));
     warning.warn = warning.count > 0;
     if (warning.count == 1) warning.text = "1 row you opened yourself will be removed. Its notes stay with the media.";
     else if (warning.count > 1)

@@ -293,7 +293,7 @@ PlaylistRowInteractionHooks PlaylistRowInteractionHooksForPlaylist(
         std::lock_guard lock(playlist.RowMutex);
         if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return RowTrackerStatus{};
         const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-        return RowTrackerStatus{item.status, item.x_tracking.studio_status, item.x_tracking.studio_status_of};
+        return RowTrackerStatus{item.status, item.x_tracking->studio_status, item.x_tracking->studio_status_of};
     };
     hooks.apply_tracker_status = [share = hooks.set_decision](int32_t row, int32_t decision, const std::string& code,
                                                               int32_t code_decision, bool changed) {
@@ -302,8 +302,8 @@ PlaylistRowInteractionHooks PlaylistRowInteractionHooksForPlaylist(
             std::lock_guard lock(playlist.RowMutex);
             if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
             PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-            item.x_tracking.studio_status = code;
-            item.x_tracking.studio_status_of = code_decision;
+            item.x_tracking.Edit().studio_status = code;
+            item.x_tracking.Edit().studio_status_of = code_decision;
             if (!changed) item.status = decision;
         }
         // A change is this seat's decision, marked and shared as a plain one.

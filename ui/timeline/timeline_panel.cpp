@@ -91,8 +91,8 @@ std::string EditCounterPrefixOfRow(int32_t row, const std::string& fallback_path
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
             const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-            label = item.x_tracking.shot_name;
-            version = item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id;
+            label = item.x_tracking->shot_name;
+            version = item.x_tracking->version_id.empty() ? item.version_label : item.x_tracking->version_id;
             name = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
         }
     }

@@ -106,7 +106,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade&
     fnv.Value(grade.made);
     fnv.Value(grade.grade);
     fnv.Text(row.input_space_name);
-    if (CdlValues::HasEffect(row.cdl)) fnv.Value(row.cdl.values);
+    if (CdlValues::HasEffect(row.cdl)) fnv.Value(row.cdl->values);
     fnv.Value(row.flip_h);
     fnv.Value(row.flip_v);
     fnv.Value(row.rotation);
@@ -205,8 +205,8 @@ bool SettledRow(const ContactSheetCellGrade& grade, const PlaylistItem& row, Pla
     if (!grade.resolved || row.color_space_user_set || row.input_space_resolved) return false;
     settled = row;
     settled.input_space_resolved = true;
-    settled.grading.input_space = grade.grade.input_space;
-    settled.grading.display_space = grade.grade.display_space;
+    settled.grading.Edit().input_space = grade.grade.input_space;
+    settled.grading.Edit().display_space = grade.grade.display_space;
     return true;
 }
 
@@ -464,8 +464,8 @@ namespace {
 // ring pictures only when that grade reads and shows what the cell's does.
 bool StripGradedLikeCell(const ContactSheetCell& cell, const PlaylistItem& row) {
     return cell.grade.resolved && (row.input_space_resolved || row.color_space_user_set) &&
-           row.grading.input_space == cell.grade.grade.input_space &&
-           row.grading.display_space == cell.grade.grade.display_space;
+           row.grading->input_space == cell.grade.grade.input_space &&
+           row.grading->display_space == cell.grade.grade.display_space;
 }
 
 }  // namespace

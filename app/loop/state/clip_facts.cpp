@@ -126,7 +126,7 @@ bool IsMovieByExtension(const std::string& path) {
 }
 
 ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
-                               const std::string& shown_clip_key, int32_t current_row) {
+                               int32_t current_row) {
     ClipKeepPlan plan;
     std::unordered_set<std::string> movies;
     for (const KeepPlanRow& row : rows) {
@@ -134,7 +134,6 @@ ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::
         plan.all_paths.insert(row.path);
         plan.frame_counts[row.path] = row.frame_count;
         if (row.is_video) movies.insert(row.path);
-        if (row.path != shown_clip_key && row.frame_count > 0) plan.other_frame_counts[row.path] = row.frame_count;
     }
     std::unordered_set<std::string> listed;
     auto list = [&](const std::string& path, bool counts) {
@@ -218,20 +217,23 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
 
 namespace {
 
-void NoteKeepPlanLists(const std::string& cache_path_a, KeepPlanState& keep) {
+void NoteKeepPlanLists(const ClipKeepPlan& plan, const std::string& cache_path_a, KeepPlanState& keep) {
     keep.pictures.clear();
+    keep.picture_frame_counts.clear();
     keep.pictures_always = 0;
     size_t seen_non_movies = 0;
-    for (const auto& [path, movie] : keep.plan.ordered) {
+    for (const auto& [path, movie] : plan.ordered) {
         if (movie) continue;
         ++seen_non_movies;
         if (path == cache_path_a) continue;
-        if (seen_non_movies <= keep.plan.non_movie_count) ++keep.pictures_always;
+        if (seen_non_movies <= plan.non_movie_count) ++keep.pictures_always;
         keep.pictures.push_back(path);
+        if (const auto planned = plan.frame_counts.find(path); planned != plan.frame_counts.end())
+            keep.picture_frame_counts.emplace(path, planned->second);
     }
     auto cache_paths = std::make_shared<std::vector<std::string>>();
-    cache_paths->reserve(keep.plan.all_paths.size());
-    for (const std::string& path : keep.plan.all_paths)
+    cache_paths->reserve(plan.all_paths.size());
+    for (const std::string& path : plan.all_paths)
         if (path != cache_path_a) cache_paths->push_back(path);
     keep.cache_paths = std::move(cache_paths);  // the new list exists before the old one goes
 }
@@ -274,11 +276,10 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
                 rows.push_back({NormalizePathKey(item.path), item.duration, item.is_video});
             }
         }
-        keep.plan = BuildClipKeepPlan(rows, now.related, facts.cache_path_a, current_row);
+        NoteKeepPlanLists(BuildClipKeepPlan(rows, now.related, current_row), facts.cache_path_a, keep);
         keep.inputs = std::move(now);
         keep.valid = true;
         ++keep.generation;
-        NoteKeepPlanLists(facts.cache_path_a, keep);
     }
 
     keep.warm.clear();
@@ -287,8 +288,8 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
     std::vector<std::string> batch;
     PickWatchBatch(keep.pictures, keep.pictures_always, rotation, keep.cursor, batch);
     for (std::string& path : batch) {
-        const auto planned = keep.plan.frame_counts.find(path);
-        const int32_t plan_count = planned == keep.plan.frame_counts.end() ? 0 : planned->second;
+        const auto planned = keep.picture_frame_counts.find(path);
+        const int32_t plan_count = planned == keep.picture_frame_counts.end() ? 0 : planned->second;
         keep.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count));
     }
 }

@@ -84,10 +84,9 @@ struct KeepPlanRow {
 // inputs move.
 struct ClipKeepPlan {
     std::unordered_set<std::string> all_paths;
-    std::unordered_map<std::string, int32_t> frame_counts;        // every row's path
-    std::unordered_map<std::string, int32_t> other_frame_counts;  // other clips with a known count (> 0)
-    std::vector<std::pair<std::string, bool>> ordered;            // (path, is movie), each once
-    size_t non_movie_count = 0;  // non-movie paths the priority and neighbour stages listed
+    std::unordered_map<std::string, int32_t> frame_counts;  // every row's path
+    std::vector<std::pair<std::string, bool>> ordered;      // (path, is movie), each once
+    size_t non_movie_count = 0;                             // non-movie paths the priority and neighbour stages listed
 };
 
 // The lower-cased text after the path's last ".", or the whole path without
@@ -98,7 +97,7 @@ bool IsMovieByExtension(const std::string& path);
 // priority paths, then the rows just before and after `current_row`, then
 // every row in playlist order, each path the first time it comes.
 ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
-                               const std::string& shown_clip_key, int32_t current_row);
+                               int32_t current_row);
 
 // The inputs a plan was built from; a plan is stale when any moved.
 struct KeepPlanInputs {
@@ -128,15 +127,17 @@ int32_t WarmClipFrameCount(int32_t plan_count);
 // The process's keep plan and this tick's warm list: the picture clips of
 // the plan checked this tick, for the decode-ahead.
 struct KeepPlanState {
-    ClipKeepPlan plan;
     KeepPlanInputs inputs;
     bool valid = false;
     uint64_t generation = 0;
     // Worked out once a build, so that a tick that changed nothing costs the
     // same for ten rows as for a thousand: the plan's picture clips other than
-    // A's (the first `pictures_always` of them are taken every tick), and the
-    // paths the RAM cache keeps, a new list (and identity) each build.
+    // A's (the first `pictures_always` of them are taken every tick) with
+    // their frame counts, and the paths the RAM cache keeps, a new list (and
+    // identity) each build. The plan itself, a few copies of every row's
+    // path, goes once these are taken from it.
     std::vector<std::string> pictures;
+    std::unordered_map<std::string, int32_t> picture_frame_counts;
     size_t pictures_always = 0;
     std::shared_ptr<const std::vector<std::string>> cache_paths;
     uint64_t cursor = 0;

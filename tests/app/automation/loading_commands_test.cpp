@@ -255,7 +255,7 @@ TEST_F(Loading, PlaylistAddSwitchesOnlyToTheFirstRow) {
               R"({"cmd":"playlist-add","index":1,"status":"ok"})");
     EXPECT_EQ(TakeSwitches(), std::vector<int32_t>{0});
     EXPECT_EQ(probes_, (std::vector<int32_t>{0, 1}));  // both rows are probed in the background
-    EXPECT_EQ(playlist_.at(0).x_tracking.shot_id, "sh010");
+    EXPECT_EQ(playlist_.at(0).x_tracking->shot_id, "sh010");
     EXPECT_EQ(json::parse(AnswerTo({{"cmd", "playlist-add"}}))["reason"],
               "playlist-add: a required field is missing, nothing was done (see docs/automation.md)");
 }

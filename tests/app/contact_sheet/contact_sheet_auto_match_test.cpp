@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         Playlist().clear();
         PlaylistItem master = GreyRow("master", 0.2f);
-        master.grading.exposure = 0.5f;
-        master.grading.gamma = 1.2f;
+        master.grading.Edit().exposure = 0.5f;
+        master.grading.Edit().gamma = 1.2f;
         Playlist().AppendRowAsIs(master);
         Playlist().AppendRowAsIs(GreyRow("bright", 0.4f));
         PlaylistItem broken = GreyRow("broken", 0.4f);  // one damaged pixel among good ones
@@ -68,7 +68,7 @@ TEST_F(ContactSheetAutoMatchTest, MeasuredRowsMatchOthersTakeTheMastersGrade) {
 
 TEST_F(ContactSheetAutoMatchTest, CopyModeAndBadMasters) {
     EXPECT_EQ(AutoMatchColor(0, {1, 2}, true, 0).given, 2);
-    EXPECT_EQ(Playlist().at(1).grading.exposure, 0.5f);
+    EXPECT_EQ(Playlist().at(1).grading->exposure, 0.5f);
     const AutoMatchCounts none = AutoMatchColor(7, {1}, false, 0);
     EXPECT_EQ(none.matched + none.given, 0);
     const AutoMatchCounts empty = AutoMatchColor(0, {}, false, 0);

@@ -23,7 +23,7 @@ protected:
         state.listing.builtin_twins = {0, 1, -1};
         Playlist().clear();
         PlaylistItem row = PlaylistItemForPath("/shots/sh010_v001.exr");
-        row.grading.input_space = 1;
+        row.grading.Edit().input_space = 1;
         Playlist().AppendRowAsIs(row);
         ClipListHooks rows;
         rows.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
@@ -46,17 +46,17 @@ protected:
 TEST_F(RowInputSpacePick, ABuiltInPickIsStoredWithTheRowOnScreen) {
     SetRowOnScreenBuiltinSpace(5);
     EXPECT_EQ(MainViewerDrawState().grade_a.input_space, 5);
-    EXPECT_EQ(Row().grading.input_space, 5);
+    EXPECT_EQ(Row().grading->input_space, 5);
     EXPECT_TRUE(Playlist().IsColorSpaceUserSet(0));
 }
 
 TEST_F(RowInputSpacePick, AConfigurationPickStoresItsNameAndItsTwinWithTheRow) {
     ASSERT_TRUE(SetTrackInputColorSpace(0, 0, false));
     EXPECT_EQ(Row().input_space_name, "ACEScg");
-    EXPECT_EQ(Row().grading.input_space, 0) << "ACEScg's built-in twin";
+    EXPECT_EQ(Row().grading->input_space, 0) << "ACEScg's built-in twin";
     ASSERT_TRUE(SetTrackInputColorSpace(0, 2, false));
     EXPECT_EQ(Row().input_space_name, "raw");
-    EXPECT_EQ(Row().grading.input_space, 0) << "no twin: the built-in space stays as it was";
+    EXPECT_EQ(Row().grading->input_space, 0) << "no twin: the built-in space stays as it was";
 }
 
 }  // namespace

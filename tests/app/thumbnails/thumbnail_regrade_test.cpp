@@ -268,7 +268,7 @@ TEST_F(RegradePassTest, TrackBsGradeChangeReGradesItsKeptStripWithBsGrade) {
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].target, kRegradeTrackB);
     EXPECT_EQ(queued[0].texture, 31u);
-    EXPECT_EQ(queued[0].item.grading.exposure, 2.0f);
+    EXPECT_EQ(queued[0].item.grading->exposure, 2.0f);
     EXPECT_EQ(loop.tally.track_b_grade_changes, 1u);
 
     // A result for a strip entry that another texture took since is dropped.
@@ -299,7 +299,7 @@ TEST(RowCardWorkerHooks, TrackBsStripPictureTakesBsGradeAsTheRegradeWould) {
     PlaylistItem b = PlaylistItemForPath("/shots/b.mov");
     b.input_space_resolved = true;
     const std::vector<uint8_t> neutral = make(b, false);
-    b.grading.exposure = 1.5f;
+    b.grading.Edit().exposure = 1.5f;
     const std::vector<uint8_t> graded = make(b, false);
     EXPECT_NE(graded, neutral) << "the strip worker grades with B's grade";
     EXPECT_EQ(graded, make(b, true)) << "as the re-grade of its kept picture does";

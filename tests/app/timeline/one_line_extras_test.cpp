@@ -19,7 +19,7 @@ TEST(OneLineDecisions, ButtonsSetTheirDecisionOnceAndAlwaysWakeTheLoop) {
 
     PlaylistManager playlist;
     PlaylistItem row = PlaylistItemForPath("/show/sh010.mov");
-    row.x_tracking.studio_status = "rev";
+    row.x_tracking.Edit().studio_status = "rev";
     playlist.AppendRowAsIs(row);
     struct Case {
         int32_t row, button;
@@ -38,7 +38,7 @@ TEST(OneLineDecisions, ButtonsSetTheirDecisionOnceAndAlwaysWakeTheLoop) {
         TakeMainLoopWakeWord();
         EXPECT_EQ(DecideFromOneLine(playlist, c.row, c.button), c.changed) << c.row << " " << c.button;
         EXPECT_EQ(playlist.at(0).status, c.status_after) << c.button;
-        EXPECT_EQ(playlist.at(0).x_tracking.studio_status, c.tracker_text_after) << c.button;
+        EXPECT_EQ(playlist.at(0).x_tracking->studio_status, c.tracker_text_after) << c.button;
         EXPECT_NE(TakeMainLoopWakeWord() & 0x80u, 0u) << "the loop is woken for button " << c.button;
     }
 }

@@ -55,7 +55,7 @@ TEST_F(ReviewContextTest, TheShotGroupOrTheRowsOwnNamesWithTrackingDataOverThem)
     EXPECT_EQ(ComputeRowContext(3), ReviewContext());
     EXPECT_EQ(ComputeRowContext(-1), ReviewContext());
 
-    TrackingMetadata& tracked = Playlist().at(0).x_tracking;
+    TrackingMetadata& tracked = Playlist().at(0).x_tracking.Edit();
     tracked.shot_name = "Atlas 010";
     tracked.task = "Lighting";
     tracked.artist = "Mia";

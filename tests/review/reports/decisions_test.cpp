@@ -48,14 +48,14 @@ TEST(DecisionStatus, IconsAsInlineSvg) {
 TEST(RowDecision, SettingClearsTheTrackerStatusAndStampsTheSeat) {
     PlaylistManager playlist;
     PlaylistItem row = PlaylistItemForPath("/show/sh010.mov");
-    row.x_tracking.studio_status = "rev";
+    row.x_tracking.Edit().studio_status = "rev";
     row.decided_by_id = "guest-1";
     row.decided_by_name = "Ann";
     row.decided_status = 0;
     playlist.AppendRowAsIs(row);
 
     EXPECT_TRUE(SetRowDecision(playlist, 0, 0)) << "same status, but the tracker text was cleared";
-    EXPECT_TRUE(playlist.at(0).x_tracking.studio_status.empty());
+    EXPECT_TRUE(playlist.at(0).x_tracking->studio_status.empty());
     EXPECT_EQ(playlist.at(0).decided_by_name, "Ann") << "an unchanged decision keeps its decider";
     EXPECT_FALSE(SetRowDecision(playlist, 0, 0));
 

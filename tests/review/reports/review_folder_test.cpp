@@ -79,8 +79,8 @@ TEST(ReviewRecord, ShotsAreWrittenAsTheyStandAndReadBack) {
     first.annotations[12].strokes = {Line("Ann", 3), Line("Bob", 1, true), Line("Ann")};
     first.annotations[4].strokes = {Line("")};
     first.annotations[7].strokes = {};
-    first.x_tracking.shot_name = "SH010";
-    first.x_tracking.extra = json{{"shot_id", "ignored"}, {"cut_in", 1001}};
+    first.x_tracking.Edit().shot_name = "SH010";
+    first.x_tracking.Edit().extra = json{{"shot_id", "ignored"}, {"cut_in", 1001}};
     PlaylistItem second = Row("sh 010");  // alike-named, drawn on the same display frame
     second.out_frame = 10000001;
     second.annotations[4].strokes = {Line("")};

@@ -179,7 +179,7 @@ TEST(ContactSheetHandedJobs, ReportsAChangeExactlyWhenTheJobListChanges) {
         {"asked again unchanged", [](PlaylistItem&, ContactSheetCellAsk&) {}},
         {"the card scrolled out of view", [](PlaylistItem&, ContactSheetCellAsk& a) { a.on_screen = false; }},
         {"the card wants another frame", [](PlaylistItem&, ContactSheetCellAsk& a) { a.frame = 30; }},
-        {"the row's grade changed", [](PlaylistItem& r, ContactSheetCellAsk&) { r.grading.exposure = 1.0f; }},
+        {"the row's grade changed", [](PlaylistItem& r, ContactSheetCellAsk&) { r.grading.Edit().exposure = 1.0f; }},
         {"the row's input space is no longer settled",
          [](PlaylistItem& r, ContactSheetCellAsk&) { r.input_space_resolved = false; }},
         {"the card stopped asking", [](PlaylistItem&, ContactSheetCellAsk&) {}, 1.0},
@@ -233,7 +233,7 @@ TEST(ContactSheetCellChangesAt, MovesWhenTheCellsAnswerMay) {
     ask.frame = 20;
     ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
     EXPECT_FALSE(moved()) << "another frame wanted: the card's own ask tells it";
-    row.grading.exposure = 1.0f;
+    row.grading.Edit().exposure = 1.0f;
     ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
     EXPECT_TRUE(moved()) << "the row's grade changed";
     EXPECT_EQ(ContactSheetCellChangesAt(4), ContactSheetCellChangesAt(5)) << "other rows' counts stand";

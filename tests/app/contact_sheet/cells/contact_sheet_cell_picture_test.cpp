@@ -26,8 +26,8 @@ PlaylistItem RowWithStrip() {
     PlaylistItem row;
     row.path = "/shots/pick_case.mov";
     row.input_space_resolved = true;
-    row.grading.input_space = 3;
-    row.grading.display_space = 1;
+    row.grading.Edit().input_space = 3;
+    row.grading.Edit().display_space = 1;
     row.timeline_textures[0] = FrameValueMap{{10, 21}, {30, 22}, {11, 0}};
     return row;
 }
@@ -38,7 +38,7 @@ TEST(PickContactSheetCellPicture, NearestEitherSideWithTheStripOnlyWhenGradedAli
     for (ContactSheetCellSlot& slot : empty.ring) slot = ContactSheetCellSlot{};
     const PlaylistItem row = RowWithStrip();
     PlaylistItem other_space = row, unsettled = row;
-    other_space.grading.display_space = 2;
+    other_space.grading.Edit().display_space = 2;
     unsettled.input_space_resolved = false;
     const struct {
         const char* what;

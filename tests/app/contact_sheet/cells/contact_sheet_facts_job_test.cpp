@@ -274,7 +274,7 @@ TEST(ContactSheetFactsRefresh, AnUnsettledRowIsGradedInTheSpaceItsFactsTell) {
         PlaylistItem row;
         row.path = path;
         row.duration = 10;
-        row.grading.input_space = 0;
+        row.grading.Edit().input_space = 0;
         return row;
     };
     ContactSheetCellAsk ask;
@@ -293,13 +293,13 @@ TEST(ContactSheetFactsRefresh, AnUnsettledRowIsGradedInTheSpaceItsFactsTell) {
     ask.index = 1;
     cell = RequestContactSheetCell(plate, ask);
     EXPECT_TRUE(cell->item->input_space_resolved);
-    EXPECT_EQ(cell->item->grading.input_space, Preferences().default_space_scene_linear);
+    EXPECT_EQ(cell->item->grading->input_space, Preferences().default_space_scene_linear);
 
     // A space chosen by hand holds over the facts.
     plate.color_space_user_set = true;
-    plate.grading.input_space = 2;
+    plate.grading.Edit().input_space = 2;
     cell = RequestContactSheetCell(plate, ask);
-    EXPECT_EQ(cell->item->grading.input_space, 2);
+    EXPECT_EQ(cell->item->grading->input_space, 2);
     DropContactSheetCells();
 }
 

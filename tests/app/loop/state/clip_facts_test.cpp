@@ -139,15 +139,13 @@ TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
     // Rows A, B, C of picture sequences, B current, C asked first.
     const std::vector<KeepPlanRow> rows = {
         {"/a.0001.exr", 10, false}, {"/b.0001.exr", 20, false}, {"/c.0001.exr", -1, false}};
-    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/c.0001.exr"}, "/b.0001.exr", 1);
+    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/c.0001.exr"}, 1);
     const std::vector<std::pair<std::string, bool>> ordered = {
         {"/c.0001.exr", false}, {"/a.0001.exr", false}, {"/b.0001.exr", false}};
     EXPECT_EQ(plan.ordered, ordered);
     EXPECT_EQ(plan.non_movie_count, 2u) << "C and A; B comes from the playlist-order stage";
     EXPECT_EQ(plan.all_paths.size(), 3u);
     EXPECT_EQ(plan.frame_counts.at("/c.0001.exr"), -1);
-    EXPECT_EQ(plan.other_frame_counts, (std::unordered_map<std::string, int32_t>{{"/a.0001.exr", 10}}))
-        << "neither the shown clip nor an unprobed one";
 }
 
 TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
@@ -156,7 +154,7 @@ TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
                                            {"/m/clip.MOV", 0, false},
                                            {"/s/plate.0001.dpx", 8, false},
                                            {"/m/mov", 3, false}};
-    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/extra.0001.exr", ""}, "", 2);
+    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/extra.0001.exr", ""}, 2);
     // Row 2 is current: its neighbours are the empty row 1 (skipped) and row 3.
     const std::vector<std::pair<std::string, bool>> ordered = {{"/extra.0001.exr", false},
                                                                {"/s/plate.0001.dpx", false},

@@ -62,18 +62,18 @@ TEST_F(TrackNamesTest, TheRowStandingForBTakesBsPathGradeAndSpaceButNotTheRowsNa
     PlaylistItem shown = PlaylistItemForPath("/shots/a_v003.mov");
     shown.display_name = "Hero comp";
     shown.color_space_user_set = true;
-    shown.grading.exposure = 0.5f;
-    shown.cdl.present = true;
+    shown.grading.Edit().exposure = 0.5f;
+    shown.cdl.Edit().present = true;
     GradingParams b_grade;
     b_grade.exposure = -1.0f;
     for (const bool guessed : {false, true}) {
         const PlaylistItem b = TrackBItemFrom(shown, "/shots/b_v007.mov", b_grade, guessed);
         EXPECT_EQ(b.path, "/shots/b_v007.mov");
         EXPECT_EQ(b.display_name, "");
-        EXPECT_EQ(b.grading.exposure, -1.0f);
+        EXPECT_EQ(b.grading->exposure, -1.0f);
         EXPECT_FALSE(b.color_space_user_set);
         EXPECT_EQ(b.input_space_resolved, guessed);
-        EXPECT_TRUE(b.cdl.present) << "the rest is the row on screen's";
+        EXPECT_TRUE(b.cdl->present) << "the rest is the row on screen's";
     }
     const PlaylistItem alone = TrackBAsPlaylistItem("/shots/b_v007.mov");
     EXPECT_EQ(alone.path, "/shots/b_v007.mov") << "no row on screen: a default row with B's path";
