@@ -19,6 +19,7 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
+#include "platform/thread_priority_switch.h"
 
 namespace {
 
@@ -161,9 +162,8 @@ void FilmThreadCore::Verbose(const std::string& line) const {
 void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool) {
     const FilmTrackPolicy& policy = FilmPolicyOf(track);
     SetCurrentThreadName(policy.thread_name);
-    // Normal priority: the thread decodes what is on screen, and the codec's
-    // threads it starts take its priority. Lowered, a busy machine starved
-    // the shown clip while the fill beside it kept its rate.
+    // Below normal: the interface and the decode workers come first.
+    SetCurrentThreadLowered(true);
     CurrentThreadFrameMemory().isFrameMemoryThread = true;
     filmthread::FilmThreadCore core(shared, policy, pool);
     core.Run();

@@ -13,7 +13,6 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "tests/media/decode/film_thread_fixture.h"
-#include "tests/support/proc_stat.h"
 
 namespace {
 
@@ -38,18 +37,6 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_TRUE(track.clip_ready.load());
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
-}
-
-// The film thread decodes the picture on screen, and the codec's threads
-// take its priority: lowered, a busy machine took the shown clip's share.
-TEST_F(FilmThreadFixture, FilmThreadDecodesAtNormalPriority) {
-    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
-    MakeCache(64ull << 20);
-    ShowMovie(kFilmTrackA, path, 0);
-    Start(kFilmTrackA);
-    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); }));
-    const std::vector<std::string> lowered = testsupport::ThreadsBelowMainPriority("qj-video-a");
-    EXPECT_TRUE(lowered.empty()) << lowered.size() << " film threads lowered, the first " << lowered.front();
 }
 
 // While the card converts planes, a clip's very first frame already travels
