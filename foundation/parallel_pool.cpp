@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "foundation/thread_names.h"
+#include "platform/thread_priority_switch.h"
 #include "platform/threads.h"
 
 namespace detail {
@@ -103,6 +104,9 @@ ParallelPool::Loop* ParallelPool::LoopToJoin() {
 }
 
 void ParallelPool::HelperMain() {
+    // Helpers join the loops of every caller, the picture on screen's among
+    // them: whichever thread first used the pool, they run at normal priority.
+    SetCurrentThreadToProcessPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         Loop* loop = nullptr;

@@ -88,3 +88,16 @@ bool Restore() {
 }  // namespace
 
 bool SetCurrentThreadLowered(bool lowered) { return lowered ? Lower() : Restore(); }
+
+bool SetCurrentThreadToProcessPriority() {
+    lowered_state = LoweredState{};
+    bool done = true;
+    if (::sched_getscheduler(0) != SCHED_OTHER) done = SetBatchClass(false);
+    errno = 0;
+    const int main_nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    const id_t tid = CurrentThreadId();
+    const int current = ::getpriority(PRIO_PROCESS, tid);
+    if (errno != 0) return false;
+    if (current != main_nice && ::setpriority(PRIO_PROCESS, tid, main_nice) != 0) return false;
+    return done;
+}

@@ -13,6 +13,12 @@
 // change; the thread then stays as it was.
 bool SetCurrentThreadLowered(bool lowered);
 
+// Puts the calling thread at the main thread's priority, leaving a lowering
+// it inherited from the thread that started it (a new thread takes its
+// starter's nice value and class). For threads that serve work of every
+// priority. False when the system refused it.
+bool SetCurrentThreadToProcessPriority();
+
 // The calling thread's nice value and whether it runs in the batch class, as
 // the system reports them (for checks).
 struct ThreadPriorityState {

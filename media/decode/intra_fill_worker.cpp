@@ -89,6 +89,7 @@ private:
     void Fill();
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
+    ViewerTrackFlags FollowScreen();  // where the clip shows now, the thread's priority set to match
     void NoteReady(RAMCache& cache);
     int32_t ListedRowWait();                     // ms to wait, 0 go on, -1 end
     int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on
@@ -142,10 +143,10 @@ bool FillWorker::Open() {
     return true;
 }
 
-// Lowered until a pass finds the clip on screen; the pool's thread goes back
-// to normal for its next job.
+// Lowered while the clip is off screen, from the opening on; the pool's
+// thread goes back to normal for its next job.
 void FillWorker::Run() {
-    SetCurrentThreadLowered(true);
+    FollowScreen();
     Fill();
     SetCurrentThreadLowered(false);
 }
@@ -182,10 +183,8 @@ void FillWorker::Fill() {
     WriteDebugLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
-int32_t FillWorker::Pass() {
+ViewerTrackFlags FillWorker::FollowScreen() {
     FilmThreadShared& film = FilmThreads();
-    RAMCache* cache = film.ram_cache.load();
-    if (cache == nullptr) return kEnded;
     const ViewerTrackFlags match = FilmScreenState(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
                                                    fill_.path, film.track_b_on_screen.load());
     is_a_ = match.is_a;
@@ -194,6 +193,14 @@ int32_t FillWorker::Pass() {
     // The reviewer waits for the clip on screen, so its fill competes with
     // other programs as their own decodes do; a fill off screen gives way.
     SetCurrentThreadLowered(!on_screen_);
+    return match;
+}
+
+int32_t FillWorker::Pass() {
+    FilmThreadShared& film = FilmThreads();
+    RAMCache* cache = film.ram_cache.load();
+    if (cache == nullptr) return kEnded;
+    const ViewerTrackFlags match = FollowScreen();
     const bool decoded_before = decoded_;
     decoded_ = false;
     slot_.Release();

@@ -1,10 +1,16 @@
 #include "foundation/concurrency.h"
 #include "foundation/parallel_pool.h"
+#include "platform/thread_priority_switch.h"
 #include "platform/threads.h"
 #include "tests/support/thread_name.h"
 #include "tests/support/skip_kind.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -126,6 +132,34 @@ TEST(ParallelFor, TheHelpersAreThePoolsNamedThreads) {
     });
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) EXPECT_EQ(name.rfind("qj-parallel-", 0), 0u) << name;
+}
+
+// New threads take their starter's nice value and class: a pool first used
+// from a lowered thread ran every later caller's loops, the picture on
+// screen's conversion among them, on lowered helpers.
+TEST(ParallelFor, HelpersRunAtNormalPriorityWhoeverStartedThePool) {
+    if (UsableHardwareThreads() < 2) SKIP_BY_DESIGN() << "one core: no helpers";
+    const int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    std::mutex mutex;
+    std::set<std::pair<int, int>> helpers;  // nice value and class
+    std::thread lowered([&] {
+        ASSERT_TRUE(SetCurrentThreadLowered(true));
+        detail::ParallelPool pool(3, 4, StartPlainThread);
+        const std::thread::id caller = std::this_thread::get_id();
+        pool.Run(64, [&](uint64_t) {
+            std::this_thread::sleep_for(1ms);
+            if (std::this_thread::get_id() == caller) return;
+            const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+            std::lock_guard<std::mutex> lock(mutex);
+            helpers.insert({getpriority(PRIO_PROCESS, tid), sched_getscheduler(0)});
+        });
+    });
+    lowered.join();
+    ASSERT_FALSE(helpers.empty());
+    for (const auto& [nice, policy] : helpers) {
+        EXPECT_EQ(nice, normal);
+        EXPECT_EQ(policy, SCHED_OTHER);
+    }
 }
 
 TEST(ParallelFor, AFailureLetsTheRestRunAndReachesTheCallerOnce) {

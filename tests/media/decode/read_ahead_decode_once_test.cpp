@@ -4,13 +4,7 @@
 // decodes it, the fill of the clip on screen at normal priority.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <fstream>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -28,6 +22,7 @@
 #include "media/decode/intra_fill.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
+#include "tests/support/proc_stat.h"
 #include "tests/support/shared_sample.h"
 
 namespace {
@@ -49,26 +44,6 @@ int32_t FramesCached(const RAMCache& cache, const std::string& path) {
     int32_t held = 0;
     for (int32_t frame = 0; frame < kFrames; ++frame) held += cache.HasFrameAtScale(FrameID(path, frame, 0), 1.0f);
     return held;
-}
-
-// The process's "qj-video-cache" threads whose nice value or scheduling class
-// is below the main thread's.
-std::vector<std::string> LoweredFillThreads() {
-    const int normal = getpriority(PRIO_PROCESS, 0);
-    std::vector<std::string> lowered;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return {"no /proc/self/task"};
-    while (const dirent* entry = readdir(tasks)) {
-        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
-        std::string name;
-        std::getline(std::ifstream("/proc/self/task/" + std::string(entry->d_name) + "/comm"), name);
-        if (tid <= 0 || name != "qj-video-cache") continue;
-        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-        if (nice != normal || sched_getscheduler(tid) != SCHED_OTHER)
-            lowered.push_back(std::to_string(tid) + " at nice " + std::to_string(nice));
-    }
-    closedir(tasks);
-    return lowered;
 }
 
 class WholeReadAhead : public ::testing::Test {
@@ -186,7 +161,7 @@ TEST_F(WholeReadAhead, TheClipOnScreenFillsAtNormalPriority) {
     film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
     StartIntraFill(path, true);
     ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
-    const std::vector<std::string> lowered = LoweredFillThreads();
+    const std::vector<std::string> lowered = testsupport::ThreadsBelowMainPriority("qj-video-cache");
     EXPECT_TRUE(lowered.empty()) << lowered.size() << " fill threads lowered, the first " << lowered.front();
 }
 
