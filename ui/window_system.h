@@ -28,11 +28,6 @@ public:
     // Draws the finished frame into the window's framebuffer (viewport set
     // to the framebuffer, cleared first).
     virtual void RenderInterface() = 0;
-    // Draws and shows only the pixels in which the finished frame differs
-    // from the one on screen, without a swap, where the window can show part
-    // of a frame and the differences lie in a few triangles; false, having
-    // done nothing, when the whole frame must be drawn.
-    virtual bool PresentChangedAreaOnly() { return false; }
     virtual double MonitorRefreshRate() = 0;  // Hz of the monitor holding the window (60 when unknown)
     // False for a display without vertical blanks (one that reports 0 Hz, as
     // a virtual display does): its swaps never wait, however slow they are.

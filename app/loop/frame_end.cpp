@@ -57,11 +57,7 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     const bool outdated =
         finished == FinishedFrame::kOutdated && !state.wait.outdated_left_undrawn && !facts.playback_advances;
     state.wait.outdated_left_undrawn = outdated;
-    // A quiet paused turn whose frame changes a few pixels (a figure that
-    // follows the machine) draws and shows those alone, not the whole window.
-    const bool in_part =
-        !unchanged && !outdated && state.wait.turn_quiet && !facts.playback_advances && window.PresentChangedAreaOnly();
-    if (!unchanged && !outdated && !in_part) window.RenderInterface();
+    if (!unchanged && !outdated) window.RenderInterface();
 
     const double now = window.Now();
     RefreshRateWhenStale(pacing, window, now);
@@ -75,8 +71,8 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
         PlayerClickLog().NoteFrameLeftUndrawn(frame);
         return;
     }
-    if (unchanged || in_part) {
-        if (unchanged) ++state.wait.unchanged_frames;
+    if (unchanged) {
+        ++state.wait.unchanged_frames;
         playing_outlet.store(state.playing);
         PaceUndrawnPoll(state, pacing, window, now);
         return;

@@ -1,6 +1,5 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/drawn_frame_record.h"
-#include "app/loop/sub_buffer_present_glx.h"
 #include "app/input/mouse_button_pacing.h"
 #include "app/loop/player_loop/window_full_screen.h"
 #include "app/paint/paint_colour_pick.h"
@@ -20,9 +19,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include <algorithm>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -35,40 +32,6 @@ void RenderInterfaceOverBlack(GLFWwindow* window) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
-
-void LeavePassAlone(const ImDrawList*, const ImDrawCmd*) {}
-
-// Draws the finished frame inside `area` alone: every command cut to it, the
-// callbacks (the picture's pass, the read-backs) left out, since the area
-// meets none of their clips and the pixels they drew are still there.
-void RenderInterfaceWithin(GLFWwindow* window, const FramePixelArea& area) {
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    ImDrawData* data = ImGui::GetDrawData();
-    const ImVec2 origin = data->DisplayPos, scale = data->FramebufferScale;
-    const ImVec4 cut(origin.x + static_cast<float>(area.x) / scale.x, origin.y + static_cast<float>(area.y) / scale.y,
-                     origin.x + static_cast<float>(area.x + area.width) / scale.x,
-                     origin.y + static_cast<float>(area.y + area.height) / scale.y);
-    for (int index = 0; index < data->CmdListsCount; ++index) {
-        for (ImDrawCmd& command : data->CmdLists[index]->CmdBuffer) {
-            if (command.UserCallback != nullptr) {
-                if (command.UserCallback != ImDrawCallback_ResetRenderState) command.UserCallback = LeavePassAlone;
-                continue;
-            }
-            ImVec4& clip = command.ClipRect;
-            clip = ImVec4(std::max(clip.x, cut.x), std::max(clip.y, cut.y), std::min(clip.z, cut.z),
-                          std::min(clip.w, cut.w));
-        }
-    }
-    glViewport(0, 0, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, height - area.y - area.height, area.width, area.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 // The window system asks for the content again when part of the window was
@@ -156,26 +119,18 @@ public:
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
         if (FrameDrewAClosedPopup()) return FinishedFrame::kOutdated;
-        only_lists_differ_ = same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost();
-        return same && only_lists_differ_ ? FinishedFrame::kSame : FinishedFrame::kChanges;
+        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
+                   ? FinishedFrame::kSame
+                   : FinishedFrame::kChanges;
     }
     void RenderInterface() override {
         RenderInterfaceOverBlack(window_);
-        NoteDrawn();
-    }
-    bool PresentChangedAreaOnly() override {
-        if (!only_lists_differ_) return false;
-        const std::optional<FramePixelArea> area = drawn_.TakenChangesWithin();
-        if (!area || !sub_buffer_.Available()) return false;
-        if (!area->empty()) {
-            int width = 0;
-            int height = 0;
-            glfwGetFramebufferSize(window_, &width, &height);
-            RenderInterfaceWithin(window_, *area);
-            sub_buffer_.Show(window_, *area, height);
-        }
-        NoteDrawn();
-        return true;
+        drawn_.KeepTaken();
+        picture_drawn_ = MainViewerDrawState();
+        switches_drawn_ = MainViewerViewSwitches();
+        picture_drawn_valid_ = true;
+        uploads_drawn_ = InterfaceTextureUploads();
+        WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
     // Read with the rate, every 2 s, so a move to another monitor is seen.
@@ -204,24 +159,11 @@ public:
     }
 
 private:
-    // What the window shows now: the frame just drawn, whole or in part.
-    void NoteDrawn() {
-        drawn_.KeepTaken();
-        picture_drawn_ = MainViewerDrawState();
-        switches_drawn_ = MainViewerViewSwitches();
-        picture_drawn_valid_ = true;
-        uploads_drawn_ = InterfaceTextureUploads();
-        WindowContentLost() = false;
-    }
-
     GLFWwindow* window_;
     double last_refresh_read_ = -1.0e9;
     bool has_refresh_ = true;
     NoCompositorFlush flush_;
     DrawnFrameRecord drawn_;
-    SubBufferPresent sub_buffer_;
-    // The finished frame differs from the screen, if at all, only in its draw lists.
-    bool only_lists_differ_ = false;
     ViewerDrawState picture_drawn_;
     ViewerViewSwitches switches_drawn_;
     bool picture_drawn_valid_ = false;

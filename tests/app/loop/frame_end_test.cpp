@@ -191,8 +191,6 @@ struct FakeWindow final : WindowSystem {
     std::vector<double> swaps;
     int refresh_reads = 0;
     int renders = 0;
-    bool shows_in_part = false;  // PresentChangedAreaOnly's answer
-    int parts_shown = 0;
     FinishedFrame finished = FinishedFrame::kChanges;
     std::atomic<bool> playing{false};
 
@@ -202,10 +200,6 @@ struct FakeWindow final : WindowSystem {
     bool HasQueuedInput() override { return false; }
     FinishedFrame FinishInterfaceFrame() override { return finished; }
     void RenderInterface() override { ++renders; }
-    bool PresentChangedAreaOnly() override {
-        parts_shown += shows_in_part ? 1 : 0;
-        return shows_in_part;
-    }
     double MonitorRefreshRate() override {
         ++refresh_reads;
         return refresh_rate;
@@ -353,17 +347,6 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
 
 // A frame equal to the one on screen is neither drawn nor swapped, but only
 // in a quiet turn and never while playing; it still counts as a frame made.
-// One frame end of a turn, quiet or not, paused or playing.
-void PresentOneTurn(MainLoopState& state, FakeWindow& window, bool quiet, bool playing) {
-    state.playing = playing;
-    state.wait.turn_quiet = quiet;
-    FramePacingState pacing;
-    FrameEndFacts facts;
-    facts.playback_advances = playing;
-    facts.next_frame_due = playing ? window.now + 0.04 : -1.0;
-    Present(state, pacing, facts, window);
-}
-
 TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
     struct Case {
         const char* name;
@@ -379,38 +362,18 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
         FakeWindow window;
         window.finished = c.unchanged ? FinishedFrame::kSame : FinishedFrame::kChanges;
         MainLoopState state;
-        PresentOneTurn(state, window, c.quiet, c.playing);
+        state.playing = c.playing;
+        state.wait.turn_quiet = c.quiet;
+        FramePacingState pacing;
+        FrameEndFacts facts;
+        facts.playback_advances = c.playing;
+        facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
+        Present(state, pacing, facts, window);
         EXPECT_EQ(window.renders, c.drawn ? 1 : 0);
         EXPECT_EQ(window.swaps.size(), c.drawn ? 1u : 0u);
         EXPECT_EQ(state.wait.total_frames, 1u);
         EXPECT_EQ(state.wait.unchanged_frames, c.drawn ? 0u : 1u);
         EXPECT_EQ(window.playing.load(), c.playing);
-    }
-}
-
-// A quiet paused turn whose frame differs in a few pixels shows them alone,
-// with no whole draw nor swap; a turn that something started, playback, or a
-// frame the window cannot show in part is drawn whole.
-TEST(FramePacing, AQuietPausedChangeIsShownInPartWhereTheWindowCan) {
-    struct Case {
-        const char* name;
-        bool quiet, playing, window_can, in_part;
-    } const cases[] = {
-        {"quiet and paused", true, false, true, true},
-        {"the window cannot", true, false, false, false},
-        {"a turn with something to show", false, false, true, false},
-        {"playing", true, true, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeWindow window;
-        window.shows_in_part = c.window_can;
-        MainLoopState state;
-        PresentOneTurn(state, window, c.quiet, c.playing);
-        EXPECT_EQ(window.parts_shown, c.in_part ? 1 : 0);
-        EXPECT_EQ(window.renders, c.in_part ? 0 : 1);
-        EXPECT_EQ(window.swaps.size(), c.in_part ? 0u : 1u);
-        EXPECT_EQ(state.wait.unchanged_frames, 0u) << "a frame shown in part is drawn";
     }
 }
 
