@@ -20,7 +20,16 @@ costs="$1/Testing/Temporary/CTestCostData.txt"
 folder="$(basename "$1")"
 record="$root/tests/support/ctest_costs${folder#build}.txt"
 [ -s "$record" ] || record="$root/tests/support/ctest_costs.txt"
+# An entry run again on another screen ("Suite@1920x1080") that the record
+# lacks costs what its suite does: with no cost it would start among the last,
+# and a run's end would wait on a long suite started late.
+again_at_sizes() {
+  ctest --test-dir "$1" -N -L screen_size 2>/dev/null |
+    awk '$1 == "Test" && $3 ~ /@/ {print $3}' |
+    awk 'NR == FNR {cost[$1] = $3; next}
+         !($1 in cost) {base = $1; sub(/@.*/, "", base); if (base in cost) printf "%s 1 %s\n", $1, cost[base]}' "$record" -
+}
 if [ ! -s "$costs" ]; then
   mkdir -p "$(dirname "$costs")"
-  { cat "$record"; echo "---"; } >"$costs"
+  { cat "$record"; again_at_sizes "$1"; echo "---"; } >"$costs"
 fi

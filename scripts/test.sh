@@ -22,6 +22,9 @@ label_args=(-LE slow)
 [ "${DOVRANE_SLOW_TESTS:-0}" = "1" ] && label_args=()
 
 bash scripts/test-seed-costs.sh "$root/build"  # the longest entries start first
+# Every entry of the run shares one shader disk cache (own_display.sh), begun
+# empty, so a run costs what a fresh clone's would.
+rm -rf "$root/build/test-shader-cache"
 
 status=0
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" "${label_args[@]}" || status=$?

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/machine_load.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -44,12 +45,14 @@ void EndGroup(pid_t pid) {
 }
 
 std::string WaitForFile(const std::filesystem::path& path) {
-    for (int tries = 0; tries < 300; ++tries) {
+    // A peer's interpreter can take many times its idle start on a loaded machine.
+    const auto deadline = DeadlineAfter(std::chrono::seconds(30));
+    do {
         std::ifstream in(path);
         std::string text;
         if (in && std::getline(in, text) && !text.empty()) return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return {};
 }
 

@@ -18,6 +18,7 @@
 #include "online/review/online_review.h"
 #include "online/stream/stream_companion.h"
 #include "platform/companion_children.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/temp_dir.h"
 
 namespace stream_companion_test {
@@ -48,8 +49,9 @@ struct Lines {
     }
 };
 
+// A loaded machine starts the stand-in's shell and its lines many times slower.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = testsupport::DeadlineAfter(limit);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
         std::this_thread::sleep_for(10ms);
@@ -174,13 +176,13 @@ TEST_F(Launcher, NoEncoderIsNotRetriedUntilTheStreamIsSwitchedAgain) {
 
 TEST_F(Launcher, AGrandchildHoldingTheOutputNeverBlocksTheStop) {
     // The grandchild leaves the companion's group and keeps its standard error open.
-    MakeCompanion("setsid sleep 30 & echo $! > " + (dir_ / "grandchild.txt").string() + "; exec sleep 30");
+    MakeCompanion("setsid sleep 600 & echo $! > " + (dir_ / "grandchild.txt").string() + "; exec sleep 30");
     companion_.reader_wait_ms = 200;
     companion_.stop_wait_ms = 200;
     Want(true);
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().launched_pid != 0; }));
     companion_.RequestStop("the session ended");
-    // A stop that waited for the grandchild (30 s) would not be done within the wait.
+    // A stop that waited for the grandchild (600 s) would not be done within the wait, however stretched.
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().launched_pid == 0 && lines_.Has("killed"); }, 20s))
         << lines_.Text();
     EXPECT_TRUE(lines_.Has("): the session ended"));

@@ -84,6 +84,24 @@ class Launchers(unittest.TestCase):
                 left = files_named("running-case.%d." % entry.pid, [temporary, os.path.dirname(command[1])])
                 self.assertEqual(left, [])
 
+    def test_the_display_launcher_gives_every_program_of_a_build_its_one_shader_cache(self):
+        with tempfile.TemporaryDirectory() as build:
+            open(os.path.join(build, "CMakeCache.txt"), "w", encoding="utf-8").close()
+            program = os.path.join(build, "tests", "ui", "prints_cache")
+            os.makedirs(os.path.dirname(program))
+            with open(program, "w", encoding="utf-8") as file:
+                file.write('#!/bin/sh\necho "cache=${MESA_SHADER_CACHE_DIR:-none}"\n')
+            os.chmod(program, 0o755)
+            for named, expected in ((None, os.path.join(build, "test-shader-cache")), ("/chosen", "/chosen")):
+                with self.subTest(named=named):
+                    environment = {key: value for key, value in os.environ.items() if key != "MESA_SHADER_CACHE_DIR"}
+                    if named:
+                        environment["MESA_SHADER_CACHE_DIR"] = named
+                    done = subprocess.run([OWN_DISPLAY, program], env=environment, capture_output=True, text=True,
+                                          timeout=60)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertIn("cache=%s\n" % expected, done.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -12,6 +12,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/support/free_port.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -46,7 +47,7 @@ LocalWebSite::LocalWebSite(const std::filesystem::path& root, const std::filesys
         return;
     }
     using namespace std::chrono_literals;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
+    for (auto deadline = DeadlineAfter(20s); std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(20ms)) {
         if (Answers(port_)) {
             ready_ = true;

@@ -55,6 +55,15 @@ trap 'exit 130' INT
 mkdir -m 700 "$own/run" "$own/config" "$own/profile" "$own/local"
 export XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" APPDATA="$own/profile" LOCALAPPDATA="$own/local"
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
+# The driver compiles the same shaders for every program of a build, so all
+# of them, and every player they start, share one disk cache in the build
+# folder (scripts/test.sh empties it as a run starts, so what a run costs does
+# not hang on what an earlier run left); unless one is named already.
+build_folder=$(cd "${1%/*}" 2>/dev/null && pwd)
+while [ -n "$build_folder" ] && [ ! -e "$build_folder/CMakeCache.txt" ]; do build_folder=${build_folder%/*}; done
+if [ -z "${MESA_SHADER_CACHE_DIR:-}" ] && [ -n "$build_folder" ]; then
+  export MESA_SHADER_CACHE_DIR="$build_folder/test-shader-cache"
+fi
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 
 # Starts Xvfb on display :$1 and waits until it accepts clients (Xvfb writes

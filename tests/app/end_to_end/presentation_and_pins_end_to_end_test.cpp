@@ -535,8 +535,11 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     ASSERT_TRUE(RestAtEdge("left")) << Viewport().dump();
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
     EXPECT_EQ(Viewport().value("media_reveal", -1.0), 0.0) << Viewport().dump();
-    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    // Let go on the picture: a pointer let go at the edge rests there until
+    // the next move arrives, which on a loaded machine is long enough to call
+    // the panel after the check below has seen the sides away.
     RestInTheMiddle();
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // Resting at the left edge brings the media panel, and only it.

@@ -65,6 +65,15 @@ int InkWidth(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int
 // Each two-line title of the rows in view, its lines' ink widths by name.
 void MeasureRowsInView(PlayerProcess& player, const testsupport::Box& window, const fs::path& work,
                        std::map<std::string, std::pair<int, int>>& widths, std::map<std::string, std::string>& shown) {
+    // Measured once the rows hold still: a wheel's scroll runs over several
+    // frames, and rows placed by one frame's status would not match a later
+    // frame's pixels.
+    const json settled = testsupport::SettledRect(player, [](json& status) {
+        json titles = json::array();
+        for (const json& row : status["playlist_ui"]["views"][0]["rows"]) titles.push_back(row.value("title", json()));
+        return titles;
+    });
+    ASSERT_FALSE(settled.is_null()) << "the list never held still";
     const json view = Status(player)["playlist_ui"]["views"][0];
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(work, screen));

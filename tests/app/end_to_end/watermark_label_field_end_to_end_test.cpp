@@ -66,6 +66,20 @@ void SearchPreferences(testsupport::PlayerProcess& player, const std::string& wo
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", words});
 }
 
+// The rectangle of the Preferences window's search match `label` once two
+// reads a drawn frame apart agree: the search's list is laid out again as its
+// last letters arrive, and a click read off an earlier frame lands beside the
+// field. Null when it never holds still.
+json SettledMatch(testsupport::PlayerProcess& player, const std::string& label) {
+    return testsupport::SettledRect(player, [&label](json& status) {
+        const json& prefs = status["windows"]["preferences"];
+        if (!prefs.is_object()) return json();
+        for (const json& m : prefs.value("matched", json::array()))
+            if (m.value("label", "") == label) return m.value("rect", json());
+        return json();
+    });
+}
+
 // No letter of a field's text drawn into the field's right padding, read off
 // the screen (`window` is the player's window on it).
 void ExpectNoInkInTheRightPadding(testsupport::ScreenSizeLook& look, const testsupport::Box& window,
@@ -139,7 +153,8 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
             SearchPreferences(look.player, "preset name");
             ASSERT_TRUE(testsupport::WaitFor(read, 20s)) << prefs.dump();
             // The name typed into the field, which then lets go of the keys.
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, field));
+            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, SettledMatch(look.player, "Preset Name")))
+                << prefs.dump();
             testsupport::RunProgram({"xdotool", "type", "--delay", "20", kPresetName});
             testsupport::RunProgram({"xdotool", "key", "Return"});
             const auto window = testsupport::WindowBox();
@@ -175,7 +190,8 @@ TEST(WatermarkLabelFieldEndToEnd, ALongPresetNameAndLogoPathAreCutByTheFittingRu
                 },
                 20s))
                 << prefs.dump();
-            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, save));
+            ASSERT_TRUE(testsupport::HoverAndClickRect(look.player, SettledMatch(look.player, "Save as New Preset")))
+                << prefs.dump();
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] { return read() && prefs.value("watermark_presets_shown", "").rfind("SHOW", 0) == 0; }, 20s))
                 << prefs.dump();
