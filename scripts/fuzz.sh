@@ -103,7 +103,6 @@ fuzz_one() {
     count="$(tail -c +$((started + 1)) "$log" | grep -o 'stat::number_of_executed_units: *[0-9]*' | grep -o '[0-9]*$' || echo 0)"
     executions=$((executions + count))
   done
-  rm -f "$run_log"
   local outcome="clean"
   if [ "$status" -ne 0 ]; then
     # Kept in the tree, so the normal build's ctest replays it from now on.
@@ -115,9 +114,12 @@ fuzz_one() {
     outcome="FOUND (see $log; kept in fuzz/crashes/$target/)"
   fi
   # This subshell's children are the target's runs, so their processor time
-  # is what the target got (less than its wall time on a busy machine).
+  # is what the target got (less than its wall time on a busy machine). Read
+  # here, not in a command substitution, whose own subshell has no children.
   local processor
-  processor="$(times | tail -1 | awk '{ total = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } printf "%d", total }')"
+  times >"$run_log"
+  processor="$(tail -1 "$run_log" | awk '{ total = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } printf "%d", total }')"
+  rm -f "$run_log"
   [ "$stalls" -gt 0 ] && outcome="$outcome, $stalls stalls"
   printf '%-28s %3s runs %12s executions %6s s wall %6s s processor %6s new units  %s\n' "$target" "$runs" "$executions" \
     "$(($(date +%s) - begun))" "$processor" "$(find "$corpus" -type f | wc -l)" "$outcome" >"$build/results/$target"
