@@ -657,9 +657,9 @@ TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     // A newcomer brings every seat the pilot's view again, unchanged: B stays on screen.
     const auto applied = [&] { return SeatStatus(*guest)["viewport_synced"].value("applied", uint64_t{0}); };
     const uint64_t applied_before = applied();
-    const json newcomer_presence{{"type", "presence"},      {"session_id", created.value("session_id", "")},
-                                 {"sender_id", "late"},     {"name", "Late"},
-                                 {"password", created.value("password", "")}, {"timestamp", 0}};
+    const json newcomer_presence{
+        {"type", "presence"}, {"session_id", created.value("session_id", "")}, {"sender_id", "late"},
+        {"name", "Late"},     {"password", created.value("password", "")},     {"timestamp", 0}};
     testsupport::ScriptedPeer newcomer(
         {"seat", created.value("link", ""), (dir_ / "late").string(), newcomer_presence.dump()});
     ASSERT_TRUE(WaitFor([&] { return applied() > applied_before; }, 30s)) << SeatStatus(*host).dump();
