@@ -16,7 +16,8 @@ bool DeclaredPictureFitsFile(uint64_t declaredBytes, uint64_t fileBytes) {
     return declaredBytes <= std::max(kFreelyDeclaredPictureBytes, SaturatingProduct(fileBytes, kMaxPictureExpansion));
 }
 
-bool DisplayWindowInProportion(uint64_t displayBytes, uint64_t storedOutputBytes) {
-    return displayBytes <=
-           std::max(kFreelyDeclaredDisplayBytes, SaturatingProduct(storedOutputBytes, kMaxDisplayOverStoredRatio));
+bool DisplayWindowInProportion(uint64_t displayBytes, uint64_t storedOutputBytes, uint64_t fileBytes) {
+    const uint64_t in_proportion = std::min(SaturatingProduct(storedOutputBytes, kMaxDisplayOverStoredRatio),
+                                            SaturatingProduct(fileBytes, kMaxPictureExpansion));
+    return displayBytes <= std::max(kFreelyDeclaredDisplayBytes, in_proportion);
 }

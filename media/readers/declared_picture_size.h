@@ -24,5 +24,7 @@ inline constexpr uint64_t kFreelyDeclaredDisplayBytes = uint64_t{1} << 30;
 bool DeclaredPictureFitsFile(uint64_t declaredBytes, uint64_t fileBytes);
 
 // True when a display buffer of `displayBytes` is in proportion to the
-// output of the stored pixels, `storedOutputBytes`.
-bool DisplayWindowInProportion(uint64_t displayBytes, uint64_t storedOutputBytes);
+// output of the stored pixels, `storedOutputBytes`, and, past the free size,
+// believable for a file of `fileBytes` bytes: stored pixels declared freely
+// must not open a display window of gigabytes from a file of a few kilobytes.
+bool DisplayWindowInProportion(uint64_t displayBytes, uint64_t storedOutputBytes, uint64_t fileBytes);

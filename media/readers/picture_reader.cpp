@@ -265,7 +265,7 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     uint64_t display_bytes = PixelBufferBytes(display_width, display_height, 4, output.bytes);
     const uint64_t stored_output_bytes = PixelBufferBytes(spec.width, spec.height, 4, output.bytes);
     if (display_bytes == 0 || !StoredPixelsFitFile(spec, stamp) ||
-        !DisplayWindowInProportion(display_bytes, stored_output_bytes)) {
+        !DisplayWindowInProportion(display_bytes, stored_output_bytes, stamp ? stamp->size : 0)) {
         SetError(result, kImplausibleDimensions);
         return;
     }

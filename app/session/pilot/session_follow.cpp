@@ -42,7 +42,8 @@ void ShowOrDropPilotLook(FollowViewState& follow, const FollowFacts& facts, Foll
     const bool look_comes_on = !follow.look_shown;
     out.show_pilot_look = follow.look_shown = true;
     const bool new_view = follow.applied_view != follow.views_taken;
-    out.show_pilot_compare = look_comes_on || new_view;
+    out.show_pilot_compare = look_comes_on || (new_view && !(follow.pilot == follow.compare_view));
+    if (out.show_pilot_compare) follow.compare_view = follow.pilot;
     if (new_view) {
         follow.applied_view = follow.views_taken;
         ++follow.applied;

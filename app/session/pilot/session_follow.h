@@ -19,6 +19,7 @@ struct FollowViewState {
     bool pilot_known = false;
     uint64_t applied = 0;       // pilot views applied while following
     uint64_t applied_view = 0;  // the view count last counted as applied
+    PilotView compare_view;     // the pilot's view whose compare was last put on screen
 
     // The divergence: both flags clear together.
     bool diverged = false;
@@ -58,8 +59,9 @@ struct FollowFacts {
 struct FollowOutcome {
     bool show_pilot_look = false;  // grade and flips of the pilot
     // The pilot's compare (A/B on, view, wipe) goes on screen only as the
-    // look comes on or a new view of the pilot arrives: between the two,
-    // a track B this seat loads itself stays on screen.
+    // look comes on or the pilot's view changes: between the two, and when
+    // the same view comes again (the resend each newcomer brings), a track B
+    // this seat loads itself stays on screen.
     bool show_pilot_compare = false;
     bool restore_own_look = false;  // following ended: the row's own look comes back
     double wake_at = -1.0;          // the tick wanted by then (seconds); negative none

@@ -637,7 +637,8 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
 
 // A follower that puts a clip on its own track B is answered "ok" and shows
 // it: the pilot, which compares nothing, sets the follower's compare again
-// only when its view next changes, never on the ticks between.
+// only when its view next changes, never on the ticks between nor when a
+// newcomer's arrival sends the same view again.
 TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     std::unique_ptr<PlayerProcess> host, guest;
     json created;
@@ -652,6 +653,17 @@ TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     };
     AskOk(*guest, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
     ASSERT_TRUE(WaitFor(b_on_screen, 30s)) << status["playback"].dump() << "\n" << status["track_b"].dump();
+
+    // A newcomer brings every seat the pilot's view again, unchanged: B stays on screen.
+    const auto applied = [&] { return SeatStatus(*guest)["viewport_synced"].value("applied", uint64_t{0}); };
+    const uint64_t applied_before = applied();
+    const json newcomer_presence{
+        {"type", "presence"}, {"session_id", created.value("session_id", "")}, {"sender_id", "late"},
+        {"name", "Late"},     {"password", created.value("password", "")},     {"timestamp", 0}};
+    testsupport::ScriptedPeer newcomer(
+        {"seat", created.value("link", ""), (dir_ / "late").string(), newcomer_presence.dump()});
+    ASSERT_TRUE(WaitFor([&] { return applied() > applied_before; }, 30s)) << SeatStatus(*host).dump();
+    EXPECT_TRUE(b_on_screen()) << status["playback"].dump() << "\n" << status["track_b"].dump();
 
     // The pilot's playhead moves, its view does not: B stays on screen.
     AskOk(*host, {{"cmd", "seek"}, {"frame", 50}});

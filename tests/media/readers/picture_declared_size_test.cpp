@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,19 @@ std::string TgaBombBytes() {
     return std::string(reinterpret_cast<const char*>(header), sizeof header) + std::string(2, '\0');
 }
 
+// The first 9272 bytes of a DPX the image library writes for 4096 x 2048
+// doubles shown in a 4096 x 32704 display window: the stored picture is small
+// enough to pass whatever the file's size, the black around it 2 GB as float.
+std::string DpxDisplayWindowBombBytes(const std::filesystem::path& folder) {
+    auto part = picture_test::PatternPart(4096, 2048, {"Y"}, OIIO::TypeDesc::DOUBLE);
+    part.spec.full_height = 32704;
+    const std::filesystem::path path = folder / "whole.dpx";
+    picture_test::WritePicture(path, part);
+    std::filesystem::resize_file(path, 9272);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(DeclaredPictureSize, TinyFilesDeclaringHugePicturesAreRefused) {
     testsupport::TempDir dir;
     struct Case {
@@ -39,6 +54,7 @@ TEST(DeclaredPictureSize, TinyFilesDeclaringHugePicturesAreRefused) {
         {"bomb.png", TgaBombBytes(), 8},
         {"bomb.exr", "P6\n30000 30000\n255\n\xff\xff", 8},  // the image library's road, by content
         {"bomb.tif", "P6\n30000 30000\n255\n\xff\xff", 16},
+        {"bomb.dpx", DpxDisplayWindowBombBytes(dir.Path()), 32},  // the display window's
     };
     for (const Case& c : cases) {
         const std::filesystem::path path = dir.Path() / c.name;
@@ -62,8 +78,10 @@ TEST(DeclaredPictureSize, TheRuleLeavesRoomForFlatAndSmallPictures) {
     EXPECT_TRUE(DeclaredPictureFitsFile(uint64_t{8192} * 4320 * 4 * 2, 64 * 1024));
     EXPECT_FALSE(DeclaredPictureFitsFile(uint64_t{4} << 30, 1024));
     EXPECT_TRUE(DeclaredPictureFitsFile(1, ~uint64_t{0}));
-    EXPECT_TRUE(DisplayWindowInProportion(kFreelyDeclaredDisplayBytes, 16));
-    EXPECT_FALSE(DisplayWindowInProportion(uint64_t{4} << 30, 1024));
+    EXPECT_TRUE(DisplayWindowInProportion(kFreelyDeclaredDisplayBytes, 16, 1));
+    EXPECT_FALSE(DisplayWindowInProportion(uint64_t{4} << 30, 1024, ~uint64_t{0}));
+    EXPECT_FALSE(DisplayWindowInProportion(uint64_t{2} << 30, uint64_t{128} << 20, 9272)) << "a file too small for it";
+    EXPECT_TRUE(DisplayWindowInProportion(uint64_t{2} << 30, uint64_t{128} << 20, 64 * 1024));
 }
 
 TEST(DeclaredPictureSize, AFrameCroppedToOnePixelStillReads) {

@@ -290,16 +290,19 @@ TEST_F(FollowPilotFramingTest, FittedOnBothTicksIsNeverAMoveAndThePilotsLookGoes
 }
 
 // The pilot's compare is put on screen as the look comes on and with each
-// new view of the pilot, never on the ticks between: a clip the follower
-// puts on its own track B stays shown until the pilot's view changes.
-TEST_F(FollowPilotFramingTest, ThePilotsCompareComesWithTheLookAndWithEachNewView) {
+// change of the pilot's view, never on the ticks between nor when the same
+// view comes again: a clip the follower puts on its own track B stays shown
+// until the pilot's view changes, whoever joins meanwhile.
+TEST_F(FollowPilotFramingTest, ThePilotsCompareComesWithTheLookAndWithEachChangedView) {
     EXPECT_TRUE(TickAt(1.0).show_pilot_compare) << "the look comes on";
     EXPECT_FALSE(TickAt(1.1).show_pilot_compare);
-    EXPECT_FALSE(TickAt(1.2).show_pilot_compare);
     PilotView pilot;
+    pilot.view = ViewState{false, 2.0f, 0.0f, 0.0f};
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 1.15), 2);
+    EXPECT_FALSE(TickAt(1.2).show_pilot_compare) << "the same view again, as a newcomer's catch-up sends it";
     pilot.ab_mode = true;
-    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 0.0), 2);
-    EXPECT_TRUE(TickAt(1.3).show_pilot_compare) << "a new view of the pilot";
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 1.25), 3);
+    EXPECT_TRUE(TickAt(1.3).show_pilot_compare) << "a changed view of the pilot";
     EXPECT_FALSE(TickAt(1.4).show_pilot_compare);
 
     facts_.synced = false;  // following off, then on again: the kept view comes back whole
