@@ -163,6 +163,31 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
     }
 }
 
+// Photoshop documents damaged in ways oiiotool refuses (cut inside the
+// section lengths, marked RLE over raw planes, a size far beyond the file)
+// are refused by the command that asks for them, as the other damaged
+// pictures are, not taken as rows that later say the file "is not a picture".
+TEST_F(DamagedPictureFilesEndToEnd, DamagedPhotoshopDocumentsAreRefusedWhereAskedFor) {
+    const std::filesystem::path script =
+        std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files/make_damaged_pictures.py";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", script.string(), Dir().string()}), 0);
+    for (const char* name : {"cut_header.psd", "rle_mark.psd", "huge_size.psd"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (Dir() / name).string();
+        ASSERT_NE(testsupport::RunProgram({"oiiotool", path, "-o", (Dir() / "read_back.exr").string()}), 0)
+            << "oiiotool reads it";
+        for (const char* command : {"open", "playlist-add"}) {
+            const json answer = player_->Ask({{"cmd", command}, {"path", path}}, 20s).value_or(json());
+            EXPECT_EQ(answer.value("status", ""), "error") << command << " " << answer.dump();
+            EXPECT_NE(answer.value("reason", "").find(std::string("The picture \"") + name + "\" is damaged: "),
+                      std::string::npos)
+                << command << " " << answer.dump();
+        }
+        ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << name << "\n"
+                                                            << player_->Log();
+    }
+}
+
 // An edit list as an editing system writes it, naming a movie and a picture
 // that are not on this computer: both become rows whose second line says the
 // file is missing (not "Unknown length" or "1 frame"), each with its notice.

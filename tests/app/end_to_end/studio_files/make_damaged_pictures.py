@@ -2,7 +2,8 @@
 """Writes pictures as their tools write them, each beside a copy damaged the
 way files from a vendor's folder have been: an RLE SGI (Pillow's plain SGI,
 its rows packed as the format publishes) whose row table is broken in two
-ways, a Photoshop document with fewer channels than its colour mode, a DPX
+ways, a Photoshop document with fewer channels than its colour mode, cut short,
+marked RLE over raw planes and declaring 30000 x 30000 pixels, a DPX
 from oiiotool and a Cineon whose user-data sizes declare 1.7 GB, an RLA from
 oiiotool whose row table points past its end and a SoftImage picture cut
 short. Usage:
@@ -78,6 +79,12 @@ def main():
     psd = os.path.join(folder, "intact.psd")
     make_pictures.photoshop(psd)
     damaged(psd, "one_channel.psd", lambda d: struct.pack_into(">H", d, 12, 1))
+    # Cut inside its section lengths, 40 bytes of 136.
+    damaged(psd, "cut_header.psd", lambda d: d.__delitem__(slice(40, None)))
+    # Marked RLE while its planes are stored raw: the row byte counts are samples.
+    damaged(psd, "rle_mark.psd", lambda d: struct.pack_into(">H", d, 38, 1))
+    # 30000 x 30000 declared in a file of 136 bytes.
+    damaged(psd, "huge_size.psd", lambda d: struct.pack_into(">II", d, 14, 30000, 30000))
 
     dpx = os.path.join(folder, "intact.dpx")
     subprocess.run(["oiiotool", "--pattern", "checker", "%dx%d" % (WIDTH, HEIGHT), "3", "-d", "uint10", "-o", dpx],
@@ -100,7 +107,7 @@ def main():
     damaged(softimage, "cut_short.pic", lambda d: d.__delitem__(slice(150, None)))
 
     print("intact.sgi intact.psd intact.dpx intact.rla intact.cin intact.pic")
-    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla user_data.cin odd_depth.cin cut_short.pic")
+    print("short_row.sgi huge_row.sgi one_channel.psd cut_header.psd rle_mark.psd huge_size.psd user_data.dpx far_row.rla user_data.cin odd_depth.cin cut_short.pic")
 
 
 if __name__ == "__main__":
