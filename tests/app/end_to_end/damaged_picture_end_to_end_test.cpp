@@ -139,6 +139,7 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"short_row.sgi", "its RLE row 2 of channel 0 does not pack the row's 64 samples into its 2 bytes"},
         {"huge_row.sgi", "its RLE row 5 of channel 0 lies past the end of the file"},
         {"one_channel.psd", "it declares 1 channels where its colour mode 3 needs 3 to 56"},
+        {"short_rle_row.psd", "its RLE row 2 of channel 0 does not unpack to the row's 64 bytes from its 1"},
         {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
         {"far_row.rla", "its row 10's offset"},
         {"user_data.cin", "its user-data length field declares 1700000000 bytes in a file of"},
