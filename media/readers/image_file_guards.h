@@ -3,8 +3,10 @@
 // trust what a header says: a damaged SGI row table trips an assertion that
 // aborts the process, so does a Cineon sample size it does not know, a Photoshop header with fewer channels than its
 // colour mode and a SoftImage picture cut short read past their data, and a size field of a DPX, Cineon, SGI,
-// Photoshop, RLA or OpenEXR header is allocated before anything compares it with the file. The library cannot be asked
-// to fail instead, so each such file is refused here, by its content whatever its name, with the rule it broke.
+// Photoshop, RLA or OpenEXR header is allocated before anything compares it with the file. Photoshop planes that do
+// not fit the file or do not unpack to whole rows fail only once a frame is read, after the file became a row. The
+// library cannot be asked to fail instead, so each such file is refused here, by its content whatever its name, with
+// the rule it broke.
 #include <string>
 #include <string_view>
 

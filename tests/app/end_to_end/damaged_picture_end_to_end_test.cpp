@@ -139,6 +139,7 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
         {"short_row.sgi", "its RLE row 2 of channel 0 does not pack the row's 64 samples into its 2 bytes"},
         {"huge_row.sgi", "its RLE row 5 of channel 0 lies past the end of the file"},
         {"one_channel.psd", "it declares 1 channels where its colour mode 3 needs 3 to 56"},
+        {"short_rle_row.psd", "its RLE row 2 of channel 0 does not unpack to the row's 64 bytes from its 1"},
         {"user_data.dpx", "its user-data size field declares 1700000000 bytes in a file of"},
         {"far_row.rla", "its row 10's offset"},
         {"user_data.cin", "its user-data length field declares 1700000000 bytes in a file of"},
@@ -159,6 +160,31 @@ TEST_F(DamagedPictureFilesEndToEnd, EachDamagedFileIsRefusedWithItsRuleWhileTheP
                 << command << " " << answer.dump();
         }
         ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << damaged.name << "\n"
+                                                            << player_->Log();
+    }
+}
+
+// Photoshop documents damaged in ways oiiotool refuses (cut inside the
+// section lengths, marked RLE over raw planes, a size far beyond the file)
+// are refused by the command that asks for them, as the other damaged
+// pictures are, not taken as rows that later say the file "is not a picture".
+TEST_F(DamagedPictureFilesEndToEnd, DamagedPhotoshopDocumentsAreRefusedWhereAskedFor) {
+    const std::filesystem::path script =
+        std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files/make_damaged_pictures.py";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", script.string(), Dir().string()}), 0);
+    for (const char* name : {"cut_header.psd", "rle_mark.psd", "huge_size.psd"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (Dir() / name).string();
+        ASSERT_NE(testsupport::RunProgram({"oiiotool", path, "-o", (Dir() / "read_back.exr").string()}), 0)
+            << "oiiotool reads it";
+        for (const char* command : {"open", "playlist-add"}) {
+            const json answer = player_->Ask({{"cmd", command}, {"path", path}}, 20s).value_or(json());
+            EXPECT_EQ(answer.value("status", ""), "error") << command << " " << answer.dump();
+            EXPECT_NE(answer.value("reason", "").find(std::string("The picture \"") + name + "\" is damaged: "),
+                      std::string::npos)
+                << command << " " << answer.dump();
+        }
+        ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << name << "\n"
                                                             << player_->Log();
     }
 }

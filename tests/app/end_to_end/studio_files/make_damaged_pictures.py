@@ -2,7 +2,9 @@
 """Writes pictures as their tools write them, each beside a copy damaged the
 way files from a vendor's folder have been: an RLE SGI (Pillow's plain SGI,
 its rows packed as the format publishes) whose row table is broken in two
-ways, a Photoshop document with fewer channels than its colour mode, a DPX
+ways, a Photoshop document with fewer channels than its colour mode, cut short,
+marked RLE over raw planes and declaring 30000 x 30000 pixels, an RLE
+Photoshop document with a row that unpacks short, a DPX
 from oiiotool and a Cineon whose user-data sizes declare 1.7 GB, an RLA from
 oiiotool whose row table points past its end and a SoftImage picture cut
 short. Usage:
@@ -19,23 +21,29 @@ import make_pictures
 WIDTH, HEIGHT = 64, 48
 
 
-def rle_row(samples):
-    """One row in the format's RLE: runs of 3 or more repeat, the rest copy."""
-    out, i = bytearray(), 0
+def runs(samples, longest):
+    """A row as its runs, each at most `longest` samples: (count, sample) for
+    3 or more alike, which repeat, and (count, samples) for the rest, copied."""
+    i = 0
     while i < len(samples):
         j = i
-        while j < len(samples) and j - i < 126 and samples[j] == samples[i]:
+        while j < len(samples) and j - i < longest and samples[j] == samples[i]:
             j += 1
         if j - i >= 3:
-            out += bytes((j - i, samples[i]))
+            yield j - i, bytes((samples[i],))
             i = j
             continue
         j = i
-        while j < len(samples) and j - i < 126 and not (j + 2 < len(samples) and samples[j] == samples[j + 1] == samples[j + 2]):
+        while j < len(samples) and j - i < longest and not (j + 2 < len(samples) and samples[j] == samples[j + 1] == samples[j + 2]):
             j += 1
-        out += bytes((0x80 | (j - i),)) + bytes(samples[i:j])
+        yield j - i, bytes(samples[i:j])
         i = j
-    return bytes(out + b"\0")
+
+
+def rle_row(samples):
+    """One row in SGI's RLE: a count with its top bit set copies, without it repeats; 0 ends the row."""
+    return b"".join(bytes((count if len(run) == 1 and count >= 3 else 0x80 | count,)) + run
+                    for count, run in runs(samples, 126)) + b"\0"
 
 
 def rle_sgi(path):
@@ -58,6 +66,21 @@ def rle_sgi(path):
         out.write(struct.pack(">%dI" % len(rows), *(len(r) for r in rows)) + b"".join(rows))
 
 
+def pack_bits(samples):
+    """One row as Photoshop packs it: 257 - n repeats the next byte n times, n - 1 copies n bytes."""
+    return b"".join(bytes((257 - count if len(run) == 1 and count >= 3 else count - 1,)) + run
+                    for count, run in runs(samples, 128))
+
+
+def rle_photoshop(path):
+    """An RGB document whose merged planes are packed a row at a time."""
+    pixels = [(4 * x, 5 * y, 2 * (x + y)) if y % 8 else (200, 40, 90) for y in range(HEIGHT) for x in range(WIDTH)]
+    rows = [pack_bits(bytes(p[c] for p in pixels[y * WIDTH:(y + 1) * WIDTH])) for c in range(3) for y in range(HEIGHT)]
+    with open(path, "wb") as out:
+        out.write(b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, HEIGHT, WIDTH, 8, 3) + struct.pack(">III", 0, 0, 0))
+        out.write(struct.pack(">H%dH" % len(rows), 1, *(len(r) for r in rows)) + b"".join(rows))
+
+
 def damaged(path, name, change):
     data = bytearray(open(path, "rb").read())
     change(data)
@@ -78,6 +101,16 @@ def main():
     psd = os.path.join(folder, "intact.psd")
     make_pictures.photoshop(psd)
     damaged(psd, "one_channel.psd", lambda d: struct.pack_into(">H", d, 12, 1))
+    # Cut inside its section lengths, 40 bytes of 136.
+    damaged(psd, "cut_header.psd", lambda d: d.__delitem__(slice(40, None)))
+    # Marked RLE while its planes are stored raw: the row byte counts are samples.
+    damaged(psd, "rle_mark.psd", lambda d: struct.pack_into(">H", d, 38, 1))
+    # 30000 x 30000 declared in a file of 136 bytes.
+    damaged(psd, "huge_size.psd", lambda d: struct.pack_into(">II", d, 14, 30000, 30000))
+    rle_psd = os.path.join(folder, "intact_rle.psd")
+    rle_photoshop(rle_psd)
+    # Row 2's byte count cut to 1: the rows still fit the file, that one unpacks short.
+    damaged(rle_psd, "short_rle_row.psd", lambda d: struct.pack_into(">H", d, 40 + 2 * 2, 1))
 
     dpx = os.path.join(folder, "intact.dpx")
     subprocess.run(["oiiotool", "--pattern", "checker", "%dx%d" % (WIDTH, HEIGHT), "3", "-d", "uint10", "-o", dpx],
@@ -99,8 +132,8 @@ def main():
     make_pictures.softimage(softimage)
     damaged(softimage, "cut_short.pic", lambda d: d.__delitem__(slice(150, None)))
 
-    print("intact.sgi intact.psd intact.dpx intact.rla intact.cin intact.pic")
-    print("short_row.sgi huge_row.sgi one_channel.psd user_data.dpx far_row.rla user_data.cin odd_depth.cin cut_short.pic")
+    print("intact.sgi intact.psd intact_rle.psd intact.dpx intact.rla intact.cin intact.pic")
+    print("short_row.sgi huge_row.sgi one_channel.psd cut_header.psd rle_mark.psd huge_size.psd short_rle_row.psd user_data.dpx far_row.rla user_data.cin odd_depth.cin cut_short.pic")
 
 
 if __name__ == "__main__":
