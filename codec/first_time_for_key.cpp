@@ -1,5 +1,4 @@
 #include "codec/first_time_for_key.h"
-#include "platform/main_thread.h"
 
 #include <mutex>
 #include <unordered_set>
@@ -13,7 +12,6 @@ constexpr size_t kMostKeys = 4096;
 bool FirstTimeForKey(const std::string& key) {
     static std::mutex mutex;
     static std::unordered_set<std::string> seen;
-    DOVRANE_MAIN_THREAD_STATIC(seen);
     std::lock_guard<std::mutex> lock(mutex);
     if (seen.size() > kMostKeys) seen.clear();
     return seen.insert(key).second;

@@ -21,7 +21,6 @@
 #include "platform/child_process.h"
 #include "platform/disk_space.h"
 #include "platform/folders.h"
-#include "platform/main_thread.h"
 #include "platform/private_folder.h"
 #include "platform/trusted_file.h"
 #include "foundation/working_folder_names.h"
@@ -279,7 +278,6 @@ namespace {
 void LogPassedOverExporter(const std::string& path) {
     static std::mutex mutex;
     static std::set<std::string> logged;
-    DOVRANE_MAIN_THREAD_STATIC(logged);
     std::lock_guard lock(mutex);
     if (!logged.insert(path).second) return;
     WriteDebugLog("[Flash] the exporter " + path +

@@ -1,5 +1,4 @@
 #include "platform/cuda_card_memory.h"
-#include "platform/main_thread.h"
 
 #include <dlfcn.h>
 
@@ -33,7 +32,6 @@ Entry Find(void* library, const char* name) {
 // Loaded once and never unloaded: the decoders may hold contexts of it.
 const CudaDriver& Driver() {
     static CudaDriver driver;
-    DOVRANE_MAIN_THREAD_STATIC(driver);
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libcuda.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -57,7 +55,6 @@ constexpr int32_t kCardsKept = 16;
 void* PrimaryContext(const CudaDriver& driver, int32_t ordinal) {
     static std::mutex mutex;
     static void* contexts[kCardsKept] = {};
-    DOVRANE_MAIN_THREAD_STATIC(contexts);
     std::lock_guard lock(mutex);
     void*& kept = contexts[ordinal];
     int device = 0;

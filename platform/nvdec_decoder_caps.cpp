@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "platform/cuda_card_memory.h"
-#include "platform/main_thread.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ using GetDecoderCaps = int (*)(DriverDecodeCaps*);
 // Loaded once and never unloaded.
 GetDecoderCaps CapsQuery() {
     static GetDecoderCaps query = nullptr;
-    DOVRANE_MAIN_THREAD_STATIC(query);
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libnvcuvid.so.1", RTLD_NOW | RTLD_LOCAL);

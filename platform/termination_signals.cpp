@@ -10,7 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/main_thread.h"
 #include "platform/threads.h"
 
 namespace {
@@ -84,9 +83,7 @@ bool WatchTerminationSignals(std::function<void(int signal_number)> on_request, 
     }
     static std::once_flag once;
     static bool installed = false;
-    DOVRANE_MAIN_THREAD_STATIC(installed);
     static std::string install_error;
-    DOVRANE_MAIN_THREAD_STATIC(install_error);
     std::call_once(once, [] { installed = InstallHandlers(install_error); });
     error = install_error;
     return installed;

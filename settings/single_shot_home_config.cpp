@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "foundation/profile_folder.h"
-#include "platform/main_thread.h"
 #include "settings/session_config.h"
 
 namespace {
@@ -47,7 +46,6 @@ std::string UserSessionConfigPathFor(bool is_single_shot_child, const Environmen
 std::string UserSessionConfigPath() {
     static std::once_flag once;
     static std::string path;
-    DOVRANE_MAIN_THREAD_STATIC(path);
     std::call_once(once, [] {
         try {
             path = UserSessionConfigPathFor(g_single_shot_child.load(), EnvironmentReader(), SessionConfigPath());

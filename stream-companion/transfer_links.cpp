@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/main_thread.h"
 #include "platform/worker_pool.h"
 #include "stream-companion/companion_log.h"
 #include "foundation/json_text.h"
@@ -89,7 +88,6 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
     static void KeepToTheEnd(const std::shared_ptr<TransferLink>& link) {
         static std::mutex kept_mu;
         static auto* kept = new std::vector<std::shared_ptr<TransferLink>>;
-        DOVRANE_MAIN_THREAD_STATIC(kept);
         std::lock_guard<std::mutex> lock(kept_mu);
         kept->push_back(link);
     }

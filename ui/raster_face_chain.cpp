@@ -6,7 +6,6 @@
 #include <stb_truetype.h>
 
 #include "foundation/debug_log.h"
-#include "platform/main_thread.h"
 #include "ui/font_fallback.h"
 
 namespace {
@@ -15,7 +14,6 @@ namespace {
 void NoteMissingOnce(char32_t code_point) {
     static std::mutex lock;
     static std::set<char32_t> logged;
-    DOVRANE_MAIN_THREAD_STATIC(logged);
     {
         const std::lock_guard<std::mutex> guard(lock);
         if (!logged.insert(code_point).second) return;

@@ -8,7 +8,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
-#include "platform/main_thread.h"
 #include "platform/private_folder.h"
 
 namespace {
@@ -233,7 +232,6 @@ void ReportR3dGpuFailure(R3dGpuContext& context, const std::string& step, int64_
     }
     static std::mutex countsMutex;
     static std::map<std::string, int> counts;
-    DOVRANE_MAIN_THREAD_STATIC(counts);
     int before = 0;
     {
         std::lock_guard lock(countsMutex);

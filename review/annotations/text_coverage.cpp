@@ -10,7 +10,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
-#include "platform/main_thread.h"
 #include "review/annotations/text_wrap.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts_files.h"
@@ -25,7 +24,6 @@ namespace {
 const RasterFace* KeptFace(const std::string& path) {
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<RasterFace>> loaded;
-    DOVRANE_MAIN_THREAD_STATIC(loaded);
     const std::lock_guard<std::mutex> guard(lock);
     auto found = loaded.find(path);
     if (found == loaded.end()) found = loaded.emplace(path, RasterFace::Load(path)).first;
