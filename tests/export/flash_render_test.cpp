@@ -183,6 +183,24 @@ TEST(FlashExporterBesideTheProgram, OneOthersCouldWriteOrOnlyOnPathIsNotUsed) {
     }
 }
 
+// Opening a .swf looks for the exporter on the render thread ("qj-swf"), and
+// a headless export on its own worker: passing over an unsafe copy must not
+// stop the player there.
+TEST(FlashExporterBesideTheProgram, AnUnsafeCopyIsPassedOverFromAWorkerThreadToo) {
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    const fs::path tools = dir / "bin" / "tools" / "ruffle";
+    fs::create_directories(tools);
+    for (const fs::path& folder : {dir / "bin", dir / "bin" / "tools", tools}) fs::permissions(folder, fs::perms(0755));
+    std::ofstream(tools / "exporter") << "#!/bin/sh\n";
+    fs::permissions(tools / "exporter", fs::perms(0777));
+    const ScopedEnv no_variable("DOVRANE_RUFFLE_EXPORTER", std::nullopt);
+    std::vector<std::string> found{"not searched"};
+    std::thread worker([&] { found = FindFlashExporter("", (dir / "bin").string()); });
+    worker.join();
+    EXPECT_EQ(found, std::vector<std::string>{});
+}
+
 TEST_F(FlashRenderTest, CacheFoldersAreKeyedByTheWholePath) {
     EXPECT_EQ(SwfCacheFolder("/p", "/Show/Intro.SWF"), SwfCacheFolder("/p", "\\show\\intro.swf"));
     EXPECT_NE(SwfCacheFolder("/p", "/a/intro.swf"), SwfCacheFolder("/p", "/b/intro.swf"));
