@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 #include <string>
+#include <thread>
 
 #include "review/annotations/text_coverage.h"
 #include "tests/support/skip_kind.h"
@@ -64,6 +65,19 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
     huge.size = 1000.0f;
     EXPECT_TRUE(
         RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
+}
+
+// An export burns its text notes in on its own worker while screenshots draw
+// on the main thread: both reach the faces kept for the run.
+TEST(TextCoverage, AnExportWorkerDrawsTextAsTheMainThreadDoes) {
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    const bool on_main = !RasterizeTextCoverage(Text(1), mapping, whole).Empty();
+    bool on_worker = false;
+    std::thread worker([&] { on_worker = !RasterizeTextCoverage(Text(3), mapping, whole).Empty(); });
+    worker.join();
+    EXPECT_TRUE(on_main);
+    EXPECT_TRUE(on_worker);
 }
 
 // Typed by the picture's right edge or foot, the text is inked wholly on the
