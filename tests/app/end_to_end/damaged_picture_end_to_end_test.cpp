@@ -216,4 +216,50 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
     EXPECT_EQ(player_->Log().find("can read: gone_"), std::string::npos) << player_->Log();
 }
 
+// A list whose first row is on disk and whose later rows are not: the row on
+// screen is the picture, so no card over the viewer says that some other
+// row's file is missing (those rows say so themselves, as does the relink
+// window); the card is kept for the missing row once it is on screen.
+TEST_F(DamagedPictureFilesEndToEnd, TheViewersMissingNoticeSpeaksOfTheRowOnScreen) {
+    const std::filesystem::path plate = Dir() / "here.png", list = Dir() / "partly_here.qjl";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker", "64x48", "3", "-d", "uint8", "-o",
+                                       plate.string()}),
+              0);
+    testsupport::WriteWholeFile(
+        list, json{{"current_idx", 0},
+                   {"playlist", json::array({{{"path", plate.string()}},
+                                             {{"path", (Dir() / "gone" / "away_a.png").string()}},
+                                             {{"path", (Dir() / "gone" / "away_b.exr").string()}}})}}
+                  .dump(4));
+    testsupport::AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    const auto cards = [&] {
+        std::string texts;
+        for (const json& card : Status().value("/viewer_notices/cards"_json_pointer, json::array()))
+            texts += card.value("text", "") + "\n";
+        return texts;
+    };
+    // The missing rows are probed after the load; wait until both are known.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const std::string log = player_->Log();
+            return log.find("not on this computer: away_a.png") != std::string::npos &&
+                   log.find("not on this computer: away_b.exr") != std::string::npos;
+        },
+        30s))
+        << player_->Log();
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    EXPECT_EQ(cards().find("This file is missing"), std::string::npos) << cards();
+
+    testsupport::AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
+    std::string shown;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            shown = cards();
+            return shown.find("not on this computer: away_a.png") != std::string::npos &&
+                   shown.find("away_b.exr") == std::string::npos;
+        },
+        30s))
+        << shown;
+}
+
 }  // namespace
