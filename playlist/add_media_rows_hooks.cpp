@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/debug_log.h"
 #include "media/readers/installed_hooks.h"
 #include "platform/main_thread.h"
 
@@ -46,6 +47,15 @@ bool RenderSwfThroughHook(const std::string& swf_path, std::string& first_frame,
 void ShowPlaylistNotice(const std::string& text) {
     const auto notice = NoticeSlot().Current();
     if (*notice) (*notice)(text);
+}
+
+void ShowProbedRowNotice(const std::string& text, bool media_missing) {
+    if (text.empty()) return;
+    if (media_missing) {
+        WriteDebugLog("[Playlist] " + text);
+        return;
+    }
+    ShowPlaylistNotice(text);
 }
 
 void SetAddedRowServices(AddedRowServices services) { ServicesSlot().Install(std::move(services)); }

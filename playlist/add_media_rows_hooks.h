@@ -27,6 +27,10 @@ bool RenderSwfThroughHook(const std::string& swf_path, std::string& first_frame,
                           double& frame_rate, std::string& error);
 // Passes the text to the notice hook; nothing when none is installed.
 void ShowPlaylistNotice(const std::string& text);
+// A probed row's notice. A missing file's is only logged: the viewer raises
+// that one for the row on screen, where a probe in the background would name
+// whichever row it happened to look at.
+void ShowProbedRowNotice(const std::string& text, bool media_missing);
 
 // The services an added row is registered with once it is placed.
 struct AddedRowServices {

@@ -284,8 +284,10 @@ public:
 
 private:
     // ApplyClipProbeResult for a path of document_rows_awaiting_probe; false
-    // for any other path. `notice` takes what the user is to be told.
-    bool ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice);
+    // for any other path. `notice` takes what the user is to be told, and
+    // `missing` whether it says the file is not on this computer.
+    bool ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice,
+                               bool& missing);
 
     std::vector<PlaylistItem> rows_;
     mutable RowPathIndex path_index_;  // under RowMutex

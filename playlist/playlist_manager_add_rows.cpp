@@ -14,7 +14,7 @@
 
 void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request) {
     PreparedMediaRow prepared = PrepareMediaRow(path);
-    if (!prepared.notice.empty()) ShowPlaylistNotice(prepared.notice);
+    ShowProbedRowNotice(prepared.notice, prepared.row.media_missing);
 
     std::lock_guard lock(RowMutex);
     rows_.push_back(std::move(prepared.row));
@@ -65,12 +65,14 @@ LandedProbe LandedProbeOf(const std::string& path, const std::string& slashed, c
 
 }  // namespace
 
-bool PlaylistManager::ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice) {
+bool PlaylistManager::ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice,
+                                            bool& missing) {
     std::lock_guard lock(RowMutex);
     const std::string slashed = NormalizePathKey(path);
     if (document_rows_awaiting_probe.erase(slashed) == 0) return false;
     const LandedProbe landed = LandedProbeOf(path, slashed, facts);
     notice = landed.notice;
+    missing = landed.facts.missing;
     // The document set the rows' rate, name, in and out and colour; they
     // were named, registered and their cards asked for when they were placed.
     for (PlaylistItem& row : rows_) {
@@ -87,8 +89,9 @@ bool PlaylistManager::ApplyDocumentRowProbe(const std::string& path, const ClipP
 void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
                                            bool queue_path_request) {
     std::string notice;
-    if (ApplyDocumentRowProbe(path, facts, notice)) {
-        if (!notice.empty()) ShowPlaylistNotice(notice);
+    bool missing = false;
+    if (ApplyDocumentRowProbe(path, facts, notice, missing)) {
+        ShowProbedRowNotice(notice, missing);
         return;
     }
     {
@@ -104,13 +107,14 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
 
         const LandedProbe landed = LandedProbeOf(path, slashed, facts);
         notice = landed.notice;
+        missing = landed.facts.missing;
         if (landed.from_content) row.is_video = landed.facts.is_video;
         ApplyClipProbe(row, landed.facts);
         generation.fetch_add(1);
         FinishAddedRow(index, path, slashed, queue_path_request);
     }
     // The notice takes the viewer's and the log's locks: never under RowMutex.
-    if (!notice.empty()) ShowPlaylistNotice(notice);
+    ShowProbedRowNotice(notice, missing);
 }
 
 void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,

@@ -280,7 +280,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     const json kept_notes = kept != root.end() ? ResolvedKeptNotes(*kept, paths) : json();
     const std::vector<NoteImageCandidates> note_images = CollectNoteImageFiles(root, path);
     for (const IncomingRow& row : incoming) {
-        if (row.media && !row.media->notice.empty()) ShowPlaylistNotice(row.media->notice);
+        if (row.media) ShowProbedRowNotice(row.media->notice, row.media->row.media_missing);
     }
     // The thumbnail cache files are read now, for the rows as they will
     // stand; applying them under the lock matches every row's path again.

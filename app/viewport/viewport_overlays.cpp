@@ -14,6 +14,7 @@
 #include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
+#include "app/viewport/missing_row_notice.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "platform/main_thread.h"
 #include "ui/toolkit/caption_text.h"
@@ -96,17 +97,6 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     frame.a_valid = !no_picture;
     if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
     return facts;
-}
-
-// The path of the row on screen when its probe found no file on this
-// computer; empty otherwise. Under the row lock.
-std::string CurrentRowMissingPath() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    const int32_t row = CurrentRowIndex();
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-    return item.media_missing ? item.path : std::string();
 }
 
 // A missing file never arrives, so in place of the spinner the viewer says
@@ -328,6 +318,7 @@ void DrawTrackBChooserNotice() {
 
 void DrawViewportOverlays(PlayerLoop& loop) {
     const HoldFacts hold = CountHeldPicture(loop);
+    KeepMissingRowNotice();
     DrawTrackBChooserNotice();
     if (loop.facts.playable_count <= 0) {
         InfoLine() = {};

@@ -172,11 +172,9 @@ TEST_F(AddMediaRows, MissingAndEmptyFilesStillBecomeRowsWithTheirNotice) {
         EXPECT_TRUE(playlist_.CopyItemAt(row).media_missing) << row;
     }
     EXPECT_FALSE(playlist_.CopyItemAt(2).media_missing) << "an empty file is there";
-    EXPECT_EQ(notices_, (std::vector<std::string>{
-                            "This file is missing, it is not on this computer: gone.mov",
-                            "This file is missing, it is not on this computer: gone.0001.exr",
-                            "This file is empty, there is nothing to show: empty.png",
-                        }));
+    // A missing row says so itself; the viewer raises its notice only once
+    // it is on screen, so the add does not.
+    EXPECT_EQ(notices_, (std::vector<std::string>{"This file is empty, there is nothing to show: empty.png"}));
     EXPECT_FALSE(held_during_notice_);
 }
 

@@ -242,4 +242,63 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
     EXPECT_EQ(player_->Log().find("can read: gone_"), std::string::npos) << player_->Log();
 }
 
+// A list whose first row is on disk and whose later rows are not: the row on
+// screen is the picture, so no card over the viewer says that some other
+// row's file is missing (those rows say so themselves, as does the relink
+// window); each missing row, once on screen, has its own card and only it.
+TEST_F(DamagedPictureFilesEndToEnd, TheViewersMissingNoticeSpeaksOfTheRowOnScreen) {
+    const std::filesystem::path plate = Dir() / "here.png", list = Dir() / "partly_here.qjl";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker", "64x48", "3", "-d", "uint8", "-o",
+                                       plate.string()}),
+              0);
+    testsupport::WriteWholeFile(
+        list, json{{"current_idx", 0},
+                   {"playlist", json::array({{{"path", plate.string()}},
+                                             {{"path", (Dir() / "gone" / "away_a.png").string()}},
+                                             {{"path", (Dir() / "gone" / "away_b.exr").string()}}})}}
+                  .dump(4));
+    testsupport::AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    const auto cards = [&] {
+        std::string texts;
+        for (const json& card : Status().value("/viewer_notices/cards"_json_pointer, json::array()))
+            texts += card.value("text", "") + "\n";
+        return texts;
+    };
+    // The missing rows are probed after the load; wait until both say so.
+    json rows;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            rows = Status().value("/playlist_ui/views/0/rows"_json_pointer, json::array());
+            int missing = 0;
+            for (const json& row : rows) {
+                const json lines = row.value("lines", json::array());
+                missing += lines.size() >= 2 && lines[1].get<std::string>().find("File missing") != std::string::npos;
+            }
+            return missing == 2;
+        },
+        30s))
+        << rows.dump();
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    EXPECT_EQ(cards().find("This file is missing"), std::string::npos) << cards();
+
+    // Each missing row on screen in turn has its own card, and only it.
+    const struct {
+        int row;
+        const char* here;
+        const char* gone;
+    } kTurns[] = {{1, "away_a.png", "away_b.exr"}, {2, "away_b.exr", "away_a.png"}};
+    for (const auto& turn : kTurns) {
+        testsupport::AskOk(*player_, {{"cmd", "playlist-play"}, {"index", turn.row}});
+        std::string shown;
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                shown = cards();
+                return shown.find(std::string("not on this computer: ") + turn.here) != std::string::npos &&
+                       shown.find(turn.gone) == std::string::npos;
+            },
+            30s))
+            << turn.here << ": " << shown;
+    }
+}
+
 }  // namespace
