@@ -54,8 +54,7 @@ private:
         return value;
     }
     void Set(T value) {
-        if (IsRareMemberDefault(value))
-            held_.reset();
+        if (IsRareMemberDefault(value)) held_.reset();
         else if (held_)
             *held_ = std::move(value);
         else

@@ -88,7 +88,7 @@ public:
 private:
     void Fill();
     bool Open();
-    int32_t Pass();  // 0 go on, otherwise the exit reason
+    int32_t Pass();                   // 0 go on, otherwise the exit reason
     ViewerTrackFlags FollowScreen();  // where the clip shows now, the thread's priority set to match
     void NoteReady(RAMCache& cache);
     int32_t ListedRowWait();                     // ms to wait, 0 go on, -1 end

@@ -213,7 +213,8 @@ std::string PsdRleRefusal(FileBytes& file, uint64_t at, const PsdPlanes& planes)
     at += table_bytes;
     const Numbers counts{table};
     uint64_t total = 0;
-    for (uint64_t row = 0; row < rows && total <= file.Size(); ++row) total += counts.Get(row * count_width, count_width);
+    for (uint64_t row = 0; row < rows && total <= file.Size(); ++row)
+        total += counts.Get(row * count_width, count_width);
     if (total > file.Size() - at) return SizeRule("RLE row data", total, file.Size());
     constexpr uint64_t kBlockBytes = uint64_t{1} << 20;
     for (uint64_t row = 0; row < rows;) {

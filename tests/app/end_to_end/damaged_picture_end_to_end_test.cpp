@@ -184,8 +184,7 @@ TEST_F(DamagedPictureFilesEndToEnd, DamagedPhotoshopDocumentsAreRefusedWhereAske
                       std::string::npos)
                 << command << " " << answer.dump();
         }
-        ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << name << "\n"
-                                                            << player_->Log();
+        ASSERT_TRUE(player_->Ask({{"cmd", "status"}}, 20s)) << "the player ended on " << name << "\n" << player_->Log();
     }
 }
 
@@ -248,15 +247,15 @@ TEST_F(DamagedPictureFilesEndToEnd, MediaThatIsNotOnDiskShowsAsMissing) {
 // window); each missing row, once on screen, has its own card and only it.
 TEST_F(DamagedPictureFilesEndToEnd, TheViewersMissingNoticeSpeaksOfTheRowOnScreen) {
     const std::filesystem::path plate = Dir() / "here.png", list = Dir() / "partly_here.qjl";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker", "64x48", "3", "-d", "uint8", "-o",
-                                       plate.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--pattern", "checker", "64x48", "3", "-d", "uint8", "-o", plate.string()}),
               0);
-    testsupport::WriteWholeFile(
-        list, json{{"current_idx", 0},
-                   {"playlist", json::array({{{"path", plate.string()}},
-                                             {{"path", (Dir() / "gone" / "away_a.png").string()}},
-                                             {{"path", (Dir() / "gone" / "away_b.exr").string()}}})}}
-                  .dump(4));
+    testsupport::WriteWholeFile(list,
+                                json{{"current_idx", 0},
+                                     {"playlist", json::array({{{"path", plate.string()}},
+                                                               {{"path", (Dir() / "gone" / "away_a.png").string()}},
+                                                               {{"path", (Dir() / "gone" / "away_b.exr").string()}}})}}
+                                    .dump(4));
     testsupport::AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
     const auto cards = [&] {
         std::string texts;
