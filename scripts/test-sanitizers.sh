@@ -12,8 +12,8 @@
 #     threads, sound, the codec pool, the export queue, the session server
 #     and client, the tracker worker, the settings history writer, online
 #     review, the viewer's scopes, the stream companion), and the player itself
-#     through three end-to-end suites (ThreadTree.<suite>: the start, playing
-#     with A/B, an export).
+#     through four end-to-end suites (ThreadTree.<suite>: the start, playing
+#     with A/B, a session of two seats, an export).
 #     The conversion's bit-for-bit check over every pixel format and thread
 #     count is left to the other two trees: its threads are mostly FFmpeg's,
 #     and ThreadSanitizer slows it past a suite's time.
