@@ -9,7 +9,10 @@
 # the units; run it after scripts/build.sh. clang-tidy checks each library's
 # unity units a few at a time as one and remembers the units it found clean
 # (scripts/tidy_units.py), so a run after a change checks only the units the
-# change reaches.
+# change reaches. A developer's run also rewrites the tree's own list of
+# clean units (scripts/tidy-clean.keys), which goes in with the change, so
+# that CI's fresh clone analyses only the units whose keys it lacks; CI (CI
+# set) reads the list and leaves it as it is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -49,7 +52,9 @@ run_check "report members above are answered by a literal (scripts/status-litera
 run_check "function-local statics above are unguarded (scripts/function-statics.allow lists those a lock guards)" \
   python3 scripts/function_statics.py
 
-if ! python3 scripts/tidy_units.py "$build"; then
+kept=(--write-kept)
+[ -n "${CI:-}" ] && kept=()
+if ! python3 scripts/tidy_units.py "$build" "${kept[@]}"; then
   echo "check-style: clang-tidy found the above (.clang-tidy lists the checks)" >&2
   status=1
 fi

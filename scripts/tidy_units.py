@@ -27,6 +27,15 @@ never remembered; a join that does not compile is remembered as one to
 check in halves. The memory lives in DOVRANE_TIDY_CACHE (default
 ~/.cache/dovrane-tidy); DOVRANE_TIDY_CACHE=off checks every unit afresh.
 
+A fresh clone has no memory of its own, so the tree keeps one too:
+scripts/tidy-clean.keys lists the key of every unit or join found clean
+(and of every join to check in halves) when it was last written. A key
+found there counts as found in the memory; any other unit is analysed, so a
+unit whose contents, includes, flags, checks or tool changed always is.
+--write-kept rewrites the list with the keys of this run's clean units
+(a developer's run, whose list goes in with the change); stale keys thus
+leave it, and two branches' lists merge line by line (.gitattributes).
+
 Prints the findings and exits 1 when there are any.
 """
 import concurrent.futures
@@ -90,11 +99,17 @@ def compile_flags(entry):
     return [f for f in flags if f not in ("-c", entry["file"])]
 
 
+# A unit that names the day it was built (the program's build date) would
+# read anew each day; no check's finding hangs on the date's letters.
+FIXED_CLOCK = ["-Wno-builtin-macro-redefined", '-D__DATE__="Jan  1 2000"', '-D__TIME__="00:00:00"']
+KEPT = ROOT / "scripts" / "tidy-clean.keys"
+
+
 def unit_key(entry, salt):
     """What clang-tidy reads for the unit, with the tree's folder written out."""
     flags = compile_flags(entry)
     result = subprocess.run(
-        ["clang++", "-E", "-C", "-Wno-unknown-warning-option", *flags, entry["file"]],
+        ["clang++", "-E", "-C", "-Wno-unknown-warning-option", *FIXED_CLOCK, *flags, entry["file"]],
         cwd=entry["directory"],
         capture_output=True,
     )
@@ -212,25 +227,45 @@ def tidy(entry, database_folder):
     return result.returncode, result.stdout + result.stderr
 
 
-def check(members, joins, database_folder, cache, salt):
+class Memory:
+    """The verdicts kept in the cache folder and in the tree's list, and
+    those this run reached (what a rewritten list holds)."""
+
+    def __init__(self, folder, kept):
+        self.folder, self.kept, self.reached, self.analysed = folder, kept, set(), []
+
+    def knows(self, name):
+        if name in self.kept or (self.folder / name).exists():
+            self.reached.add(name)
+            return True
+        return False
+
+    def remember(self, name):
+        (self.folder / name).touch()
+        self.reached.add(name)
+
+
+def check(members, joins, database_folder, memory, salt):
     """The findings of the units `members`, empty when clean."""
     entry = members[0] if len(members) == 1 else joins[tuple(member["file"] for member in members)]
-    key = unit_key(entry, salt) if cache else None
-    if key and (cache / key).exists():
+    key = unit_key(entry, salt) if memory else None
+    if key and memory.knows(key):
         return ""
-    if not (key and (cache / (key + ".halves")).exists()):
+    if not (key and memory.knows(key + ".halves")):
         status, findings = tidy(entry, database_folder)
+        if memory:
+            memory.analysed.append(entry["file"])
         if len(members) == 1 or COMPILE_ERROR not in findings:
             if status != 0:
                 return findings
             if key:
-                (cache / key).touch()
+                memory.remember(key)
             return ""
         if key:
-            (cache / (key + ".halves")).touch()
+            memory.remember(key + ".halves")
     half = len(members) // 2
-    return check(members[:half], joins, database_folder, cache, salt) + check(
-        members[half:], joins, database_folder, cache, salt
+    return check(members[:half], joins, database_folder, memory, salt) + check(
+        members[half:], joins, database_folder, memory, salt
     )
 
 
@@ -243,8 +278,13 @@ def cache_folder():
     return folder
 
 
+def read_kept():
+    return set(KEPT.read_text().split()) if KEPT.exists() else set()
+
+
 def main():
-    build = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
+    arguments = [a for a in sys.argv[1:] if a != "--write-kept"]
+    build = Path(arguments[0] if arguments else ROOT / "build").resolve()
     units = product_units(build / "compile_commands.json")
     lists = unit_lists(units)
     folder = build / "tidy-units"
@@ -253,14 +293,20 @@ def main():
     for members in lists:
         halving(members, folder, joins)
     cache = cache_folder()
+    memory = Memory(cache, read_kept()) if cache else None
     salt = (tool_version() + checks_text()).encode().replace(str(ROOT).encode(), b"@")
     with tempfile.TemporaryDirectory() as database_folder:
         Path(database_folder, "compile_commands.json").write_text(json.dumps(units + list(joins.values())))
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
-            findings = list(pool.map(lambda members: check(members, joins, database_folder, cache, salt), lists))
+            findings = list(pool.map(lambda members: check(members, joins, database_folder, memory, salt), lists))
     lines = sorted({line for text in findings for line in text.splitlines() if "error:" in line or "warning:" in line})
     for line in lines[:40] or [text for text in findings if text][:1]:
         print(line, file=sys.stderr)
+    if memory:
+        print(f"clang-tidy: {len(memory.analysed)} units or joins analysed, the others known clean", file=sys.stderr)
+        if "--write-kept" in sys.argv[1:] and memory.reached != memory.kept:
+            KEPT.write_text("".join(f"{name}\n" for name in sorted(memory.reached)))
+            print(f"clang-tidy: {KEPT.relative_to(ROOT)} rewritten; commit it with the change", file=sys.stderr)
     return 1 if any(findings) else 0
 
 

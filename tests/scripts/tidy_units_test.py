@@ -54,10 +54,10 @@ class TidyUnitsTest(unittest.TestCase):
             json.dump(database, out)
         return root
 
-    def run_tidy(self, root, cache):
+    def run_tidy(self, root, cache, *options):
         env = dict(os.environ, DOVRANE_TIDY_CACHE=cache)
         return subprocess.run(
-            [sys.executable, os.path.join(root, "scripts", "tidy_units.py"), os.path.join(root, "build")],
+            [sys.executable, os.path.join(root, "scripts", "tidy_units.py"), os.path.join(root, "build"), *options],
             env=env, capture_output=True, text=True,
         )
 
@@ -94,6 +94,44 @@ class TidyUnitsTest(unittest.TestCase):
         result = self.run_tidy(root, memory)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("piece2.cpp:", result.stderr)
+
+    def test_kept_list_serves_a_fresh_clone_and_misses_every_changed_unit(self):
+        root = self.checkout(['#include "lib/shared.h"\n' + CLEAN, HIDDEN_TWIN, CLEAN, HIDDEN_TWIN])
+        header = os.path.join(root, "lib", "shared.h")
+        with open(header, "w") as out:
+            out.write("inline int Shared() { return 1; }\n")
+        result = self.run_tidy(root, os.path.join(root, "developer"), "--write-kept")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        kept = os.path.join(root, "scripts", "tidy-clean.keys")
+        self.assertTrue(os.path.getsize(kept) > 0)
+        # A clone with no memory of its own analyses nothing the list holds.
+        result = self.run_tidy(root, os.path.join(root, "clone"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("clang-tidy: 0 units or joins analysed", result.stderr)
+        # A finding in a header the unit includes, or in a source file, is
+        # found by a clone whose list predates it.
+        for path, text in ((header, "int Flagged(int x) { return x > 1 || x > 1; }\n"),
+                           (os.path.join(root, "lib", "piece2.cpp"), FINDING.format(name="Later"))):
+            with self.subTest(path=path):
+                with open(path) as original:
+                    before = original.read()
+                with open(path, "a") as out:
+                    out.write(text)
+                result = self.run_tidy(root, os.path.join(root, "clone-" + os.path.basename(path)))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(os.path.basename(path) + ":", result.stderr)
+                with open(path, "w") as out:
+                    out.write(before)
+        # The developer's next run drops the keys no unit has any more.
+        with open(os.path.join(root, "lib", "piece2.cpp"), "a") as out:
+            out.write(CLEAN.format(name="Added"))
+        with open(kept) as before:
+            old = set(before.read().split())
+        result = self.run_tidy(root, os.path.join(root, "developer"), "--write-kept")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(kept) as after:
+            new = set(after.read().split())
+        self.assertTrue(old - new and new - old, (old, new))
 
 
 if __name__ == "__main__":
