@@ -99,9 +99,15 @@ def compile_flags(entry):
     return [f for f in flags if f not in ("-c", entry["file"])]
 
 
-# A unit that names the day it was built (the program's build date) would
-# read anew each day; no check's finding hangs on the date's letters.
+# What a build stamps into a unit, the day it was built and the commit it was
+# built from (app/diagnostics/build_commit.h.in), would give the unit a new
+# key each day and each commit, and so always miss the tree's list; no
+# check's finding hangs on those letters, so the key reads them written out.
 FIXED_CLOCK = ["-Wno-builtin-macro-redefined", '-D__DATE__="Jan  1 2000"', '-D__TIME__="00:00:00"']
+BUILD_STAMPS = (
+    (re.compile(rb'(\bkBuildCommit\[\] = )"[0-9a-f]*"'), rb'\1""'),
+    (re.compile(rb"(\bkBuildTreeModified = )(?:true|false)\b"), rb"\1false"),
+)
 KEPT = ROOT / "scripts" / "tidy-clean.keys"
 
 
@@ -118,7 +124,10 @@ def unit_key(entry, salt):
     root = str(ROOT).encode()
     digest = hashlib.sha256(salt)
     digest.update(" ".join(flags).encode().replace(root, b"@"))
-    digest.update(result.stdout.replace(root, b"@"))
+    text = result.stdout.replace(root, b"@")
+    for stamp, written_out in BUILD_STAMPS:
+        text = stamp.sub(written_out, text)
+    digest.update(text)
     return digest.hexdigest()
 
 

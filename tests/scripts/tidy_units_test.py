@@ -22,6 +22,8 @@ CLEAN = "int {name}(int x) {{ return x + 1; }}\n"
 FINDING = "int {name}(int x) {{ return (x > 1 || x > 1) ? 1 : 0; }}\n"
 # On one line, so that nothing in the first column names it: only the
 # compiler sees that two units define it.
+# What the build writes into the tree's generated commit header.
+STAMP = 'inline constexpr char kBuildCommit[] = "{commit}";\ninline constexpr bool kBuildTreeModified = {modified};\n'
 HIDDEN_TWIN = "namespace {{ int Twin() {{ return 2; }} }}  // namespace\nint {name}() {{ return Twin(); }}\n"
 
 
@@ -96,10 +98,13 @@ class TidyUnitsTest(unittest.TestCase):
         self.assertIn("piece2.cpp:", result.stderr)
 
     def test_kept_list_serves_a_fresh_clone_and_misses_every_changed_unit(self):
-        root = self.checkout(['#include "lib/shared.h"\n' + CLEAN, HIDDEN_TWIN, CLEAN, HIDDEN_TWIN])
+        root = self.checkout(['#include "lib/shared.h"\n#include "lib/stamp.h"\n' + CLEAN, HIDDEN_TWIN, CLEAN, HIDDEN_TWIN])
         header = os.path.join(root, "lib", "shared.h")
         with open(header, "w") as out:
             out.write("inline int Shared() { return 1; }\n")
+        stamp = os.path.join(root, "lib", "stamp.h")
+        with open(stamp, "w") as out:
+            out.write(STAMP.format(commit="ba6bd41e1c0f", modified="false"))
         result = self.run_tidy(root, os.path.join(root, "developer"), "--write-kept")
         self.assertEqual(result.returncode, 0, result.stderr)
         kept = os.path.join(root, "scripts", "tidy-clean.keys")
@@ -122,6 +127,11 @@ class TidyUnitsTest(unittest.TestCase):
                 self.assertIn(os.path.basename(path) + ":", result.stderr)
                 with open(path, "w") as out:
                     out.write(before)
+        # The commit a build stamps into a unit is not the unit's contents.
+        with open(stamp, "w") as out:
+            out.write(STAMP.format(commit="0123456789ab", modified="true"))
+        result = self.run_tidy(root, os.path.join(root, "clone-next-commit"))
+        self.assertIn("clang-tidy: 0 units or joins analysed", result.stderr)
         # The developer's next run drops the keys no unit has any more.
         with open(os.path.join(root, "lib", "piece2.cpp"), "a") as out:
             out.write(CLEAN.format(name="Added"))
