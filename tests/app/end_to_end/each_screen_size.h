@@ -3,13 +3,10 @@
 // 1280x720 and 1920x1080 (kCheckedWindowSizes).
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
-#include "tests/support/own_x_server.h"
-#include "tests/support/temp_dir.h"
 
 namespace testsupport {
 
@@ -50,44 +47,6 @@ struct ScreenSizeLook : SizedPlayer {
 void AtEachScreenSize(const std::string& sample, const std::string& source, const std::vector<std::string>& programs,
                       const std::function<void(ScreenSizeLook&)>& look,
                       const std::function<void(const std::filesystem::path& profile)>& profile = nullptr);
-
-// The players AtEachScreenSize starts, kept for a whole suite (made in its
-// SetUpTestSuite, ended in its TearDownTestSuite): a start at each size cost
-// more than most looks. Each look begins where a fresh start on the sample
-// stands: the player at rest (BringPlayerToRest), its panels put back with
-// the Playlist tab in front, the display mode and interface level it started
-// with, the sample alone in the playlist and paused, and the window the
-// display's size.
-class ScreenSizePlayers {
-public:
-    // Starts a display and a player at each checked size; Ready() tells
-    // whether all came up (the first failure is a test failure).
-    ScreenSizePlayers(const std::string& sample, const std::string& source);
-    ~ScreenSizePlayers();
-    ScreenSizePlayers(const ScreenSizePlayers&) = delete;
-    ScreenSizePlayers& operator=(const ScreenSizePlayers&) = delete;
-
-    bool Ready() const { return ready_; }
-    // Runs `look` at each size as AtEachScreenSize does (skipped as missing
-    // without one of `programs`), in a folder of the look's own.
-    void Look(const std::vector<std::string>& programs, const std::function<void(ScreenSizeLook&)>& look);
-
-private:
-    void Start();
-
-    struct SizedSeat {
-        int width = 0, height = 0;
-        std::string size;
-        std::unique_ptr<OwnXServer> server;
-        std::unique_ptr<PlayerProcess> player;
-        std::string theme, level;  // as it started
-    };
-
-    TempDir homes_;
-    std::string clip_;
-    std::vector<SizedSeat> seats_;
-    bool ready_ = false;
-};
 
 // The playlist of `names` alone, each a link (or a copy) of the look's
 // sample, once the player lists them all.

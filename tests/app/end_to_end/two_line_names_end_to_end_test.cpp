@@ -112,27 +112,10 @@ double CharacterBalance(const std::string& first, const std::string& second) {
     return std::max(a, b) > 0.0 ? std::min(a, b) / std::max(a, b) : 1.0;
 }
 
-// One player at each screen size serves the suite's looks, each begun from
-// a fresh start's state on the sample (testsupport::ScreenSizePlayers).
-class TwoLineNamesEndToEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) return;
-        players_ = new testsupport::ScreenSizePlayers("two_line_names.mp4", "testsrc=s=320x180:r=24:d=1");
-    }
-    static void TearDownTestSuite() {
-        delete players_;
-        players_ = nullptr;
-    }
-    void SetUp() override {
-        if (players_ == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-    }
-
-    inline static testsupport::ScreenSizePlayers* players_ = nullptr;
-};
-
-TEST_F(TwoLineNamesEndToEnd, RowsAndNotesCardsBreakANameIntoTwoAboutEqualLines) {
-    players_->Look({"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+TEST(TwoLineNamesEndToEnd, RowsAndNotesCardsBreakANameIntoTwoAboutEqualLines) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, {std::begin(kNames), std::end(kNames)}));
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
@@ -368,8 +351,10 @@ void ExpectNotesControlsInColumn(PlayerProcess& player) {
 // department and version, so no two of them read alike; rows draw what they
 // say they drew, a name's two lines keep a blank row between them, and the
 // Review Notes tab's controls stay inside the column.
-TEST_F(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmentAndVersion) {
-    players_->Look({"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelRowsAndCardsTellEveryShotDepartmentAndVersion) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             const std::vector<std::string> dailies = Dailies();
             ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, dailies));
             AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 1}});
@@ -432,8 +417,10 @@ json EssentialShots(PlayerProcess& player) {
 // screen in the three themes: each card in view names its shot and
 // department, where its version chip left "sq…" beside it; the filters'
 // labels stand whole inside their own buttons, and the list's count whole.
-TEST_F(TwoLineNamesEndToEnd, InTheNarrowestPanelEssentialCardsTellEveryShotDepartmentAndVersion) {
-    players_->Look({"xdotool", "tesseract"},
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelEssentialCardsTellEveryShotDepartmentAndVersion) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool", "tesseract"},
         [](testsupport::ScreenSizeLook& look) {
             const std::vector<std::string> dailies = Dailies();
             ASSERT_NO_FATAL_FAILURE(testsupport::LoadSampleCopiesNamed(look, dailies));
@@ -509,8 +496,10 @@ bool ColumnDiffers(const testsupport::Rgb8Picture& screen, int x, int top, int b
 // that its menu button shows: the title stops, cut with "…", short of the
 // button, where it ran on under the button and the pin ("Media & Se" on
 // either side of the "…" button).
-TEST_F(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) {
-    players_->Look({"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             ASSERT_TRUE(testsupport::DragTheMediaColumnTo(look.player, 60)) << DockNode(Status(look.player), 1).dump();
@@ -552,8 +541,9 @@ TEST_F(TwoLineNamesEndToEnd, InTheNarrowestPanelTheTitleStopsShortOfItsButtons) 
 // the column, so its badge and its frame caption are cut by their own rules
 // (with "…") instead of by the column's edge, which left "A sq010_sh010_plate_v0"
 // and "frame 1001 · 00:00:41:1".
-TEST_F(TwoLineNamesEndToEnd, InTheNarrowestPanelADrawingsThumbnailIsSeenWhole) {
-    players_->Look({"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+TEST(TwoLineNamesEndToEnd, InTheNarrowestPanelADrawingsThumbnailIsSeenWhole) {
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             const fs::path folder = look.work / ("drawn_" + look.size);
             fs::create_directories(folder);
             json rows = json::array();
