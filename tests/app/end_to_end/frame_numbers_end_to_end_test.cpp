@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/player_at_rest.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -64,17 +66,26 @@ std::vector<testsupport::Rgb8Picture> MovieFrames(const std::filesystem::path& m
     return frames;
 }
 
-class FrameNumbersEndToEnd : public ::testing::Test {
+// One player serves the suite's cases, each begun from rest with clips of
+// its own folder: the info bar and the export's burn-in print the same slots.
+class FrameNumbersEndToEnd : public testsupport::SuitePlayerTest<FrameNumbersEndToEnd> {
+public:
+    static json SuiteSettings(const std::filesystem::path& /*home*/) {
+        return {{"info_bar_enabled", true}, {"info_bar", Slots()}};
+    }
+
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        SuitePlayerTest::SetUp();
+        if (IsSkipped()) return;
         // 63 frames: the storyboard's three slices fall on positions 0, 31 and 62.
-        movie_ = (dir_ / "grey.mov").string();
+        movie_ = (work_ / "grey.mov").string();
         ASSERT_TRUE(testsupport::CopySharedSample(
             "frame_numbers_grey.mov",
             testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x606060:s=960x540:r=24", "-frames:v", "63",
                                        "-c:v", "mjpeg", "-q:v", "2", testsupport::kSampleOut}),
             movie_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::BringPlayerToRest(*player_));
     }
 
     // A 16-bit RGB plate of oiiotool's `pattern`, made once per build. The
@@ -92,10 +103,6 @@ protected:
     static json Slots() {
         return {{"top_left", "SHOT {frame}"}, {"top_center", ""},    {"top_right", "{timecode}"},
                 {"bottom_left", "{status}"},  {"bottom_center", ""}, {"bottom_right", ""}};
-    }
-
-    std::unique_ptr<PlayerProcess> Start() {
-        return testsupport::StartPlayerWithSettings(dir_ / "home", {{"info_bar_enabled", true}, {"info_bar", Slots()}});
     }
 
     static json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -140,14 +147,15 @@ protected:
             "holed_grey_" + size,
             {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && exec oiiotool --threads 1 --nosoftwareattrib" + writes,
              testsupport::kSampleOut});
-        const std::filesystem::path folder = dir_ / "holed";
+        const std::filesystem::path folder = work_ / "holed";
         std::error_code error;
         if (made.empty()) return {};
         std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive, error);
         return error ? std::filesystem::path() : folder;
     }
 
-    testsupport::TempDir dir_;
+    // The case's own clips and what it writes.
+    testsupport::TempDir work_;
     std::string movie_;
 };
 
@@ -162,9 +170,9 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
                               {"is_video", true},
                               {"notes", "check the edge"},
                               {"annotations", {{"31", {{"strokes", {line}}}}}}}}}};
-    testsupport::WriteWholeFile(dir_ / "one.qjl", playlist.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "one.qjl").string()}});
+    testsupport::WriteWholeFile(work_ / "one.qjl", playlist.dump());
+    PlayerProcess* player = player_;
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (work_ / "one.qjl").string()}});
     AskOk(*player, {{"cmd", "pause"}});
     json status;
     ASSERT_TRUE(WaitFor(
@@ -184,7 +192,7 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
         << status["viewport"]["info_bar"].dump();
 
     // The burn-in of the exported frame and its file name carry the same number.
-    const std::string pattern = (dir_ / "burnt.####.jpg").string();
+    const std::string pattern = (work_ / "burnt.####.jpg").string();
     AskOk(*player, {{"cmd", "export"},
                     {"output", pattern},
                     {"format", "jpg"},
@@ -195,10 +203,10 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
     const json done = WaitForExportDone(*player);
     ASSERT_TRUE(done.is_object()) << player->Log();
     ASSERT_TRUE(done["ok"].get<bool>()) << done;
-    const std::filesystem::path frame = dir_ / "burnt.1032.jpg";
+    const std::filesystem::path frame = work_ / "burnt.1032.jpg";
     ASSERT_TRUE(std::filesystem::exists(frame)) << done.dump();
-    const std::string left = OcrText(frame, "300:22:0:0", dir_.Path());
-    const std::string right = OcrText(frame, "300:22:660:0", dir_.Path());
+    const std::string left = OcrText(frame, "300:22:0:0", work_.Path());
+    const std::string right = OcrText(frame, "300:22:660:0", work_.Path());
     EXPECT_NE(left.find("SHOT 1032"), std::string::npos) << left;
     EXPECT_NE(right.find("00:00:43:00"), std::string::npos) << right;
 
@@ -219,13 +227,13 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
     EXPECT_EQ(sheet["storyboard"]["slices"][1]["label"], "F: 1032 (01:07)");
 
     // The review record and the notes PDF name the drawn frame by its number.
-    const auto folder = dir_ / "review";
+    const auto folder = work_ / "review";
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", folder.string()}});
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder / "export.html"); }, 120s)) << player->Log();
     const json record = json::parse(testsupport::ReadWholeFile(folder / "export.json"));
     ASSERT_EQ(record["shots"][0]["frames"].size(), 1u) << record.dump();
     EXPECT_EQ(record["shots"][0]["frames"][0]["display_frame"], 1032);
-    const auto pdf = dir_ / "notes.pdf";
+    const auto pdf = work_ / "notes.pdf";
     AskOk(*player, {{"cmd", "export-notes-file"}, {"format", "pdf"}, {"path", pdf.string()}});
     std::string text;
     EXPECT_TRUE(WaitFor(
@@ -239,14 +247,20 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
     const std::string quoted = "'" + pdf.string() + "'";
     for (const std::string& reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
         EXPECT_EQ(testsupport::ShellOutput(reader + " 2>&1 >/dev/null"), "") << reader;
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    // The Exported window that names the file goes with its Close, once it holds still.
+    const auto exported = [&] { return Status(*player)["review_notes_ui"]["exported"]; };
+    const json close = testsupport::SettledRect(*player, [](json& status) {
+        const json window = status["review_notes_ui"]["exported"];
+        return window.value("shown", false) ? window["close"] : json();
+    });
+    ASSERT_TRUE(ClickRect(close)) << exported().dump();
+    EXPECT_TRUE(WaitFor([&] { return !exported().value("shown", true); }, 20s)) << exported().dump();
 }
 
 TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
     const std::filesystem::path folder = MakeHoledSequence();
     ASSERT_FALSE(folder.empty());
-    auto player = Start();
+    PlayerProcess* player = player_;
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     json check;
     const auto has_line = [&check](const std::string& text) {
@@ -280,12 +294,10 @@ TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
         },
         60s))
         << status.dump();
-    const std::filesystem::path shot = dir_ / "at1014.png";
+    const std::filesystem::path shot = work_ / "at1014.png";
     AskOk(*player, {{"cmd", "screenshot"}, {"output", shot.string()}});
-    const std::array<int, 3> pixel = testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+32+24"}, dir_.Path());
+    const std::array<int, 3> pixel = testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+32+24"}, work_.Path());
     EXPECT_NEAR(pixel[0], GreyOf(1014), 2) << pixel[0];
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // The hole of a sequence is shown as missing: neither the picture on screen
@@ -293,7 +305,7 @@ TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
 TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     const std::filesystem::path folder = MakeHoledSequence();
     ASSERT_FALSE(folder.empty());
-    auto player = Start();
+    PlayerProcess* player = player_;
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     AskOk(*player, {{"cmd", "pause"}});
     json status;
@@ -320,7 +332,7 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     const auto screen_grey = [&] {
         testsupport::Rgb8Picture screen;
         const json rect = Status(*player)["viewport"]["picture_rect"];
-        if (!testsupport::GrabScreen(dir_.Path(), screen) || !rect.is_array()) return -1;
+        if (!testsupport::GrabScreen(work_.Path(), screen) || !rect.is_array()) return -1;
         const int x = window->x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
         const int y = window->y + static_cast<int>(rect[1].get<double>() + rect[3].get<double>() * 0.75);
         if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
@@ -345,9 +357,9 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
         << status["viewport"].dump() << " grey " << screen_grey();
     const auto window_box = *window;
     const std::string words =
-        testsupport::ReadScreenText(dir_.Path(), {window_box.x, window_box.y, window_box.w, window_box.h});
+        testsupport::ReadScreenText(work_.Path(), {window_box.x, window_box.y, window_box.w, window_box.h});
     EXPECT_NE(words.find("missing"), std::string::npos) << words;
-    testsupport::KeepScreenGrab(dir_.Path(), "missing_frame_after_seek");
+    testsupport::KeepScreenGrab(work_.Path(), "missing_frame_after_seek");
 
     // A step from 1009 onto the hole.
     player->Ask({{"cmd", "seek"}, {"display_frame", 1009}}, 20s);
@@ -361,8 +373,6 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     AskOk(*player, {{"cmd", "step-frame"}, {"delta", 1}});
     EXPECT_TRUE(WaitFor([&] { return shows_file(10, 1011); }, 30s)) << Status(*player)["viewport"].dump();
     EXPECT_EQ(Status(*player)["viewport"].value("missing_mark", "?"), "");
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // The export of the holed sequence keeps the cut's length: 24 frames, each
@@ -370,10 +380,10 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
 TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumber) {
     const std::filesystem::path folder = MakeHoledSequence("960x540");
     ASSERT_FALSE(folder.empty());
-    auto player = Start();
+    PlayerProcess* player = player_;
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0; }, 60s)) << player->Log();
-    const std::filesystem::path movie = dir_ / "holed.mov";
+    const std::filesystem::path movie = work_ / "holed.mov";
     AskOk(*player, {{"cmd", "export"},
                     {"output", movie.string()},
                     {"codec", "mjpeg"},
@@ -398,31 +408,29 @@ TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumbe
                        {23, "SHOT 1024", GreyOf(1024)}};
     std::vector<int> indices;
     for (const Written& c : cases) indices.push_back(c.index);
-    const std::vector<testsupport::Rgb8Picture> stills = MovieFrames(movie, indices, dir_.Path());
+    const std::vector<testsupport::Rgb8Picture> stills = MovieFrames(movie, indices, work_.Path());
     ASSERT_EQ(stills.size(), indices.size());
     for (std::size_t i = 0; i < stills.size(); ++i) {
         const Written& c = cases[i];
         SCOPED_TRACE(c.burned);
         ASSERT_EQ(stills[i].width, 960);
         ASSERT_EQ(stills[i].height, 540);
-        const std::string left = OcrText(stills[i], {0, 0, 300, 22}, dir_.Path());
+        const std::string left = OcrText(stills[i], {0, 0, 300, 22}, work_.Path());
         EXPECT_NE(left.find(c.burned), std::string::npos) << left;
         EXPECT_NEAR(testsupport::ScreenPixelAt(stills[i], 480, 300)[0], c.grey, 6);
     }
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDecodes) {
     // Frame 1001 is heavy noise and decodes long after the flat frames behind
     // it land in the cache; each round opens a fresh copy, so nothing is cached.
-    const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
+    const std::filesystem::path slow = work_ / "slow.png", flat = work_ / "flat.png";
     ASSERT_TRUE(CopyPlate("noise_1024x1024.png", "noise:type=uniform", "1024x1024", slow));
     ASSERT_TRUE(CopyPlate("flat_1024x1024.png", "constant:color=0.5,0.5,0.5", "1024x1024", flat));
-    auto player = Start();
+    PlayerProcess* player = player_;
     AskOk(*player, {{"cmd", "pause"}});
     for (int round = 0; round < 3; ++round) {
-        const std::filesystem::path folder = dir_ / ("seq" + std::to_string(round));
+        const std::filesystem::path folder = work_ / ("seq" + std::to_string(round));
         std::filesystem::create_directories(folder);
         for (int number = 1001; number <= 1040; ++number)
             std::filesystem::copy_file(number == 1001 ? slow : flat,
@@ -444,8 +452,6 @@ TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDe
             << viewport.dump() << player->Log();
         EXPECT_EQ(other_frame, -1) << "round " << round << ": the counter read 1001 over frame " << other_frame;
     }
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // A paused seek to a frame still decoding keeps the picture it had until the
@@ -453,15 +459,15 @@ TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDe
 TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
     // Frame 1021 is heavy noise; the flat frames before it are cached first.
     constexpr int kSlow = 20;
-    const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
+    const std::filesystem::path slow = work_ / "slow.png", flat = work_ / "flat.png";
     ASSERT_TRUE(CopyPlate("noise_3072x3072.png", "noise:type=uniform", "3072x3072", slow));
     ASSERT_TRUE(CopyPlate("flat_1024x1024.png", "constant:color=0.5,0.5,0.5", "1024x1024", flat));
-    const std::filesystem::path folder = dir_ / "seq";
+    const std::filesystem::path folder = work_ / "seq";
     std::filesystem::create_directories(folder);
     for (int number = 1001; number <= 1040; ++number)
         std::filesystem::copy_file(number == 1001 + kSlow ? slow : flat,
                                    folder / ("plate." + std::to_string(number) + ".png"));
-    auto player = Start();
+    PlayerProcess* player = player_;
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     AskOk(*player, {{"cmd", "pause"}});
     const auto cached = [&](int frame) {
@@ -488,8 +494,6 @@ TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
         60s))
         << viewport.dump() << player->Log();
     EXPECT_EQ(other_frame, -1) << "frame " << other_frame << " stood in for " << kSlow;
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 }  // namespace

@@ -21,6 +21,15 @@
 
 namespace testsupport {
 
+// The ten-second session clip, made once per build (encoding it took a
+// second of every case), copied to `clip`.
+inline bool CopySessionClip(const std::filesystem::path& clip) {
+    return CopySharedSample("session_clip.mp4",
+                            FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
+                                          "yuv420p", kSampleOut}),
+                            clip);
+}
+
 class SessionClipEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,11 +38,7 @@ protected:
         if (!refusal.empty())
             SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         clip_ = dir_ / "clip.mp4";
-        // Made once per build: encoding it took a second of every case.
-        ASSERT_TRUE(CopySharedSample("session_clip.mp4",
-                                     FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10",
-                                                   "-pix_fmt", "yuv420p", kSampleOut}),
-                                     clip_));
+        ASSERT_TRUE(CopySessionClip(clip_));
     }
 
     TempDir dir_;

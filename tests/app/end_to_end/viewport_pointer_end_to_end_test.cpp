@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/player_at_rest.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_reading.h"
@@ -34,15 +36,18 @@ bool PointerTool(std::vector<std::string> arguments) {
     return testsupport::RunProgram(arguments) == 0;
 }
 
-class ViewportPointerEndToEnd : public ::testing::Test {
+// The hands and eyes of a viewport case: where the picture lies on the
+// display, the pointer moved and clicked over it, and the clips in a folder of
+// the case's own.
+class PictureHands {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    // The 4:3 bars every case may open, as bars.mp4 in the case's folder.
+    void CopyBars() {
         ASSERT_TRUE(testsupport::CopySharedSample(
             "viewport_bars.mp4",
             testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x240:r=24", "-frames:v", "240", "-pix_fmt",
                                        "yuv420p", testsupport::kSampleOut}),
-            dir_ / "bars.mp4"));
+            work_ / "bars.mp4"));
     }
 
     json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -134,40 +139,67 @@ protected:
         if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
     }
 
-    // A 16:9 plate of ten seconds, opened and paused in a player whose
-    // double-click on the picture goes full screen; null when ffmpeg failed.
+    bool Playing(PlayerProcess& player) { return Status(player)["playback"]["state"] == "playing"; }
+    int Frame(PlayerProcess& player) { return Status(player)["playback"]["currentFrame"].get<int>(); }
+    bool FullScreen(PlayerProcess& player) { return Status(player)["viewport"].value("fullscreen", false); }
+
+    testsupport::TempDir work_;
+    std::array<double, 4> rect_{};
+    std::array<int, 2> corner_{};
+};
+
+// One player serves the suite's cases, each begun from rest: its
+// double-click on the picture goes full screen, which no other case's
+// clicks make.
+class ViewportPointerEndToEnd : public testsupport::SuitePlayerTest<ViewportPointerEndToEnd>, protected PictureHands {
+public:
+    static json SuiteSettings(const std::filesystem::path& /*home*/) { return {{"double_click_fullscreen", true}}; }
+
+protected:
+    using PictureHands::Status;
+
+    void SetUp() override {
+        SuitePlayerTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(CopyBars());
+        ASSERT_NO_FATAL_FAILURE(testsupport::BringPlayerToRest(*player_));
+    }
+
+    // A 16:9 plate of ten seconds, opened and paused; null when ffmpeg failed.
     // The viewer fits it as it would a full HD one: the pointer's checks read
     // where the picture lies, never its pixels, and a small plate keeps each
     // frame of the playing cases cheap to decode and draw.
-    std::unique_ptr<PlayerProcess> OpenPausedPlate() {
-        const std::filesystem::path movie = dir_ / "plate.mp4";
+    PlayerProcess* OpenPausedPlate() {
+        const std::filesystem::path movie = work_ / "plate.mp4";
         if (!testsupport::CopySharedSample(
                 "viewport_plate.mp4",
                 testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=s=640x360:r=24", "-frames:v", "240",
                                            "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
                 movie))
             return nullptr;
-        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
-        AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
-        AskOk(*player, {{"cmd", "pause"}});
-        return player;
+        AskOk(*player_, {{"cmd", "open"}, {"path", movie.string()}});
+        AskOk(*player_, {{"cmd", "pause"}});
+        return player_;
     }
-
-    bool Playing(PlayerProcess& player) { return Status(player)["playback"]["state"] == "playing"; }
-    int Frame(PlayerProcess& player) { return Status(player)["playback"]["currentFrame"].get<int>(); }
-    bool FullScreen(PlayerProcess& player) { return Status(player)["viewport"].value("fullscreen", false); }
-
-    testsupport::TempDir dir_;
-    std::array<double, 4> rect_{};
-    std::array<int, 2> corner_{};
 };
 
-TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
+// The cases whose player starts with settings of their own (a window away
+// from the display's corner, a watermark's text and place, a session to
+// bring back), which no command sets: a player each.
+class ViewportStartSettingsEndToEnd : public ::testing::Test, protected PictureHands {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        ASSERT_NO_FATAL_FAILURE(CopyBars());
+    }
+};
+
+TEST_F(ViewportStartSettingsEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     // A window away from the display's corner: full screen moves the picture under the pointer.
     const json window{{"x", 160}, {"y", 120}, {"w", 960}, {"h", 540}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}};
     auto player =
-        testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}, {"window", window}});
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+        testsupport::StartPlayerWithSettings(work_.Path(), json{{"double_click_fullscreen", true}, {"window", window}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
 
@@ -219,7 +251,7 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
 // middle of the picture. Full screen comes and the clip stays paused on its
 // frame, on every frame drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPaused) {
-    auto player = OpenPausedPlate();
+    PlayerProcess* player = OpenPausedPlate();
     ASSERT_TRUE(player);
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
@@ -238,8 +270,6 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
         EXPECT_NE(playback["state"], "playing") << "check " << check;
         EXPECT_EQ(playback["currentFrame"], paused_at) << "check " << check;
     }
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // The same pair of clicks on a clip left playing or paused, with the pointer
@@ -248,7 +278,7 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
 // full screen comes and playback stays as it was (a paused clip on its frame)
 // on every frame drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
-    auto player = OpenPausedPlate();
+    PlayerProcess* player = OpenPausedPlate();
     ASSERT_TRUE(player);
     enum class Pointer { kResting, kArriving, kAfterMenu };
     struct Case {
@@ -292,23 +322,21 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
             if (!c.playing) EXPECT_EQ(Frame(*player), at) << "check " << check;
         }
     }
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // The watermark stands in its fixed place over the picture: white text where the grey was.
-TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
+TEST_F(ViewportStartSettingsEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     ASSERT_EQ(
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
-                                 "-frames:v", "24", "-pix_fmt", "yuv420p", (dir_ / "dark.mp4").string()}),
+                                 "-frames:v", "24", "-pix_fmt", "yuv420p", (work_ / "dark.mp4").string()}),
         0);
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"show_watermark", true},
+    auto player = testsupport::StartPlayerWithSettings(work_.Path(), json{{"show_watermark", true},
                                                                          {"watermark_pos_mode", 0},
                                                                          {"watermark_cell", 4},
                                                                          {"watermark_opacity", 1.0},
                                                                          {"watermark_source", 1},
                                                                          {"watermark_custom_text", "CONFIDENTIAL"}});
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "dark.mp4").string()}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "dark.mp4").string()}});
     AwaitPicture(*player);
     json mark;
     ASSERT_TRUE(WaitFor(
@@ -332,7 +360,7 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     EXPECT_TRUE(WaitFor(
         [&] {
             testsupport::Rgb8Picture screen;
-            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            if (!testsupport::GrabScreen(work_.Path(), screen)) return false;
             const auto a = At(0.25, 0.4), b = At(0.75, 0.6);
             bright = testsupport::CountBrightPixelsIn(screen, std::stoi(a[0]), std::stoi(a[1]), std::stoi(b[0]),
                                                       std::stoi(b[1]));
@@ -358,12 +386,12 @@ std::string KeptMachineAddress(PlayerProcess& player) {
 
 // A custom label's "{ip}" is the address the player keeps for this machine
 // (the one the session reports); a token of exports only stays as written.
-TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(),
+TEST_F(ViewportStartSettingsEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
+    auto player = testsupport::StartPlayerWithSettings(work_.Path(),
                                                        json{{"show_watermark", true},
                                                             {"watermark_source", 1},
                                                             {"watermark_custom_text", "Seen at {ip} for {recipient}"}});
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     const std::string address = KeptMachineAddress(*player);
     ASSERT_FALSE(address.empty()) << AskOk(*player, {{"cmd", "session-status"}}).dump();
@@ -381,14 +409,14 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
 
 // The user-info mark names the same address as {ip} and the session panels,
 // not the first adapter it finds.
-TEST_F(ViewportPointerEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"show_watermark", true},
+TEST_F(ViewportStartSettingsEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
+    auto player = testsupport::StartPlayerWithSettings(work_.Path(), json{{"show_watermark", true},
                                                                          {"watermark_source", 0},
                                                                          {"watermark_show_name", false},
                                                                          {"watermark_show_email", false},
                                                                          {"watermark_show_ip", true},
                                                                          {"watermark_show_time", false}});
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     const std::string address = KeptMachineAddress(*player);
     ASSERT_FALSE(address.empty());
@@ -406,14 +434,14 @@ TEST_F(ViewportPointerEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
 
 // The clip's and the session's tokens name the frame on screen, as an export
 // of that frame prints them, and the text is drawn over the picture.
-TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnScreen) {
-    const std::filesystem::path clip = dir_ / "sh010_comp_v003.mp4";
+TEST_F(ViewportStartSettingsEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnScreen) {
+    const std::filesystem::path clip = work_ / "sh010_comp_v003.mp4";
     ASSERT_EQ(
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=320x240:r=24",
                                  "-frames:v", "48", "-pix_fmt", "yuv420p", clip.string()}),
         0);
     auto player = testsupport::StartPlayerWithSettings(
-        dir_.Path(), json{{"show_watermark", true},
+        work_.Path(), json{{"show_watermark", true},
                           {"watermark_source", 1},
                           {"watermark_pos_mode", 0},
                           {"watermark_opacity", 1.0},
@@ -421,7 +449,7 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
                           {"watermark_custom_text", "{Shot}|{version}|{frame}|{timecode}|{session}|{clip}"}});
     AskOk(*player, {{"cmd", "open"}, {"path", clip.string()}});
     AwaitPicture(*player);
-    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "review_day3.qjl").string()}});
+    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (work_ / "review_day3.qjl").string()}});
     AskOk(*player, {{"cmd", "pause"}});
     AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
     // Frame 30 of a clip numbered from 1001 is 1031, 42 s and 23 frames at 24 fps;
@@ -439,7 +467,7 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
     ASSERT_TRUE(window.has_value());
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    ASSERT_TRUE(testsupport::GrabScreen(work_.Path(), screen));
     const json rect = Status(*player)["watermark"]["rect"];
     ASSERT_TRUE(rect.is_array()) << mark.dump();
     const int x0 = window->x + static_cast<int>(rect[0].get<double>());
@@ -448,7 +476,7 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
     const int y1 = window->y + static_cast<int>(rect[3].get<double>());
     // White glyphs over the black picture, a few hundred pixels for a text this long.
     EXPECT_GT(testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1), 100) << rect.dump();
-    testsupport::KeepScreenGrab(dir_.Path(), "watermark_clip_tokens");
+    testsupport::KeepScreenGrab(work_.Path(), "watermark_clip_tokens");
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -456,12 +484,12 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
 // While comparing, the viewer menu's Track B layers are the layers of B's
 // picture, and choosing one shows it on B.
 TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
-    ASSERT_TRUE(testsupport::WriteTwoLayerPicture(dir_ / "passes.kvbx"));
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    ASSERT_TRUE(testsupport::WriteTwoLayerPicture(work_ / "passes.kvbx"));
+    PlayerProcess* player = player_;
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     // Choosing a clip for B turns compare on.
-    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "passes.kvbx").string()}});
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (work_ / "passes.kvbx").string()}});
     const auto layers_b = [&] { return AskOk(*player, {{"cmd", "layer-info"}, {"track", 1}}); };
     ASSERT_TRUE(WaitFor([&] { return layers_b().value("layer_count", 0) == 2; }, 30s)) << layers_b().dump();
     const auto items = [&] { return Status(*player)["viewport"]["context_menu"]["items"]; };
@@ -473,20 +501,18 @@ TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
     ASSERT_TRUE(WaitFor([&] { return items().contains("diffuse"); }, 20s)) << items().dump();
     EXPECT_TRUE(items().contains("beauty")) << items().dump();
     EXPECT_FALSE(items().contains("Beauty")) << "B's own layers, not the single-layer entry: " << items().dump();
-    testsupport::KeepScreenGrab(dir_.Path(), "viewer_menu_track_b_layers");
+    testsupport::KeepScreenGrab(work_.Path(), "viewer_menu_track_b_layers");
     click("diffuse");
     EXPECT_TRUE(WaitFor([&] { return layers_b().value("active_layer_idx", -1) == 1; }, 20s)) << layers_b().dump();
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
 TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    PlayerProcess* player = player_;
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
-    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "second.mp4");
-    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_ / "second.mp4").string()}});
+    std::filesystem::copy_file(work_ / "bars.mp4", work_ / "second.mp4");
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (work_ / "second.mp4").string()}});
 
     const auto menu = [&] { return Status(*player)["viewport"]["context_menu"]; };
     const auto open_menu = [&] {
@@ -502,14 +528,14 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         // sized in its first frame has been drawn.
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
         testsupport::Rgb8Picture screen;
-        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        ASSERT_TRUE(testsupport::GrabScreen(work_.Path(), screen));
         const json item = menu()["items"]["Export Frames / Movie..."];
         const auto window = testsupport::WindowBox();
         const int x = static_cast<int>(item["x0"].get<double>()) + window->x;
         const int y = static_cast<int>(item["y0"].get<double>()) + window->y - 2;
         const int w = static_cast<int>(item["x1"].get<double>() - item["x0"].get<double>());
         const int h = static_cast<int>(item["y1"].get<double>() - item["y0"].get<double>()) + 4;
-        const std::filesystem::path region = dir_ / "menu_item.ppm";
+        const std::filesystem::path region = work_ / "menu_item.ppm";
         ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, h}, 3, true, region));
         std::string words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Line);
         EXPECT_NE(words.find("Export"), std::string::npos) << words;
@@ -518,7 +544,7 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         // Every item of the long menu lies on the screen, whatever its size.
         const auto window = testsupport::WindowBox();
         testsupport::Rgb8Picture screen;
-        ASSERT_TRUE(window.has_value() && testsupport::GrabScreen(dir_.Path(), screen));
+        ASSERT_TRUE(window.has_value() && testsupport::GrabScreen(work_.Path(), screen));
         for (const auto& [label, item] : menu()["items"].items())
             EXPECT_LE(item["y1"].get<double>() + window->y, screen.height) << label;
     }
@@ -546,36 +572,35 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 20s))
         << "the confirmed question clears the playlist";
 
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // The empty viewer's hint, then the picture's size line and, comparing, the A and B labels.
 TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"ab_label_mode", "always"}});
+    PlayerProcess* player = player_;
+    AskOk(*player, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const json empty_rect = Status(*player)["viewport"]["picture_rect"];
     testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    ASSERT_TRUE(testsupport::GrabScreen(work_.Path(), screen));
     // The hint's line lies below the middle of the empty viewer.
     const int x = window->x + static_cast<int>(empty_rect[0].get<double>());
     const int y = window->y + static_cast<int>(empty_rect[1].get<double>() + empty_rect[3].get<double>() / 2);
     const int w = static_cast<int>(empty_rect[2].get<double>());
-    const std::filesystem::path region = dir_ / "hint.ppm";
+    const std::filesystem::path region = work_ / "hint.ppm";
     ASSERT_TRUE(testsupport::WriteEnlargedPart(screen, {x, y, w, 120}, 2, true, region));
     const std::string words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Block);
     EXPECT_NE(words.find("Drag"), std::string::npos) << words;
 
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320\u00d7240"; }, 20s))
         << Status(*player)["viewport"].dump();
     EXPECT_TRUE(Status(*player)["viewport"]["ab_labels"].empty()) << "no labels without the compare";
 
-    std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / "other.mp4");
-    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "other.mp4").string()}});
+    std::filesystem::copy_file(work_ / "bars.mp4", work_ / "other.mp4");
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (work_ / "other.mp4").string()}});
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     json labels;
@@ -606,9 +631,9 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     if (labels.size() == 2) EXPECT_EQ(labels[0]["rect"][0], labels[1]["rect"][0]);
     if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
         testsupport::Rgb8Picture screen;
-        if (testsupport::GrabScreen(dir_.Path(), screen))
+        if (testsupport::GrabScreen(work_.Path(), screen))
             testsupport::RunProgram(
-                {"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/ab_labels_wipe_90.png"});
+                {"oiiotool", (work_ / "screen.ppm").string(), "-o", std::string(keep) + "/ab_labels_wipe_90.png"});
     }
     AskOk(*player, {{"cmd", "set-wipe"}, {"angle", 0}});
 
@@ -641,35 +666,33 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
         20s))
         << labels.dump();
     if (labels.size() == 1u) EXPECT_GT(labels[0].value("opacity", 0.0), 0.0);
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
 // After a restart that asked for the session back, its rows return one a
 // frame under "Restoring session", the saved row opens and track B is back.
-TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
+TEST_F(ViewportStartSettingsEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
     std::vector<json> rows;
     for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
-        std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / name);
-        rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
+        std::filesystem::copy_file(work_ / "bars.mp4", work_ / name);
+        rows.push_back({{"path", (work_ / name).string()}, {"is_video", true}});
     }
     const json settings = {
         {"last_session",
          {{"playlist", rows},
           {"current_index", 1},
           {"playhead", 5},
-          {"track_b", {{"path", (dir_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
-    const std::filesystem::path updates = dir_ / "profile" / "DovraneReview" / "updates";
+          {"track_b", {{"path", (work_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
+    const std::filesystem::path updates = work_ / "profile" / "DovraneReview" / "updates";
     std::filesystem::create_directories(updates);
     std::filesystem::permissions(updates, std::filesystem::perms::owner_all);
     testsupport::WriteWholeFile(updates / "restore_session.txt", "restore_session=1 review_unsaved=0\n\n");
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+    auto player = testsupport::StartPlayerWithSettings(work_.Path(), settings);
     json status;
     ASSERT_TRUE(WaitFor(
         [&] {
             status = Status(*player);
             return status["playback"].value("currentPlaylistIdx", -1) == 1 &&
-                   status["track_b"].value("path", "") == (dir_ / "three.mp4").string();
+                   status["track_b"].value("path", "") == (work_ / "three.mp4").string();
         },
         60s))
         << status["playback"].dump() << status["track_b"].dump() << player->Log();
@@ -681,16 +704,16 @@ TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
 
 // A dropped file the player cannot open is named in "Unsupported Format".
 TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFormat) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
-    testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
-    player->Ask({{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string()}}}, 20s);
+    PlayerProcess* player = player_;
+    testsupport::WriteWholeFile(work_ / "notes.txt", "not a picture");
+    player->Ask({{"cmd", "drop"}, {"paths", {(work_ / "notes.txt").string()}}}, 20s);
     std::string words;
     EXPECT_TRUE(WaitFor(
         [&] {
             testsupport::Rgb8Picture screen;
-            if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen))
+            if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(work_.Path(), screen))
                 return false;
-            const std::filesystem::path region = dir_ / "question.ppm";
+            const std::filesystem::path region = work_ / "question.ppm";
             const testsupport::Box middle{screen.width / 4, screen.height / 3, screen.width / 2, screen.height / 3};
             if (!testsupport::WriteEnlargedPart(screen, middle, 2, true, region)) return false;
             words = testsupport::ReadPictureText(region, "eng", testsupport::TextLayout::Block);
@@ -698,8 +721,19 @@ TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFor
         },
         30s))
         << words;
-    player->Ask({{"cmd", "quit"}}, 20s);
-    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    // Its OK, along the question's foot at the left, puts it away; the
+    // question was placed where it stands as its words were read.
+    const auto question = [&] {
+        const json order = Status(*player)["paint_over"]["display_order"];
+        for (const json& window : order)
+            if (window.value("name", "") == "Unsupported Format") return window["rect"];
+        return json();
+    };
+    const json box = question();
+    ASSERT_TRUE(box.is_array() && box.size() == 4) << Status(*player)["paint_over"].dump();
+    const double left = box[0].get<double>(), bottom = box[3].get<double>();
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(*player, json::array({left + 12, bottom - 24, left + 100, bottom - 12})));
+    EXPECT_TRUE(WaitFor([&] { return question().is_null(); }, 20s)) << "OK closes the question";
 }
 
 }  // namespace
