@@ -376,9 +376,9 @@ TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside)
     // A dropped document is cited in the draft; the picture waits to go with the message.
     const json input = Chat(Host())["rects"]["input"];
     AskOk(*Host().player, {{"cmd", "drop"},
-                          {"paths", {(dir_ / "notes.txt").string(), board.string()}},
-                          {"x", (input[0].get<double>() + input[2].get<double>()) / 2},
-                          {"y", (input[1].get<double>() + input[3].get<double>()) / 2}});
+                           {"paths", {(dir_ / "notes.txt").string(), board.string()}},
+                           {"x", (input[0].get<double>() + input[2].get<double>()) / 2},
+                           {"y", (input[1].get<double>() + input[3].get<double>()) / 2}});
     ASSERT_TRUE(WaitFor([&] { return Chat(Host()).value("pending", "") == "plate.png"; }, 20s)) << Chat(Host()).dump();
     ASSERT_TRUE(WaitFor([&] { return Chat(Host()).value("draft", "") == "[File: notes.txt] "; }, 20s))
         << Chat(Host()).dump();

@@ -331,11 +331,11 @@ TEST_F(ViewportStartSettingsEndToEnd, TheWatermarkStandsInItsFixedPlace) {
                                  "-frames:v", "24", "-pix_fmt", "yuv420p", (work_ / "dark.mp4").string()}),
         0);
     auto player = testsupport::StartPlayerWithSettings(work_.Path(), json{{"show_watermark", true},
-                                                                         {"watermark_pos_mode", 0},
-                                                                         {"watermark_cell", 4},
-                                                                         {"watermark_opacity", 1.0},
-                                                                         {"watermark_source", 1},
-                                                                         {"watermark_custom_text", "CONFIDENTIAL"}});
+                                                                          {"watermark_pos_mode", 0},
+                                                                          {"watermark_cell", 4},
+                                                                          {"watermark_opacity", 1.0},
+                                                                          {"watermark_source", 1},
+                                                                          {"watermark_custom_text", "CONFIDENTIAL"}});
     AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "dark.mp4").string()}});
     AwaitPicture(*player);
     json mark;
@@ -411,11 +411,11 @@ TEST_F(ViewportStartSettingsEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddr
 // not the first adapter it finds.
 TEST_F(ViewportStartSettingsEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
     auto player = testsupport::StartPlayerWithSettings(work_.Path(), json{{"show_watermark", true},
-                                                                         {"watermark_source", 0},
-                                                                         {"watermark_show_name", false},
-                                                                         {"watermark_show_email", false},
-                                                                         {"watermark_show_ip", true},
-                                                                         {"watermark_show_time", false}});
+                                                                          {"watermark_source", 0},
+                                                                          {"watermark_show_name", false},
+                                                                          {"watermark_show_email", false},
+                                                                          {"watermark_show_ip", true},
+                                                                          {"watermark_show_time", false}});
     AskOk(*player, {{"cmd", "open"}, {"path", (work_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     const std::string address = KeptMachineAddress(*player);
@@ -442,11 +442,11 @@ TEST_F(ViewportStartSettingsEndToEnd, TheWatermarksClipAndSessionTokensNameTheFr
         0);
     auto player = testsupport::StartPlayerWithSettings(
         work_.Path(), json{{"show_watermark", true},
-                          {"watermark_source", 1},
-                          {"watermark_pos_mode", 0},
-                          {"watermark_opacity", 1.0},
-                          {"default_start_number", 1001},
-                          {"watermark_custom_text", "{Shot}|{version}|{frame}|{timecode}|{session}|{clip}"}});
+                           {"watermark_source", 1},
+                           {"watermark_pos_mode", 0},
+                           {"watermark_opacity", 1.0},
+                           {"default_start_number", 1001},
+                           {"watermark_custom_text", "{Shot}|{version}|{frame}|{timecode}|{session}|{clip}"}});
     AskOk(*player, {{"cmd", "open"}, {"path", clip.string()}});
     AwaitPicture(*player);
     AskOk(*player, {{"cmd", "save-playlist"}, {"path", (work_ / "review_day3.qjl").string()}});
@@ -571,7 +571,6 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
     ASSERT_TRUE(testsupport::HoverAndClickRect(*player, menu()["clear_question"]["confirm"]));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 20s))
         << "the confirmed question clears the playlist";
-
 }
 
 // The empty viewer's hint, then the picture's size line and, comparing, the A and B labels.
@@ -732,7 +731,8 @@ TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFor
     const json box = question();
     ASSERT_TRUE(box.is_array() && box.size() == 4) << Status(*player)["paint_over"].dump();
     const double left = box[0].get<double>(), bottom = box[3].get<double>();
-    ASSERT_TRUE(testsupport::HoverAndClickCorners(*player, json::array({left + 12, bottom - 24, left + 100, bottom - 12})));
+    ASSERT_TRUE(
+        testsupport::HoverAndClickCorners(*player, json::array({left + 12, bottom - 24, left + 100, bottom - 12})));
     EXPECT_TRUE(WaitFor([&] { return question().is_null(); }, 20s)) << "OK closes the question";
 }
 
