@@ -69,8 +69,7 @@ Pix* ReadPix(const std::filesystem::path& picture) {
         return pixRead(picture.c_str());
     in.get();
     std::vector<unsigned char> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size())))
-        return nullptr;
+    if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size()))) return nullptr;
     Pix* pix = pixCreate(width, height, 32);
     if (pix == nullptr) return nullptr;
     pixSetSpp(pix, 3);

@@ -68,7 +68,7 @@ TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
         std::size_t count = 0;
         while (peer.IsOpen() && byte != '\n' && std::chrono::steady_clock::now() < give_up)
             if (ReadSomeFromSocket(peer, &byte, 1, count) != SocketReadStatus::Data) break;
-        WriteToSocketWithin(peer, R"({"cmd":"status","status":"ok","redraw":{"frames":7}})" "\n", 2000);
+        WriteToSocketWithin(peer, std::string(R"({"cmd":"status","status":"ok","redraw":{"frames":7}})") + "\n", 2000);
     });
 
     const auto start = std::chrono::steady_clock::now();
