@@ -33,7 +33,7 @@
 # --build-only builds the trees and runs nothing; --test-only runs the suites
 # of trees built before. DOVRANE_BUILD_JOBS=N compiles N at a time (the
 # processors by default; .ci/run starts the trees early with two); the
-# suites run as many at once as scripts/test.sh runs (scripts/test-jobs.sh).
+# suites run one entry a processor, one more on two or three (scripts/test-jobs.sh).
 # Usage: scripts/test-sanitizers.sh [--build-only|--test-only] [asan] [tsan]   (both trees when none named)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test (slow ones excluded
 # unless DOVRANE_SLOW_TESTS=1) side by side, as many at once as the
-# processors hold (scripts/test-jobs.sh: one more on two or three). Each
+# processors hold (scripts/test-jobs.sh: one more on two or three, twice as
+# many from four, as the end-to-end suites mostly wait on their players). Each
 # end-to-end suite and each drawing unit test makes an X display of its own
 # (tests/support/own_display.sh), so no outer display is needed. Then lists
 # the product functions no program reaches (scripts/uncalled-functions.py).
@@ -13,7 +14,7 @@ cd "$root"
 bash scripts/install-deps.sh
 
 processors=$(nproc)
-jobs=$(bash scripts/test-jobs.sh)
+jobs=$(bash scripts/test-jobs.sh --end-to-end)
 start=$(date +%s)
 bash scripts/build.sh
 built=$(date +%s)

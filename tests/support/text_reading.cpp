@@ -5,9 +5,11 @@
 #include <tesseract/baseapi.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -53,6 +55,34 @@ tesseract::TessBaseAPI* ReaderOf(const std::string& languages) {
     return reader.get();
 }
 
+// The picture file as a Pix. Leptonica reads a binary PPM (the screen grabs
+// the suites read) one sample at a time through stdio, which cost a tenth of
+// a screen-reading suite's processor time, so those are read whole here into
+// the Pix leptonica would make of them (32 bits a pixel, three samples);
+// other files are leptonica's to read.
+Pix* ReadPix(const std::filesystem::path& picture) {
+    std::ifstream in(picture, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    if (!(in >> magic) || magic != "P6" || !(in >> width >> height >> maximum) || maximum != 255 || width <= 0 ||
+        height <= 0)
+        return pixRead(picture.c_str());
+    in.get();
+    std::vector<unsigned char> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size()))) return nullptr;
+    Pix* pix = pixCreate(width, height, 32);
+    if (pix == nullptr) return nullptr;
+    pixSetSpp(pix, 3);
+    l_uint32* rows = pixGetData(pix);
+    const int words_a_row = pixGetWpl(pix);
+    const unsigned char* sample = samples.data();
+    for (int y = 0; y < height; ++y) {
+        l_uint32* row = rows + static_cast<std::ptrdiff_t>(y) * words_a_row;
+        for (int x = 0; x < width; ++x, sample += 3) composeRGBPixel(sample[0], sample[1], sample[2], row + x);
+    }
+    return pix;
+}
+
 // What `read` makes of the recognized picture, from the reader of `languages`.
 template <typename Read>
 std::string ReadPicture(const std::filesystem::path& picture, const std::string& languages, TextLayout layout,
@@ -60,7 +90,7 @@ std::string ReadPicture(const std::filesystem::path& picture, const std::string&
     static std::mutex one_read_at_a_time;
     const std::lock_guard<std::mutex> lock(one_read_at_a_time);
     tesseract::TessBaseAPI* reader = ReaderOf(languages);
-    Pix* pix = pixRead(picture.c_str());
+    Pix* pix = ReadPix(picture);
     if (reader == nullptr || pix == nullptr) {
         pixDestroy(&pix);
         return "";

@@ -1,15 +1,23 @@
 // Which line the harness takes as the answer to a command: on a busy machine
 // an ask can give up before its answer comes, and that late answer must not
-// be read as the next command's.
+// be read as the next command's. And a player that has gone (it quit, or a
+// case closed it) is not waited on.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 TEST(AnswerMatching, TakesOnlyTheAnswerToTheCommandSent) {
     struct Case {
@@ -35,6 +43,42 @@ TEST(AnswerMatching, TakesOnlyTheAnswerToTheCommandSent) {
         EXPECT_EQ(testsupport::AnswersTo(json::parse(c.line), json::parse(c.command)), c.answers)
             << c.line << " to " << c.command;
     }
+}
+
+// A stand-in "player" (a program that only waits) whose automation port is
+// this test's own listener, which answers one "status" and then ends the
+// connection, as a player that quits does: the frame wait begun before and
+// every later ask fail at once instead of sleeping out their patience (a
+// frame wait thirty seconds and each ask a write limit, stretched by the
+// load, after a case's player quit).
+TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
+    TcpSocket listener;
+    uint16_t port = 0;
+    std::string error;
+    ASSERT_TRUE(ListenOnLoopback(0, listener, port, error)) << error;
+    testsupport::TempDir home;
+    testsupport::PlayerProcess player(home.Path(), {"60"}, {}, "/bin/sleep");
+    ASSERT_TRUE(player.Connect(port, 10s));
+    std::thread answer_once([&listener] {
+        TcpSocket peer;
+        const auto give_up = std::chrono::steady_clock::now() + 10s;
+        while (!AcceptLoopbackClient(listener, peer) && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(10ms);
+        char byte = 0;
+        std::size_t count = 0;
+        while (peer.IsOpen() && byte != '\n' && std::chrono::steady_clock::now() < give_up)
+            if (ReadSomeFromSocket(peer, &byte, 1, count) != SocketReadStatus::Data) break;
+        WriteToSocketWithin(peer, std::string(R"({"cmd":"status","status":"ok","redraw":{"frames":7}})") + "\n", 2000);
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(testsupport::WaitForDrawnFrames(player, 2));
+    answer_once.join();
+    EXPECT_FALSE(player.Ask({{"cmd", "status"}}, 20s).has_value());
+    EXPECT_FALSE(player.AskInOneGo({{{"cmd", "status"}}, {{"cmd", "pause"}}}, 20s)[0].has_value());
+    EXPECT_FALSE(testsupport::HoldsWithinFrames(player, 2, [] { return false; }));
+    // Each of those had twenty seconds or more to give up in.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 }  // namespace

@@ -224,6 +224,8 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
 }
 
 std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command, std::chrono::milliseconds patience) {
+    // A write on a closed channel would wait out the whole write limit.
+    if (!Connected()) return std::nullopt;
     if (!WriteToSocketWithin(socket_, command.dump() + "\n", static_cast<int>(LoadScaled(kWriteLimit).count())))
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
@@ -253,6 +255,7 @@ std::vector<std::optional<nlohmann::json>> PlayerProcess::AskInOneGo(const std::
     std::string lines;
     for (const nlohmann::json& command : commands) lines += command.dump() + "\n";
     std::vector<std::optional<nlohmann::json>> answers(commands.size());
+    if (!Connected()) return answers;
     if (!WriteToSocketWithin(socket_, lines, static_cast<int>(LoadScaled(kWriteLimit).count()))) return answers;
     const auto deadline = std::chrono::steady_clock::now() + LoadScaled(patience);
     ReceivedLine line;
@@ -383,6 +386,8 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     do {
         const std::optional<int64_t> now = frames();
         if (now && *now >= *start + count) return true;
+        // A player that quit (or closed the channel) makes no more frames.
+        if (!player.Connected()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;

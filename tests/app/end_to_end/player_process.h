@@ -72,6 +72,9 @@ public:
     // log on a timer, so a line written just before its port opened can reach
     // the file after a client has connected.
     bool LogShows(const std::string& text, std::chrono::seconds patience) const;
+    // Whether the automation channel is open: it closes when the player
+    // ends it or quits, and every ask after that fails at once.
+    bool Connected() const { return socket_.IsOpen(); }
     // The started process's id (the player, or its launcher when it runs itself as a child).
     pid_t Pid() const { return pid_; }
 

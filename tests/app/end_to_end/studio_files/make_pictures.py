@@ -28,8 +28,11 @@ def write_reference_tiff(path):
     return path + ".ppm"
 
 
-def by_oiiotool(source, path):
-    subprocess.run(["oiiotool", source, "-d", "uint8", "-o", path], check=True, capture_output=True)
+def by_oiiotool(source, paths):
+    """Every path from one oiiotool: a start of its own for each cost seven
+    times the processor time for the same pictures."""
+    outputs = [argument for path in paths for argument in ("-o", path)]
+    subprocess.run(["oiiotool", source, "-d", "uint8"] + outputs, check=True, capture_output=True)
 
 
 def photoshop(path):
@@ -94,8 +97,7 @@ def softimage(path):
 def main():
     folder = sys.argv[1]
     source = write_reference_tiff(os.path.join(folder, "chart_source"))
-    for extension in ("tga", "webp", "rla", "ico", "heif", "sgi", "iff"):
-        by_oiiotool(source, os.path.join(folder, "chart." + extension))
+    by_oiiotool(source, [os.path.join(folder, "chart." + e) for e in ("tga", "webp", "rla", "ico", "heif", "sgi", "iff")])
     photoshop(os.path.join(folder, "chart.psd"))
     direct_draw_surface(os.path.join(folder, "chart.dds"))
     cineon(os.path.join(folder, "chart.cin"))
