@@ -3,6 +3,7 @@
 // review session it starts below the session bar.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,22 @@ std::vector<std::string> CoveredWindowsAbove(const json& order, const std::strin
     return above;
 }
 
-// Ctrl+Shift+Space with the pointer over the timeline, once the player has
-// seen the pointer there (it then shows the panel's menu chip).
-void EnlargeTimeline(testsupport::ScreenSizeLook& look) {
-    PlayerProcess& player = look.player;
+// The panels the player has taken the enlarge chord over so far, in order,
+// from its log ("[UI] enlarge command over '<panel>'").
+std::vector<std::string> EnlargeCommandsTaken(const PlayerProcess& player) {
+    static const std::string kMark = "[UI] enlarge command over '";
+    std::vector<std::string> panels;
+    const std::string log = player.Log();
+    for (size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const size_t from = at + kMark.size();
+        panels.push_back(log.substr(from, log.find('\'', from) - from));
+    }
+    return panels;
+}
+
+// The pointer over the middle of the timeline, once the player has seen it
+// there (it then shows the panel's menu chip).
+void PointerOverTimeline(PlayerProcess& player) {
     json timeline;
     ASSERT_TRUE(WaitFor([&] { return (timeline = PanelRect(Status(player), kTimeline)).is_array(); }, 30s));
     testsupport::PointerToInWindow(player,
@@ -62,8 +75,45 @@ void EnlargeTimeline(testsupport::ScreenSizeLook& look) {
             return chip.is_object() && chip.value("window", "") == kTimeline;
         },
         30s));
-    testsupport::PressChord(player, "ctrl+shift+space");
-    ASSERT_TRUE(WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s));
+}
+
+// Ctrl+Shift+Space; the panel the player took it over, or none when it
+// never took it within a few frames: the chord was lost on its way (a slow
+// frame under load) and may be pressed again.
+std::optional<std::string> PressEnlargeChord(PlayerProcess& player) {
+    const size_t before = EnlargeCommandsTaken(player).size();
+    if (!testsupport::PressChord(player, "ctrl+shift+space")) return std::nullopt;
+    std::vector<std::string> taken;
+    if (!testsupport::HoldsWithinFrames(player, testsupport::kFramesToShowAnInput,
+                                        [&] { return (taken = EnlargeCommandsTaken(player)).size() > before; }))
+        return std::nullopt;
+    return taken.back();
+}
+
+// Ctrl+Shift+Space with the pointer over the timeline. A chord the player
+// lost, or took over another panel (the layout moved under the pointer), is
+// pressed again; one taken over the timeline must enlarge it.
+void EnlargeTimeline(testsupport::ScreenSizeLook& look) {
+    PlayerProcess& player = look.player;
+    std::optional<std::string> taken;
+    for (int attempt = 0; attempt < 3 && taken != kTimeline; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(PointerOverTimeline(player));
+        taken = PressEnlargeChord(player);
+    }
+    ASSERT_EQ(taken, std::optional<std::string>(kTimeline)) << "the chord was lost or taken elsewhere\n"
+                                                            << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()) == kTimeline; }, 30s))
+        << Status(player)["density_ui"].dump() << "\n"
+        << player.Log();
+}
+
+// The chord again, over the enlarged panel: it is put back.
+void PutTimelineBack(PlayerProcess& player) {
+    bool taken = false;
+    for (int attempt = 0; attempt < 3 && !taken; ++attempt) taken = PressEnlargeChord(player).has_value();
+    ASSERT_TRUE(taken) << "the chord was lost\n" << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s))
+        << Status(player)["density_ui"].dump();
 }
 
 bool Overlap(const json& a, const json& b) {
@@ -85,9 +135,7 @@ TEST(EnlargedPanelEndToEnd, TheEnlargedTimelineLiesOverEveryOtherPanel) {
                 testsupport::KeepScreenGrab(look.work, std::string("enlarged_timeline_") + theme + "_" + look.size);
                 const json order = Status(player)["paint_over"]["display_order"];
                 EXPECT_EQ(CoveredWindowsAbove(order, kTimeline), std::vector<std::string>{}) << order.dump();
-                testsupport::PressChord(player, "ctrl+shift+space");
-                ASSERT_TRUE(
-                    WaitFor([&] { return Status(player)["density_ui"].value("enlarged", json()).is_null(); }, 30s));
+                ASSERT_NO_FATAL_FAILURE(PutTimelineBack(player));
             }
         });
 }

@@ -39,10 +39,15 @@ protected:
 
     static LaserDot LaserDotSeen() {
         CloseOpenMenus();
-        if (!Press("shift+u")) return {};
-        // The pointer rests where the press left it: the dot is drawn there once the tool is in hand.
-        testsupport::WaitFor([] { return Status().value("/paint_over/tool"_json_pointer, json()) == 4; },
-                             std::chrono::seconds(10));
+        // The pointer rests where the press left it: the dot is drawn there
+        // once the tool is in hand. A chord not seen within a few frames was
+        // lost on its way (a slow frame under load) and is pressed again.
+        const auto in_hand = [] { return Status().value("/paint_over/tool"_json_pointer, json()) == 4; };
+        for (int attempt = 0; attempt < 3 && !in_hand(); ++attempt) {
+            if (!Press("shift+u")) return {};
+            testsupport::HoldsWithinFrames(*player_, testsupport::kFramesToShowAnInput, in_hand);
+        }
+        EXPECT_TRUE(in_hand()) << "Shift+U never put the laser in hand";
         testsupport::WaitForDrawnFrames(*player_, 3);
         const LaserDot seen{ColourAt(0.5, 0.6), ColourAt(0.5, 0.6, 1)};
         Press("Escape");

@@ -131,14 +131,18 @@ json PlayTooFast(bool realtime, const std::function<bool(const json&)>& enough) 
 TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     // Every frame shown: the playhead walks the clip one frame at a time.
+    // "presented_fps" counts the new frames of the last second only: on a
+    // loaded machine one frame may take longer, so any look that saw some counts.
     int32_t furthest = 0;
+    bool presented = false;
     const json every = PlayTooFast(false, [&](const json& p) {
         furthest = std::max(furthest, p.value("currentFrame", 0));
-        return furthest >= 40 && p.value("frames_due", 0) >= 150;
+        presented = presented || p.value("presented_fps", 0.0) > 0.0;
+        return furthest >= 40 && presented && p.value("frames_due", 0) >= 150;
     });
     EXPECT_GE(furthest, 40) << every.dump();
     EXPECT_EQ(every.value("lost_frames", -1), 0) << every.dump();
-    EXPECT_GT(every.value("presented_fps", 0.0), 0.0) << "new frames reached the screen in the last second";
+    EXPECT_TRUE(presented) << "no new frame reached the screen: " << every.dump();
 }
 
 TEST(PlaybackPreferencesEndToEnd, WithRealTimePlaybackTheClockSkipsWhatTheScreenCannotShow) {

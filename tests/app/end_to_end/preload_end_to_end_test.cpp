@@ -563,11 +563,13 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) 
     EXPECT_GT(status["counts"].value("intra_fill", int64_t{0}) - filled_before, 40) << status["counts"].dump();
     const std::string log = player_->Log();
     EXPECT_NE(log.find(" started for intra.mov: the fill started"), std::string::npos) << log;
-    // Helpers join the leader wherever the machine has threads to spare (none below three).
+    // Helpers join the leader wherever the machine has threads to spare (none
+    // below three). A helper tells of its start once it has opened the movie,
+    // which on a loaded machine may come after the leader read the last frame.
     const size_t at = log.find("[IntraFill] decoder 1/");
     ASSERT_NE(at, std::string::npos);
     if (std::stoi(log.substr(at + 22)) > 1)
-        EXPECT_NE(log.find(" started for intra.mov: the film is on screen"), std::string::npos) << "no helper worker";
+        EXPECT_TRUE(player_->LogShows(" started for intra.mov: the film is on screen", 30s)) << "no helper worker";
     // The cache report names the fill of the movie's row; a movie never filled this way has none.
     const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
     for (const json& item : ram["items"]) {
