@@ -59,6 +59,7 @@ struct Pool {
     uint64_t decoder_bytes = 256ull << 20;
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> seen_results, unseen_results;
+    moodycamel::ConcurrentQueue<std::vector<uint8_t>> spent_pixels;  // freed by the workers
     std::unique_ptr<WorkerPool> threads;  // while started: a loop for each worker
     bool stopping = false;
 };
@@ -447,6 +448,7 @@ void NoteOwnedCells(Pool& pool, int32_t number, const WorkerTables& tables, cons
 }
 
 void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
+    for (std::vector<uint8_t> spent; pool.spent_pixels.try_dequeue(spent);) {}
     ContactSheetCellJob job;
     int32_t frame = 0;
     uint64_t epoch = 0, budget = 0;
@@ -625,6 +627,10 @@ std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen) {
     if (!(on_screen ? pool.seen_results : pool.unseen_results).try_dequeue(result)) return std::nullopt;
     LandedClaims().insert(Claim{result.frame, result.generation, result.key});
     return result;
+}
+
+void ReturnContactSheetPixels(std::vector<uint8_t> pixels) {
+    if (pixels.capacity() > 0) ThePool().spent_pixels.enqueue(std::move(pixels));
 }
 
 void ForgetContactSheetJobs() {
