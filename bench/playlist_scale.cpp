@@ -4,22 +4,28 @@
 // "ui_ms" "turn_recent", and the interface build's median) while paused as the row
 // cards arrive and while playing, the redraws a second while paused, the
 // "status" answer time (held against a "pause" asked with it, see
-// AnswerSeconds), the time from "load-playlist" to the first picture and to
-// every row's length known ("ram-info"), and the "save-playlist" time. The
-// sizes side by side, with the ratios to 10 rows. Goals: the 1,000-row frame
-// time within 1.5x the 10-row one, "status" within 10 ms, the first picture
-// within 1.25x the 10-row one and every row's length known within 2x. Once the first picture is shown, the Inspector's
+// AnswerSeconds), the time from "load-playlist" to the first picture (sent
+// once the player's first frames are drawn; seen in the player's log and
+// confirmed by "ram-info" and "status") and to every row's length known
+// ("ram-info"), and the "save-playlist" time. The sizes side by side, with
+// the ratios to 10 rows. Goals: the 1,000-row frame time within 1.5x the
+// 10-row one, "status" within 10 ms, the first picture within 1.25x the
+// 10-row one and every row's length known within 2x. Once the first picture is shown, the Inspector's
 // colour panel is opened (F1, through xdotool) and three strokes are drawn on
 // the frame with the pen, which stays taken up, so the answers carry the
 // colour panel's, the paint bar's and the drawings' reports as a reviewer's
 // would. Needs a display: run it under xvfb-run. Starts the player built
-// beside it with a private profile (DOVRANE_BENCH_PLAYER names another).
+// beside it with a private profile (DOVRANE_BENCH_PLAYER names another);
+// DOVRANE_BENCH_BEFORE names a second build, measured in turn with this one
+// at every size of every round, and DOVRANE_BENCH_SCALE_ROUNDS the rounds (1
+// unless set; each figure is then the median of the rounds).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +34,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -45,6 +52,7 @@ constexpr int kStatusAsks = 15;
 constexpr int kSaves = 3;
 constexpr auto kPausedSpan = std::chrono::seconds(4);
 constexpr auto kPlayingSpan = std::chrono::seconds(3);
+constexpr auto kStartRest = std::chrono::milliseconds(2500);
 
 struct SizeFigures {
     int rows = 0;
@@ -69,9 +77,9 @@ double Quantile(std::vector<double> values, double q) {
 
 class Player {
 public:
-    bool Start(const fs::path& home) {
+    bool Start(const fs::path& home, const fs::path& build) {
         const uint16_t port = benchplayer::FreePort();
-        return benchplayer::StartPlayer(home, "", port) && client_.Connect(port, std::chrono::seconds(60));
+        return benchplayer::StartPlayer(home, "", port, build) && client_.Connect(port, std::chrono::seconds(60));
     }
     json Ask(const json& request) {
         std::string line;
@@ -159,7 +167,41 @@ Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
     return frames;
 }
 
-bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
+bool FirstRowShown(Player& player) {
+    const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+    return !items.empty() && items[0].value("cached_frames", 0) > 0 &&
+           !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
+}
+
+// When the first row's frames were cached and the viewport shown. Asked for
+// every 10 ms, "ram-info" and "status" (about 1 MB together at 1,000 rows)
+// would each take a loop turn, and a drawn frame, of the player they time.
+// The player's log says when the viewport is shown (the line is flushed in
+// the turn that shows it), so the bench reads the log and then asks once to
+// confirm; only when the confirmation fails does it poll, and the time is
+// then the confirmed one. Null when neither came within two minutes.
+std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log) {
+    const bool logged = player.WaitUntil(
+        [&log] {
+            std::FILE* file = std::fopen(log.c_str(), "r");
+            if (file == nullptr) return false;
+            std::string text;
+            char chunk[65536];
+            for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+            std::fclose(file);
+            return text.find("[Switch] viewport shown after") != std::string::npos;
+        },
+        std::chrono::seconds(120), std::chrono::milliseconds(10));
+    if (!logged) return std::nullopt;
+    const auto seen = Clock::now();
+    if (FirstRowShown(player)) return seen;
+    if (!player.WaitUntil([&player] { return FirstRowShown(player); }, std::chrono::seconds(120),
+                          std::chrono::milliseconds(10)))
+        return std::nullopt;
+    return Clock::now();
+}
+
+bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigures& f) {
     char pattern[] = "/tmp/dovrane-bench-scale-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return false;
     const fs::path home = pattern;
@@ -167,20 +209,23 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
     const fs::path playlist = home / "rows.qjl";
     f.rows = rows;
     Player player;
-    if (!player.Start(home)) {
+    if (!player.Start(home, build)) {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return false;
     }
+    // The port opens before the window and its first frames: a load sent at
+    // once would wait on the start's own work, which moves the 10-row figure
+    // several times over. The load waits for the first frames drawn and for
+    // the asks' published answers to lapse (a script's "status" keeps the
+    // paused player writing it for two seconds).
+    player.WaitUntil([&player] { return UiTimes(player).value("count", uint64_t{0}) >= 3; },
+                     std::chrono::seconds(60), std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(kStartRest);
     const auto start = Clock::now();
     player.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
-    const bool shown = player.WaitUntil(
-        [&] {
-            const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
-            return !items.empty() && items[0].value("cached_frames", 0) > 0 &&
-                   !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
-        },
-        std::chrono::seconds(120), std::chrono::milliseconds(10));
-    if (shown) f.first_picture_ms = Ms(Clock::now() - start);
+    const std::optional<Clock::time_point> picture = WaitForFirstPicture(player, home / "player.log");
+    const bool shown = picture.has_value();
+    if (shown) f.first_picture_ms = Ms(*picture - start);
     // The rows beyond the first fill in behind its picture.
     const bool all_known = player.WaitUntil(
         [&] {
@@ -234,6 +279,33 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
 
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
+// Each figure's median over the rounds of one size.
+SizeFigures MedianOfRounds(const std::vector<SizeFigures>& rounds) {
+    SizeFigures median = rounds.front();
+    for (double SizeFigures::*member :
+         {&SizeFigures::first_picture_ms, &SizeFigures::all_rows_known_ms, &SizeFigures::paused_median,
+          &SizeFigures::paused_p99, &SizeFigures::paused_ui_median, &SizeFigures::paused_redraws_per_s,
+          &SizeFigures::playing_median, &SizeFigures::playing_p99, &SizeFigures::playing_ui_median,
+          &SizeFigures::status_ms, &SizeFigures::pause_ms, &SizeFigures::save_ms}) {
+        std::vector<double> values;
+        for (const SizeFigures& round : rounds) values.push_back(round.*member);
+        median.*member = benchstats::Median(values);
+    }
+    return median;
+}
+
+// The largest size's figure over the first size's, round by round.
+std::string RatiosPerRound(const std::vector<std::vector<SizeFigures>>& rounds_of_sizes, double SizeFigures::*member) {
+    std::string text;
+    for (std::size_t round = 0; round < rounds_of_sizes.front().size(); ++round) {
+        const double base = rounds_of_sizes.front()[round].*member, top = rounds_of_sizes.back()[round].*member;
+        char one[24];
+        std::snprintf(one, sizeof one, "%s%.2f", text.empty() ? "" : ", ", base > 0.0 ? top / base : 0.0);
+        text += one;
+    }
+    return text;
+}
+
 void PrintTable(const std::vector<SizeFigures>& sizes) {
     const SizeFigures& base = sizes.front();
     std::printf("\n%-40s", "rows");
@@ -263,7 +335,7 @@ void PrintTable(const std::vector<SizeFigures>& sizes) {
     std::printf("\"status\" at %d rows: %.2f ms (goal <= %.0f ms): %s\n", top.rows, top.status_ms, kStatusGoalMs,
                 Verdict(top.status_ms <= kStatusGoalMs));
     const double picture_ratio = base.first_picture_ms > 0.0 ? top.first_picture_ms / base.first_picture_ms : 0.0;
-    std::printf("first picture at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows, picture_ratio,
+    std::printf("first picture at %d rows / %d rows: %.2f (goal <= %.2f): %s\n", top.rows, base.rows, picture_ratio,
                 kFirstPictureGoalRatio, Verdict(picture_ratio > 0.0 && picture_ratio <= kFirstPictureGoalRatio));
     const double known_ratio = base.all_rows_known_ms > 0.0 ? top.all_rows_known_ms / base.all_rows_known_ms : 0.0;
     std::printf("every row's length known at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
@@ -280,6 +352,18 @@ int main(int argc, char** argv) {
     }
     std::vector<int> counts = {10, 100, 1000};
     if (argc > 1) counts = {10, std::atoi(argv[1])};  // one size against 10 rows, for a quick look
+    const char* rounds_asked = std::getenv("DOVRANE_BENCH_SCALE_ROUNDS");
+    const int rounds = rounds_asked != nullptr ? std::max(1, std::atoi(rounds_asked)) : 1;
+    // A second build, measured in turn with this one at every size of every round.
+    struct Build {
+        const char* name;
+        fs::path program;
+        std::vector<std::vector<SizeFigures>> sizes;  // [size][round]
+    };
+    std::vector<Build> builds;
+    if (const char* before = std::getenv("DOVRANE_BENCH_BEFORE"); before != nullptr && *before != '\0')
+        builds.push_back({"before", before, {}});
+    builds.push_back({builds.empty() ? "" : "after", benchplayer::PlayerProgram({}), {}});
     char pattern[] = "/tmp/dovrane-bench-scale-clip-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path clip = fs::path(pattern) / "clip.mp4";
@@ -288,16 +372,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string load_before = benchmedia::LoadAverages();
-    std::vector<SizeFigures> sizes;
-    for (const int rows : counts) {
-        SizeFigures f;
-        if (!MeasureSize(clip, rows, f)) std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", rows);
-        sizes.push_back(f);
-        std::printf("%d rows measured (%d paused frames, %d playing frames)\n", rows, f.paused_frames,
-                    f.playing_frames);
-        std::fflush(stdout);
+    for (Build& build : builds) build.sizes.assign(counts.size(), {});
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t c = 0; c < counts.size(); ++c)
+            for (Build& build : builds) {
+                SizeFigures f;
+                if (!MeasureSize(build.program, clip, counts[c], f))
+                    std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", counts[c]);
+                build.sizes[c].push_back(f);
+                std::printf("%s round %d, %d rows measured (%d paused frames, %d playing frames), first picture "
+                            "%.0f ms; load %s\n",
+                            build.name, round + 1, counts[c], f.paused_frames, f.playing_frames, f.first_picture_ms,
+                            benchmedia::LoadAverages().c_str());
+                std::fflush(stdout);
+            }
+    for (const Build& build : builds) {
+        if (*build.name != '\0') std::printf("\n%s (%s), medians of %d rounds:", build.name, build.program.c_str(), rounds);
+        std::vector<SizeFigures> medians;
+        for (const std::vector<SizeFigures>& size : build.sizes) medians.push_back(MedianOfRounds(size));
+        PrintTable(medians);
+        std::printf("per round, first picture %d / %d rows: %s; every row's length known: %s\n", counts.back(),
+                    counts.front(), RatiosPerRound(build.sizes, &SizeFigures::first_picture_ms).c_str(),
+                    RatiosPerRound(build.sizes, &SizeFigures::all_rows_known_ms).c_str());
     }
-    PrintTable(sizes);
     std::printf("load averages before %s, after %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
     fs::remove_all(fs::path(pattern));
     return 0;

@@ -5,7 +5,8 @@
 // (F1), the Export window by its File menu entry and the difference view by
 // the timeline toolbar's Diff segment (track B holding the rows' clip, from
 // the wipe). A panel shown from the start is hidden first and timed as it
-// comes back. The player is paused and left alone before each opening; the
+// comes back. The player is paused and left alone before each opening (the
+// answers the bench asked for no longer written each turn); the
 // screen is then read straight from the X server, so nothing but the opening
 // wakes the player. A window has settled at the last change of the screen
 // before it stays still for 1.5 s; its content is checked in "status" after
@@ -54,7 +55,11 @@ using WcClock = std::chrono::steady_clock;
 int gRounds = 3;  // DOVRANE_BENCH_WINDOW_ROUNDS sets another count
 constexpr double kGoalSeconds = 0.35;
 int gRows = 10;
-constexpr auto kFallAsleep = std::chrono::milliseconds(1600);  // past the loop's input hold
+// Past the loop's input hold and past the two seconds for which a paused
+// player goes on writing, each turn, the answers a script asked for (the
+// bench asks "status", a megabyte at 1,000 rows, to find a menu's entry):
+// otherwise the timed opening would pay for the bench's own asks.
+constexpr auto kFallAsleep = std::chrono::milliseconds(2400);
 constexpr auto kStill = std::chrono::milliseconds(1500);
 constexpr auto kGiveUp = std::chrono::seconds(30);
 constexpr int kFileMenuX = 52, kMenuY = 11, kInertX = 800;

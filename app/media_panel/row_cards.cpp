@@ -116,9 +116,9 @@ StripPicturesTaken TakeStripPictures(const ClipFacts& clip, int32_t limit) {
 
 // Places the cards taken this tick and finishes what each asked: a card asked
 // again, a published card for the relay's web page.
-std::vector<HandledCard> HandleRowCards(MainLoopState& state, const std::vector<ThumbnailResult>& cards) {
+std::vector<HandledCard> HandleRowCards(MainLoopState& state, std::vector<ThumbnailResult> cards) {
     std::vector<HandledCard> handled;
-    for (const ThumbnailResult& card : cards) {
+    for (ThumbnailResult& card : cards) {
         handled.push_back(HandleThumbnailCard(card, Playlist(), state.drop.import_directory, GlThumbnailTextures()));
         const HandledCard& done = handled.back();
         if (!done.ask_again_path.empty()) QueueRowPathRequest(done.row, done.ask_again_path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/thumbnails/frame_notices.h"
 #include "app/loop/state/clip_facts.h"
@@ -63,10 +64,10 @@ bool KeepDrawnFramePicture(PlaylistManager& playlist, int32_t row, int32_t layer
     if (!picture || row < 0 || frame < 0) return false;
     const FrameDataPtr cpu = CpuPixelsOfGpuFrame(picture);
     if (!cpu) return false;
-    const FloatThumbnail small = ThumbnailFromFrame(*cpu, ChannelsOf(*cpu));
+    FloatThumbnail small = ThumbnailFromFrame(*cpu, ChannelsOf(*cpu));
     if (small.empty()) return false;
-    if (!KeepTimelineThumbnailPicture(playlist, static_cast<uint64_t>(row), layer, frame, small.rgba, small.width,
-                                      small.height))
+    if (!KeepTimelineThumbnailPicture(playlist, static_cast<uint64_t>(row), layer, frame, std::move(small.rgba),
+                                      small.width, small.height))
         return false;
     KeptRecord& kept = Kept();
     kept = {kept.count + 1, row, layer, frame, small.width, small.height};

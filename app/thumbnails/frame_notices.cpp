@@ -1,6 +1,7 @@
 #include "app/thumbnails/frame_notices.h"
 
 #include <mutex>
+#include <utility>
 
 #include "foundation/debug_log.h"
 #include "media/cache/texture_guard.h"
@@ -38,9 +39,13 @@ bool AnotherRowShowsCard(const PlaylistManager& playlist, uint64_t index, uint32
     return false;
 }
 
-void KeepCardPixels(PlaylistItem& row, const ThumbnailResult& card) {
+// The card's ungraded picture moves to its row: a copy would be made under
+// the rows' lock, and freeing the worker's buffer on the main thread waits
+// for that worker's heap, which a busy machine can leave locked for tens of
+// milliseconds.
+void KeepCardPixels(PlaylistItem& row, ThumbnailResult& card) {
     if (!card.kept_pixels.empty() && AcceptKeptPixels("card", card.kept_pixels, card.kept_width, card.kept_height)) {
-        row.thumb_pixels = card.kept_pixels;
+        row.thumb_pixels = std::move(card.kept_pixels);
         row.thumb_width = card.kept_width;
         row.thumb_height = card.kept_height;
         return;
@@ -50,7 +55,7 @@ void KeepCardPixels(PlaylistItem& row, const ThumbnailResult& card) {
     row.thumb_height = 0;
 }
 
-bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResult& card, ThumbnailTextures& textures) {
+bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, ThumbnailResult& card, ThumbnailTextures& textures) {
     const uint32_t texture = UploadRgba8(textures, card.width, card.height, card.pixels);
     if (texture == 0) return false;
     PlaylistItem& row = playlist.at(index);
@@ -81,7 +86,7 @@ bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool othe
     return old_texture != 0 && old_texture != new_texture && !other_row_uses_old;
 }
 
-HandledCard HandleThumbnailCard(const ThumbnailResult& card, PlaylistManager& playlist, ImportDirectoryState& import,
+HandledCard HandleThumbnailCard(ThumbnailResult& card, PlaylistManager& playlist, ImportDirectoryState& import,
                                 ThumbnailTextures& textures) {
     const size_t import_entries = ImportDirectoryListSize(import);
     std::lock_guard lock(playlist.RowMutex);
@@ -116,7 +121,7 @@ bool PicturesChangeScreen(const std::vector<HandledCard>& cards, const StripPict
 }
 
 bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int32_t layer, int32_t frame,
-                                  const std::vector<float>& pixels, int32_t width, int32_t height) {
+                                  std::vector<float> pixels, int32_t width, int32_t height) {
     if (!AcceptKeptPixels("timeline", pixels, width, height)) return false;
     std::lock_guard lock(playlist.RowMutex);
     if (index >= playlist.size()) return false;
@@ -133,7 +138,7 @@ bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int
         return false;
     std::vector<float>& kept = row.kept_thumb_pixels[layer][frame];
     row.kept_thumb_bytes += new_bytes - old_bytes;
-    kept = pixels;
+    kept = std::move(pixels);
     row.kept_thumb_sizes[layer][frame] = {width, height};
     return true;
 }

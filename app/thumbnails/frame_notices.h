@@ -32,8 +32,9 @@ struct HandledCard {
 // a texture, not the new one, and no other row shows it.
 bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool other_row_uses_old);
 
-// Places one finished card: on its row, on its import list entry, or nowhere.
-HandledCard HandleThumbnailCard(const ThumbnailResult& card, PlaylistManager& playlist, ImportDirectoryState& import,
+// Places one finished card: on its row (its ungraded picture moved there), on
+// its import list entry, or nowhere.
+HandledCard HandleThumbnailCard(ThumbnailResult& card, PlaylistManager& playlist, ImportDirectoryState& import,
                                 ThumbnailTextures& textures);
 
 // The strip pictures a pass between frames took off their queues: how many,
@@ -59,4 +60,4 @@ bool PicturesChangeScreen(const std::vector<HandledCard>& cards, const StripPict
 // rows' kept pictures would pass their budget together (a replaced picture
 // counts only the difference). Takes the playlist's mutex.
 bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int32_t layer, int32_t frame,
-                                  const std::vector<float>& pixels, int32_t width, int32_t height);
+                                  std::vector<float> pixels, int32_t width, int32_t height);

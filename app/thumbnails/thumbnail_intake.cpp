@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "app/thumbnails/frame_notices.h"  // KeepTimelineThumbnailPicture
 #include "app/thumbnails/thumbnail_strip_store.h"
@@ -32,7 +33,7 @@ uint32_t Upload(ThumbnailTextures& textures, int32_t width, int32_t height, int3
 }
 
 bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeFacts& facts,
-                          const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
+                          ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
     if (thumbnail.row < 0) return false;
     const uint64_t index = static_cast<uint64_t>(thumbnail.row);
     std::lock_guard lock(playlist.RowMutex);
@@ -42,7 +43,7 @@ bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown
     if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture, bytes))
         return false;
     // The texture is shown whatever the budget says; only its ungraded copy is refused.
-    KeepTimelineThumbnailPicture(playlist, index, thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
+    KeepTimelineThumbnailPicture(playlist, index, thumbnail.layer, thumbnail.frame, std::move(thumbnail.kept_pixels),
                                  thumbnail.kept_width, thumbnail.kept_height);
     // The row owns the texture; the shown map only points at it.
     if (thumbnail.row == facts.current_row && thumbnail.layer == facts.layer_a)
@@ -119,7 +120,7 @@ void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
                             std::vector<ReadyTimelineThumbnail> ready, const ThumbnailIntakeFacts& facts,
                             ThumbnailTextures& textures, ThumbnailIntakeResult& result) {
     const int32_t current = facts.current_row;
-    for (const ReadyTimelineThumbnail& thumbnail : ready) {
+    for (ReadyTimelineThumbnail& thumbnail : ready) {
         ++result.timeline_taken;
         if (thumbnail.row == current) NoteAspect(result.aspect_a, thumbnail.width, thumbnail.height);
         if (thumbnail.exact && RowsHold(KeyOf(thumbnail, current), playlist, current)) continue;

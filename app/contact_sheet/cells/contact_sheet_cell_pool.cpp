@@ -32,6 +32,7 @@
 #include "model/grade_param_table.h"
 #include "model/picture_orientation.h"
 #include "model/playlist_item.h"
+#include "platform/main_thread.h"
 #include "platform/system_memory.h"
 #include "platform/worker_pool.h"
 #include "playlist/row_thumbnail_worker.h"
@@ -51,10 +52,6 @@ struct Pool {
     std::condition_variable wake;
     ContactSheetJobList jobs;
     std::set<Claim> claimed;
-    // Claims whose results the main thread took: held until the next job
-    // list, which is made after those pictures were filed and so no longer
-    // lists them, where the list still handed out would have them made again.
-    std::set<Claim> landed;
     int32_t workers = 0;
     int32_t active = 1;
     int32_t demand = 0;
@@ -62,9 +59,22 @@ struct Pool {
     uint64_t decoder_bytes = 256ull << 20;
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> seen_results, unseen_results;
+    moodycamel::ConcurrentQueue<std::vector<uint8_t>> spent_pixels;  // freed by the workers
     std::unique_ptr<WorkerPool> threads;  // while started: a loop for each worker
     bool stopping = false;
 };
+
+// Claims whose results the main thread took: held until the next job list,
+// which is made after those pictures were filed and so no longer lists them,
+// where the list still handed out would have them made again. Only the main
+// thread takes results and hands job lists, so landing a picture never waits
+// for the pool's lock, which a worker preempted on a busy machine can hold
+// for tens of milliseconds while it picks its next job.
+std::set<Claim>& LandedClaims() {
+    static std::set<Claim> landed;
+    DOVRANE_MAIN_THREAD_STATIC(landed);
+    return landed;
+}
 
 // Never destroyed: the close joins the workers, and the player ends by _Exit.
 Pool& ThePool() {
@@ -438,6 +448,7 @@ void NoteOwnedCells(Pool& pool, int32_t number, const WorkerTables& tables, cons
 }
 
 void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
+    for (std::vector<uint8_t> spent; pool.spent_pixels.try_dequeue(spent);) {}
     ContactSheetCellJob job;
     int32_t frame = 0;
     uint64_t epoch = 0, budget = 0;
@@ -604,9 +615,9 @@ void ReplaceContactSheetJobs(ContactSheetJobList jobs, int32_t demand) {
         pool.demand = demand;
         pool.active = std::min(pool.workers, std::max(1, demand));
         pool.jobs = std::move(jobs);
-        for (const Claim& claim : pool.landed) pool.claimed.erase(claim);
-        pool.landed.clear();
+        for (const Claim& claim : LandedClaims()) pool.claimed.erase(claim);
     }
+    LandedClaims().clear();
     pool.wake.notify_all();
 }
 
@@ -614,9 +625,12 @@ std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen) {
     Pool& pool = ThePool();
     ContactSheetCellResult result;
     if (!(on_screen ? pool.seen_results : pool.unseen_results).try_dequeue(result)) return std::nullopt;
-    std::lock_guard lock(pool.mutex);
-    pool.landed.insert(Claim{result.frame, result.generation, result.key});
+    LandedClaims().insert(Claim{result.frame, result.generation, result.key});
     return result;
+}
+
+void ReturnContactSheetPixels(std::vector<uint8_t> pixels) {
+    if (pixels.capacity() > 0) ThePool().spent_pixels.enqueue(std::move(pixels));
 }
 
 void ForgetContactSheetJobs() {
@@ -624,7 +638,7 @@ void ForgetContactSheetJobs() {
     std::lock_guard lock(pool.mutex);
     pool.jobs.clear();
     pool.claimed.clear();
-    pool.landed.clear();
+    LandedClaims().clear();
     ++pool.epoch;
     ContactSheetCellResult dropped;
     while (pool.seen_results.try_dequeue(dropped) || pool.unseen_results.try_dequeue(dropped)) {}

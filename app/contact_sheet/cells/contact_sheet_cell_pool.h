@@ -93,6 +93,11 @@ void ReplaceContactSheetJobs(ContactSheetJobList jobs, int32_t demand);
 // shows are never queued behind a sheet's worth of unseen ones; `on_screen`
 // says which queue to take from.
 std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen);
+// Main thread: a filed result's pixels, handed back for a worker to free.
+// They came from a worker's heap, whose lock that worker, preempted on a
+// busy machine, can hold for tens of milliseconds while the main thread
+// would wait to free them.
+void ReturnContactSheetPixels(std::vector<uint8_t> pixels);
 // Forgets every job and claim; pictures of jobs in flight are dropped.
 void ForgetContactSheetJobs();
 

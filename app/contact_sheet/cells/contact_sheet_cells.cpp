@@ -332,6 +332,12 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     if (slot >= 0) UploadToSlot(cell, cell.ring[static_cast<size_t>(slot)], result);
 }
 
+// Files a taken result and hands its pixels back to the pool, whose workers free them.
+void FileAndHandBack(ContactSheetCellResult& result, double now) {
+    FileResult(result, now);
+    ReturnContactSheetPixels(std::move(result.pixels));
+}
+
 json CellJson(const ContactSheetCell& cell, double now) {
     json ring = json::array(), unreadable = json::array(), gaps = json::array();
     for (const ContactSheetCellSlot& slot : cell.ring)
@@ -553,7 +559,7 @@ void PumpContactSheetCells() {
     for (int32_t i = 0; i < kMostUnseenResultsPerTick; ++i) {
         std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false);
         if (!result) break;
-        FileResult(*result, now);
+        FileAndHandBack(*result, now);
     }
     const LatestAsk& latest = TheLatestAsk();
     const bool last_frame_asked = latest.frame == InterfaceFrame();
@@ -578,14 +584,14 @@ void PumpContactSheetCells() {
 
 void LandContactSheetPicturesInView() {
     const double now = SecondsSinceStart();
-    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileResult(*result, now);
+    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileAndHandBack(*result, now);
 }
 
 ContactSheetPicturesLanded LandContactSheetPicturesOutOfView() {
     const double now = SecondsSinceStart();
     ContactSheetPicturesLanded landed;
     while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false)) {
-        FileResult(*result, now);
+        FileAndHandBack(*result, now);
         ++landed.count;
         const auto found = ContactSheetCellCache().find(result->key);
         landed.shown = landed.shown || (found != ContactSheetCellCache().end() && found->second.on_screen);

@@ -45,7 +45,7 @@ protected:
     // The tick's drain: up to `limit` cards off the queue, each handled.
     std::vector<HandledCard> HandleUpTo(int32_t limit) {
         std::vector<HandledCard> handled;
-        for (const ThumbnailResult& card : TakeUpTo(TakeFrom(queue), limit))
+        for (ThumbnailResult& card : TakeUpTo(TakeFrom(queue), limit))
             handled.push_back(HandleThumbnailCard(card, playlist, import, textures));
         return handled;
     }
