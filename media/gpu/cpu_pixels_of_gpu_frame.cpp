@@ -10,7 +10,6 @@
 #include "codec/kvor_bc6h.h"
 #include "media/gpu/plane_layout.h"
 #include "media/gpu/prores_packet_frames.h"
-#include "platform/main_thread.h"
 
 namespace {
 
@@ -137,7 +136,6 @@ struct OwnFormatTwinSource {
 
 OwnFormatTwinSource& TwinSource() {
     static OwnFormatTwinSource source;
-    DOVRANE_MAIN_THREAD_STATIC(source);
     return source;
 }
 
