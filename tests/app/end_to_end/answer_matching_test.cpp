@@ -1,10 +1,14 @@
 // Which line the harness takes as the answer to a command: on a busy machine
 // an ask can give up before its answer comes, and that late answer must not
 // be read as the next command's. And a player that has gone (it quit, or a
-// case closed it) is not waited on.
+// case closed it) is not waited on. A wait stretches with the load on the
+// processors the program may run on.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -12,6 +16,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -79,6 +84,34 @@ TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
     EXPECT_FALSE(testsupport::HoldsWithinFrames(player, 2, [] { return false; }));
     // Each of those had twenty seconds or more to give up in.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double last_minute = 0.0;
+    file >> last_minute;
+    return last_minute;
+}
+
+// A run pinned to one processor of a busy machine (taskset) shares that one
+// with all it starts, however idle the others are: the load counts against it.
+TEST(MachineLoad, StretchesByTheLoadOnTheProcessorsThisProgramMayRunOn) {
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+    const double before = LoadAverage();
+    const double stretch = testsupport::LoadStretch();
+    const double after = LoadAverage();
+    ::sched_setaffinity(0, sizeof(all), &all);
+    const auto bounded = [](double load) { return std::clamp(load, 1.0, testsupport::kMostLoadStretch); };
+    EXPECT_GE(stretch, std::min(bounded(before), bounded(after)));
+    EXPECT_LE(stretch, std::max(bounded(before), bounded(after)));
 }
 
 }  // namespace
