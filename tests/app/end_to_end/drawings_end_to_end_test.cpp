@@ -1173,17 +1173,19 @@ TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
     const auto on_line = At(0.2, 0.3);  // where the brush line began
+    // Each move is seen in a frame of its own before the press, and each
+    // click is taken (a button change a frame) before the next step.
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(on_line[0]), std::to_string(on_line[1])}));
-    Status(*player);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*player)) == std::vector<int>{2}; }, 20s)) << player->Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, testsupport::kFramesToShowAnInput));
     // A press on empty picture erases nothing and leaves no step behind.
     const auto empty = At(0.4, 0.15);
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(empty[0]), std::to_string(empty[1])}));
-    Status(*player);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"click", "1"}));
-    Status(*player);
-    Status(*player);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, testsupport::kFramesToShowAnInput));
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor(
@@ -1191,7 +1193,8 @@ TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
             return TypesOf(FrameStrokes(*player)) == std::vector<int>{0, 2};
         },
         20s))
-        << "one undo brings the erased line back";
+        << "one undo brings the erased line back\n"
+        << player->Log();
     Quit(*player);
 }
 
