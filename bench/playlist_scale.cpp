@@ -218,8 +218,8 @@ bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigu
     // several times over. The load waits for the first frames drawn and for
     // the asks' published answers to lapse (a script's "status" keeps the
     // paused player writing it for two seconds).
-    player.WaitUntil([&player] { return UiTimes(player).value("count", uint64_t{0}) >= 3; },
-                     std::chrono::seconds(60), std::chrono::milliseconds(100));
+    player.WaitUntil([&player] { return UiTimes(player).value("count", uint64_t{0}) >= 3; }, std::chrono::seconds(60),
+                     std::chrono::milliseconds(100));
     std::this_thread::sleep_for(kStartRest);
     const auto start = Clock::now();
     player.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
@@ -380,14 +380,16 @@ int main(int argc, char** argv) {
                 if (!MeasureSize(build.program, clip, counts[c], f))
                     std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", counts[c]);
                 build.sizes[c].push_back(f);
-                std::printf("%s round %d, %d rows measured (%d paused frames, %d playing frames), first picture "
-                            "%.0f ms; load %s\n",
-                            build.name, round + 1, counts[c], f.paused_frames, f.playing_frames, f.first_picture_ms,
-                            benchmedia::LoadAverages().c_str());
+                std::printf(
+                    "%s round %d, %d rows measured (%d paused frames, %d playing frames), first picture "
+                    "%.0f ms; load %s\n",
+                    build.name, round + 1, counts[c], f.paused_frames, f.playing_frames, f.first_picture_ms,
+                    benchmedia::LoadAverages().c_str());
                 std::fflush(stdout);
             }
     for (const Build& build : builds) {
-        if (*build.name != '\0') std::printf("\n%s (%s), medians of %d rounds:", build.name, build.program.c_str(), rounds);
+        if (*build.name != '\0')
+            std::printf("\n%s (%s), medians of %d rounds:", build.name, build.program.c_str(), rounds);
         std::vector<SizeFigures> medians;
         for (const std::vector<SizeFigures>& size : build.sizes) medians.push_back(MedianOfRounds(size));
         PrintTable(medians);

@@ -60,7 +60,7 @@ struct Pool {
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> seen_results, unseen_results;
     moodycamel::ConcurrentQueue<std::vector<uint8_t>> spent_pixels;  // freed by the workers
-    std::unique_ptr<WorkerPool> threads;  // while started: a loop for each worker
+    std::unique_ptr<WorkerPool> threads;                             // while started: a loop for each worker
     bool stopping = false;
 };
 
