@@ -182,13 +182,19 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
     EXPECT_TRUE(published.Wanted("status", std::chrono::steady_clock::now(), 0s));
 
     // A change and a read written together: the read waits behind the change.
+    // The loop's turn withdraws what it published before it takes a line, so
+    // a read the server's thread reads only once the change was answered (a
+    // slow thread on a busy machine) goes to the loop too.
     client.Send("{\"cmd\":\"seek\",\"frame\":3}\n{\"cmd\":\"status\"}\n");
+    published.WithdrawAll();
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
     server_.SendEvent("{\"cmd\":\"seek\",\"status\":\"ok\"}");
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
     server_.SendEvent("{\"from\":\"loop\"}");
     EXPECT_EQ(client.ReadLine(), "{\"cmd\":\"seek\",\"status\":\"ok\"}");
     EXPECT_EQ(client.ReadLine(), "{\"from\":\"loop\"}");
+    published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"),
+                      std::chrono::steady_clock::now());
 
     // A read sent while the loop handles the client's change, one with a
     // member, and one after the loop withdrew the answer all go to the loop.
