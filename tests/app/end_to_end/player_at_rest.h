@@ -19,7 +19,10 @@ namespace testsupport {
 // open by the case before would take the next case's clicks.
 inline nlohmann::json OpenPopups(const nlohmann::json& status) {
     nlohmann::json open = nlohmann::json::array();
-    for (const nlohmann::json& window : status["paint_over"]["display_order"])
+    // value(), not []: a const object's [] on a missing member is undefined.
+    const nlohmann::json order =
+        status.value("paint_over", nlohmann::json::object()).value("display_order", nlohmann::json::array());
+    for (const nlohmann::json& window : order)
         if (window.value("modal", false) || window.value("popup", false)) open.push_back(window.value("name", ""));
     return open;
 }
