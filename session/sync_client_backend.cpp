@@ -105,10 +105,16 @@ public:
         });
     }
 
+    // websocketpp moves a connection to closing on the link's own thread
+    // without the lock its send reads that state under, so a send from the
+    // caller's thread races a close the peer starts: every send is made on
+    // the link's thread, in the order asked.
     void Send(const std::string& text) override {
         if (!connected_) return;
-        websocketpp::lib::error_code ignored;
-        endpoint_.send(connection_, text, websocketpp::frame::opcode::text, ignored);
+        asio::post(endpoint_.get_io_service(), [this, connection = connection_, text] {
+            websocketpp::lib::error_code ignored;
+            endpoint_.send(connection, text, websocketpp::frame::opcode::text, ignored);
+        });
     }
 
     bool Finished() const override { return !thread_.joinable() && (!finished_ || finished_->load()); }

@@ -282,6 +282,22 @@ TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
     EXPECT_EQ(server_.RefusedHandshakes(), 1);
 }
 
+// The room closes a seat whose sign-in fails while the seat's own thread is
+// still sending: the close arriving on the link's thread and the sends must
+// not touch the connection's state at once.
+TEST_F(SyncLink, ASeatStillSendingWhenTheRoomClosesItEndsWithTheRoomsReason) {
+    SyncClient seat;
+    ASSERT_TRUE(seat.Connect(Url(), "127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return seat.IsConnected(); }, 10s)) << seat.CloseReason();
+    const std::string wrong = PresenceText("a", "wrong");
+    const auto patience = std::chrono::steady_clock::now() + 30s;
+    while (seat.IsConnected() && std::chrono::steady_clock::now() < patience) seat.Send(wrong);
+    EXPECT_FALSE(seat.IsConnected());
+    EXPECT_EQ(seat.CloseReason(), "auth");
+    seat.DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return seat.Finished(); }, 10s));
+}
+
 TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
     auto host = Seat("host", "token");
     const std::filesystem::path ready = dir_ / "silent";
