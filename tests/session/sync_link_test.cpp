@@ -291,7 +291,11 @@ TEST_F(SyncLink, ASeatStillSendingWhenTheRoomClosesItEndsWithTheRoomsReason) {
     ASSERT_TRUE(WaitUntil([&] { return seat.IsConnected(); }, 10s)) << seat.CloseReason();
     const std::string wrong = PresenceText("a", "wrong");
     const auto patience = std::chrono::steady_clock::now() + 30s;
-    while (seat.IsConnected() && std::chrono::steady_clock::now() < patience) seat.Send(wrong);
+    // Paced, so the link's thread also reads the room's close between sends.
+    while (seat.IsConnected() && std::chrono::steady_clock::now() < patience) {
+        seat.Send(wrong);
+        std::this_thread::sleep_for(200us);
+    }
     EXPECT_FALSE(seat.IsConnected());
     EXPECT_EQ(seat.CloseReason(), "auth");
     seat.DisconnectAsync();
