@@ -185,6 +185,20 @@ inline void StoreRgb(__m128i r, __m128i g, __m128i b, uint8_t* out) {
     }
 }
 
+// Thirty-two pixels' packed RGB from their codes in order, each channel's
+// bytes placed by one 32-byte shuffle a part: the low half holds the part
+// of the first sixteen pixels, the high half that of the next sixteen.
+inline void StoreRgb32(__m256i r, __m256i g, __m256i b, uint8_t* out) {
+    for (int part = 0; part < 3; ++part) {
+        const __m256i bytes = _mm256_or_si256(
+            _mm256_or_si256(_mm256_shuffle_epi8(r, _mm256_broadcastsi128_si256(Mask(part, 0))),
+                            _mm256_shuffle_epi8(g, _mm256_broadcastsi128_si256(Mask(part, 1)))),
+            _mm256_shuffle_epi8(b, _mm256_broadcastsi128_si256(Mask(part, 2))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), _mm256_castsi256_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 16 * part), _mm256_extracti128_si256(bytes, 1));
+    }
+}
+
 inline void StoreRgba(__m128i r, __m128i g, __m128i b, __m128i a, uint8_t* out) {
     const __m128i rgLow = _mm_unpacklo_epi8(r, g), rgHigh = _mm_unpackhi_epi8(r, g);
     const __m128i baLow = _mm_unpacklo_epi8(b, a), baHigh = _mm_unpackhi_epi8(b, a);
@@ -214,11 +228,35 @@ inline __m128i AlphaCodes(const SampleOf<kDepth>* a) {
     return _mm256_castsi256_si128(bytes);
 }
 
+// Sixteen pixels' codes of each channel, as 16-bit lanes in order.
+struct Codes16 {
+    __m256i r, g, b;
+};
+
+template <int kDepth, typename Chroma>
+inline Codes16 CodesOf16(const SampleOf<kDepth>* luma, const Chroma& chroma, int32_t x, const Matrix& m) {
+    const Terms t = chroma.Block(x, m);
+    const __m256i y0 = LumaSums<kDepth>(luma + x, m), y1 = LumaSums<kDepth>(luma + x + 8, m);
+    return {Narrowed(_mm256_add_epi32(y0, t.r[0]), _mm256_add_epi32(y1, t.r[1])),
+            Narrowed(_mm256_add_epi32(y0, t.g[0]), _mm256_add_epi32(y1, t.g[1])),
+            Narrowed(_mm256_add_epi32(y0, t.b[0]), _mm256_add_epi32(y1, t.b[1]))};
+}
+
+// Thirty-two bytes in order from two sixteen-lane halves of codes.
+inline __m256i Bytes32(__m256i first, __m256i next) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, next), 0xD8);
+}
+
 template <int kDepth, typename Chroma>
 void ConvertRow(const SampleOf<kDepth>* luma, const SampleOf<kDepth>* alpha, const Chroma& chroma, int32_t width,
                 const FullChromaMatrix& k, const Matrix& m, uint8_t* out) {
     const int32_t pixelBytes = alpha != nullptr ? 4 : 3;
     int32_t x = 0;
+    // Packed RGB goes out 32 pixels at a time, which halves the byte shuffles.
+    for (; alpha == nullptr && x + 32 <= width; x += 32) {
+        const Codes16 a = CodesOf16<kDepth>(luma, chroma, x, m), b = CodesOf16<kDepth>(luma, chroma, x + 16, m);
+        StoreRgb32(Bytes32(a.r, b.r), Bytes32(a.g, b.g), Bytes32(a.b, b.b), out + static_cast<std::ptrdiff_t>(x) * 3);
+    }
     for (; x + 16 <= width; x += 16) {
         const Terms t = chroma.Block(x, m);
         const __m256i y0 = LumaSums<kDepth>(luma + x, m), y1 = LumaSums<kDepth>(luma + x + 8, m);

@@ -189,6 +189,7 @@ uint64_t IntraFillFrames();
 struct FilmFrameClaim {
     bool claimed = false;      // the film thread holds it: FinishFilmFrameClaim once the frame is posted
     int64_t fill_due_ms = -1;  // a fill worker decodes it: when its picture should be in RAM (steady ms)
+    int32_t fill_decode_ms = 0;  // that fill's decode time a frame, 0 when not known yet
 };
 // Neither claimed nor due when a run no fill holds goes (another film
 // thread's): the caller decodes the frame. A fill without a decode time yet
@@ -198,5 +199,7 @@ void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scal
 // True when the film thread leaves a frame a fill worker decodes to that
 // worker: its picture is due no later than the film thread's own decode
 // (`own_decode_ms`, not known when 0 or less) would end, or no later than
-// playback needs the frame (`needed_ms`).
-bool LeavesFrameToFill(int64_t fill_due_ms, int64_t now_ms, double own_decode_ms, int64_t needed_ms);
+// playback needs the frame (`needed_ms`). Before the film thread has a time
+// of its own (its first picture) the fill's stands in: a worker already on
+// the frame ends before a decode begun now would, and the frame is decoded once.
+bool LeavesFrameToFill(const FilmFrameClaim& claim, int64_t now_ms, double own_decode_ms, int64_t needed_ms);

@@ -211,7 +211,7 @@ FilmFrameClaim ClaimFrameForFilm(const std::string& key_path, int32_t frame, flo
     // A run left by a fill that ended is nobody's: the film thread decodes the frame.
     if (claims.fill == nullptr) return {};
     const int32_t decode_ms = claims.fill->decode_average_ms.load();
-    return {.fill_due_ms = decode_ms > 0 ? running_since_ms + decode_ms : INT64_MAX};
+    return {.fill_due_ms = decode_ms > 0 ? running_since_ms + decode_ms : INT64_MAX, .fill_decode_ms = decode_ms};
 }
 
 void FinishFilmFrameClaim(const std::string& key_path, int32_t frame, float scale, int64_t end_ms) {

@@ -75,9 +75,10 @@ bool ClaimRunForFilm(FillRunTable& table, int32_t first, float scale, int64_t no
     return true;
 }
 
-bool LeavesFrameToFill(int64_t fill_due_ms, int64_t now_ms, double own_decode_ms, int64_t needed_ms) {
-    if (fill_due_ms <= needed_ms) return true;
-    return own_decode_ms > 0.0 && static_cast<double>(fill_due_ms - now_ms) <= own_decode_ms;
+bool LeavesFrameToFill(const FilmFrameClaim& claim, int64_t now_ms, double own_decode_ms, int64_t needed_ms) {
+    if (claim.fill_due_ms <= needed_ms) return true;
+    const double decode_ms = own_decode_ms > 0.0 ? own_decode_ms : claim.fill_decode_ms;
+    return decode_ms > 0.0 && static_cast<double>(claim.fill_due_ms - now_ms) <= decode_ms;
 }
 
 void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_ms) {

@@ -100,6 +100,7 @@ private:
     int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
     // `refusals`: a frame the cache refused counts as taken (not in the window ahead of playback).
     FrameSettled SettledIn(RAMCache& cache, bool refusals) const;
+    int32_t FrameLeftToFilmThread() const;
     int32_t ClaimAndDecode(RAMCache& cache, int32_t frame);
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
@@ -349,11 +350,22 @@ int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
 // A frame is taken once a worker holds it or the cache has it at this scale;
 // outside the window ahead of playback also when the cache refused it or the
 // disk cache holds a spill that serves it (read back, not decoded again).
+// At the opening neither side knows how long a decode takes, so the film
+// thread decodes the picture under A's playhead itself (its first picture must
+// not wait on a one-thread decode): a fill that took it too decoded it twice.
+// The fill leaves it until its own first decode gives it a time, after which
+// the claims share it as any other frame.
+int32_t FillWorker::FrameLeftToFilmThread() const {
+    if (!is_a_ || b_only_ || fill_.decode_average_ms.load() > 0) return -1;
+    return FilmThreads().Track(kFilmTrackA).dynamic_target.load();
+}
+
 FrameSettled FillWorker::SettledIn(RAMCache& cache, bool refusals) const {
     const int64_t now = NowMs();
     const DiskCache* disk = refusals ? FilmThreads().disk_cache.load() : nullptr;
-    return [this, &cache, now, refusals, disk](int32_t frame) {
-        if (FillRunHeld(*fill_.runs, frame, scale_, now)) return true;
+    const int32_t left_to_film = FrameLeftToFilmThread();
+    return [this, &cache, now, refusals, disk, left_to_film](int32_t frame) {
+        if (frame == left_to_film || FillRunHeld(*fill_.runs, frame, scale_, now)) return true;
         const FrameID key(fill_.path, frame, 0);
         if (cache.HasFrameAtScale(key, scale_)) return true;
         if (!refusals) return false;
@@ -487,7 +499,8 @@ void FillWorker::LongGopFill() {
 // The decode-time average moves a quarter of the way to each new decode; the
 // claim-to-RAM samples keep the newest 16.
 void FillWorker::NoteLatency(int64_t claimed_ms, bool stored) {
-    const int32_t took = static_cast<int32_t>(std::clamp<int64_t>(NowMs() - claimed_ms, 0, INT32_MAX));
+    // At least a millisecond: once a decode is known the average is never 0.
+    const int32_t took = static_cast<int32_t>(std::clamp<int64_t>(NowMs() - claimed_ms, 1, INT32_MAX));
     const int32_t average = fill_.decode_average_ms.load();
     fill_.decode_average_ms.store(average == 0 ? took : (took + 3 * average) / 4);
     if (!stored) return;

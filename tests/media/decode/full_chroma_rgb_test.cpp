@@ -152,7 +152,8 @@ TEST(FullChromaRgb, DeeperAndAlphaFormatsGiveSwscalesBytesOnAnyBandCount) {
 TEST(FullChromaRgb, HalvedChromaGivesTheBytesOfItsWidenedForm) {
     for (const AVPixelFormat format :
          {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV422P12LE}) {
-        for (const int width : {1031, 1032}) {
+        // 1047 leaves sixteen pixels after the 32-pixel blocks and a tail after them.
+        for (const int width : {1031, 1032, 1047}) {
             SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(width) + " wide");
             const Frame frame = MakeFrame(format, width, 35);
             FillSpread(*frame);
@@ -171,7 +172,8 @@ TEST(FullChromaRgb, ChromaHalvedBothWaysGivesTheBytesOfItsWidenedFormAtAnyHeight
          {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV420P12LE}) {
         for (const int height : heights) {
             SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(height) + " tall");
-            const Frame frame = MakeFrame(format, 37, height);
+            // 53 wide: a 32-pixel block, a 16-pixel one and a tail.
+            const Frame frame = MakeFrame(format, 53, height);
             FillSpread(*frame);
             const Frame widened(av_frame_alloc());
             ASSERT_TRUE(WidenChroma(*frame, *widened));

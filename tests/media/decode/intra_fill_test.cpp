@@ -141,21 +141,24 @@ TEST(FillRunTable, TheFilmThreadClaimsAFrameNoRunIsOn) {
 TEST(FillRunTable, AFrameIsLeftToTheFillWhenItsPictureComesInTime) {
     struct Case {
         int64_t due, now;
+        int32_t fill_ms;
         double own_ms;
         int64_t needed;
         bool left;
     };
     const Case cases[] = {
-        {500, 100, 0.0, INT64_MAX, true},    // paused, not the playhead: never needed soon
-        {500, 100, 0.0, 600, true},          // due before playback reaches it
-        {500, 100, 50.0, 100, false},        // needed now, our own decode ends first
-        {140, 100, 50.0, 100, true},         // needed now, the fill's comes first
-        {500, 100, 0.0, 100, false},         // needed now, no decode time of ours
-        {INT64_MAX, 100, 50.0, 200, false},  // the fill's decode time is not known
+        {500, 100, 450, 0.0, INT64_MAX, true},  // paused, not the playhead: never needed soon
+        {500, 100, 450, 0.0, 600, true},        // due before playback reaches it
+        {500, 100, 450, 50.0, 100, false},      // needed now, our own decode ends first
+        {140, 100, 450, 50.0, 100, true},       // needed now, the fill's comes first
+        {500, 100, 450, 0.0, 100, true},        // needed now, no time of ours: the fill is part way through
+        {INT64_MAX, 100, 0, 50.0, 200, false},  // the fill's decode time is not known
+        {INT64_MAX, 100, 0, 0.0, 100, false},   // neither side's is known: ours comes first
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LeavesFrameToFill(c.due, c.now, c.own_ms, c.needed), c.left)
-            << c.due << " " << c.now << " " << c.own_ms << " " << c.needed;
+        EXPECT_EQ(LeavesFrameToFill({.fill_due_ms = c.due, .fill_decode_ms = c.fill_ms}, c.now, c.own_ms, c.needed),
+                  c.left)
+            << c.due << " " << c.now << " " << c.fill_ms << " " << c.own_ms << " " << c.needed;
 }
 
 TEST(FillRunTable, AClaimDropsOnlyIdleRunsThatAreDue) {

@@ -33,8 +33,8 @@ constexpr int32_t kFrames = 48;
 // film thread and the fill's workers are on the clip at the same time.
 const std::string& ProResClip() {
     static const std::string path = testsupport::SharedSample(
-        "read_ahead_prores_640x360.mov",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=24", "-frames:v",
+        "read_ahead_prores_1920x1080.mov",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=24", "-frames:v",
                                    std::to_string(kFrames), "-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt",
                                    "yuv422p10le", testsupport::kSampleOut}));
     return path;
@@ -88,18 +88,23 @@ protected:
     std::thread film_;
 };
 
-// Paused at frame 13, the film thread reads its look-ahead and then the
-// frames behind the playhead, while the fill's workers go over the clip
-// coarse to fine: a frame one of them is on is left to it, and one the film
-// thread is on to the film thread.
-TEST_F(WholeReadAhead, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
+// Paused, the film thread reads its look-ahead and then the frames behind the
+// playhead, while the fill's workers go over the clip coarse to fine: a frame
+// one of them is on is left to it, and one the film thread is on to the film
+// thread. At frame 0 the fill's first frame is the one under the playhead,
+// which the film thread reads at the opening before either side knows how
+// long a decode takes.
+class WholeReadAheadPausedAt : public WholeReadAhead, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(WholeReadAheadPausedAt, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
     const std::string& path = ProResClip();
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make the ProRes clip";
-    FilmThreads().Track(kFilmTrackA).dynamic_target.store(13);
+    FilmThreads().Track(kFilmTrackA).dynamic_target.store(GetParam());
     const uint64_t film_before = FilmThreads().Track(kFilmTrackA).frames_decoded.load();
     const uint64_t fill_before = IntraFillFrames();
-    TrackMovies().SetMovie(0, true, path);
+    // The film thread waits for the clip, as it does in the player when a clip is opened.
     film_ = StartFilmThread(FilmThreads(), kFilmTrackA, &pool_);
+    TrackMovies().SetMovie(0, true, path);
     StartIntraFill(path, true);
 
     ASSERT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
@@ -118,6 +123,27 @@ TEST_F(WholeReadAhead, EachFrameIsDecodedOnceBetweenTheFilmThreadAndTheFill) {
     EXPECT_EQ(by_film + by_fill, static_cast<uint64_t>(kFrames))
         << "the film thread decoded " << by_film << ", the fill " << by_fill;
     EXPECT_GT(by_fill, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playheads, WholeReadAheadPausedAt, ::testing::Values(13, 0));
+
+// The picture under A's playhead is the film thread's first at the opening,
+// before the fill knows how long a decode takes: the fill starts elsewhere and
+// comes back for it only once it has a decode time (here no film thread runs,
+// so the fill still reads the whole clip).
+TEST_F(WholeReadAhead, AtTheOpeningTheFillLeavesThePictureUnderThePlayheadToTheFilmThread) {
+    const std::string& path = ProResClip();
+    ASSERT_FALSE(path.empty()) << "ffmpeg could not make the ProRes clip";
+    FilmThreads().Track(kFilmTrackA).dynamic_target.store(0);
+    TrackMovies().SetMovie(0, true, path);
+    StartIntraFill(path, true);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FramesCached(cache_, path) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(FramesCached(cache_, path), 0) << IntraFillStateOf(path);
+    EXPECT_FALSE(cache_.HasFrameAtScale(FrameID(path, 0, 0), 1.0f)) << "the fill's first frame was the playhead's";
+    EXPECT_TRUE(AwaitEveryFrameCached(path)) << IntraFillStateOf(path);
 }
 
 // The film thread may claim a frame before the clip's fill has started (it
