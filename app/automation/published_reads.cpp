@@ -50,7 +50,3 @@ void PublishReadsBeforeSleep(PlayerLoop& loop) {
             answers.Publish(name, text, Clock::now());
     }
 }
-
-void WithdrawPublishedReads(PlayerLoop& loop) {
-    if (IpcServer* server = loop.owner.services.ipc) server->ReadAnswers().WithdrawAll();
-}
