@@ -249,9 +249,9 @@ void PrepareHistory(const fs::path& home, Opening opening) {
 }
 
 struct PlayerRun {
-    double screen_ms = -1.0;  // the clip's picture on the screen
-    double status_ms = -1.0;  // the player's own "status" first telling of it
-    double answer_ms = -1.0;  // the automation port's first answer
+    double screen_ms = -1.0;      // the clip's picture on the screen
+    double status_ms = -1.0;      // the player's own "status" first telling of it
+    double answer_ms = -1.0;      // the automation port's first answer
     double bare_start_ms = -1.0;  // "--version" of the same program, after the run at rest
     bool image_library_loaded = false;
 };

@@ -262,10 +262,9 @@ int main(int argc, char** argv) {
 
     for (const std::string& command : kOtherLoneReads) {
         const std::string name = command + "/alone";
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [name, command](benchmark::State& s) {
-                                         MeasureAlone(s, name, "{\"cmd\":\"" + command + "\"}\n");
-                                     })
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [name, command](benchmark::State& s) { MeasureAlone(s, name, "{\"cmd\":\"" + command + "\"}\n"); })
             ->UseManualTime()
             ->Iterations(10)
             ->Unit(benchmark::kMillisecond);
