@@ -29,8 +29,9 @@
 // a movie has no use for, and when its automation port gave its first answer
 // (a "status" written as soon as the port takes a connection), set against
 // the player's own bare start in the same round (the program run with
-// "--version", which answers before anything of a run starts: the loader
-// and the libraries' own start) and against its first picture. Goal: under the bench's load, warm and cold, the
+// "--help", which answers before anything of a run starts: the loader and
+// the libraries' own start; "--version" would load the image module to name
+// its library's version) and against its first picture. Goal: under the bench's load, warm and cold, the
 // player's first picture on screen within 2x ffplay's.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
@@ -252,7 +253,7 @@ struct PlayerRun {
     double screen_ms = -1.0;      // the clip's picture on the screen
     double status_ms = -1.0;      // the player's own "status" first telling of it
     double answer_ms = -1.0;      // the automation port's first answer
-    double bare_start_ms = -1.0;  // "--version" of the same program, after the run at rest
+    double bare_start_ms = -1.0;  // "--help" of the same program, after the run at rest
     bool image_library_loaded = false;
 };
 
@@ -346,10 +347,10 @@ private:
     bool cold_;
 };
 
-// The player's own start with nothing of a run: "--version" answered and the process gone.
+// The player's own start with nothing of a run: "--help" answered and the process gone.
 double BareStartMs(const fs::path& build) {
     const auto start = Clock::now();
-    benchmedia::RunProgram({benchplayer::PlayerProgram(build).string(), "--version"});
+    benchmedia::RunProgram({benchplayer::PlayerProgram(build).string(), "--help"});
     return Ms(Clock::now() - start);
 }
 
