@@ -1,19 +1,22 @@
 #pragma once
-// Answers that the main loop publishes at the head of its turns for requests
-// that only read. The server's thread answers such a request at once from
-// the published text instead of waking the loop and waiting for its turn,
-// which on a busy machine (a frame drawn in software) is most of what a
-// script waits. Only a command alone ({"cmd":"status"}) is answered this
-// way; a request with other members, or one sent behind a line its client
-// still waits on, goes to the loop.
+// Answers that the main loop publishes between its turns for requests that
+// only read. While the loop sleeps nothing it reports changes, so the
+// server's thread can answer such a request at once from the published text
+// instead of waking the loop and waiting for its turn, which on a busy
+// machine is most of what a script waits. Only a command alone
+// ({"cmd":"status"}) is answered this way; a request with other members, or
+// one sent behind a line its client still waits on, goes to the loop.
 //
-// An answer is the state the last turn ended with. The server withdraws
-// every one as the loop takes a line and before it sends an event or a later
-// answer, so whatever a client was told since is always in what it is
-// answered from here. What workers did since (pictures landed, frames
-// decoded) shows in the next one: each answer given here wakes the loop to
-// publish afresh, and an answer older than kIpcReadAnswerLife is not given,
-// so a lone ask after a long rest waits for the loop.
+// The loop withdraws every answer as its turn begins, before anything
+// changes, and publishes again before it sleeps; the server withdraws them
+// too as it hands the loop a line and before it sends an event or an answer
+// finished off the loop (which may tell of a change made while the loop
+// slept). So an answer taken from here is the one the loop would have given
+// at the end of its last turn, and whatever a client was told since is always
+// in it. What workers did since (pictures landed, frames decoded) shows in
+// the next one: each answer given here wakes the loop to publish afresh, and
+// an answer older than kIpcReadAnswerLife is not given, so a lone ask after a
+// long rest waits for the loop.
 #include <chrono>
 #include <map>
 #include <memory>

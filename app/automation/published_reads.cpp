@@ -50,3 +50,7 @@ void PublishReadsBeforeSleep(PlayerLoop& loop) {
             answers.Publish(name, text, Clock::now());
     }
 }
+
+void WithdrawPublishedReads(PlayerLoop& loop) {
+    if (IpcServer* server = loop.owner.services.ipc) server->ReadAnswers().WithdrawAll();
+}

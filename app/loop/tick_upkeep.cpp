@@ -55,22 +55,19 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
-// The automation server answers "status" and the other lone reads from what
-// the last turn ended with, through the wait and the turn that follows, so
-// that a script's read never waits for a frame being drawn: the server
-// withdraws them as the loop takes a line or sends an event, before anything
-// a client is told of could be missing from them. None is written for the
-// turns that follow a command that changes the screen, which show what the
-// interface shows a frame late. Workers' pictures taken meanwhile are
-// progress of their own, like any worker's between two answers: the next
-// ask's refresh shows them.
+// Between turns the automation server answers "status" and the other lone
+// reads from what the last turn ended with; the next turn withdraws them
+// before it takes any input. Workers' pictures taken while the loop waits
+// are progress of their own, like any worker's between two answers: the
+// next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
-    if (loop.state.wait.settle_polls == 0) PublishReadsBeforeSleep(loop);
+    PublishReadsBeforeSleep(loop);
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
         const ContactSheetPicturesLanded sheet = LandContactSheetPicturesOutOfView();
         const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);
         return sheet.shown || cards;
     });
+    WithdrawPublishedReads(loop);
 }
 
 void PublishCounts(PlayerLoop& loop) {

@@ -222,10 +222,10 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
 }
 
-// The loop leaves what it published up while it draws its turn, so the
-// server itself takes it back: a line the loop takes (any client's), an
-// event and an answer finished off the loop each withdraw it, and a read
-// after them waits for the loop's fresh answer, never an older one.
+// The server takes a published answer back itself, not only the loop's turn:
+// a line the loop takes (any client's), an event and an answer finished off
+// the loop (which may come while the loop sleeps) each withdraw it, and a
+// read after them waits for the loop's fresh answer, never an older one.
 TEST_F(AutomationServerTest, APublishedReadIsWithdrawnByWhatTheLoopTakesOrTells) {
     IpcReadAnswers& published = server_.ReadAnswers();
     TestClient changer(server_.Port());
