@@ -575,6 +575,9 @@ bool IpcServer::TakeLine(MappedText& line) {
         }
     }
     if (wasFull) wake_.Signal();  // the server's thread reads again
+    // What the loop does with the line may change what the published
+    // answers say; once its answer is out nobody may be answered from them.
+    readAnswers_.WithdrawAll();
     return true;
 }
 
@@ -603,6 +606,8 @@ void IpcServer::SendEvent(std::string&& text) {
 }
 
 void IpcServer::BroadcastEvent(const std::string& text) {
+    // An event tells of a state newer than the published answers.
+    readAnswers_.WithdrawAll();
     std::vector<std::shared_ptr<Client>> targets;
     {
         std::lock_guard lock(clientsMutex_);
@@ -612,6 +617,7 @@ void IpcServer::BroadcastEvent(const std::string& text) {
 }
 
 void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
+    readAnswers_.WithdrawAll();  // an answer finished off the loop may tell of a change
     if (auto client = FindClient(number)) {
         QueueLineTo(*client, std::string_view(text));
         MarkAnswered(*client);

@@ -8,13 +8,15 @@
 // one sent behind a line its client still waits on, goes to the loop.
 //
 // The loop withdraws every answer as its turn begins, before anything
-// changes, and publishes again before it sleeps; so an answer taken from
-// here is the one the loop would have given at the end of its last turn,
-// and a change a client was answered for is always in it. What workers did
-// since (pictures landed, frames decoded) shows in the next one: each answer
-// given here wakes the loop to publish afresh, and an answer older than
-// kIpcReadAnswerLife is not given, so a lone ask after a long rest waits for
-// the loop.
+// changes, and publishes again before it sleeps; the server withdraws them
+// too as it hands the loop a line and before it sends an event or an answer
+// finished off the loop (which may tell of a change made while the loop
+// slept). So an answer taken from here is the one the loop would have given
+// at the end of its last turn, and whatever a client was told since is always
+// in it. What workers did since (pictures landed, frames decoded) shows in
+// the next one: each answer given here wakes the loop to publish afresh, and
+// an answer older than kIpcReadAnswerLife is not given, so a lone ask after a
+// long rest waits for the loop.
 #include <chrono>
 #include <map>
 #include <memory>

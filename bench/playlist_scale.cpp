@@ -19,6 +19,8 @@
 // DOVRANE_BENCH_BEFORE names a second build, measured in turn with this one
 // at every size of every round, and DOVRANE_BENCH_SCALE_ROUNDS the rounds (1
 // unless set; each figure is then the median of the rounds).
+// DOVRANE_BENCH_SCALE_LOAD_ONLY=1 measures the load alone (the first picture
+// and every row's length), for a quick run of several rounds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -201,6 +203,11 @@ std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::p
     return Clock::now();
 }
 
+bool LoadOnly() {
+    const char* asked = std::getenv("DOVRANE_BENCH_SCALE_LOAD_ONLY");
+    return asked != nullptr && std::string(asked) == "1";
+}
+
 bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigures& f) {
     char pattern[] = "/tmp/dovrane-bench-scale-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return false;
@@ -236,6 +243,11 @@ bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigu
         },
         std::chrono::seconds(120), std::chrono::milliseconds(50));
     if (all_known) f.all_rows_known_ms = Ms(Clock::now() - start);
+    if (LoadOnly()) {
+        player.Quit();
+        fs::remove_all(home);
+        return shown;
+    }
     player.Ask({{"cmd", "pause"}});
     if (!OpenPanelsAndDraw(player)) std::fprintf(stderr, "%d rows: the Inspector or the strokes did not show.\n", rows);
 

@@ -26,7 +26,12 @@
 // run is also set against ffplay's of its round. The first round compiles the
 // shaders and is left out of the figures.
 // Each run also tells whether the player had loaded the image library, which
-// a movie has no use for. Goal: under the bench's load, warm and cold, the
+// a movie has no use for, and when its automation port gave its first answer
+// (a "status" written as soon as the port takes a connection), set against
+// the player's own bare start in the same round (the program run with
+// "--help", which answers before anything of a run starts: the loader and
+// the libraries' own start; "--version" would load the image module to name
+// its library's version) and against its first picture. Goal: under the bench's load, warm and cold, the
 // player's first picture on screen within 2x ffplay's.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
@@ -63,7 +68,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 8;
+constexpr int kRuns = 8;  // DOVRANE_BENCH_START_ROUNDS asks for fewer or more
+
+int Rounds() {
+    const char* asked = std::getenv("DOVRANE_BENCH_START_ROUNDS");
+    return asked != nullptr && std::atoi(asked) >= 2 ? std::atoi(asked) : kRuns;
+}
 constexpr double kGoalRatio = 2.0;
 // The frame the resuming runs reopen at; the clip has one key frame, at 0.
 constexpr int kRememberedFrame = 40;
@@ -240,8 +250,10 @@ void PrepareHistory(const fs::path& home, Opening opening) {
 }
 
 struct PlayerRun {
-    double screen_ms = -1.0;  // the clip's picture on the screen
-    double status_ms = -1.0;  // the player's own "status" first telling of it
+    double screen_ms = -1.0;      // the clip's picture on the screen
+    double status_ms = -1.0;      // the player's own "status" first telling of it
+    double answer_ms = -1.0;      // the automation port's first answer
+    double bare_start_ms = -1.0;  // "--help" of the same program, after the run at rest
     bool image_library_loaded = false;
 };
 
@@ -263,7 +275,8 @@ PlayerRun StartToFirstPicture(Display* display, const fs::path& home, const fs::
     ScreenWatch watch(display, start);
     if (!benchplayer::StartPlayer(home, clip.string(), port, build)) return run;
     benchplayer::LineClient client;
-    if (client.Connect(port, kPatience, kPoll)) {
+    if (client.Connect(port, kPatience, std::chrono::milliseconds(1))) {
+        if (client.Ask({{"cmd", "status"}}).is_object()) run.answer_ms = Ms(Clock::now() - start);
         if (benchplayer::WaitUntil([&] { return StatusShowsPicture(client); }, kPatience, kPoll))
             run.status_ms = Ms(Clock::now() - start);
         run.screen_ms = watch.Wait();
@@ -334,9 +347,16 @@ private:
     bool cold_;
 };
 
+// The player's own start with nothing of a run: "--help" answered and the process gone.
+double BareStartMs(const fs::path& build) {
+    const auto start = Clock::now();
+    benchmedia::RunProgram({benchplayer::PlayerProgram(build).string(), "--help"});
+    return Ms(Clock::now() - start);
+}
+
 // One side's warm runs of one row.
 struct RowFigures {
-    std::vector<double> screen_ms, status_ms;
+    std::vector<double> screen_ms, status_ms, answer_ms, bare_start_ms;
     std::vector<double> over_ffplay;  // each run over ffplay's first picture of the same round and load
     int image_library_runs = 0, runs = 0;
 };
@@ -356,9 +376,10 @@ struct Side {
             run = StartToFirstPicture(display, home, clip, build,
                                       row == Row::Resume ? Opening::Resume : Opening::FirstShowing);
         }
+        if (!ffplay && row == Row::AtRest) run.bare_start_ms = BareStartMs(build);
         std::printf("run %d: %s, %s: %.0f ms on screen", round, name.c_str(), RowTitle(row).c_str(), run.screen_ms);
         if (!ffplay)
-            std::printf(", %.0f ms by status (image library %s)", run.status_ms,
+            std::printf(", %.0f ms by status, first answer %.0f ms (image library %s)", run.status_ms, run.answer_ms,
                         run.image_library_loaded ? "loaded" : "not loaded");
         std::printf("\n");
         return run;
@@ -371,6 +392,8 @@ struct Side {
         figures.screen_ms.push_back(run.screen_ms);
         if (ffplay) return;
         figures.status_ms.push_back(run.status_ms);
+        if (run.answer_ms > 0.0) figures.answer_ms.push_back(run.answer_ms);
+        if (run.bare_start_ms > 0.0) figures.bare_start_ms.push_back(run.bare_start_ms);
         if (ffplay_ms > 0.0) figures.over_ffplay.push_back(run.screen_ms / ffplay_ms);
     }
     void ReportRow(Row row) const {
@@ -383,6 +406,15 @@ struct Side {
                         MedianAndSpread(figures.status_ms, "%.0f ms").c_str(),
                         MedianAndSpread(figures.over_ffplay, "%.2fx").c_str(), figures.image_library_runs,
                         figures.runs);
+        std::printf("\n");
+        if (ffplay || figures.answer_ms.empty()) return;
+        const double answer = Median(figures.answer_ms);
+        std::printf("%s, %s: first automation answer %s, %.2fx its first picture on screen", name.c_str(),
+                    RowTitle(row).c_str(), MedianAndSpread(figures.answer_ms, "%.0f ms").c_str(),
+                    Ratio(answer, Median(figures.screen_ms)));
+        if (!figures.bare_start_ms.empty())
+            std::printf(", %.2fx its bare start (%s)", Ratio(answer, Median(figures.bare_start_ms)),
+                        MedianAndSpread(figures.bare_start_ms, "%.0f ms").c_str());
         std::printf("\n");
     }
     double ScreenMedian(Row row) const { return Median(rows[static_cast<int>(row)].screen_ms); }
@@ -454,7 +486,8 @@ int main() {
     std::printf("load before: %s; %d busy threads on the bench's %d processors for the loaded rows\n",
                 benchmedia::LoadAverages().c_str(), load.Threads(), ProcessorsOfBench());
     std::vector<double> loads;  // the minute's load at each loaded stretch's start and end
-    for (int round = 0; round < kRuns; ++round) {
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
         // One profile for every run: the first round compiles the shaders, the rest find them cached.
         double ffplay_ms = -1.0;
         RunRow(sides, Row::AtRest, round, ffplay_ms, display, home, clip);
@@ -475,7 +508,7 @@ int main() {
         std::snprintf(text, sizeof text, "under %d busy threads (load %.0f to %.0f)", load.Threads(), *low, *high);
         under_load = text;
     }
-    std::printf("runs after the first round, %d each: median (lowest to highest)\n", kRuns - 1);
+    std::printf("runs after the first round, %d each: median (lowest to highest)\n", rounds - 1);
     for (const Row row : {Row::AtRest, Row::Resume, Row::Loaded, Row::LoadedCold})
         for (const Side& side : sides) side.ReportRow(row);
     for (const Side& side : sides)

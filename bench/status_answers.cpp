@@ -6,12 +6,16 @@
 // timed from the answer of a "pause" written just before it (see Measure).
 // "status" is also timed as a script sees it: written alone to the resting
 // player, from the write until the whole answer line is read (MeasureAlone),
-// and so is a lone "ram-info", another command that asked alone only reads.
+// and so is a lone "ram-info", another command that asked alone only reads;
+// then every other command that asked alone only reads, and a lone "status"
+// while the pointer moves over the window (each move a drawn frame, so the
+// loop is mostly in its turn when the ask comes).
 // Needs a display: run it under xvfb-run. Starts the player built beside it
 // with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,13 @@ void NameMeasures() {
     gStatusAlone = "status_" + rows + "/alone";
     gRamInfoAlone = "ram_info_" + rows + "/alone";
 }
+
+// The other commands that, asked alone, only read and are answered from the
+// last turn's snapshot (kAloneOnlyReads in the player).
+const std::vector<std::string> kOtherLoneReads = {"view",          "windows",        "scopes",        "edit",
+                                                  "get-guides",    "get-matrix",     "layer-info",    "steps-of",
+                                                  "export-status", "session-status", "stream-status", "chat-log"};
+const std::string kStatusWhileMoving = "status_while_pointer_moves/alone";
 
 LineClient gClient;
 std::map<std::string, std::vector<double>> gTimes;
@@ -99,6 +110,29 @@ void MeasureAlone(benchmark::State& state, const std::string& name, const std::s
         gTimes[name + "/first_bytes"].push_back(std::chrono::duration<double>(gClient.FirstBytesAt() - start).count());
     }
 }
+
+// The pointer moved to and fro over the picture until told to stop: each
+// move is input the loop draws a frame for.
+class MovingPointer {
+public:
+    MovingPointer() {
+        thread_ = std::thread([this] {
+            for (int step = 0; !stop_.load(); ++step)
+                benchmedia::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(300 + (step % 2) * 200), std::to_string(300)});
+        });
+    }
+    ~MovingPointer() {
+        stop_.store(true);
+        thread_.join();
+    }
+    MovingPointer(const MovingPointer&) = delete;
+    MovingPointer& operator=(const MovingPointer&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 using benchstats::Median;
 
@@ -226,12 +260,32 @@ int main(int argc, char** argv) {
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
 
+    for (const std::string& command : kOtherLoneReads) {
+        const std::string name = command + "/alone";
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [name, command](benchmark::State& s) { MeasureAlone(s, name, "{\"cmd\":\"" + command + "\"}\n"); })
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(kStatusWhileMoving.c_str(),
+                                 [](benchmark::State& s) {
+                                     const MovingPointer pointer;
+                                     MeasureAlone(s, kStatusWhileMoving, "{\"cmd\":\"status\"}\n");
+                                 })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+
     benchharness::RunAndSummarise({}, [](const benchmedia::RateCollector&, const benchharness::RunLoads& loads) {
         std::printf("\nMedians; load averages before: %s, after: %s\n", loads.before.c_str(), loads.after.c_str());
         PrintLine(gStatus, kStatusGoalSeconds);
         PrintLine(gRamInfo, kRamInfoGoalSeconds);
         PrintSpread(gStatusAlone, kStatusGoalSeconds);
         PrintSpread(gRamInfoAlone, kStatusGoalSeconds);
+        for (const std::string& command : kOtherLoneReads) PrintSpread(command + "/alone", kStatusGoalSeconds);
+        PrintSpread(kStatusWhileMoving, kStatusGoalSeconds);
     });
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();

@@ -23,8 +23,12 @@ bool RequestClipProbe(int32_t row);
 // True while rows wait for their background probe: queued or out.
 bool RowProbesOutstanding();
 
-// The most probe requests out at once that the queue tops up to.
-inline constexpr int32_t kMostQueuedProbesOut = 256;
+// The most probe requests out at once that the queue tops up to. The queue
+// is topped up once a turn, and a turn at a thousand rows on a busy machine
+// takes a few tenths of a second while a probe takes a fraction of a
+// millisecond: a studio's playlist goes out whole, so the workers never sit
+// idle waiting for the next turn (a request holds little more than its path).
+inline constexpr int32_t kMostQueuedProbesOut = 1024;
 
 // Called every tick. Takes paths off the background probe queue, front
 // first, and probes those that still have a row and a pending entry

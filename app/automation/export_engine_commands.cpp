@@ -242,7 +242,8 @@ std::vector<CommandEntry> ExportEngineCommands() {
          {"The export in progress or the last one: \"state\" is \"idle\", \"running\", \"done\", \"cancelled\" or "
           "\"failed\", with frames and jobs done and in all, and the output, source and format of the current job.",
           R"j({"cmd":"export-status"})j",
-          R"j({"cmd":"export-status","format":"mov","frames_done":0,"frames_total":48,"jobs_done":0,"jobs_total":1,"output":"/out/sh010.mov","queue":[],"source":"/shots/sh010.mov","state":"running","status":"ok"})j"}},
+          R"j({"cmd":"export-status","format":"mov","frames_done":0,"frames_total":48,"jobs_done":0,"jobs_total":1,"output":"/out/sh010.mov","queue":[],"source":"/shots/sh010.mov","state":"running","status":"ok"})j"},
+         kAloneOnlyReads},
         {"export-cancel",
          ExportCancelCommand,
          {},

@@ -196,7 +196,8 @@ std::vector<CommandEntry> InterfaceCommands() {
          {"The framing guides the playlist holds and, while the picture is drawn, the rectangles they take over it "
           "on screen.",
           R"({"cmd":"get-guides"})",
-          R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"}},
+          R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"},
+         kAloneOnlyReads},
         {"set-guides",
          IpcGuides,
          {TextMember("mask")

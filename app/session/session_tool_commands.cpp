@@ -216,7 +216,8 @@ std::vector<CommandEntry> SessionToolCommands() {
          {"messages"},
          {"The session's chat: each message with \"sender_name\", \"sender_id\", \"is_host\", \"text\", "
           "\"timestamp\", the message it answers (\"parent_sender_name\", \"parent_text\") and its reactions.",
-          R"j({"cmd":"chat-log","last":10})j", R"j({"cmd":"chat-log","messages":[],"status":"ok"})j"}},
+          R"j({"cmd":"chat-log","last":10})j", R"j({"cmd":"chat-log","messages":[],"status":"ok"})j"},
+         kAloneOnlyReads},
         {"laser",
          OnLoop(IpcLaser),
          {NumberMember("x").Doc("number; default 0.5", "across the picture, 0 to 1"),
@@ -238,7 +239,8 @@ std::vector<CommandEntry> SessionToolCommands() {
          {},
          kStreamAnswer,
          {"The guest stream's state, its companion program and its counts.", R"j({"cmd":"stream-status"})j",
-          R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"}},
+          R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"},
+         kAloneOnlyReads},
         WithStreamRecordInRefusals(Changing(
             {"stream-enable",
              OnLoop(IpcStreamEnable),

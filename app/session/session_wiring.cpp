@@ -481,7 +481,8 @@ std::vector<CommandEntry> SessionCommands() {
          {"The review session as one object: whether it is active, connected and hosted, the participants, the "
           "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
           R"j({"cmd":"session-status"})j",
-          R"j({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})j"}},
+          R"j({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})j"},
+         kAloneOnlyReads},
         Changing(
             {"session-pass-baton",
              SessionPassBatonCommand,

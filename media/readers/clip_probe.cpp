@@ -15,9 +15,11 @@
 
 namespace {
 
-// A row's probe reads a header and little else: four at a time finish a long
-// playlist's rows sooner on a busy machine without holding a processor long.
-constexpr std::size_t kRowProbesAtOnce = 4;
+// A row's probe reads a header and little else, and waits on the file and
+// on the processors' other work about as long as it computes: eight at a
+// time finish a long playlist's rows sooner on a busy machine (each one
+// below normal priority) without holding a processor long.
+constexpr std::size_t kRowProbesAtOnce = 8;
 
 bool StartProbeOn(const char* worker, std::size_t at_once, std::function<void()> run, const std::string& path) {
     try {

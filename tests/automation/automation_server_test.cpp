@@ -222,6 +222,49 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
 }
 
+// The server takes a published answer back itself, not only the loop's turn:
+// a line the loop takes (any client's), an event and an answer finished off
+// the loop (which may come while the loop sleeps) each withdraw it, and a
+// read after them waits for the loop's fresh answer, never an older one.
+TEST_F(AutomationServerTest, APublishedReadIsWithdrawnByWhatTheLoopTakesOrTells) {
+    IpcReadAnswers& published = server_.ReadAnswers();
+    TestClient changer(server_.Port());
+    WaitForClients(1);
+    TestClient reader(server_.Port());
+    WaitForClients(2);
+    const auto publish = [&published] {
+        published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"),
+                          std::chrono::steady_clock::now());
+    };
+    const auto read_goes_to_loop = [&] {
+        reader.Send("{\"cmd\":\"status\"}\n");
+        EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+        server_.SendEvent("{\"from\":\"loop\"}");
+        EXPECT_EQ(reader.ReadLine(), "{\"from\":\"loop\"}");
+    };
+    publish();
+    reader.Send("{\"cmd\":\"status\"}\n");
+    ASSERT_EQ(reader.ReadLine(), "{\"snapshot\":1}");
+
+    changer.Send("{\"cmd\":\"seek\",\"frame\":3}\n");
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
+    server_.SendEvent("{\"cmd\":\"seek\",\"status\":\"ok\"}");
+    EXPECT_EQ(changer.ReadLine(), "{\"cmd\":\"seek\",\"status\":\"ok\"}");
+    read_goes_to_loop();
+
+    publish();
+    const std::string event = "{\"event\":\"frame_changed\",\"frame\":4,\"display_frame\":4}";
+    server_.BroadcastEvent(event);
+    EXPECT_EQ(reader.ReadLine(), event);
+    EXPECT_EQ(changer.ReadLine(), event);
+    read_goes_to_loop();
+
+    publish();
+    server_.SendToConnection(1, "{\"cmd\":\"steps\",\"status\":\"ok\"}");
+    EXPECT_EQ(changer.ReadLine(), "{\"cmd\":\"steps\",\"status\":\"ok\"}");
+    read_goes_to_loop();
+}
+
 TEST(LoneCommandOf, NamesTheCommandOfALineHoldingItAlone) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"cmd":"status"})", "status"},

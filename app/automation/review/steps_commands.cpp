@@ -416,6 +416,7 @@ std::vector<CommandEntry> StepsCommands() {
          {"The steps the Version Board knows for a row's shot: each step's versions, where their media are and "
           "which row of the playlist holds them.",
           R"j({"cmd":"steps-of","row":0})j",
-          R"j({"builds":1,"cmd":"steps-of","current_step":0,"found":1,"hidden":0,"row":0,"sequence":"SQ010","shot":"sh010","status":"ok","steps":[{"default_version":0,"name":"Comp","versions":[{"available":true,"board_active":true,"department":"comp","name":"v01","number":1,"path":"/shots/sh010_v001.mov","playlist_row":0}]}]})j"}},
+          R"j({"builds":1,"cmd":"steps-of","current_step":0,"found":1,"hidden":0,"row":0,"sequence":"SQ010","shot":"sh010","status":"ok","steps":[{"default_version":0,"name":"Comp","versions":[{"available":true,"board_active":true,"department":"comp","name":"v01","number":1,"path":"/shots/sh010_v001.mov","playlist_row":0}]}]})j"},
+         kAloneOnlyReads},
     };
 }

@@ -113,7 +113,8 @@ std::vector<CommandEntry> VersionMatrixCommands() {
          {"naming_regex", "sequences"},
          {"The Version Board: its sequences, shots, departments and versions, and the naming rule.",
           R"j({"cmd":"get-matrix"})j",
-          R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"}},
+          R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"},
+         kAloneOnlyReads},
         {"build-matrix",
          BuildMatrix,
          {TextMember("sequence")

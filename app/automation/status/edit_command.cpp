@@ -91,7 +91,7 @@ std::vector<CommandEntry> EditCommands() {
               "timecode, each shot's row and span, and the edit band as last drawn. It takes no member.",
               R"j({"cmd":"edit"})j",
               R"j({"band":null,"builds":1,"cmd":"edit","fps":24.0,"frame":15,"other_rate_shots":0,"segment_builds":0,"shot":0,"shot_list":[{"edit_length":96,"first":0,"fps":24.0,"length":96,"row":0,"start":0}],"shots":1,"shots_listed":1,"status":"ok","timecode":"00:00:00:15","total":96,"total_timecode":"00:00:04:00"})j"},
-             kReachesNetwork},
+             kReachesNetwork | kAloneOnlyReads},
             "edit reads only: it takes no field"),
     };
 }
