@@ -49,7 +49,36 @@ bool AnyWindowSettling() {
     return false;
 }
 
+// Whether the window's next frame gives it a vertical bar, as Begin decides
+// it from this frame's content and room.
+bool NextFrameHasVerticalBar(const ImGuiWindow& window) {
+    const float content = window.ContentSizeExplicit.y != 0.0f
+                              ? window.ContentSizeExplicit.y
+                              : IM_FLOOR(window.DC.CursorMaxPos.y - window.DC.CursorStartPos.y);
+    const float room = window.InnerRect.GetHeight() + window.ScrollbarSizes.y;
+    return content + 2.0f * window.WindowPadding.y > room;
+}
+
+// Windows whose bars follow their room and content (not auto-sized ones,
+// whose size follows the content, nor those whose bar is fixed either way).
+bool BarFollowsContent(const ImGuiWindow& window) {
+    constexpr ImGuiWindowFlags kFixed =
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_AlwaysAutoResize;
+    return window.Active && !window.Hidden && !window.Collapsed && !window.SkipItems && (window.Flags & kFixed) == 0 &&
+           window.AutoFitFramesY <= 0;
+}
+
 }  // namespace
+
+bool FrameScrollBarsOutdated() {
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return false;
+    for (const ImGuiWindow* window : context->Windows) {
+        if (window != nullptr && BarFollowsContent(*window) && window->ScrollbarY != NextFrameHasVerticalBar(*window))
+            return true;
+    }
+    return false;
+}
 
 bool InterfaceWindowsSettling() {
     if (AnyWindowSettling()) {

@@ -10,3 +10,11 @@
 // window appeared or is measuring, and for two frames after; never for more
 // than 30 frames in a row (a window that appears again every frame).
 bool InterfaceWindowsSettling();
+
+// After Render: whether a window drawn in this frame shows a vertical scroll
+// bar that its content of this frame takes away, or lacks one it now needs.
+// The window decides its bars from the frame before, so the next frame lays
+// it out again (its widgets narrower or wider): a window that appears with
+// more content than room, or whose content just grew past it, would show
+// one frame laid out for the wrong width.
+bool FrameScrollBarsOutdated();
