@@ -1,5 +1,6 @@
 #include "ui/window_settling.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <imgui.h>
@@ -59,6 +60,13 @@ bool NextFrameHasVerticalBar(const ImGuiWindow& window) {
     return content + 2.0f * window.WindowPadding.y > room;
 }
 
+// Hidden in this frame while it was measured, and no frame more: the count
+// of frames to hide it for is taken down at the start of its next Begin.
+bool ShownNextFrame(const ImGuiWindow& window) {
+    return window.Active && window.Hidden && window.HiddenFramesCannotSkipItems == 1 &&
+           window.HiddenFramesCanSkipItems == 0 && window.HiddenFramesForRenderOnly == 0;
+}
+
 // Windows whose bars follow their room and content (not auto-sized ones,
 // whose size follows the content, nor those whose bar is fixed either way).
 bool BarFollowsContent(const ImGuiWindow& window) {
@@ -70,14 +78,14 @@ bool BarFollowsContent(const ImGuiWindow& window) {
 
 }  // namespace
 
-bool FrameScrollBarsOutdated() {
+bool FrameWindowsOutdated() {
     const ImGuiContext* context = ImGui::GetCurrentContext();
     if (context == nullptr) return false;
-    for (const ImGuiWindow* window : context->Windows) {
-        if (window != nullptr && BarFollowsContent(*window) && window->ScrollbarY != NextFrameHasVerticalBar(*window))
-            return true;
-    }
-    return false;
+    return std::any_of(context->Windows.begin(), context->Windows.end(), [](const ImGuiWindow* window) {
+        return window != nullptr &&
+               (ShownNextFrame(*window) ||
+                (BarFollowsContent(*window) && window->ScrollbarY != NextFrameHasVerticalBar(*window)));
+    });
 }
 
 bool InterfaceWindowsSettling() {

@@ -119,7 +119,7 @@ public:
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
-        if (FrameDrewAClosedPopup() || FrameScrollBarsOutdated()) return FinishedFrame::kOutdated;
+        if (FrameDrewAClosedPopup() || FrameWindowsOutdated()) return FinishedFrame::kOutdated;
         return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
                    ? FinishedFrame::kSame
                    : FinishedFrame::kChanges;

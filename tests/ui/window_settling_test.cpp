@@ -138,10 +138,26 @@ TEST_F(WindowSettlingTest, AFrameLaidOutForTheScrollBarItsContentChangesIsOutdat
         std::vector<bool> outdated;
         for (const int lines : each.lines) {
             Frame([&] { PanelOfLines(each.window, lines); });
-            outdated.push_back(FrameScrollBarsOutdated());
+            outdated.push_back(FrameWindowsOutdated());
         }
         EXPECT_EQ(outdated, each.outdated) << each.window;
     }
+}
+
+TEST_F(WindowSettlingTest, AFrameHidingAWindowWhileItIsMeasuredIsOutdated) {
+    const std::function<void()> nothing = [] {};
+    const std::function<void()> auto_sized = AutoSizedWindow;
+    const std::function<void()> tooltip = [] {
+        PlacedWindow();
+        ImGui::SetTooltip("Review stills");
+    };
+    std::vector<bool> outdated;
+    for (const auto& windows : {auto_sized, auto_sized, nothing, tooltip, tooltip, nothing, tooltip}) {
+        Frame(windows);
+        outdated.push_back(FrameWindowsOutdated());
+    }
+    // Opened, then shown; closed; a tooltip made, shown, gone and shown again.
+    EXPECT_EQ(outdated, (std::vector<bool>{true, false, false, true, false, false, true}));
 }
 
 TEST_F(WindowSettlingTest, NothingOpeningAsksForNothing) {
