@@ -139,7 +139,14 @@ void Xdotool(const std::vector<std::string>& arguments) {
     benchmedia::RunProgram(command);
 }
 
-json StatusOf(benchplayer::LineClient& client) { return client.Ask({{"cmd", "status"}}); }
+// A lost or garbled answer reads as an empty object, so the check asking
+// reads false and is asked again instead of ending the run.
+json AnswerOf(benchplayer::LineClient& client, const json& command) {
+    json answer = client.Ask(command);
+    return answer.is_object() ? answer : json::object();
+}
+
+json StatusOf(benchplayer::LineClient& client) { return AnswerOf(client, {{"cmd", "status"}}); }
 
 struct Settling {
     double first = -1.0;    // seconds to the first change of the screen
@@ -180,7 +187,7 @@ void Rest(Display* display) {
 }
 
 bool SheetShown(benchplayer::LineClient& client) {
-    const json sheet = client.Ask({{"cmd", "contact-sheet"}});
+    const json sheet = AnswerOf(client, {{"cmd", "contact-sheet"}});
     const json& cells = sheet["cells"];
     if (!cells.is_array() || cells.size() != static_cast<std::size_t>(gRows) || !sheet.value("layout_view", false))
         return false;
@@ -188,21 +195,21 @@ bool SheetShown(benchplayer::LineClient& client) {
 }
 
 bool LayoutShown(benchplayer::LineClient& client, const char* layout) {
-    return client.Ask({{"cmd", "view"}}).value("layout", "") == layout;
+    return AnswerOf(client, {{"cmd", "view"}}).value("layout", "") == layout;
 }
 
 bool ScopesShown(benchplayer::LineClient& client) {
-    const json scopes = client.Ask({{"cmd", "scopes"}});
+    const json scopes = AnswerOf(client, {{"cmd", "scopes"}});
     return scopes.value("visible", false) && scopes.value("captures", 0) > 0;
 }
 
 bool InspectorShown(benchplayer::LineClient& client) {
-    const json panel = StatusOf(client)["color_panel"];
+    const json panel = StatusOf(client).value("color_panel", json::object());
     return panel.value("inspector_shown", false) && panel.value("drawn", false);
 }
 
 bool ExportShown(benchplayer::LineClient& client) {
-    const json ui = StatusOf(client)["export_ui"];
+    const json ui = StatusOf(client).value("export_ui", json::object());
     return ui.value("open", false) && ui["groups"].is_array() && !ui["groups"].empty();
 }
 
@@ -265,7 +272,7 @@ struct Window {
 };
 
 void OpenExportFromFileMenu(benchplayer::LineClient& client) {
-    const json item = StatusOf(client)["export_ui"]["menu_item"];
+    const json item = StatusOf(client).value("export_ui", json::object())["menu_item"];
     if (!item.is_array()) return;
     MovePointerTo(item);
     Xdotool({"click", "1"});
@@ -284,7 +291,7 @@ std::function<bool(benchplayer::LineClient&)> StatusSays(const char* pointer) {
 }
 
 bool ViewOnScreen(benchplayer::LineClient& client, const char* title) {
-    const json views = client.Ask({{"cmd", "windows"}}).value("views", json::array());
+    const json views = AnswerOf(client, {{"cmd", "windows"}}).value("views", json::array());
     return std::any_of(views.begin(), views.end(), [title](const json& view) {
         return view.value("title", "") == title && view.value("on_screen", false);
     });
@@ -324,7 +331,7 @@ void ClickAbSegment(benchplayer::LineClient& client, int segment) {
 // (the Versions entry leaves the Version Board's tab chosen).
 void ChooseTimelineTab(Display* display, benchplayer::LineClient& client) {
     const json tab = StatusOf(client).value(json::json_pointer("/export_tab/tab"), json());
-    const json views = client.Ask({{"cmd", "windows"}}).value("views", json::array());
+    const json views = AnswerOf(client, {{"cmd", "windows"}}).value("views", json::array());
     for (const json& view : views)
         if (view.value("view", "") == "timeline" && view["rect"].is_object() && tab.is_array()) {
             const int x = static_cast<int>(view["rect"].value("x", 0.0)) + 24;
@@ -337,7 +344,7 @@ void ChooseTimelineTab(Display* display, benchplayer::LineClient& client) {
 
 // Track B holds the rows' clip and compare shows the wipe, untimed.
 void CompareOnTheWipe(Display* display, benchplayer::LineClient& client) {
-    client.Ask({{"cmd", "set-track-b"}, {"path", gClip}});
+    AnswerOf(client, {{"cmd", "set-track-b"}, {"path", gClip}});
     const auto segments_drawn = [&] { return AbSegmentRect(client, 1).is_array(); };
     if (!benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(3), std::chrono::milliseconds(100)))
         ChooseTimelineTab(display, client);
@@ -417,7 +424,7 @@ std::vector<Window> Windows() {
     };
     // The Steps view lists the steps it was built with.
     windows[2].before = [](Display*, benchplayer::LineClient& c) {
-        c.Ask({{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
+        AnswerOf(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
     };
     for (Window& window : windows)
         if (window.entry != nullptr && std::string(window.entry) == "Console") window.before = FindConsoleInputLine;
@@ -543,13 +550,13 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     benchplayer::fs::remove_all(home / ".config");
     benchplayer::fs::remove_all(home / ".local");
     if (!benchplayer::StartPlayer(home, "", port) || !client.Connect(port, std::chrono::seconds(60))) return false;
-    client.Ask({{"cmd", "load-playlist"}, {"path", (home / "rows.qjl").string()}});
-    client.Ask({{"cmd", "pause"}});
+    AnswerOf(client, {{"cmd", "load-playlist"}, {"path", (home / "rows.qjl").string()}});
+    AnswerOf(client, {{"cmd", "pause"}});
     // Every row probed (a long playlist takes a while), then every card and
     // strip made and the technical check's card come: the screen at rest.
     benchplayer::WaitUntil(
         [&client] {
-            const json items = client.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            const json items = AnswerOf(client, {{"cmd", "ram-info"}}).value("items", json::array());
             return items.size() == static_cast<std::size_t>(gRows) &&
                    std::all_of(items.begin(), items.end(),
                                [](const json& row) { return row.value("duration", 0) > 0; });
@@ -559,7 +566,7 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     Rest(display);
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) MeasureWindow(display, client, windows[w], figures[w]);
-    client.Ask({{"cmd", "quit"}});
+    AnswerOf(client, {{"cmd", "quit"}});
     waitpid(benchplayer::gPlayer, nullptr, 0);
     return true;
 }

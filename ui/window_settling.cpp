@@ -1,5 +1,6 @@
 #include "ui/window_settling.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <imgui.h>
@@ -49,7 +50,43 @@ bool AnyWindowSettling() {
     return false;
 }
 
+// Whether the window's next frame gives it a vertical bar, as Begin decides
+// it from this frame's content and room.
+bool NextFrameHasVerticalBar(const ImGuiWindow& window) {
+    const float content = window.ContentSizeExplicit.y != 0.0f
+                              ? window.ContentSizeExplicit.y
+                              : IM_FLOOR(window.DC.CursorMaxPos.y - window.DC.CursorStartPos.y);
+    const float room = window.InnerRect.GetHeight() + window.ScrollbarSizes.y;
+    return content + 2.0f * window.WindowPadding.y > room;
+}
+
+// Hidden in this frame while it was measured, and no frame more: the count
+// of frames to hide it for is taken down at the start of its next Begin.
+bool ShownNextFrame(const ImGuiWindow& window) {
+    return window.Active && window.Hidden && window.HiddenFramesCannotSkipItems == 1 &&
+           window.HiddenFramesCanSkipItems == 0 && window.HiddenFramesForRenderOnly == 0;
+}
+
+// Windows whose bars follow their room and content (not auto-sized ones,
+// whose size follows the content, nor those whose bar is fixed either way).
+bool BarFollowsContent(const ImGuiWindow& window) {
+    constexpr ImGuiWindowFlags kFixed =
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_AlwaysAutoResize;
+    return window.Active && !window.Hidden && !window.Collapsed && !window.SkipItems && (window.Flags & kFixed) == 0 &&
+           window.AutoFitFramesY <= 0;
+}
+
 }  // namespace
+
+bool FrameWindowsOutdated() {
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return false;
+    return std::any_of(context->Windows.begin(), context->Windows.end(), [](const ImGuiWindow* window) {
+        return window != nullptr &&
+               (ShownNextFrame(*window) ||
+                (BarFollowsContent(*window) && window->ScrollbarY != NextFrameHasVerticalBar(*window)));
+    });
+}
 
 bool InterfaceWindowsSettling() {
     if (AnyWindowSettling()) {

@@ -10,3 +10,14 @@
 // window appeared or is measuring, and for two frames after; never for more
 // than 30 frames in a row (a window that appears again every frame).
 bool InterfaceWindowsSettling();
+
+// After Render: whether the next frame shows a window of this one otherwise
+// than this one does, with nothing else changed. A window hidden while it is
+// measured (one that just opened, a tooltip or menu shown again) shows in the
+// next; and a window decides its scroll bars from the frame before, so one
+// with a vertical bar its content of this frame takes away, or without one
+// it now needs, is laid out again in the next (its widgets narrower or
+// wider): a window that appears with more content than room, or whose
+// content just grew past it, would show one frame laid out for the wrong
+// width.
+bool FrameWindowsOutdated();

@@ -11,8 +11,9 @@ enum class FinishedFrame {
     // The same draw lists as the frame on screen, the window neither resized
     // nor uncovered since.
     kSame,
-    // It draws a popup its own build closed (a menu's entry chosen): the
-    // next frame shows the window as the choice left it.
+    // It draws a popup its own build closed (a menu's entry chosen), or a
+    // window with a scroll bar its own content takes away or now needs: the
+    // next frame shows the window as the choice, or its content, leaves it.
     kOutdated,
 };
 

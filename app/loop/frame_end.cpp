@@ -51,9 +51,10 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // screen is neither drawn nor swapped: under software drawing that is
     // most of an idle player's processor time.
     const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
-    // A paused frame still showing the menu a choice in it closed is not
-    // drawn either (never two in a row): the next, made at once, shows
-    // what the choice did a whole drawn frame sooner.
+    // A paused frame still showing the menu a choice in it closed, or a
+    // window laid out for a scroll bar its content changed, is not drawn
+    // either (never two in a row): the next, made at once, shows what the
+    // choice did, laid out as it stays, a whole drawn frame sooner.
     const bool outdated =
         finished == FinishedFrame::kOutdated && !state.wait.outdated_left_undrawn && !facts.playback_advances;
     state.wait.outdated_left_undrawn = outdated;

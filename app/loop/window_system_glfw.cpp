@@ -13,6 +13,7 @@
 #include "ui/layout/swap_pacing.h"
 #include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/texture_upload.h"
+#include "ui/window_settling.h"
 #include "viewer/viewer_draw_state.h"
 
 #include <GLFW/glfw3.h>
@@ -118,7 +119,7 @@ public:
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
-        if (FrameDrewAClosedPopup()) return FinishedFrame::kOutdated;
+        if (FrameDrewAClosedPopup() || FrameWindowsOutdated()) return FinishedFrame::kOutdated;
         return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
                    ? FinishedFrame::kSame
                    : FinishedFrame::kChanges;

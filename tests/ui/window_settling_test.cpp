@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <functional>
+#include <vector>
 
 #include "tests/support/headless_imgui.h"
 #include "ui/window_settling.h"
@@ -107,6 +108,56 @@ TEST_F(WindowSettlingTest, AWindowFittedEveryFrameSettlesOnceItsSizeFollowsItsCo
     });
     EXPECT_GE(opened, 3) << "a window opened beside the bar still shows as it stays";
     EXPECT_LT(opened, 10);
+}
+
+// A placed window holding `lines` lines (none: closed), 300 pixels tall,
+// room for about 12.
+void PanelOfLines(const char* name, int lines) {
+    if (lines == 0) return;
+    ImGui::SetNextWindowPos(ImVec2(100.0f, 100.0f));
+    ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+    ImGui::Begin(name);
+    for (int line = 0; line < lines; ++line) ImGui::Text("Group %d", line);
+    ImGui::End();
+}
+
+TEST_F(WindowSettlingTest, AFrameLaidOutForTheScrollBarItsContentChangesIsOutdatedOnce) {
+    struct Case {
+        const char* window;
+        std::vector<int> lines;  // a frame each
+        std::vector<bool> outdated;
+    };
+    const Case cases[] = {
+        {"content that fits", {3, 3, 3}, {false, false, false}},
+        {"content that never fits", {40, 40, 40}, {true, false, false}},
+        {"content growing past the room", {3, 3, 40, 40, 40}, {false, false, true, false, false}},
+        {"content shrinking within it", {40, 40, 3, 3}, {true, false, true, false}},
+        {"opened again with more than it held", {3, 3, 0, 40, 40}, {false, false, false, true, false}},
+    };
+    for (const Case& each : cases) {
+        std::vector<bool> outdated;
+        for (const int lines : each.lines) {
+            Frame([&] { PanelOfLines(each.window, lines); });
+            outdated.push_back(FrameWindowsOutdated());
+        }
+        EXPECT_EQ(outdated, each.outdated) << each.window;
+    }
+}
+
+TEST_F(WindowSettlingTest, AFrameHidingAWindowWhileItIsMeasuredIsOutdated) {
+    const std::function<void()> nothing = [] {};
+    const std::function<void()> auto_sized = AutoSizedWindow;
+    const std::function<void()> tooltip = [] {
+        PlacedWindow();
+        ImGui::SetTooltip("Review stills");
+    };
+    std::vector<bool> outdated;
+    for (const auto& windows : {auto_sized, auto_sized, nothing, tooltip, tooltip, nothing, tooltip}) {
+        Frame(windows);
+        outdated.push_back(FrameWindowsOutdated());
+    }
+    // Opened, then shown; closed; a tooltip made, shown, gone and shown again.
+    EXPECT_EQ(outdated, (std::vector<bool>{true, false, false, true, false, false, true}));
 }
 
 TEST_F(WindowSettlingTest, NothingOpeningAsksForNothing) {
