@@ -35,8 +35,7 @@ bool FilmThreadCore::ClaimOrLeaveToFill() {
     }
     // Reverse chunks and the sound read along need every frame of the run decoded here.
     if (claim.fill_due_ms < 0 || reverse_ || audio_through_ring_) return false;
-    if (!LeavesFrameToFill(claim, now, average_decode_ms_, NeededAtMs(next_frame_to_read_, now)))
-        return false;
+    if (!LeavesFrameToFill(claim, now, average_decode_ms_, NeededAtMs(next_frame_to_read_, now))) return false;
     PassOver();
     return true;
 }

@@ -190,10 +190,10 @@ inline void StoreRgb(__m128i r, __m128i g, __m128i b, uint8_t* out) {
 // of the first sixteen pixels, the high half that of the next sixteen.
 inline void StoreRgb32(__m256i r, __m256i g, __m256i b, uint8_t* out) {
     for (int part = 0; part < 3; ++part) {
-        const __m256i bytes = _mm256_or_si256(
-            _mm256_or_si256(_mm256_shuffle_epi8(r, _mm256_broadcastsi128_si256(Mask(part, 0))),
-                            _mm256_shuffle_epi8(g, _mm256_broadcastsi128_si256(Mask(part, 1)))),
-            _mm256_shuffle_epi8(b, _mm256_broadcastsi128_si256(Mask(part, 2))));
+        const __m256i bytes =
+            _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, _mm256_broadcastsi128_si256(Mask(part, 0))),
+                                            _mm256_shuffle_epi8(g, _mm256_broadcastsi128_si256(Mask(part, 1)))),
+                            _mm256_shuffle_epi8(b, _mm256_broadcastsi128_si256(Mask(part, 2))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), _mm256_castsi256_si128(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 16 * part), _mm256_extracti128_si256(bytes, 1));
     }

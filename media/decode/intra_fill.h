@@ -187,8 +187,8 @@ uint64_t IntraFillFrames();
 // key path), which a fill that starts later takes over, so neither decodes a
 // frame the other is on.
 struct FilmFrameClaim {
-    bool claimed = false;      // the film thread holds it: FinishFilmFrameClaim once the frame is posted
-    int64_t fill_due_ms = -1;  // a fill worker decodes it: when its picture should be in RAM (steady ms)
+    bool claimed = false;        // the film thread holds it: FinishFilmFrameClaim once the frame is posted
+    int64_t fill_due_ms = -1;    // a fill worker decodes it: when its picture should be in RAM (steady ms)
     int32_t fill_decode_ms = 0;  // that fill's decode time a frame, 0 when not known yet
 };
 // Neither claimed nor due when a run no fill holds goes (another film
