@@ -245,10 +245,9 @@ TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
 // header (5.4 GB here). The player is held to its present address space and
 // 3 GiB more, so an allocation by the header is refused rather than granted
 // by overcommit; the player must go on either way. Its allocator keeps two
-// arenas: each one reserves 64 MB of address space, and with up to eight a
-// processor, more of them the more its threads contend, the clip's decoders
-// alone took up to 2.9 GB of the 3 GiB on 13 busy processors, so a
-// drawing's allocation was refused instead and the driver crashed.
+// arenas (kFewAllocatorArenas): with as many as contention opens, the clip's
+// decoders alone took up to 2.9 GB of the 3 GiB on 13 busy processors, and
+// a drawing's allocation was refused instead.
 TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
     const std::string crafted = (dir_ / "crafted.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -257,7 +256,7 @@ TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
                                        "pcm_s16le", crafted}),
               0);
     ASSERT_TRUE(DeclareLongSound(crafted, 14000));
-    if (!Start(false, {"MALLOC_ARENA_MAX=2"}))
+    if (!Start(false, {testsupport::kFewAllocatorArenas}))
         SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     const int64_t address_space_kb = testsupport::ProcessStatusFigure(player.Pid(), "VmSize");
