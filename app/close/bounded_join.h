@@ -7,5 +7,6 @@
 
 // Joins `thread` when it ends within `limit` and answers true. Otherwise logs
 // "[Shutdown] <name> did not end within N ms: left behind", detaches it and
-// answers false. True at once for a thread that is not joinable.
+// answers false. True at once for a thread that is not joinable. In a process
+// that can start no more threads it joins `thread` without the limit.
 bool JoinWithin(std::thread& thread, std::chrono::milliseconds limit, const std::string& name);

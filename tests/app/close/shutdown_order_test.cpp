@@ -3,8 +3,11 @@
 #include "app/close/shutdown_order.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +70,34 @@ TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
     StuckWorker stuck;
     EXPECT_EQ(JoinNamedThread(stuck.thread, "an image decode thread", milliseconds(100)), JoinOutcome::LeftBehind);
     EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
+}
+
+// Joins a worker once the process's address space holds no room for another
+// thread's stack (only small allocations fit); exits 0 when it was joined.
+[[noreturn]] void JoinWithTheAddressSpaceUsedUp() {
+    std::atomic<bool> stop{false};
+    std::thread worker([&stop] {
+        while (!stop.load()) std::this_thread::sleep_for(milliseconds(1));
+    });
+    std::ifstream status("/proc/self/status");
+    long used_kb = 0;
+    for (std::string word; status >> word && used_kb == 0;)
+        if (word == "VmSize:") status >> used_kb;
+    const rlim_t limit = static_cast<rlim_t>(used_kb + 2048) * 1024;
+    const rlimit held{limit, limit};
+    if (used_kb == 0 || setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(2);
+    stop.store(true);
+    std::_Exit(JoinNamedThread(worker, "a worker") == JoinOutcome::Joined && !worker.joinable() ? 0 : 1);
+}
+
+// A close in a process that can start no more threads (its address space
+// used up, as a player held to a limit was) still joins its workers rather
+// than ending by an exception. The case runs in a fresh process of its own:
+// a forked one could start a thread on a stack its parent's ended threads
+// left cached.
+TEST(JoinNamedThread, JoinsWhenNoHelperThreadCanStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(JoinWithTheAddressSpaceUsedUp(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

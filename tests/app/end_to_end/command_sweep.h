@@ -99,7 +99,8 @@ struct SweepRow {
     // rests in for the press; empty: over the picture.
     const char* over = "";
     // Picture fractions "u,v" where the screen's pixels must change too (for
-    // an effect that is drawn); empty: none.
+    // an effect that is drawn); empty: none. The automation precondition of
+    // such a row must change them too: it is waited for there.
     const char* seen = "";
 };
 
@@ -505,6 +506,10 @@ protected:
     // and puts the player back: paused on the first frame, nothing in hand.
     static void RunRow(const SweepRow& row) {
         SCOPED_TRACE(std::string(row.control) + " (" + row.press + ")");
+        const std::optional<std::array<double, 2>> seen = SeenAt(row);
+        const bool drawn_precondition = seen && !row.first.empty();
+        const std::array<double, 3> pixels_unset =
+            drawn_precondition ? ColourAt((*seen)[0], (*seen)[1]) : std::array<double, 3>{};
         for (const nlohmann::json& command : row.first) AskOk(*player_, command);
         if (!row.first.empty()) WaitForDrawnFrames(*player_, 2);
         ASSERT_TRUE(Press(row.first_keys));
@@ -512,8 +517,18 @@ protected:
         if (!row.shown.is_null())
             ASSERT_TRUE(WaitFor([&] { return (before = Read(row.member)) != row.shown; }, std::chrono::seconds(10)))
                 << row.member << " is " << before.dump() << " already: the row must start elsewhere";
-        const std::optional<std::array<double, 2>> seen = SeenAt(row);
-        const std::array<double, 3> pixels_before = seen ? ColourAt((*seen)[0], (*seen)[1]) : std::array<double, 3>{};
+        std::array<double, 3> pixels_before = seen ? ColourAt((*seen)[0], (*seen)[1]) : std::array<double, 3>{};
+        // A drawn precondition is on screen before the press is judged by what
+        // it changes there, as the press mostly puts back the picture from
+        // before it. A clip it opens is the current row at once, but the last
+        // clip's picture stays up until the new one's first is decoded, which
+        // on a busy machine takes more than a few frames.
+        if (drawn_precondition)
+            ASSERT_TRUE(
+                WaitFor([&] { return ColoursApart(pixels_before = ColourAt((*seen)[0], (*seen)[1]), pixels_unset); },
+                        std::chrono::seconds(30)))
+                << "the precondition never showed at " << row.seen << ": the screen stays " << pixels_before[0] << " "
+                << pixels_before[1] << " " << pixels_before[2];
         if (!Press(row.press, row.over)) {
             const std::string drawn = EntriesDrawn();
             // A menu left open would take the next row's first click.

@@ -148,8 +148,11 @@ TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
 TEST(PlaybackPreferencesEndToEnd, WithRealTimePlaybackTheClockSkipsWhatTheScreenCannotShow) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     // At 240 frames a second the playhead keeps to the clip's rate: most due
-    // frames are never shown.
-    const json skipping = PlayTooFast(true, [](const json& p) { return p.value("frames_due", 0) >= 150; });
+    // frames are never shown. Until the first frame reaches the screen the
+    // playhead waits for it and skips nothing, which on a busy machine takes
+    // longer than 150 frames are due.
+    const json skipping = PlayTooFast(
+        true, [](const json& p) { return p.value("frames_due", 0) >= 150 && p.value("lost_frames", 0) > 0; });
     EXPECT_GT(skipping.value("lost_frames", 0), 0) << skipping.dump();
 }
 

@@ -183,4 +183,12 @@ std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::pa
 // not where the machine's free memory happens to stand while it runs.
 inline constexpr const char* kWholeClipFillBudget = "DOVRANE_TEST_RAM_BUDGET_GB=2";
 
+// The environment entry of a case that bounds or tracks the player's memory:
+// two allocator arenas. Each arena keeps memory (and reserves 64 MB of
+// address space) of its own, and the allocator opens more of them, up to
+// eight a processor, the more the player's threads contend, so on a busy
+// machine the player's memory climbs and settles later by what the load
+// does rather than by what the player holds.
+inline constexpr const char* kFewAllocatorArenas = "MALLOC_ARENA_MAX=2";
+
 }  // namespace testsupport

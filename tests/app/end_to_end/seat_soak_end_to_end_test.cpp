@@ -398,7 +398,10 @@ protected:
 };
 
 TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatKeepsThePilotsFrame) {
-    host_ = testsupport::OpenSessionSeat(dir_, "host", 0, clip_, {testsupport::kWholeClipFillBudget}).player;
+    // Few arenas: the host's memory settles by the waves, not by the load.
+    host_ = testsupport::OpenSessionSeat(dir_, "host", 0, clip_,
+                                         {testsupport::kWholeClipFillBudget, testsupport::kFewAllocatorArenas})
+                .player;
     ASSERT_TRUE(host_);
     // The soak reads no pixel: in the least window a minute's playback costs
     // less drawing.

@@ -127,11 +127,11 @@ protected:
     }
 
     // False (the test skipped) when the dummy device cannot be opened here.
-    bool Start(bool launch_with_clip) {
+    bool Start(bool launch_with_clip, const std::vector<std::string>& environment = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         std::vector<std::string> arguments{"--ipc-port", std::to_string(port)};
         if (launch_with_clip) arguments.insert(arguments.begin(), movie_);
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments);
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments, environment);
         EXPECT_TRUE(player_->Connect(port, 60s)) << player_->Log();
         return player_->Log().find("ma_device_init FAILED") == std::string::npos;
     }
@@ -244,7 +244,10 @@ TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
 // two-second picture: the whole-track decode must not ask for memory by the
 // header (5.4 GB here). The player is held to its present address space and
 // 3 GiB more, so an allocation by the header is refused rather than granted
-// by overcommit; the player must go on either way.
+// by overcommit; the player must go on either way. Its allocator keeps two
+// arenas (kFewAllocatorArenas): with as many as contention opens, the clip's
+// decoders alone took up to 2.9 GB of the 3 GiB on 13 busy processors, and
+// a drawing's allocation was refused instead.
 TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
     const std::string crafted = (dir_ / "crafted.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -253,7 +256,8 @@ TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
                                        "pcm_s16le", crafted}),
               0);
     ASSERT_TRUE(DeclareLongSound(crafted, 14000));
-    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    if (!Start(false, {testsupport::kFewAllocatorArenas}))
+        SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     const int64_t address_space_kb = testsupport::ProcessStatusFigure(player.Pid(), "VmSize");
     ASSERT_GT(address_space_kb, 0);

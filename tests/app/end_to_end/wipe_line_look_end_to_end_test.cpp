@@ -124,22 +124,22 @@ void CompareTheBands(testsupport::ScreenSizeLook& look) {
 
 // The screen with the handle shown whole: the pointer moves over the
 // picture, away from the divider, and the grab counts once the handle has
-// faded in and is still whole after it.
+// faded in and is still whole after it. The pointer moves at every look:
+// the fade in takes eight frames however long they take, and the handle
+// fades out once the pointer has rested 1.5 s, which on a busy machine
+// comes first.
 bool GrabWithTheHandleShown(testsupport::ScreenSizeLook& look, double position, testsupport::Rgb8Picture& screen) {
     const json picture = Status(look.player)["wipe"]["picture"];
     const testsupport::Box window = testsupport::WindowBox().value_or(testsupport::Box{});
     const double u = position < 0.5 ? position + 0.3 : position - 0.3;
     const int x = window.x + Round(picture[0].get<double>() + u * picture[2].get<double>());
     const int y = window.y + Round(picture[1].get<double>() + 0.85 * picture[3].get<double>());
+    const auto faded_in = [&] { return Status(look.player)["timeline_ui"]["ab_wipe"].value("alpha", 0.0) >= 1.0; };
     int nudge = 0;
     return WaitFor(
         [&] {
             MovePointer(x + (++nudge % 2), y);
-            const auto faded_in = [&] {
-                return Status(look.player)["timeline_ui"]["ab_wipe"].value("alpha", 0.0) >= 1.0;
-            };
-            if (!WaitFor(faded_in, 5s) || !testsupport::GrabScreen(look.work, screen)) return false;
-            return faded_in();
+            return faded_in() && testsupport::GrabScreen(look.work, screen) && faded_in();
         },
         30s);
 }
