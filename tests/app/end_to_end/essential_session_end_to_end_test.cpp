@@ -167,12 +167,20 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     KeepScreen("essential_session_guest");
     // Each seat's letters read on its disc, whatever the seat's colour: in
     // the theme's session red where that reads, else black or white.
-    testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    // The discs' places are the last frame built; the screen may show the
+    // one before it for a frame, so the letters are read until they show.
     const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*guest_);
     ASSERT_FALSE(guest_shown["avatars"].empty()) << guest_shown.dump();
-    for (const json& disc : guest_shown["avatars"])
-        EXPECT_GE(InitialsContrast(screen, corner, disc), 90) << "unreadable initials on " << disc.dump();
+    const auto faintest = [&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        int least = 255;
+        for (const json& disc : guest_shown["avatars"]) least = std::min(least, InitialsContrast(screen, corner, disc));
+        return least;
+    };
+    int contrast = -1;
+    EXPECT_TRUE(WaitFor([&] { return (contrast = faintest()) >= 90; }, 10s))
+        << "unreadable initials: contrast " << contrast << " on " << guest_shown["avatars"].dump();
 
     // Mic and Hand change the seats as the room sees them.
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, shown["mic"]));
