@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/row_walks_hold.h"
 #include "media/readers/installed_hooks.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "platform/main_thread.h"
@@ -51,7 +52,9 @@ bool RowProbesOutstanding() { return !DeferredProbeList().empty() || PendingClip
 void RunQueuedRowPaths() {
     std::deque<std::string>& queue = DeferredProbeList();
     PendingProbeMap& pending = PendingClipProbes();
-    if (queue.empty()) return;
+    // The probes would wait behind the shown row's first picture anyway, and
+    // sending a long playlist's requests costs that picture's turn its time.
+    if (queue.empty() || RowWalksHeld(RowWalk::kProbe)) return;
     int32_t room = kMostQueuedProbesOut - pending.InFlightCount();
     while (!queue.empty() && room > 0) {
         const std::string path = std::move(queue.front());

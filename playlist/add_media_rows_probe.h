@@ -34,7 +34,9 @@ inline constexpr int32_t kMostQueuedProbesOut = 1024;
 // first, and probes those that still have a row and a pending entry
 // (dropping the others) until kMostQueuedProbesOut requests are out; the
 // starter's workers run them in the order sent, behind the first picture of
-// the row on screen (foundation/row_walks_hold.h), so the queue never waits
+// the row on screen (foundation/row_walks_hold.h), and none is sent while that
+// hold stands (the sending would take its time from that picture's turn),
+// so the queue never waits
 // a tick between two probes (one probe a tick would take a drawn frame per
 // row of a long playlist) and never waits on a picture that does not come.
 // Playback does not hold them: the probes never touch a frame, and rows of a

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/row_walks_hold.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -54,6 +55,7 @@ protected:
         DeferredProbeList().clear();
         RestoredFrameRates().clear();
         SetCurrentRowIndex(-1);
+        HoldRowWalks(false, false);
     }
 
     // A ready row that needs no disk.
@@ -252,6 +254,22 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesAreToppedUpToTheirLimit) {
     ASSERT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut) + 1);
     EXPECT_EQ(probes_.back().row, kMostQueuedProbesOut);
     EXPECT_TRUE(DeferredProbeList().empty());
+}
+
+TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForTheShownRowsFirstPicture) {
+    PlaceRow("/shots/a.mov");
+    PendingClipProbes().Add("/shots/a.mov");
+    DeferredProbeList() = {"/shots/a.mov"};
+
+    HoldRowWalks(true, true);  // a load started: the row on screen waits for its picture
+    RunQueuedRowPaths();
+    EXPECT_TRUE(probes_.empty());
+    EXPECT_EQ(DeferredProbeList().size(), 1u);
+
+    HoldRowWalks(false, true);  // the picture is on screen
+    RunQueuedRowPaths();
+    ASSERT_EQ(probes_.size(), 1u);
+    EXPECT_EQ(probes_[0].row, 0);
 }
 
 TEST_F(MediaRowsOnPlaylist, OpenPickedMediaRemembersLoadsAndProbesTheFirstPath) {
