@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,19 @@ TEST(AnswerMatching, TakesOnlyTheAnswerToTheCommandSent) {
     }
 }
 
+// The stand-in player's side: takes the harness's connection and reads its
+// first ask.
+bool AcceptAndReadAsk(TcpSocket& listener, TcpSocket& peer) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (!AcceptLoopbackClient(listener, peer) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    char byte = 0;
+    std::size_t count = 0;
+    while (peer.IsOpen() && byte != '\n' && std::chrono::steady_clock::now() < give_up)
+        if (ReadSomeFromSocket(peer, &byte, 1, count) != SocketReadStatus::Data) return false;
+    return byte == '\n';
+}
+
 // A stand-in "player" (a program that only waits) whose automation port is
 // this test's own listener, which answers one "status" and then ends the
 // connection, as a player that quits does: the frame wait begun before and
@@ -66,14 +80,9 @@ TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
     ASSERT_TRUE(player.Connect(port, 10s));
     std::thread answer_once([&listener] {
         TcpSocket peer;
-        const auto give_up = std::chrono::steady_clock::now() + 10s;
-        while (!AcceptLoopbackClient(listener, peer) && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(10ms);
-        char byte = 0;
-        std::size_t count = 0;
-        while (peer.IsOpen() && byte != '\n' && std::chrono::steady_clock::now() < give_up)
-            if (ReadSomeFromSocket(peer, &byte, 1, count) != SocketReadStatus::Data) break;
-        WriteToSocketWithin(peer, std::string(R"({"cmd":"status","status":"ok","redraw":{"frames":7}})") + "\n", 2000);
+        if (AcceptAndReadAsk(listener, peer))
+            WriteToSocketWithin(peer, std::string(R"({"cmd":"status","status":"ok","redraw":{"frames":7}})") + "\n",
+                                2000);
     });
 
     const auto start = std::chrono::steady_clock::now();
@@ -84,6 +93,32 @@ TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
     EXPECT_FALSE(testsupport::HoldsWithinFrames(player, 2, [] { return false; }));
     // Each of those had twenty seconds or more to give up in.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+// Before the answer to an ask, a busy player may send an event and the late
+// answer to an earlier ask that gave up: the harness reads past both.
+TEST(AnswerMatching, AnAskReadsPastEventsAndLateAnswersToItsOwnAnswer) {
+    TcpSocket listener;
+    uint16_t port = 0;
+    std::string error;
+    ASSERT_TRUE(ListenOnLoopback(0, listener, port, error)) << error;
+    testsupport::TempDir home;
+    testsupport::PlayerProcess player(home.Path(), {"60"}, {}, "/bin/sleep");
+    ASSERT_TRUE(player.Connect(port, 10s));
+    std::thread answer_late([&listener] {
+        TcpSocket peer;
+        if (!AcceptAndReadAsk(listener, peer)) return;
+        WriteToSocketWithin(peer,
+                            std::string(R"({"event":"frame-changed","frame":3})") + "\n" +
+                                R"({"cmd":"status","status":"ok","playback":{}})" + "\n" +
+                                R"({"cmd":"online-review","status":"ok","open":true})" + "\n",
+                            2000);
+    });
+    const std::optional<json> answer = player.Ask({{"cmd", "online-review"}}, 20s);
+    answer_late.join();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->value("cmd", ""), "online-review");
+    EXPECT_TRUE(answer->value("open", false));
 }
 
 double LoadAverage() {
