@@ -59,7 +59,12 @@ for tree in "${trees[@]}"; do
   built=$(date +%s)
   if [ $run -eq 1 ]; then
     bash scripts/test-seed-costs.sh "$root/build-$tree"
-    ctest --preset "$tree" --parallel "$jobs" || status=1
+    # The thread tree's end-to-end entries each ask for one checked player
+    # (tests/app/CMakeLists.txt): as many run at once as there are processors.
+    spec="$root/build-$tree/checked-players.json"
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"checked_players": [{"id": "0", "slots": %d}]}]}\n' \
+      "$processors" >"$spec"
+    ctest --preset "$tree" --parallel "$jobs" --resource-spec-file "$spec" || status=1
   fi
   done_at=$(date +%s)
   echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors, $jobs entries at once"

@@ -11,11 +11,12 @@
 #   awk '$0 == "---" {exit} NF == 3 && $3 >= 3 {printf "%s 1 %.1f\n", $1, $3}' \
 #     build/Testing/Temporary/CTestCostData.txt | sort -k3,3 -rn >tests/support/ctest_costs.txt
 # The thread tree's record leaves out its end-to-end entries (ThreadTree.*,
-# drop them from a refresh), so that they start last: each holds two of the
-# three entries a two-processor run takes at once while its checked players
-# use about one and a half, and started first they left a single entry for
-# the unit suites beside them (that tree's run on two processors took 708 s,
-# against 531 s with them last).
+# drop them from a refresh), so that they start last: their checked players
+# keep about one and a half processors busy each, and started first, when
+# each held two of the three entries a two-processor run takes at once,
+# they left a single entry for the unit suites beside them (that tree's run
+# on two processors took 708 s, against 531 s with them last). Last, they
+# now run two at a time there (scripts/test-sanitizers.sh).
 # Usage: scripts/test-seed-costs.sh build-folder
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
