@@ -33,6 +33,15 @@ ViewState Glide(const ViewState& from, const ViewState& to, double t) {
     return view;
 }
 
+// Whether the follower would show the same: a fitted pilot's zoom and pan
+// follow its own viewer's size, while the follower fits to its own.
+bool SameViewShown(const PilotView& now, const PilotView& before) {
+    if (!now.view.fit || !before.view.fit) return now == before;
+    PilotView refitted = now;
+    refitted.view = before.view;
+    return refitted == before;
+}
+
 void ShowOrDropPilotLook(FollowViewState& follow, const FollowFacts& facts, FollowOutcome& out) {
     if (!Follows(facts) || !follow.pilot_known) {
         out.restore_own_look = follow.look_shown;
@@ -42,7 +51,7 @@ void ShowOrDropPilotLook(FollowViewState& follow, const FollowFacts& facts, Foll
     const bool look_comes_on = !follow.look_shown;
     out.show_pilot_look = follow.look_shown = true;
     const bool new_view = follow.applied_view != follow.views_taken;
-    out.show_pilot_compare = look_comes_on || (new_view && !(follow.pilot == follow.compare_view));
+    out.show_pilot_compare = look_comes_on || (new_view && !SameViewShown(follow.pilot, follow.compare_view));
     if (out.show_pilot_compare) follow.compare_view = follow.pilot;
     if (new_view) {
         follow.applied_view = follow.views_taken;

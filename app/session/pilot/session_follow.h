@@ -60,8 +60,8 @@ struct FollowOutcome {
     bool show_pilot_look = false;  // grade and flips of the pilot
     // The pilot's compare (A/B on, view, wipe) goes on screen only as the
     // look comes on or the pilot's view changes: between the two, and when
-    // the same view comes again (the resend each newcomer brings), a track B
-    // this seat loads itself stays on screen.
+    // the same view comes again (the resend each newcomer brings, or a fitted
+    // pilot's new fit zoom), a track B this seat loads itself stays on screen.
     bool show_pilot_compare = false;
     bool restore_own_look = false;  // following ended: the row's own look comes back
     double wake_at = -1.0;          // the tick wanted by then (seconds); negative none

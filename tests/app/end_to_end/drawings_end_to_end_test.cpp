@@ -815,17 +815,17 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItB
     const int mx = window->x + static_cast<int>((moved_grip[0].get<double>() + moved_grip[2].get<double>()) / 2);
     const int my = window->y + static_cast<int>((moved_grip[1].get<double>() + moved_grip[3].get<double>()) / 2);
     PointerTo(*player, {mx, my});
-    // Two clicks a drawn frame apart: on a slow machine two quick ones can fall into one frame and read as one.
-    ASSERT_TRUE(Xdotool({"click", "1"}));
-    Status(*player);
-    ASSERT_TRUE(Xdotool({"click", "1"}));
+    // A user's quick double-click, sent as one: the player times each press by
+    // its event, so a slow frame between them must not split the pair, while a
+    // round trip to the player between the clicks would make them seconds apart.
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
     EXPECT_TRUE(WaitFor(
         [&] {
             bar = Status(*player)["paint_bar"];
             return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
         },
         20s))
-        << home.dump() << " " << bar["place"].dump();
+        << home.dump() << " " << bar["place"].dump() << " " << Status(*player)["redraw"]["pointer_input"].dump();
 
     // A press and release without a move leaves the bar where it is.
     PointerTo(*player, {gx, gy});

@@ -637,8 +637,9 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
 
 // A follower that puts a clip on its own track B is answered "ok" and shows
 // it: the pilot, which compares nothing, sets the follower's compare again
-// only when its view next changes, never on the ticks between nor when a
-// newcomer's arrival sends the same view again.
+// only when its view next changes, never on the ticks between, nor when a
+// newcomer's arrival sends the same view again, nor when its window's size
+// gives its fitted picture another zoom.
 TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     std::unique_ptr<PlayerProcess> host, guest;
     json created;
@@ -668,6 +669,13 @@ TEST_F(SessionEndToEnd, AFollowersOwnTrackBShowsUntilThePilotsViewChanges) {
     // The pilot's playhead moves, its view does not: B stays on screen.
     AskOk(*host, {{"cmd", "seek"}, {"frame", 50}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 50; }, 30s)) << SeatStatus(*guest).dump();
+    EXPECT_TRUE(b_on_screen()) << status["playback"].dump() << "\n" << status["track_b"].dump();
+
+    // The pilot's window changes size: its picture, still fitted, gets another fit
+    // zoom, which this seat does not show (it fits its own): B stays on screen.
+    const uint64_t applied_before_resize = applied();
+    AskOk(*host, {{"cmd", "set-window-size"}, {"width", 960}, {"height", 500}});
+    ASSERT_TRUE(WaitFor([&] { return applied() > applied_before_resize; }, 30s)) << SeatStatus(*guest).dump();
     EXPECT_TRUE(b_on_screen()) << status["playback"].dump() << "\n" << status["track_b"].dump();
 
     // The pilot's view changes: its compare, off, is the follower's too, and B stays loaded.

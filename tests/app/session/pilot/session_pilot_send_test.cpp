@@ -312,6 +312,25 @@ TEST_F(FollowPilotFramingTest, ThePilotsCompareComesWithTheLookAndWithEachChange
     EXPECT_FALSE(TickAt(1.7).show_pilot_compare);
 }
 
+// A fitted pilot whose viewer changes size (its window or panels laid out
+// anew, slow on a busy machine) sends a new fit zoom; the follower shows its
+// own fit either way, so its own track B stays. A flip is a changed view.
+TEST_F(FollowPilotFramingTest, AFittedPilotsNewFitZoomLeavesTheFollowersCompareAlone) {
+    PilotView pilot;
+    pilot.view = ViewState{true, 1.39f, 0.0f, 0.0f};
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 0.9), 2);
+    EXPECT_TRUE(TickAt(1.0).show_pilot_compare) << "the look comes on";
+    pilot.view = ViewState{true, 1.12f, 0.0f, 0.0f};
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 1.15), 3);
+    EXPECT_FALSE(TickAt(1.2).show_pilot_compare) << "the same fitted view at another fit zoom";
+    pilot.flip_h = true;
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 1.25), 4);
+    EXPECT_TRUE(TickAt(1.3).show_pilot_compare) << "a flip";
+    pilot.view = ViewState{false, 1.12f, 0.0f, 0.0f};
+    TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 1.35), 5);
+    EXPECT_TRUE(TickAt(1.4).show_pilot_compare) << "fit left at the same zoom";
+}
+
 TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
     struct Case {
         bool playing, reverse;
