@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include "media/decode/ffmpeg_owners.h"
@@ -48,8 +49,9 @@ std::unique_ptr<AVCodecContext, CodecFree> OpenDecoder(const AVCodecParameters& 
     codec->thread_type = FF_THREAD_SLICE;
     codec->thread_count = threads;
     if (IsLengthPrefixedH264(parameters)) {
-        codec->thread_count = 1;       // headers only
-        codec->error_concealment = 0;  // the rest of the cut picture is missing: nothing to hide
+        codec->thread_count = 1;                 // headers only
+        codec->error_concealment = 0;            // the rest of the cut picture is missing: nothing to hide
+        codec->log_level_offset = AV_LOG_TRACE;  // nor to report, where FFmpeg's log is shown
     }
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return nullptr;
     return codec;
