@@ -9,7 +9,8 @@
 // start to its exit less the start of a program that opens no file
 // ("ffmpeg -version", timed each round). Beside it, by ffmpeg's own
 // "-benchmark" clock, which starts once the input is open and probed, against
-// ours from the opened clip (the opening is printed apart). The
+// ours from the opened clip (each side's opening is printed apart, ffmpeg's
+// as its wall clock less its own clock and the bare start). The
 // path before the full-chroma converter (every frame through swscale) runs
 // too, as "swscale". The sides take turns, three rounds of each clip, so a
 // passing burst of load on a shared machine falls on all; medians, spread and
@@ -118,7 +119,7 @@ struct Run {
     double rate = 0.0;         // frames a second from the opened clip, 0 on failure
     double fromOpen = 0.0;     // frames a second from the file's open
     double cpuPerFrame = 0.0;  // processor seconds a frame
-    double opening = 0.0;      // ours: seconds to open the clip
+    double opening = 0.0;      // seconds to open the clip (ffmpeg's: its wall clock less its decode and start)
 };
 
 // The player's decoder from the opened clip to its end.
@@ -153,6 +154,7 @@ Run FfmpegRun(const Clip& clip, int32_t cpus) {
     if (wall <= 0.0 || seconds <= 0.0) return run;
     run.rate = clip.frames / seconds;
     run.fromOpen = clip.frames / std::max(wall - startOnly, seconds);
+    run.opening = std::max(wall - startOnly - seconds, 0.0);
     run.cpuPerFrame =
         (benchmedia::FFmpegBenchSeconds(errors, "utime") + benchmedia::FFmpegBenchSeconds(errors, "stime")) /
         clip.frames;
@@ -207,16 +209,16 @@ void PrintClip(const Clip& clip, const Side& oursSide, const Side& planesSide, c
         "frames/s\n"
         "  %-20s ratio RGB %.3f (%.3f-%.3f)  goal >= %.2f: %s;  planes %.3f (%.3f-%.3f): %s\n"
         "  %-20s by ffmpeg's own clock: RGB %.3f (%.3f-%.3f), planes %.3f (%.3f-%.3f), swscale %.3f (%.3f-%.3f)  "
-        "(ours opens in %.0f ms)\n"
+        "(opens in %.0f ms, ffmpeg in %.0f)\n"
         "  %-20s processor ms a frame: RGB %.1f, planes %.1f, ffmpeg %.1f; ffmpeg / ours %.3f (%.3f-%.3f), "
         "planes %.3f (%.3f-%.3f)\n",
         clip.title, o.median, o.low, o.high, p.median, p.low, p.high, f.median, f.low, f.high, "", r.median, r.low,
         r.high, kGoal, r.median >= kGoal ? "met" : "NOT MET", rp.median, rp.low, rp.high,
         rp.median >= kGoal ? "met" : "NOT MET", "", own.median, own.low, own.high, ownPlanes.median, ownPlanes.low,
-        ownPlanes.high, before.median, before.low, before.high, 1000.0 * FiguresOf(oursSide.openings).median, "",
-        1000.0 * FiguresOf(oursSide.cpuPerFrame).median, 1000.0 * FiguresOf(planesSide.cpuPerFrame).median,
-        1000.0 * FiguresOf(ffmpegSide.cpuPerFrame).median, cpu.median, cpu.low, cpu.high, cpuPlanes.median,
-        cpuPlanes.low, cpuPlanes.high);
+        ownPlanes.high, before.median, before.low, before.high, 1000.0 * FiguresOf(oursSide.openings).median,
+        1000.0 * FiguresOf(ffmpegSide.openings).median, "", 1000.0 * FiguresOf(oursSide.cpuPerFrame).median,
+        1000.0 * FiguresOf(planesSide.cpuPerFrame).median, 1000.0 * FiguresOf(ffmpegSide.cpuPerFrame).median,
+        cpu.median, cpu.low, cpu.high, cpuPlanes.median, cpuPlanes.low, cpuPlanes.high);
 }
 
 bool Chosen(const Clip& clip, int argc, char** argv) {

@@ -214,7 +214,7 @@ void FFmpegDecoder::SetReadDeadline(std::chrono::steady_clock::time_point deadli
 
 bool FFmpegDecoder::OpenFFmpeg() {
     std::string why;
-    if (!OpenMediaContainer(path, &formatContext, why)) {
+    if (!OpenMediaContainer(path, &formatContext, why, ContainerRead::kStreamFactsOnThreads)) {
         Log("Error: Could not open file: " + path);
         Log("The file was not opened: " + why + ".");
         return false;

@@ -22,6 +22,7 @@ extern "C" {
 }
 
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_owners.h"
 #include "media/decode/media_container.h"
 
 namespace {
@@ -43,10 +44,6 @@ enum class SeekOutcome {
     OutOfMemory,
     CardFailed,
     Stopped,
-};
-
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
 // The allocation-refusal test hook: on a thread that takes part, a refusal

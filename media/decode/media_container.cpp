@@ -1,5 +1,8 @@
 #include "media/decode/media_container.h"
 
+#include "media/decode/first_picture_facts.h"
+#include "platform/threads.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,14 @@ int InterruptAfterDeadline(void* opaque) {
 
 void SetDeadline(AVFormatContext* context, intptr_t ticks) { context->opaque = reinterpret_cast<void*>(ticks); }
 
+int ReadStreamFacts(AVFormatContext& context, ContainerRead read) {
+    if (read == ContainerRead::kStreamFactsOnThreads) {
+        const PictureFacts facts = LearnFirstPictureFacts(context, static_cast<int32_t>(UsableHardwareThreads()));
+        if (facts == PictureFacts::kUnwound) return AVERROR(EIO);
+    }
+    return avformat_find_stream_info(&context, nullptr);
+}
+
 }  // namespace
 
 bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std::string& error, ContainerRead read,
@@ -72,7 +83,7 @@ bool OpenMediaContainer(const std::string& path, AVFormatContext** context, std:
     const AVInputFormat* format = demuxer != nullptr ? av_find_input_format(demuxer) : nullptr;
     int result = avformat_open_input(&opened, url.c_str(), format, &options);  // frees `opened` on failure
     av_dict_free(&options);
-    if (result >= 0 && read == ContainerRead::kStreamFacts) result = avformat_find_stream_info(opened, nullptr);
+    if (result >= 0 && read != ContainerRead::kHeaderOnly) result = ReadStreamFacts(*opened, read);
     if (result < 0) {
         avformat_close_input(&opened);
         error = Clock::now() >= deadline ? "it did not open within " + std::to_string(kOpenPatience.count()) + " s"

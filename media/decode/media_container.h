@@ -9,8 +9,10 @@ struct AVFormatContext;
 
 // How much of the file an open reads: its header alone (what the demuxer
 // finds there, no picture decoded), or the stream facts too, which FFmpeg
-// learns by decoding the first frames of each stream.
-enum class ContainerRead { kHeaderOnly, kStreamFacts };
+// learns by decoding the first frames of each stream on one thread; or the
+// same facts with a movie's first picture read on the processors' threads
+// where it can be (first_picture_facts.h).
+enum class ContainerRead { kHeaderOnly, kStreamFacts, kStreamFactsOnThreads };
 
 // Opens `path` into `*context` and reads its header, then its stream facts
 // unless told not to (null on failure, with the reason in `error`). A

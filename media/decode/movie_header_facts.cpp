@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "media/decode/camera_raw_backends.h"
+#include "media/decode/ffmpeg_owners.h"
 #include "media/decode/media_container.h"
 #include "media/decode/proxy_output_size.h"
 #include "foundation/text.h"
@@ -30,19 +31,6 @@ constexpr std::string_view kSampleTableExtensions[] = {"mov", "mp4", "m4v", "qt"
 // A decoder that reorders frames hands out its first picture a few packets
 // in; one that gives none this far is left to the full open.
 constexpr int kMostPacketsForAPicture = 32;
-
-struct ContainerClose {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 // The stream the decoder plays: the first video stream that is no cover picture.
 int32_t PlayedVideoStream(const AVFormatContext& context) {
