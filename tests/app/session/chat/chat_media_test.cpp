@@ -15,9 +15,9 @@
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_media.h"
 #include "app/session/state/session_chat.h"
-#include "tests/support/headless_imgui.h"
 #include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/headless_frame.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(ChatCitations, PickedEmojiAndShotsJoinTheDraftOnlyWhenTheyFit) {
 // citation picks from are read only while their pop-up is open, so a long
 // playlist costs the chat nothing until it is asked for.
 TEST(ChatCitations, ShotNamesAreReadOnlyWhileTheCitationPopUpIsOpen) {
-    HeadlessImGui interface(ImVec2(1280.0f, 720.0f));
+    testsupport::HeadlessFrames frames(ImVec2(1280.0f, 720.0f));
     int reads = 0;
     const ShotNamesSource names = [&reads] {
         ++reads;
@@ -81,19 +81,11 @@ TEST(ChatCitations, ShotNamesAreReadOnlyWhileTheCitationPopUpIsOpen) {
     };
     ComposerPicks picks;
     const auto frame = [&](ImVec2 pointer, bool pressed) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = pointer;
-        io.MouseDown[0] = pressed;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
-        ImGui::SetNextWindowSize(ImVec2(300.0f, 200.0f));
-        ImGui::Begin("Chat");
-        picks = ComposerPicks{};
-        DrawComposerPickButtons(24.0f, 1.0f, picks);
-        DrawComposerPickPopups(names, 1.0f, picks);
-        ImGui::End();
-        ImGui::Render();
+        frames.Step(pointer, pressed, [&] {
+            picks = ComposerPicks{};
+            DrawComposerPickButtons(24.0f, 1.0f, picks);
+            DrawComposerPickPopups(names, 1.0f, picks);
+        });
     };
     const ImVec2 away(-1.0f, -1.0f);
     for (int shown = 0; shown < 3; ++shown) frame(away, false);
