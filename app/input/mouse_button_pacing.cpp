@@ -57,6 +57,8 @@ struct ButtonPacing {
     // Where the interface was last told the pointer stands.
     bool handed_known = false;
     ImVec2 handed{};
+    // A change (or the press after a pointer's arrival) waits for a later frame.
+    bool changes_wait = false;
 };
 
 ButtonPacing& Pacing() {
@@ -180,6 +182,7 @@ bool HandOutMoveBeforePress(ButtonPacing& pacing, ImGuiIO& io) {
             io.MouseDown[other] = pacing.shown[static_cast<std::size_t>(other)];
         io.MousePos = place;
         NoteHanded(pacing, io);
+        pacing.changes_wait = true;
         glfwPostEmptyEvent();
         return true;
     }
@@ -252,5 +255,8 @@ void PaceMouseButtons() {
     // in one slow frame, would otherwise land where the pointer went.
     if (latest_shown != nullptr) io.MousePos = PlaceOf(*latest_shown);
     NoteHanded(pacing, io);
+    pacing.changes_wait = waiting;
     if (waiting) glfwPostEmptyEvent();
 }
+
+bool MouseChangesWaitForNextFrame() { return Pacing().changes_wait; }

@@ -18,6 +18,10 @@ void KeepEveryMouseButtonChange(GLFWwindow* window);
 // of each button, the pointer put where that change happened, and a wake for
 // the next frame while changes wait.
 void PaceMouseButtons();
+// Whether the frame PaceMouseButtons began leaves a change for the frames
+// after it (the release of a click read whole, the press after the
+// pointer's arrival): such a frame shows a state the next one replaces.
+bool MouseChangesWaitForNextFrame();
 // Around each read of the window system's events (`waits`: a read that
 // waits for them). The library gives no event times: a press is timed by its
 // delivery, and one a read finds queued may have waited there since the

@@ -55,7 +55,7 @@ struct FrameWaitState {
     int32_t ring_count = 0;              // at most kRingSize
     uint64_t total_frames = 0;           // interface frames made, drawn or not
     uint64_t unchanged_frames = 0;       // of those, left undrawn: the window already showed them
-    bool outdated_left_undrawn = false;  // the last frame showed a popup it closed and was not drawn
+    int32_t outdated_left_undrawn = 0;  // outdated frames left undrawn in a row, up to the last one
 };
 
 // A script's command that may change what the window shows: this frame is

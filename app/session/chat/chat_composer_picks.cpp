@@ -64,7 +64,7 @@ void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks) {
         ImGui::OpenPopup(kCitePopup);
 }
 
-void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float scale, ComposerPicks& picks) {
+void DrawComposerPickPopups(const ShotNamesSource& shot_names, float scale, ComposerPicks& picks) {
     (void)scale;
     if (ImGui::BeginPopup(kEmojiPopup)) {
         ImGui::TextUnformatted("Select Emoji:");
@@ -88,10 +88,11 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
     if (ImGui::BeginPopup(kCitePopup)) {
         ImGui::TextUnformatted("Select media to cite:");
         ImGui::Separator();
-        for (size_t k = 0; k < shot_names.size(); ++k) {
+        const std::vector<std::string> names = shot_names();
+        for (size_t k = 0; k < names.size(); ++k) {
             ImGui::PushID(static_cast<int>(k));
-            if (ImGui::MenuItem(shot_names[k].c_str())) picks.cite_shot = shot_names[k];
-            picks.shots.push_back({shot_names[k], session_ui::LastItemRect()});
+            if (ImGui::MenuItem(names[k].c_str())) picks.cite_shot = names[k];
+            picks.shots.push_back({names[k], session_ui::LastItemRect()});
             ImGui::PopID();
         }
         ImGui::EndPopup();
@@ -99,10 +100,8 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
 }
 
 std::vector<std::string> PlaylistShotNames() {
-    std::vector<std::string> names;
-    const PlaylistManager& playlist = Playlist();
-    for (uint64_t k = 0; k < playlist.size(); ++k)
-        names.push_back(std::filesystem::path(playlist.CopyItemAt(k).path).filename().string());
+    std::vector<std::string> names = CopyRowPaths(Playlist());
+    for (std::string& name : names) name = std::filesystem::path(name).filename().string();
     return names;
 }
 

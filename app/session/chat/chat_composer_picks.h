@@ -2,6 +2,7 @@
 // The chat composer's two pickers: the emoji pop-up, whose choice is added to
 // the draft, and the pop-up that cites a shot of the playlist by name. Main
 // thread, inside a frame.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,12 @@ bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& te
 
 // The emoji and cite buttons, `side` across, from the cursor on one line.
 void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks);
+// The names a citation can pick from, asked only while its pop-up is open:
+// the composer is drawn every frame, and a long playlist's names are not
+// worth reading for a pop-up nobody opened.
+using ShotNamesSource = std::function<std::vector<std::string>()>;
 // Their pop-ups, while open.
-void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float scale, ComposerPicks& picks);
+void DrawComposerPickPopups(const ShotNamesSource& shot_names, float scale, ComposerPicks& picks);
 // The file names of the playlist's rows, in row order.
 std::vector<std::string> PlaylistShotNames();
 // The draft with `text` added (the emoji) or "@name " after a space (the

@@ -186,7 +186,7 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     ImGui::SameLine();
     if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
     out.send_button = LastItemRect();
-    DrawComposerPickPopups(PlaylistShotNames(), s, out.picks);
+    DrawComposerPickPopups(PlaylistShotNames, s, out.picks);
 }
 
 }  // namespace chat_view

@@ -102,6 +102,7 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
         if (c.moved_first) {
             const ImVec2 at = NextFramePlace(down);
             EXPECT_FALSE(down) << "the press waits while the pointer's arrival is shown";
+            EXPECT_TRUE(MouseChangesWaitForNextFrame());
             EXPECT_EQ(at.x, c.expected.x);
             EXPECT_EQ(at.y, c.expected.y);
         }
@@ -109,6 +110,7 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
             down = !pressed;
             const ImVec2 at = NextFramePlace(down);
             EXPECT_EQ(down, pressed);
+            EXPECT_EQ(MouseChangesWaitForNextFrame(), pressed) << "the release waits for the frame after the press";
             EXPECT_EQ(at.x, c.expected.x) << (pressed ? "press" : "release");
             EXPECT_EQ(at.y, c.expected.y) << (pressed ? "press" : "release");
         }

@@ -379,7 +379,8 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
 
 // A paused frame that still draws the menu a choice in it closed is left
 // undrawn, and the next turn polls so that the window's new state is drawn at
-// once; never two such frames in a row, nor while playing.
+// once; up to three such frames in a row (a click read whole, the window it
+// opens measured, its tooltip measured), never a fourth, nor while playing.
 TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
     struct Case {
         const char* name;
@@ -388,10 +389,15 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
         std::vector<int> renders;  // after each frame
     } const cases[] = {
         {"a choice, then the menu gone", false, {FinishedFrame::kOutdated, FinishedFrame::kChanges}, {0, 1}},
-        {"two in a row",
+        {"a click, its window and its tooltip",
          false,
-         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated},
-         {0, 1, 1}},
+         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kChanges},
+         {0, 0, 0, 1}},
+        {"four in a row",
+         false,
+         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated,
+          FinishedFrame::kOutdated},
+         {0, 0, 0, 1, 1}},
         {"while playing", true, {FinishedFrame::kOutdated}, {1}},
     };
     for (const Case& c : cases) {

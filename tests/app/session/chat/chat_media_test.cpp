@@ -8,12 +8,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_media.h"
 #include "app/session/state/session_chat.h"
 #include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/headless_frame.h"
 
 namespace {
 
@@ -63,6 +67,33 @@ TEST(ChatCitations, PickedEmojiAndShotsJoinTheDraftOnlyWhenTheyFit) {
     EXPECT_STREQ(draft, "see @a.mov :ok:");
     EXPECT_FALSE(CiteShotInChatInput(draft, sizeof draft, "b"));
     EXPECT_STREQ(draft, "see @a.mov :ok:");
+}
+
+// The composer draws its pickers every frame a chat is shown: the names a
+// citation picks from are read only while their pop-up is open, so a long
+// playlist costs the chat nothing until it is asked for.
+TEST(ChatCitations, ShotNamesAreReadOnlyWhileTheCitationPopUpIsOpen) {
+    testsupport::HeadlessFrames frames(ImVec2(1280.0f, 720.0f));
+    int reads = 0;
+    const ShotNamesSource names = [&reads] {
+        ++reads;
+        return std::vector<std::string>{"a.mov", "b.mov"};
+    };
+    ComposerPicks picks;
+    const auto frame = [&](ImVec2 pointer, bool pressed) {
+        frames.Step(pointer, pressed, [&] {
+            picks = ComposerPicks{};
+            DrawComposerPickButtons(24.0f, 1.0f, picks);
+            DrawComposerPickPopups(names, 1.0f, picks);
+        });
+    };
+    const ImVec2 away(-1.0f, -1.0f);
+    for (int shown = 0; shown < 3; ++shown) frame(away, false);
+    EXPECT_EQ(reads, 0) << "the pop-up is closed";
+    const ImVec2 cite((picks.cite_button.x1 + picks.cite_button.x2) / 2, (picks.cite_button.y1 + picks.cite_button.y2) / 2);
+    for (const bool pressed : {false, true, false, false}) frame(cite, pressed);
+    EXPECT_GT(reads, 0) << "the cite button's click opened it";
+    EXPECT_EQ(picks.shots.size(), 2u);
 }
 
 // A reply's draft replaces what was typed, cut before a character that would
