@@ -78,10 +78,12 @@ TEST_F(KeymapEndToEnd, AMigratedKeymapFiresOnExactChords) {
     EXPECT_EQ(written["5"]["key2"], 526);
     EXPECT_EQ(written["47"]["key"], 0) << "Redo gave its chord up";
     EXPECT_FALSE(std::filesystem::exists(Profile() / "keymap.json.tmp"));
-    const std::string log = player.Log();
-    EXPECT_NE(log.find("[Keymap] Redo: its default chord is one of your own bindings, left unbound"),
-              std::string::npos);
-    EXPECT_NE(log.find("[Keymap] Toggle Fullscreen: F11 toggles it, Escape still leaves it"), std::string::npos);
+    // The log is written out after the file, at the loop's next turn.
+    const auto logged = [&](const char* line) {
+        return testsupport::WaitFor([&] { return player.Log().find(line) != std::string::npos; }, 30s);
+    };
+    EXPECT_TRUE(logged("[Keymap] Redo: its default chord is one of your own bindings, left unbound")) << player.Log();
+    EXPECT_TRUE(logged("[Keymap] Toggle Fullscreen: F11 toggles it, Escape still leaves it"));
 
     // The launch plays the clip once its first frames are in; pause it after that.
     const auto state_is = [&](const char* state) {
