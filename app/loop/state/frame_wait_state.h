@@ -51,10 +51,10 @@ struct FrameWaitState {
 
     // Window-system times of the last frame ends.
     std::array<double, kRingSize> frame_times{};
-    int32_t ring_position = 0;           // next slot to write
-    int32_t ring_count = 0;              // at most kRingSize
-    uint64_t total_frames = 0;           // interface frames made, drawn or not
-    uint64_t unchanged_frames = 0;       // of those, left undrawn: the window already showed them
+    int32_t ring_position = 0;          // next slot to write
+    int32_t ring_count = 0;             // at most kRingSize
+    uint64_t total_frames = 0;          // interface frames made, drawn or not
+    uint64_t unchanged_frames = 0;      // of those, left undrawn: the window already showed them
     int32_t outdated_left_undrawn = 0;  // outdated frames left undrawn in a row, up to the last one
 };
 

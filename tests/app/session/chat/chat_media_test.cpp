@@ -90,7 +90,8 @@ TEST(ChatCitations, ShotNamesAreReadOnlyWhileTheCitationPopUpIsOpen) {
     const ImVec2 away(-1.0f, -1.0f);
     for (int shown = 0; shown < 3; ++shown) frame(away, false);
     EXPECT_EQ(reads, 0) << "the pop-up is closed";
-    const ImVec2 cite((picks.cite_button.x1 + picks.cite_button.x2) / 2, (picks.cite_button.y1 + picks.cite_button.y2) / 2);
+    const ImVec2 cite((picks.cite_button.x1 + picks.cite_button.x2) / 2,
+                      (picks.cite_button.y1 + picks.cite_button.y2) / 2);
     for (const bool pressed : {false, true, false, false}) frame(cite, pressed);
     EXPECT_GT(reads, 0) << "the cite button's click opened it";
     EXPECT_EQ(picks.shots.size(), 2u);
