@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +53,23 @@ TEST(AnswerMatching, TakesOnlyTheAnswerToTheCommandSent) {
     }
 }
 
+// A program that only waits, connected to this test's own listener in the
+// player's place.
+struct StandInPlayer {
+    TcpSocket listener;
+    testsupport::TempDir home;
+    std::unique_ptr<testsupport::PlayerProcess> player;
+
+    bool Connected() {
+        uint16_t port = 0;
+        std::string error;
+        if (!ListenOnLoopback(0, listener, port, error)) return false;
+        player = std::make_unique<testsupport::PlayerProcess>(home.Path(), std::vector<std::string>{"60"},
+                                                              std::vector<std::string>{}, "/bin/sleep");
+        return player->Connect(port, 10s);
+    }
+};
+
 // The stand-in player's side: takes the harness's connection and reads its
 // first ask.
 bool AcceptAndReadAsk(TcpSocket& listener, TcpSocket& peer) {
@@ -71,13 +90,10 @@ bool AcceptAndReadAsk(TcpSocket& listener, TcpSocket& peer) {
 // frame wait thirty seconds and each ask a write limit, stretched by the
 // load, after a case's player quit).
 TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
-    TcpSocket listener;
-    uint16_t port = 0;
-    std::string error;
-    ASSERT_TRUE(ListenOnLoopback(0, listener, port, error)) << error;
-    testsupport::TempDir home;
-    testsupport::PlayerProcess player(home.Path(), {"60"}, {}, "/bin/sleep");
-    ASSERT_TRUE(player.Connect(port, 10s));
+    StandInPlayer stand_in;
+    ASSERT_TRUE(stand_in.Connected());
+    TcpSocket& listener = stand_in.listener;
+    testsupport::PlayerProcess& player = *stand_in.player;
     std::thread answer_once([&listener] {
         TcpSocket peer;
         if (AcceptAndReadAsk(listener, peer))
@@ -98,13 +114,10 @@ TEST(AnswerMatching, AChannelThePlayerClosedFailsEveryAskAtOnce) {
 // Before the answer to an ask, a busy player may send an event and the late
 // answer to an earlier ask that gave up: the harness reads past both.
 TEST(AnswerMatching, AnAskReadsPastEventsAndLateAnswersToItsOwnAnswer) {
-    TcpSocket listener;
-    uint16_t port = 0;
-    std::string error;
-    ASSERT_TRUE(ListenOnLoopback(0, listener, port, error)) << error;
-    testsupport::TempDir home;
-    testsupport::PlayerProcess player(home.Path(), {"60"}, {}, "/bin/sleep");
-    ASSERT_TRUE(player.Connect(port, 10s));
+    StandInPlayer stand_in;
+    ASSERT_TRUE(stand_in.Connected());
+    TcpSocket& listener = stand_in.listener;
+    testsupport::PlayerProcess& player = *stand_in.player;
     std::thread answer_late([&listener] {
         TcpSocket peer;
         if (!AcceptAndReadAsk(listener, peer)) return;
