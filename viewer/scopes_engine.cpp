@@ -96,15 +96,6 @@ void ScopesEngine::WarmReadback() {
     saved.Restore();
 }
 
-void ScopesEngine::WarmReadbackOnceRested(bool resting, double now_seconds) {
-    if (!resting) {
-        rest_since_ = -1.0;
-        return;
-    }
-    if (rest_since_ < 0.0) rest_since_ = now_seconds;
-    if (now_seconds - rest_since_ >= kWarmAfterRestSeconds) WarmReadback();
-}
-
 void ScopesEngine::CollectOpeningReadback() {
     if (!opening_capture_) return;
     opening_capture_ = false;

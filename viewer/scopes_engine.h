@@ -61,11 +61,6 @@ public:
     // second on a busy machine), which would otherwise delay the frame that
     // opens the scopes. The main thread, its GL context current.
     void WarmReadback();
-    // Calls WarmReadback once the player has rested (nothing playing, nothing
-    // waited on) for kWarmAfterRestSeconds, so that the copy never delays a
-    // picture just shown or the answer a script asks for right after it.
-    void WarmReadbackOnceRested(bool resting, double now_seconds);
-    static constexpr double kWarmAfterRestSeconds = 0.5;
     ScopesStatus GetStatus() const;
 
     static void Compute(const ScopeImage& image, const ScopeComputeParams& params, ScopeResults& results) {
@@ -107,7 +102,6 @@ private:
     bool gl_failed_ = false;
     bool start_failed_logged_ = false;
     bool warmed_ = false;           // WarmReadback ran
-    double rest_since_ = -1.0;      // when the rest WarmReadbackOnceRested counts began; negative none
     bool opening_capture_ = false;  // the next read-back is the first since switching on
 
     uint32_t framebuffer_ = 0, texture_ = 0, pack_buffer_ = 0;

@@ -409,10 +409,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkStage6(glfwGetTime());
     const FrameEndFacts end = FrameEndFactsOf(loop);
     PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
-    // Once the player has rested on a shown picture a moment, the scopes'
-    // copy is readied for the frame that will open them.
-    TheScopesEngine().WarmReadbackOnceRested(!end.playback_advances && !end.busy && state.shown_frame_a >= 0,
-                                             glfwGetTime());
+    // Once the player rests on a shown picture, the scopes' copy is readied
+    // for the frame that will open them.
+    if (!end.playback_advances && !end.busy && state.shown_frame_a >= 0) TheScopesEngine().WarmReadback();
     RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
 }

@@ -200,19 +200,14 @@ TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     engine.SetEnabled(false, 0);
 }
 
-// The copy the scopes read through is made once ahead, while they are off
-// and the player has rested a moment, so that the driver has built what it
-// needs before the frame that opens them: nothing of it stays (no GL objects, no capture counted, no result),
+// The copy the scopes read through is made once ahead, while they are off,
+// so that the driver has built what it needs before the frame that opens
+// them: nothing of it stays (no GL objects, no capture counted, no result),
 // it is not made again, and the opening still reads its own picture.
 TEST(ScopesEngine, TheReadBackIsWarmedOnceAheadAndLeavesNothing) {
     const fake_gl::Installed fakes;
     ScopesEngine engine;
-    const double rest = ScopesEngine::kWarmAfterRestSeconds;
-    engine.WarmReadbackOnceRested(true, 10.0);              // a picture just shown: not yet
-    engine.WarmReadbackOnceRested(false, 10.0 + rest / 2);  // an input or a play ends the rest
-    engine.WarmReadbackOnceRested(true, 10.0 + rest);
-    EXPECT_EQ(fake_gl::g_read_backs, 0) << "the rest counts from its start";
-    engine.WarmReadbackOnceRested(true, 10.0 + 2 * rest);
+    engine.WarmReadback();
     EXPECT_EQ(fake_gl::g_read_backs, 1);
     engine.WarmReadback();
     EXPECT_EQ(fake_gl::g_read_backs, 1) << "once";
