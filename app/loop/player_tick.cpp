@@ -121,7 +121,6 @@
 #include "ui/theme_follow_system.h"
 #include "viewer/toast_overlay.h"
 #include "viewer/frame_textures.h"
-#include "viewer/scopes_engine.h"
 
 namespace {
 
@@ -407,11 +406,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
     UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
-    const FrameEndFacts end = FrameEndFactsOf(loop);
-    PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
-    // Once the player rests on a shown picture, the scopes' copy is readied
-    // for the frame that will open them.
-    if (!end.playback_advances && !end.busy && state.shown_frame_a >= 0) TheScopesEngine().WarmReadback();
+    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
     RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
 }
