@@ -84,4 +84,8 @@ TEST(KvorBC6HExports, TheLibraryWorksThroughDlopen) {
     decodeBlock(block, tile, 4, 16);
     EXPECT_EQ(0x3C00, tile[3]);
     dlclose(library);
+    // Its pool's threads still run inside it: unloading leaves it mapped.
+    void* still = dlopen(testsupport::kBc6hLibraryPath, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(nullptr, still) << "the library was unloaded under its own threads";
+    if (still != nullptr) dlclose(still);
 }
