@@ -72,6 +72,9 @@ bool KeepUpToFirstSliceHeader(AVPacket& packet, int lengthBytes) {
             packet.size = position + lengthBytes + static_cast<int>(kept);
             return true;
         }
+        // A unit longer than what is left of the packet (a damaged or hostile
+        // file) ends the walk, never moves it back.
+        if (length > static_cast<uint32_t>(packet.size - position - lengthBytes)) return false;
         position += lengthBytes + static_cast<int>(length);
     }
     return false;
