@@ -25,7 +25,7 @@ TcFrameRead ReadBandFrame(const RAMCache* cache, const std::string& key, int32_t
     if (cache == nullptr || !RunningFlag().load(std::memory_order_acquire)) return {};
     FrameDataPtr held = cache->Get(FrameID(key, frame, layer));
     if (!held || held->state != kFrameStateReady || !held->pixels || held->placeholder) return {};
-    held = CpuPixelsOfGpuFrame(held);
+    held = CpuPixelsOfGpuFrame(held, true);  // the band's and the checker's own workers
     if (!held || !held->pixels || held->kind != kFrameKindCpuPixels) return {};
     const int32_t type = SampleTypeOf(held->gl_type);
     if (type < 0) return {};

@@ -2,7 +2,9 @@
 // The difference band's frame reader over the RAM cache: a frame is taken
 // only when the cache holds it decoded, with pixels and not as a failure
 // placeholder; a frame still held as a GPU packet is read through its CPU
-// twin. Nothing is ever decoded here.
+// twin, made on the calling worker when it must be (the program's own GPU
+// pictures are decoded again from their file for it). Called off the main
+// thread only.
 #include <cstdint>
 #include <string>
 

@@ -235,7 +235,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallClipProbeServices();
     InstallCameraRawBackends();
     InstallFlashRendering();
-    SetOwnFormatCpuTwinSource([](const FrameDataPtr& frame) { return KvorGpuCpuTwinOf(frame, KvorCpuTwinSlot()); });
+    InstallKvorCpuTwinSource();
     SetMemoryRulesCache(ram_cache);
 }
 

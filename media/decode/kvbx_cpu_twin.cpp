@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/main_loop_wake.h"
+#include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 #include "platform/main_thread.h"
@@ -24,6 +25,10 @@ std::string TwinKey(const FrameData& frame, const KvbxGpuJobFacts& facts) {
     return facts.path + "|" + std::to_string(facts.layer) + "|" + std::to_string(facts.scale) + "|" +
            (facts.withAlpha ? "a" : "o") + "|" + frame.id.path + "|" + std::to_string(frame.id.frame) + "|" +
            std::to_string(frame.id.layer) + "|" + std::to_string(frame.stamp);
+}
+
+bool ReadKvbxGpuFrame(const FrameDataPtr& frame, KvbxGpuJobFacts& facts) {
+    return frame && frame->kind == kFrameKindGpuOwnFormat && frame->pixels && ReadKvbxGpuJob(*frame->pixels, facts);
 }
 
 }  // namespace
@@ -63,8 +68,7 @@ std::function<FrameDataPtr()> KvorTwinMaker(const FrameData& gpuFrame, const Kvb
 
 FrameDataPtr KvorGpuCpuTwinOf(const FrameDataPtr& frame, CpuTwinSlot& slot) {
     KvbxGpuJobFacts facts;
-    if (!frame || frame->kind != kFrameKindGpuOwnFormat || !frame->pixels || !ReadKvbxGpuJob(*frame->pixels, facts))
-        return nullptr;
+    if (!ReadKvbxGpuFrame(frame, facts)) return nullptr;
     CpuTwinJob job{TwinKey(*frame, facts), KvorTwinMaker(*frame, facts),
                    [] { RequestMainLoopWakeBits(kWakeCpuTwinReady); }};
     return RequestCpuTwin(slot, std::move(job));
@@ -74,4 +78,12 @@ CpuTwinSlot& KvorCpuTwinSlot() {
     static CpuTwinSlot* const slot = new CpuTwinSlot("qj-kvor-cpu-twin");  // a worker may outlive static teardown
     DOVRANE_MAIN_THREAD_STATIC(slot);
     return *slot;
+}
+
+void InstallKvorCpuTwinSource() {
+    SetOwnFormatCpuTwinSource([](const FrameDataPtr& frame, bool now) -> FrameDataPtr {
+        if (!now) return KvorGpuCpuTwinOf(frame, KvorCpuTwinSlot());
+        KvbxGpuJobFacts facts;
+        return ReadKvbxGpuFrame(frame, facts) ? KvorTwinMaker(*frame, facts)() : nullptr;
+    });
 }

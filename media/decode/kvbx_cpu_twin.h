@@ -31,5 +31,9 @@ std::function<FrameDataPtr()> KvorTwinMaker(const FrameData& gpuFrame, const Kvb
 // is not a readable "KVG1" frame.
 FrameDataPtr KvorGpuCpuTwinOf(const FrameDataPtr& frame, CpuTwinSlot& slot);
 
-// The process's slot for ".kvbx" twins.
+// The process's slot for ".kvbx" twins (the main thread's alone).
 CpuTwinSlot& KvorCpuTwinSlot();
+
+// Installs the process's twins as the CPU views' source: `now` decodes the
+// twin on the calling worker, otherwise it comes through the process's slot.
+void InstallKvorCpuTwinSource();

@@ -131,7 +131,7 @@ FrameDataPtr CpuPixelsOfBc6hFrame(const FrameData& frame) {
 
 struct OwnFormatTwinSource {
     std::mutex mutex;
-    std::function<FrameDataPtr(const FrameDataPtr&)> source;
+    std::function<FrameDataPtr(const FrameDataPtr&, bool)> source;
 };
 
 OwnFormatTwinSource& TwinSource() {
@@ -139,25 +139,25 @@ OwnFormatTwinSource& TwinSource() {
     return source;
 }
 
-FrameDataPtr OwnFormatTwin(const FrameDataPtr& frame) {
-    std::function<FrameDataPtr(const FrameDataPtr&)> source;
+FrameDataPtr OwnFormatTwin(const FrameDataPtr& frame, bool now) {
+    std::function<FrameDataPtr(const FrameDataPtr&, bool)> source;
     {
         std::lock_guard lock(TwinSource().mutex);
         source = TwinSource().source;
     }
-    return source ? source(frame) : nullptr;
+    return source ? source(frame, now) : nullptr;
 }
 
 }  // namespace
 
-void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source) {
+void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&, bool)> source) {
     std::lock_guard lock(TwinSource().mutex);
     TwinSource().source = std::move(source);
 }
 
-FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame) {
+FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame, bool now) {
     if (!frame || frame->kind == kFrameKindCpuPixels) return frame;
-    if (frame->kind == kFrameKindGpuOwnFormat) return OwnFormatTwin(frame);
+    if (frame->kind == kFrameKindGpuOwnFormat) return OwnFormatTwin(frame, now);
     if (frame->kind == kFrameKindGpuProRes) return CpuPixelsOfProResFrame(*frame);
     if (frame->kind == kFrameKindBc6hBlocks) return CpuPixelsOfBc6hFrame(*frame);
     if (frame->kind != kFrameKindGpuYuv || !frame->pixels) return nullptr;

@@ -251,12 +251,28 @@ TEST_F(KvbxTwin, AFrameDecodedAgainGetsATwinOfItsOwn) {
 TEST_F(KvbxTwin, TheCpuViewsAskThroughTheInstalledSource) {
     EXPECT_EQ(CpuPixelsOfGpuFrame(GpuFrame(1.0f)), nullptr) << "no source installed";
     CpuTwinSlot slot("qj-kvor-cpu-twin");
-    SetOwnFormatCpuTwinSource([&slot](const FrameDataPtr& frame) { return KvorGpuCpuTwinOf(frame, slot); });
+    SetOwnFormatCpuTwinSource([&slot](const FrameDataPtr& frame, bool) { return KvorGpuCpuTwinOf(frame, slot); });
     const FrameDataPtr gpu = GpuFrame(1.0f);
     const FrameDataPtr twin = TwinWhenReady([&] { return CpuPixelsOfGpuFrame(gpu); });
     SetOwnFormatCpuTwinSource({});
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->width, 32);
+}
+
+// The technical check and the difference band read pictures on their own
+// workers: the process's source makes the twin there, at once, and never
+// touches the main thread's slot.
+TEST_F(KvbxTwin, AWorkerAskingNowGetsTheTwinMadeOnItsOwnThread) {
+    InstallKvorCpuTwinSource();
+    const FrameDataPtr gpu = GpuFrame(1.0f);
+    FrameDataPtr twin;
+    std::thread([&] { twin = CpuPixelsOfGpuFrame(gpu, true); }).join();
+    SetOwnFormatCpuTwinSource({});
+    ASSERT_NE(twin, nullptr);
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(DecodeImage(path_, plain, 0, 1.0f, 16, true, false, nullptr).ok);
+    EXPECT_EQ(*twin->pixels, plain);
+    EXPECT_EQ(twin->id.frame, 3);
 }
 
 TEST_F(KvbxTwin, APictureGoneSinceTheGpuDecodeGivesNoTwin) {
