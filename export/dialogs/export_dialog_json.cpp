@@ -156,6 +156,9 @@ void AddFormStateJson(const ExportWindowLayout& layout, json& out) {
     out["watermark_text"] = layout.watermark_text_value;
     out["preset_name_field"] = Rect(layout.preset_name_field);
     out["preset_save_button"] = Rect(layout.preset_save_button);
+    const bool naming = !out["preset_name_field"].is_null();
+    out["preset_name_active"] = naming && layout.preset_name_active;
+    out["preset_name"] = naming ? json(layout.preset_name) : json(nullptr);
     out["use_screen"] = Rect(layout.use_screen);
 }
 

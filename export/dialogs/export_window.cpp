@@ -202,6 +202,8 @@ void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindo
     const bool entered = ImGui::InputTextWithHint("##export_preset_name", "Preset name", form.preset_name.data(),
                                                   form.preset_name.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     layout.preset_name_field = WindowLastItem();
+    layout.preset_name_active = ImGui::IsItemActive();
+    layout.preset_name = form.preset_name.data();
     const bool named = form.preset_name[0] != '\0';
     ImGui::BeginDisabled(!named);
     const bool clicked = ImGui::Button("Save##export_preset_save");

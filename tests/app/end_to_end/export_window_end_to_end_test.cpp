@@ -641,11 +641,15 @@ TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestar
             ASSERT_TRUE(Click(player, "export_window", "/buttons/save_preset"));
             // The field takes the keys as the popup opens; the second time it
             // holds the chosen preset's name, which the typed one replaces.
-            ASSERT_TRUE(WaitFor([&] { return Window(player)["preset_name_field"].is_array(); }, 20s));
-            Ui(player);
+            // Keys sent before the field takes the keyboard (a frame after the
+            // popup shows) are lost, and a slow machine trickles them in a key
+            // a frame: the name is saved only once the field holds it whole.
+            ASSERT_TRUE(WaitFor([&] { return Window(player).value("preset_name_active", false); }, 20s));
             ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
             Ui(player);
             ASSERT_TRUE(Type(way.name));
+            ASSERT_TRUE(WaitFor([&] { return Window(player).value("preset_name", json()) == way.name; }, 20s))
+                << Window(player)["preset_name"];
             if (way.with_enter) {
                 ASSERT_TRUE(testsupport::TypeKeys("Return"));
             } else {
