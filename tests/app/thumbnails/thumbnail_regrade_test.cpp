@@ -76,17 +76,26 @@ TEST(ThumbnailRegradeWorker, GradesCurrentJobsAndDropsStaleEmptyAndMisfitOnes) {
     EXPECT_EQ(worker.Dropped(), 4u);
 }
 
+namespace {
+
+std::optional<ThumbnailRegradeResult> ResultWithin2s(ThumbnailRegradeWorker& worker) {
+    std::optional<ThumbnailRegradeResult> result;
+    for (int i = 0; i < 500 && !result; ++i) {
+        result = worker.TakeResult();
+        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return result;
+}
+
+}  // namespace
+
 TEST(ThumbnailRegradeWorker, ItsThreadGradesUntilStopped) {
     ThumbnailGenerations generations;
     ThumbnailRegradeWorker worker(generations, MarkGrade);
     std::atomic<bool> running{true};
     worker.Start(running);
     worker.Queue(Job(kRegradeCurrentRow, 0, 0.25f));
-    std::optional<ThumbnailRegradeResult> result;
-    for (int i = 0; i < 500 && !result; ++i) {
-        result = worker.TakeResult();
-        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
+    const std::optional<ThumbnailRegradeResult> result = ResultWithin2s(worker);
     worker.Stop();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pixels.front(), 25);
@@ -124,11 +133,7 @@ TEST(ThumbnailRegradeWorker, IdleThreadsSleepUntilAJobComes) {
     // dozens, and every idle player keeps these threads.
     EXPECT_LE(idle_wakes, 4L * ThumbnailRegradeWorker::ThreadCount());
     worker.Queue(Job(kRegradeCurrentRow, 0, 0.25f));
-    std::optional<ThumbnailRegradeResult> result;
-    for (int i = 0; i < 500 && !result; ++i) {
-        result = worker.TakeResult();
-        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
+    const std::optional<ThumbnailRegradeResult> result = ResultWithin2s(worker);
     worker.Stop();
     ASSERT_TRUE(result.has_value()) << "a job queued to idle threads is graded";
 }
