@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,8 +16,9 @@
 
 namespace {
 
-// Short, so a grade drag refreshes the thumbnails while it goes on.
-constexpr auto kEmptyPollPause = std::chrono::milliseconds(8);
+// An idle thread sleeps until a job is queued or its pool stops; it looks
+// this often anyway, for the player's run flag, which clears with no wake.
+constexpr auto kIdleLookPause = std::chrono::milliseconds(250);
 
 // Enough for a strip of 200 within a frame or two on a busy machine; few
 // enough to leave the decode threads their cores.
@@ -38,6 +40,10 @@ ThumbnailRegradeWorker*& InstalledWorker() {
 struct ThumbnailRegradeWorker::Queues {
     moodycamel::ConcurrentQueue<ThumbnailRegradeJob> jobs;
     moodycamel::ConcurrentQueue<ThumbnailRegradeResult> results;
+    // Wakes the idle threads: polling the queue, four threads of every
+    // player woke some 500 times a second to find it empty.
+    std::mutex mutex;
+    std::condition_variable job_queued;
 };
 
 ThumbnailRegradeWorker::ThumbnailRegradeWorker(const ThumbnailGenerations& generations, RegradeGradeFn grade)
@@ -52,8 +58,15 @@ int ThumbnailRegradeWorker::ThreadCount() {
 
 void ThumbnailRegradeWorker::Start(const std::atomic<bool>& running) {
     if (threads_) return;
+    const auto wake = [this] {
+        std::lock_guard lock(queues_->mutex);
+        queues_->job_queued.notify_all();
+    };
     threads_ = WorkerPool::StartLoops(
-        {.thread_name = "qj-thumb-regrad", .workers = static_cast<size_t>(ThreadCount()), .numbered = false},
+        {.thread_name = "qj-thumb-regrad",
+         .workers = static_cast<size_t>(ThreadCount()),
+         .numbered = false,
+         .stop_wake = wake},
         [this, &running](const std::atomic<bool>& stop_asked, size_t) { Work(running, stop_asked); });
 }
 
@@ -61,11 +74,20 @@ void ThumbnailRegradeWorker::Stop() { threads_.reset(); }
 
 void ThumbnailRegradeWorker::Work(const std::atomic<bool>& running, const std::atomic<bool>& stop_asked) {
     while (running.load() && !stop_asked.load()) {
-        if (!RunOne()) std::this_thread::sleep_for(kEmptyPollPause);
+        if (RunOne()) continue;
+        std::unique_lock lock(queues_->mutex);
+        queues_->job_queued.wait_for(lock, kIdleLookPause,
+                                     [&] { return queues_->jobs.size_approx() > 0 || stop_asked.load(); });
     }
 }
 
-void ThumbnailRegradeWorker::Queue(ThumbnailRegradeJob job) { queues_->jobs.enqueue(std::move(job)); }
+void ThumbnailRegradeWorker::Queue(ThumbnailRegradeJob job) {
+    queues_->jobs.enqueue(std::move(job));
+    // Taken before the wake, so that a thread between its look at the queue
+    // and its wait still hears it.
+    std::lock_guard lock(queues_->mutex);
+    queues_->job_queued.notify_one();
+}
 
 bool ThumbnailRegradeWorker::RunOne() {
     ThumbnailRegradeJob job;

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -74,20 +76,66 @@ TEST(ThumbnailRegradeWorker, GradesCurrentJobsAndDropsStaleEmptyAndMisfitOnes) {
     EXPECT_EQ(worker.Dropped(), 4u);
 }
 
+namespace {
+
+std::optional<ThumbnailRegradeResult> ResultWithin2s(ThumbnailRegradeWorker& worker) {
+    std::optional<ThumbnailRegradeResult> result;
+    for (int i = 0; i < 500 && !result; ++i) {
+        result = worker.TakeResult();
+        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return result;
+}
+
+}  // namespace
+
 TEST(ThumbnailRegradeWorker, ItsThreadGradesUntilStopped) {
     ThumbnailGenerations generations;
     ThumbnailRegradeWorker worker(generations, MarkGrade);
     std::atomic<bool> running{true};
     worker.Start(running);
     worker.Queue(Job(kRegradeCurrentRow, 0, 0.25f));
-    std::optional<ThumbnailRegradeResult> result;
-    for (int i = 0; i < 500 && !result; ++i) {
-        result = worker.TakeResult();
-        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
+    const std::optional<ThumbnailRegradeResult> result = ResultWithin2s(worker);
     worker.Stop();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pixels.front(), 25);
+}
+
+namespace {
+
+// How many times this process's threads named `name` have gone to sleep and
+// been woken (their voluntary context switches), summed.
+long WakesOfThreadsNamed(const std::string& name) {
+    long wakes = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string thread_name;
+        if (!std::getline(comm, thread_name) || thread_name != name) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
+    }
+    return wakes;
+}
+
+}  // namespace
+
+TEST(ThumbnailRegradeWorker, IdleThreadsSleepUntilAJobComes) {
+    ThumbnailGenerations generations;
+    ThumbnailRegradeWorker worker(generations, MarkGrade);
+    std::atomic<bool> running{true};
+    worker.Start(running);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = WakesOfThreadsNamed("qj-thumb-regrad");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long idle_wakes = WakesOfThreadsNamed("qj-thumb-regrad") - before;
+    // A few looks at the run flag a thread; a poll of the empty queue makes
+    // dozens, and every idle player keeps these threads.
+    EXPECT_LE(idle_wakes, 4L * ThumbnailRegradeWorker::ThreadCount());
+    worker.Queue(Job(kRegradeCurrentRow, 0, 0.25f));
+    const std::optional<ThumbnailRegradeResult> result = ResultWithin2s(worker);
+    worker.Stop();
+    ASSERT_TRUE(result.has_value()) << "a job queued to idle threads is graded";
 }
 
 TEST(ThumbnailRegradeWorker, ItsThreadsShareAStripAndEachThumbnailComesBackOnce) {
