@@ -80,22 +80,23 @@ public:
         return true;
     }
 
+    // The close is made on the link's thread after the sends asked before it,
+    // as each send is: made from here it could leave before them, and the
+    // link then dropped them (a seat's last message, a companion's "leave").
     void DisconnectAsync() override {
         closing_ = true;
-        websocketpp::lib::error_code ec;
-        bool asked = false;
-        if (connected_) {
-            endpoint_.close(connection_, kGoingAway, "", ec);
-            asked = !ec;
-        }
-        // A peer that never answers the close is cut off after half a second.
-        endpoint_.set_timer(asked ? 500 : 0, [this](websocketpp::lib::error_code const&) {
-            websocketpp::lib::error_code ignored;
-            if (auto connection = endpoint_.get_con_from_hdl(connection_, ignored))
-                connection->get_raw_socket().lowest_layer().close(ignored);
-            endpoint_.stop();
+        const bool was_connected = connected_.exchange(false);
+        asio::post(endpoint_.get_io_service(), [this, connection = connection_, was_connected] {
+            websocketpp::lib::error_code ec;
+            if (was_connected) endpoint_.close(connection, kGoingAway, "", ec);
+            // A peer that never answers the close is cut off after half a second.
+            endpoint_.set_timer(was_connected && !ec ? 500 : 0, [this, connection](websocketpp::lib::error_code const&) {
+                websocketpp::lib::error_code ignored;
+                if (auto open = endpoint_.get_con_from_hdl(connection, ignored))
+                    open->get_raw_socket().lowest_layer().close(ignored);
+                endpoint_.stop();
+            });
         });
-        connected_ = false;
         if (!thread_.joinable()) return;
         std::shared_ptr<std::atomic<bool>> finished = finished_;
         auto worker = std::make_shared<std::thread>(std::move(thread_));

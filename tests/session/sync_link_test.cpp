@@ -237,6 +237,29 @@ TEST_F(SyncLink, AcceptedTextsReachEveryOtherSeatButNeverTheSender) {
     ASSERT_TRUE(WaitUntil([&] { return host->Finished() && guest->Finished() && third->Finished(); }, 10s));
 }
 
+// A seat's last message before it leaves still reaches the room: the close
+// goes out behind every send asked before it.
+TEST_F(SyncLink, TheLastMessageBeforeASeatLeavesStillReachesTheOthers) {
+    auto host = Seat("host", "token");
+    auto guest = Seat("guest");
+    // The guest is seated once the host hears of it.
+    ASSERT_TRUE(WaitUntil([&] { return !host->TakeAllReceived().empty(); }, 10s));
+    const std::string seek =
+        json{{"type", "seek"}, {"session_id", kSession}, {"sender_id", "host"}, {"frame", 9}}.dump();
+    host->Send(seek);
+    host->DisconnectAsync();
+    bool heard = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& text : guest->TakeAllReceived()) heard = heard || text == seek;
+            return heard;
+        },
+        10s));
+    ASSERT_TRUE(WaitUntil([&] { return host->Finished(); }, 10s));
+    guest->DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return guest->Finished(); }, 10s));
+}
+
 // A websocket that never sends a byte holds its sign-in seat only for the
 // first message's short wait, not for the whole sign-in's.
 TEST_F(SyncLink, ASilentConnectionLosesItsSeatAfterTheFirstMessagesWait) {
