@@ -17,7 +17,11 @@
 // the load are printed, and beside them each side's processor seconds a frame
 // (ours from the process's own usage, ffmpeg's from its "utime" and "stime"),
 // which a shared machine's load moves far less than the rates. Words after the options keep the clips whose title
-// holds one of them ("ProRes", "4K").
+// holds one of them ("ProRes", "4K"). With "--film-priority" ours decodes as
+// the player's film threads do, below normal priority (the codec's threads
+// and the batched pictures' workers take it from the thread that opens the
+// clip, the conversion's helpers stay at normal), ffmpeg at normal: what the
+// film threads' rule costs beside busy threads at normal priority.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -36,12 +41,15 @@
 #include "bench/bench_stats.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "bench/bench_folder.h"
+#include "platform/thread_priority_switch.h"
 #include "platform/threads.h"
 
 namespace {
 
 constexpr int kRounds = 3;
 constexpr double kGoal = 1.0;
+constexpr const char* kFilmPriority = "--film-priority";
+bool gFilmPriority = false;
 
 struct Clip {
     const char* title;
@@ -126,7 +134,16 @@ struct Run {
 Run OursRun(const Clip& clip, int32_t cpus, Output output) {
     Run run;
     const double cpuBefore = ProcessSeconds();
-    run.rate = OursRate(clip, cpus, output, run.opening);
+    if (gFilmPriority) {
+        // On a thread of its own, as a film thread: the helpers follow the main thread's priority.
+        std::thread film([&] {
+            SetCurrentThreadLowered(true);
+            run.rate = OursRate(clip, cpus, output, run.opening);
+        });
+        film.join();
+    } else {
+        run.rate = OursRate(clip, cpus, output, run.opening);
+    }
     if (run.rate > 0.0) {
         run.cpuPerFrame = (ProcessSeconds() - cpuBefore) / clip.frames;
         run.fromOpen = clip.frames / (clip.frames / run.rate + run.opening);
@@ -221,6 +238,19 @@ void PrintClip(const Clip& clip, const Side& oursSide, const Side& planesSide, c
         cpu.median, cpu.low, cpu.high, cpuPlanes.median, cpuPlanes.low, cpuPlanes.high);
 }
 
+// Takes "--film-priority" out of the words.
+void TakeFilmPriority(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kFilmPriority) == 0) {
+            gFilmPriority = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+}
+
 bool Chosen(const Clip& clip, int argc, char** argv) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i) {
@@ -233,6 +263,7 @@ bool Chosen(const Clip& clip, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    TakeFilmPriority(argc, argv);
     const int32_t cpus = static_cast<int32_t>(UsableHardwareThreads());
     std::string folder, error;
     benchmedia::PrivateBenchFolder("dovrane-bench-conversion-u", folder, error);
@@ -246,8 +277,9 @@ int main(int argc, char** argv) {
     const std::string before = benchmedia::LoadAverages();
     std::printf(
         "Decode to packed RGB and to planes against ffmpeg -threads %d -f null, %d usable CPUs, "
-        "conversion on %d threads, %d rounds in turn\n",
-        cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
+        "conversion on %d threads, %d rounds in turn%s\n",
+        cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds,
+        gFilmPriority ? ", ours below normal priority as the film threads" : "");
     for (const Clip& clip : gClips) {
         if (!Chosen(clip, argc, argv)) continue;
         Side ours, planes, swscale, ffmpeg;

@@ -2,8 +2,6 @@
 // (picture_batch.h): Motion JPEG, whose decoder in this FFmpeg has no threads,
 // and ProRes, which decodes with slice threads only (frame threads would
 // change how a seek fills) and so decoded nothing while a frame converted.
-#include <algorithm>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -16,11 +14,6 @@ extern "C" {
 
 namespace {
 
-// Pictures a batch may take for the stream's picture size.
-int32_t BatchPictures(const AVCodecParameters& parameters) {
-    return PicturesPerBatch(StreamPictureBytes(parameters), static_cast<int32_t>(UsableHardwareThreads()));
-}
-
 // Codecs whose pictures each decode alone, the same on any context.
 bool BatchesPictures(const AVCodecParameters& parameters) {
     if (parameters.codec_id == AV_CODEC_ID_PRORES) return true;
@@ -32,12 +25,12 @@ bool BatchesPictures(const AVCodecParameters& parameters) {
 void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
     ClosePictureBatch();
     const bool suits = manyThreads && hwSurfaceFormat == -1 && !gpuSlot.active && BatchesPictures(parameters);
-    const int32_t count = BatchPictures(parameters);
-    if (!suits || count < 2) return;
+    const auto processors = static_cast<int32_t>(UsableHardwareThreads());
+    const BatchLayout layout = BatchLayoutFor(StreamPictureBytes(parameters), processors);
+    if (!suits || layout.contexts < 2) return;
     // Large pictures fill the memory before the processors: their slices share
     // the rest, and never more threads than processors.
-    const auto processors = static_cast<int32_t>(UsableHardwareThreads());
-    pictureBatch.Open(parameters, count, std::max(processors / count, 1));
+    pictureBatch.Open(parameters, layout, processors);
 }
 
 void FFmpegDecoder::ClosePictureBatch() {

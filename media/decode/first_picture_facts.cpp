@@ -18,6 +18,11 @@ constexpr const char* kSampleTableDemuxer = "mov,mp4,m4a,3gp,3g2,mj2";
 // Enough of a slice to hold its header (reference lists, weights and all);
 // a header cut short sets no format, and the pass decodes the picture instead.
 constexpr uint32_t kSliceHeaderBytes = 256;
+// A ProRes frame: its size and "icpf" in 8 bytes, then the frame header, whose
+// first two bytes give its length (20 bytes at least; 148 with both
+// matrices). FFmpeg's decoder takes no frame shorter than 28 bytes.
+constexpr int kProResFrameStart = 8;
+constexpr int kProResShortestFrameHeader = 20;
 
 bool IsIntraOnly(AVCodecID codec) {
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec);
@@ -41,6 +46,11 @@ int32_t PlayedPictureStream(const AVFormatContext& context) {
     return -1;
 }
 
+// Every fact of these pictures is in their headers: nothing is decoded.
+bool ReadsHeadersOnly(const AVCodecParameters& parameters) {
+    return IsLengthPrefixedH264(parameters) || parameters.codec_id == AV_CODEC_ID_PRORES;
+}
+
 std::unique_ptr<AVCodecContext, CodecFree> OpenDecoder(const AVCodecParameters& parameters, int32_t threads) {
     const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
     if (decoder == nullptr) return nullptr;
@@ -48,7 +58,7 @@ std::unique_ptr<AVCodecContext, CodecFree> OpenDecoder(const AVCodecParameters& 
     if (!codec || avcodec_parameters_to_context(codec.get(), &parameters) < 0) return nullptr;
     codec->thread_type = FF_THREAD_SLICE;
     codec->thread_count = threads;
-    if (IsLengthPrefixedH264(parameters)) {
+    if (ReadsHeadersOnly(parameters)) {
         codec->thread_count = 1;                 // headers only
         codec->error_concealment = 0;            // the rest of the cut picture is missing: nothing to hide
         codec->log_level_offset = AV_LOG_TRACE;  // nor to report, where FFmpeg's log is shown
@@ -80,7 +90,29 @@ bool KeepUpToFirstSliceHeader(AVPacket& packet, int lengthBytes) {
     return false;
 }
 
-// Sends the stream's first packet (for H.264 the headers of its first slice);
+// Cuts a ProRes packet after its frame header, which holds the picture's
+// format, colours and interlacing (the picture header and the slices, which
+// the decoder then finds missing, follow it); false when it holds none.
+bool KeepProResFrameHeader(AVPacket& packet) {
+    if (packet.size < kProResFrameStart + kProResShortestFrameHeader || std::memcmp(packet.data + 4, "icpf", 4) != 0) {
+        return false;
+    }
+    const int headerBytes = (packet.data[kProResFrameStart] << 8) | packet.data[kProResFrameStart + 1];
+    if (headerBytes < kProResShortestFrameHeader || headerBytes > packet.size - kProResFrameStart) return false;
+    packet.size = kProResFrameStart + headerBytes;
+    // The decoder reads on into the padding, which must be zero: an empty picture header.
+    std::memset(packet.data + packet.size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return true;
+}
+
+// Cuts the packet to the headers that tell the picture's facts; false when it has none.
+bool KeepHeaders(AVPacket& packet, const AVCodecParameters& parameters) {
+    if (av_packet_make_writable(&packet) < 0) return false;
+    if (parameters.codec_id == AV_CODEC_ID_PRORES) return KeepProResFrameHeader(packet);
+    return KeepUpToFirstSliceHeader(packet, (parameters.extradata[4] & 3) + 1);
+}
+
+// Sends the stream's first packet (for H.264 and ProRes its headers alone);
 // true once the decoder knows the picture's format.
 bool ReadFirstPicture(AVFormatContext& context, int32_t stream, AVCodecContext& codec) {
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
@@ -92,12 +124,9 @@ bool ReadFirstPicture(AVFormatContext& context, int32_t stream, AVCodecContext& 
             continue;
         }
         const AVCodecParameters& parameters = *context.streams[stream]->codecpar;
-        if (IsLengthPrefixedH264(parameters)) {
-            const int lengthBytes = (parameters.extradata[4] & 3) + 1;
-            if (av_packet_make_writable(packet.get()) < 0 || !KeepUpToFirstSliceHeader(*packet, lengthBytes)) {
-                return false;
-            }
-            avcodec_send_packet(&codec, packet.get());  // the cut slice fails to decode, its headers read
+        if (ReadsHeadersOnly(parameters)) {
+            if (!KeepHeaders(*packet, parameters)) return false;
+            avcodec_send_packet(&codec, packet.get());  // the cut picture fails to decode, its headers read
             return codec.pix_fmt != AV_PIX_FMT_NONE;
         }
         const int sent = avcodec_send_packet(&codec, packet.get());

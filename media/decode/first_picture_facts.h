@@ -3,11 +3,12 @@
 // pixel aspect, profile) learnt from its first picture on the processors'
 // threads. FFmpeg's stream-facts pass learns them by decoding that picture on
 // one thread: 35 ms of a 1080p H.264 clip's opening, a tenth of a second of a
-// 4K one. An intra-only picture decodes here on slice threads; an H.264
-// picture needs no decoding at all, as every fact is in its sequence and
-// slice headers, so only its first slice's header is read. With the played
-// stream's parameters complete beforehand, the pass decodes no picture and
-// works out the rest (the timings, the rates, the sound) as it always does.
+// 4K one. An intra-only picture decodes here on slice threads; H.264 and
+// ProRes pictures need no decoding at all, as every fact is in their headers
+// (an H.264 picture's sequence and slice headers, a ProRes frame header), so
+// only those are read. With the played stream's parameters complete
+// beforehand, the pass decodes no picture and works out the rest (the
+// timings, the rates, the sound) as it always does.
 #include <cstdint>
 
 struct AVFormatContext;

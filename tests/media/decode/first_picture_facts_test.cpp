@@ -6,8 +6,14 @@
 // the packets the reads start from are the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -129,6 +135,74 @@ TEST(MovieStreamFactsOnThreads, EqualTheOneThreadPassForMoviesReadSoAndMoviesLef
         for (unsigned i = 0; i < pass->nb_streams; ++i) ExpectSameStream(*pass->streams[i], *threaded->streams[i]);
         EXPECT_EQ(pass->duration, threaded->duration);
         EXPECT_EQ(pass->start_time, threaded->start_time);
+        EXPECT_EQ(FirstPacketsOf(*pass), FirstPacketsOf(*threaded));
+    }
+}
+
+// Opened on a thread of its own, so that an opening that never ends fails
+// this case instead of holding the suite.
+std::unique_ptr<AVFormatContext, ContainerClose> OpenedInTime(const std::string& path, ContainerRead read) {
+    auto opening = std::make_shared<std::promise<AVFormatContext*>>();
+    std::future<AVFormatContext*> opened = opening->get_future();
+    std::thread([opening, path, read] {
+        AVFormatContext* context = nullptr;
+        std::string error;
+        opening->set_value(OpenMediaContainer(path, &context, error, read) ? context : nullptr);
+    }).detach();
+    if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << path << " is still opening after a minute";
+        return nullptr;
+    }
+    return std::unique_ptr<AVFormatContext, ContainerClose>(opened.get());
+}
+
+// Where the first picture's packet lies in the file, and the type of its first unit.
+int64_t FirstPicturePacketAt(const std::string& path, int& firstUnitType) {
+    const auto context = Opened(path, ContainerRead::kHeaderOnly);
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    while (context && av_read_frame(context.get(), packet.get()) >= 0) {
+        if (context->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            firstUnitType = packet->size > 4 ? packet->data[4] & 0x1f : -1;
+            return packet->pos;
+        }
+        av_packet_unref(packet.get());
+    }
+    return -1;
+}
+
+// A damaged movie whose first H.264 unit (the encoder's notes, before the
+// slices) claims more bytes than its packet holds: the opening leaves the
+// picture's facts to FFmpeg's pass, which learns them as from any movie.
+TEST(MovieStreamFactsOnThreads, AFirstUnitLongerThanItsPacketLeavesThePictureToThePass) {
+    const std::string source = moviefixtures::PathOf(Clip::H264ClosedGop);
+    int firstUnitType = -1;
+    const int64_t at = FirstPicturePacketAt(source, firstUnitType);
+    ASSERT_GE(at, 0);
+    ASSERT_NE(firstUnitType, 1);  // the walk must pass over a unit before the first slice
+    ASSERT_NE(firstUnitType, 5);
+    // Lengths that would leave the walk where it stands, move it back before
+    // the packet, and carry it past the packet's end.
+    for (const uint32_t length : {0xfffffffcu, 0xffffff00u, 0x00100000u}) {
+        SCOPED_TRACE(length);
+        const std::string path = moviefixtures::ScratchFolder() + "/long_first_unit_" + std::to_string(length) + ".mp4";
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(at);
+            const char bytes[] = {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                                  static_cast<char>(length >> 8), static_cast<char>(length)};
+            file.write(bytes, sizeof bytes);
+            ASSERT_TRUE(file.good());
+        }
+        const auto threaded = OpenedInTime(path, ContainerRead::kStreamFactsOnThreads);
+        const auto pass = Opened(path, ContainerRead::kStreamFacts);
+        ASSERT_TRUE(pass && threaded);
+        ASSERT_EQ(pass->nb_streams, threaded->nb_streams);
+        for (unsigned i = 0; i < pass->nb_streams; ++i) ExpectSameStream(*pass->streams[i], *threaded->streams[i]);
+        const AVCodecParameters& picture = *threaded->streams[0]->codecpar;
+        EXPECT_EQ(picture.format, AV_PIX_FMT_YUV420P);
+        EXPECT_EQ(picture.width, 160);
+        EXPECT_EQ(picture.height, 120);
         EXPECT_EQ(FirstPacketsOf(*pass), FirstPacketsOf(*threaded));
     }
 }

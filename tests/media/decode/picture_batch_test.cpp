@@ -63,7 +63,7 @@ bool BatchApplies(const std::string& path) {
     FFmpegDecoder decoder;
     if (!decoder.Open(path, 0, 1.0f, false)) return false;
     const AVCodecParameters& parameters = *decoder.formatContext->streams[decoder.videoStream]->codecpar;
-    return PicturesPerBatch(StreamPictureBytes(parameters), static_cast<int32_t>(UsableHardwareThreads())) >= 2;
+    return BatchLayoutFor(StreamPictureBytes(parameters), static_cast<int32_t>(UsableHardwareThreads())).contexts >= 2;
 }
 
 struct BatchedPicture {
@@ -129,13 +129,19 @@ TEST(PictureBatch, ABatchStaysWithinItsMemoryAndTheProcessors) {
         int64_t pictureBytes;
         int32_t processors;
         int32_t pictures;
+        int32_t contexts;
     };
-    // 1080p (on 15 and 8 processors) and 4K 4:2:2 at 10 bits, 8K, one
-    // processor, and an unknown size.
-    for (const Case& c : {Case{1920 * 1080 * 4, 15, 12}, Case{1920 * 1080 * 4, 8, 8}, Case{3840 * 2160 * 4, 15, 3},
-                          Case{7680 * 4320 * 4, 15, 0}, Case{1920 * 1080 * 4, 1, 1}, Case{0, 15, 0}}) {
-        EXPECT_EQ(PicturesPerBatch(c.pictureBytes, c.processors), c.pictures)
-            << c.pictureBytes << " bytes on " << c.processors << " processors";
+    // 1080p (on 15, 8 and 5 processors) and 4K 4:2:2 at 10 bits, 8K, one
+    // processor, and an unknown size. With the one the caller holds, the
+    // pictures stay within 192 MB; a context more than the processors would
+    // only take their time from the others.
+    for (const Case& c :
+         {Case{1920 * 1080 * 4, 15, 23, 15}, Case{1920 * 1080 * 4, 8, 16, 8}, Case{1920 * 1080 * 4, 5, 10, 5},
+          Case{3840 * 2160 * 4, 15, 5, 5}, Case{3840 * 2160 * 4, 5, 5, 5}, Case{7680 * 4320 * 4, 15, 0, 0},
+          Case{1920 * 1080 * 4, 1, 2, 1}, Case{0, 15, 0, 0}}) {
+        const BatchLayout layout = BatchLayoutFor(c.pictureBytes, c.processors);
+        EXPECT_EQ(layout.pictures, c.pictures) << c.pictureBytes << " bytes on " << c.processors << " processors";
+        EXPECT_EQ(layout.contexts, c.contexts) << c.pictureBytes << " bytes on " << c.processors << " processors";
     }
 }
 
