@@ -269,6 +269,5 @@ void PaceMouseButtons() {
 
 bool MouseChangesWaitForNextFrame() {
     const ButtonPacing& pacing = Pacing();
-    return pacing.changes_wait ||
-           (pacing.pressed_now >= 0 && ButtonReleaseQueued(pacing.window, pacing.pressed_now));
+    return pacing.changes_wait || (pacing.pressed_now >= 0 && ButtonReleaseQueued(pacing.window, pacing.pressed_now));
 }
