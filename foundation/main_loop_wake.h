@@ -34,6 +34,12 @@ using MainLoopWakeCallback = void (*)(uint32_t word);
 // waking thread sees either no callback or a whole one.
 std::atomic<MainLoopWakeCallback>* MainLoopWakeCallbackSlot();
 
+// Reasons past the counted ones, for the pictures of a contact sheet's cards
+// on screen: drawn at once, or (paused) held while more of the cards' first
+// pictures are still being made, to be drawn with the last of them.
+inline constexpr int kSheetPicturesWake = 16;
+inline constexpr int kSheetPicturesHeldWake = 17;
+
 // ORs (1 << reason) into the wake word; when the word was 0 before, calls the
 // callback in the slot with the new word. Reasons outside 0..31 are ignored.
 void RequestMainLoopWake(int reason);

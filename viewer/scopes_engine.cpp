@@ -20,6 +20,9 @@ double SteadySeconds() {
 
 double Averaged(double average, double value) { return average <= 0.0 ? value : 0.9 * average + 0.1 * value; }
 
+// The longest wait for a read-back taken in the frame that started it.
+constexpr uint64_t kOpeningWaitNs = 50'000'000;
+
 }  // namespace
 
 ScopeReadbackSize ScopeReadbackSizeOf(int32_t width, int32_t height, int32_t max_side) {
@@ -74,10 +77,29 @@ void ScopesEngine::AskForFramesUntilCaught() {
         RequestRedrawAt(last_capture_time_ + 1.0 / kHzMax);
 }
 
+void ScopesEngine::WarmReadback() {
+    if (warmed_ || enabled_ || gl_failed_) return;
+    warmed_ = true;
+    if (!LoadReadbackGlFunctions()) return;
+    SavedGlState saved;
+    saved.Save();
+    // Scaled down as a viewer wider than the longest side read is.
+    const int32_t rect[4] = {0, 0, 2 * kMaxSide, kMaxSide};
+    const ScopeReadbackSize size = ScopeReadbackSizeOf(rect[2], rect[3], kMaxSide);
+    if (HoldTarget(size)) {
+        if (void* fence = CopyScaled(rect, size)) {
+            FenceSignalledWithin(static_cast<GLsync>(fence), kOpeningWaitNs);
+            Gl().glDeleteSync(static_cast<GLsync>(fence));
+        }
+    }
+    ReleaseGl();
+    saved.Restore();
+    WriteDebugLog("[Scopes] the read-back copy was readied ahead");
+}
+
 void ScopesEngine::CollectOpeningReadback() {
     if (!opening_capture_) return;
     opening_capture_ = false;
-    constexpr uint64_t kOpeningWaitNs = 50'000'000;
     if (!busy_.load(std::memory_order_acquire) && FenceSignalledWithin(static_cast<GLsync>(fence_), kOpeningWaitNs))
         CollectReadback();
 }
@@ -101,8 +123,7 @@ void ScopesEngine::CollectReadback() {
     pending_ = 0;
 }
 
-bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
-    const ScopeReadbackSize size = ScopeReadbackSizeOf(rect[2], rect[3], kMaxSide);
+bool ScopesEngine::HoldTarget(const ScopeReadbackSize& size) {
     if (framebuffer_ == 0 || fb_width_ != size.width || fb_height_ != size.height) {
         if (gl_failed_) return false;
         if (framebuffer_ != 0 || pack_buffer_ != 0) ReleaseGl();
@@ -120,6 +141,10 @@ bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
             return false;
         }
     }
+    return true;
+}
+
+void* ScopesEngine::CopyScaled(const int32_t rect[4], const ScopeReadbackSize& size) {
     const GlFunctions& gl = Gl();
     const ReadbackGl& x = ReadbackGlExtra();
     GLint drawn_into = 0;
@@ -130,7 +155,13 @@ bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
     x.BlitFramebuffer(rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3], 0, 0, size.width, size.height,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    GLsync fence = ReadIntoPackBuffer(pack_buffer_, size.width, size.height);
+    return ReadIntoPackBuffer(pack_buffer_, size.width, size.height);
+}
+
+bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
+    const ScopeReadbackSize size = ScopeReadbackSizeOf(rect[2], rect[3], kMaxSide);
+    if (!HoldTarget(size)) return false;
+    void* fence = CopyScaled(rect, size);
     if (fence == nullptr) return false;
     fence_ = fence;
     pending_time_ = t0;

@@ -55,6 +55,12 @@ public:
     void SetEnabled(bool on, uint32_t mask);
     void StopWorker();
     void ReleaseGl();
+    // Makes one scaled copy and read of the drawn framebuffer and lets it go,
+    // once, while the scopes are off: the driver builds what that copy needs
+    // on its first use (a software renderer compiles a shader, a tenth of a
+    // second on a busy machine), which would otherwise delay the frame that
+    // opens the scopes. The main thread, its GL context current.
+    void WarmReadback();
     ScopesStatus GetStatus() const;
 
     static void Compute(const ScopeImage& image, const ScopeComputeParams& params, ScopeResults& results) {
@@ -77,6 +83,12 @@ private:
     bool ReadbackReady() const;
     void CollectReadback();
     bool IssueReadback(const int32_t rect[4], double now, double t0);
+    // The copy's target and read buffer at `size` (made anew when it differs);
+    // false when GL could not make them.
+    bool HoldTarget(const ScopeReadbackSize& size);
+    // The framebuffer drawn into, in `rect`, copied scaled to the target and
+    // read into the buffer: the read's fence, null when it could not start.
+    void* CopyScaled(const int32_t rect[4], const ScopeReadbackSize& size);
     // The opening read-back waits for its fence (bounded) and goes to the worker at once.
     void CollectOpeningReadback();
     // The frame requests that bring the latest picture's results to the interface.
@@ -89,6 +101,7 @@ private:
     uint32_t scope_mask_ = 0;
     bool gl_failed_ = false;
     bool start_failed_logged_ = false;
+    bool warmed_ = false;           // WarmReadback ran
     bool opening_capture_ = false;  // the next read-back is the first since switching on
 
     uint32_t framebuffer_ = 0, texture_ = 0, pack_buffer_ = 0;

@@ -4,6 +4,7 @@
 #include "app/input/click_to_drawn.h"
 #include "app/input/pointer_input_record.h"
 #include "app/input/press_event_timing.h"
+#include "app/input/queued_button_release.h"
 #include "platform/main_thread.h"
 #include "platform/threads.h"
 
@@ -59,6 +60,9 @@ struct ButtonPacing {
     ImVec2 handed{};
     // A change (or the press after a pointer's arrival) waits for a later frame.
     bool changes_wait = false;
+    // The button whose press this frame shows with nothing of it queued after
+    // it when the frame began; -1 for none.
+    int pressed_now = -1;
 };
 
 ButtonPacing& Pacing() {
@@ -227,6 +231,7 @@ void PaceMouseButtons() {
     if (pacing.window == nullptr) return;
     SettleReadChanges(pacing);  // changes delivered outside a read of events
     ImGuiIO& io = ImGui::GetIO();
+    pacing.pressed_now = -1;
     if (HandOutMoveBeforePress(pacing, io)) return;
     bool waiting = false;
     const ButtonChange* latest_shown = nullptr;
@@ -242,7 +247,10 @@ void PaceMouseButtons() {
             const ButtonChange& change = shown_changes[index] = TakeChange(pacing, queue);
             pacing.shown[index] = change.pressed;
             at = change.at;
-            if (change.pressed && !was_down) pacing.press_timing.ShowPress(io, button, change.earliest, change.at);
+            if (change.pressed && !was_down) {
+                pacing.press_timing.ShowPress(io, button, change.earliest, change.at);
+                if (queue.empty()) pacing.pressed_now = button;
+            }
             if (latest_shown == nullptr || change.at >= latest_shown->at) latest_shown = &change;
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
@@ -259,4 +267,7 @@ void PaceMouseButtons() {
     if (waiting) glfwPostEmptyEvent();
 }
 
-bool MouseChangesWaitForNextFrame() { return Pacing().changes_wait; }
+bool MouseChangesWaitForNextFrame() {
+    const ButtonPacing& pacing = Pacing();
+    return pacing.changes_wait || (pacing.pressed_now >= 0 && ButtonReleaseQueued(pacing.window, pacing.pressed_now));
+}

@@ -20,7 +20,9 @@ void KeepEveryMouseButtonChange(GLFWwindow* window);
 void PaceMouseButtons();
 // Whether the frame PaceMouseButtons began leaves a change for the frames
 // after it (the release of a click read whole, the press after the
-// pointer's arrival): such a frame shows a state the next one replaces.
+// pointer's arrival, or the release of the press it shows, let go while it
+// was built and waiting unread): such a frame shows a state the next one
+// replaces.
 bool MouseChangesWaitForNextFrame();
 // Around each read of the window system's events (`waits`: a read that
 // waits for them). The library gives no event times: a press is timed by its

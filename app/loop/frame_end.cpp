@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kMostFramesLeftUndrawnInARow = 3;
+constexpr int32_t kMostFramesLeftUndrawnInARow = 4;
 
 // The pacer's read of the monitor is shared with the wait's inputs, so both
 // see the same rate and the monitor is asked at most every 2 s.
@@ -56,9 +56,10 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // A paused frame still showing the menu a choice in it closed, or a
     // window laid out for a scroll bar its content changed, is not drawn
     // either: the next, made at once, shows what the choice did, laid out as
-    // it stays, a whole drawn frame sooner. A click read whole, the window it
-    // opens measured, then its tooltip measured, take three such frames in
-    // a row; a fourth is drawn, so one that never stops changing still shows.
+    // it stays, a whole drawn frame sooner. A click's press let go while its
+    // frame was built, its release, the window it opens measured, then its
+    // tooltip measured, take four such frames in a row; a fifth is drawn, so
+    // one that never stops changing still shows.
     const bool outdated = finished == FinishedFrame::kOutdated &&
                           state.wait.outdated_left_undrawn < kMostFramesLeftUndrawnInARow && !facts.playback_advances;
     state.wait.outdated_left_undrawn = outdated ? state.wait.outdated_left_undrawn + 1 : 0;

@@ -74,6 +74,21 @@ bool HoldPictureWake(FrameWaitState& state, uint32_t bits, bool playing, double 
     return true;
 }
 
+// Paused, the cards on screen of a contact sheet that just opened get their
+// first pictures over several frames: each landing while more are still being
+// made waits for the last of them, or this long after the first that waited.
+// Under software drawing the frames between only took processor time from
+// the decodes.
+constexpr double kSheetPicturesHold = 0.2;
+
+constexpr uint32_t kSheetPictureBits = (uint32_t{1} << kSheetPicturesWake) | (uint32_t{1} << kSheetPicturesHeldWake);
+
+bool HoldSheetPictures(FrameWaitState& state, uint32_t bits, bool playing, double now) {
+    if (playing || bits != (uint32_t{1} << kSheetPicturesHeldWake)) return false;
+    if (state.card_redraw_due < 0.0) state.card_redraw_due = now + kSheetPicturesHold;
+    return true;
+}
+
 // A paused wake for arrived pictures alone whose row cards are all for rows
 // no window shows: they are taken now, and nothing is drawn for them.
 bool PicturesOffScreen(uint32_t bits, bool playing, const std::function<bool()>& take_row_cards) {
@@ -119,10 +134,13 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
         if (const uint32_t bits = TakeMainLoopWakeWord(); bits != 0) {
             if (PicturesOffScreen(bits, playing, take_row_cards)) continue;
             if (HoldPictureWake(state, bits, playing, window.Now())) continue;
+            if (HoldSheetPictures(state, bits, playing, window.Now())) continue;
             if (bits & (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) {
                 state.last_card_redraw = window.Now();
                 state.card_redraw_due = -1.0;
             }
+            // The frame this wake draws shows the sheet's pictures held so far.
+            if (bits & kSheetPictureBits) state.card_redraw_due = -1.0;
             AbsorbWakeBits(state, bits, playing);
             const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 ||
                                    ExtraFramesOf(bits, playing) > 0 || (bits & kScriptLineBit) != 0;

@@ -121,8 +121,12 @@
 #include "ui/theme_follow_system.h"
 #include "viewer/toast_overlay.h"
 #include "viewer/frame_textures.h"
+#include "viewer/scopes_engine.h"
 
 namespace {
+
+// Input this recent may still be followed by more (a pointer on its way to a menu).
+constexpr double kScopesWarmAfterInputSeconds = 0.5;
 
 // A layer switch whose picture was decoded ahead shows from the cache, with
 // no fresh decode to time it: the first shown picture of the new layer does.
@@ -406,7 +410,15 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
     UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
-    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
+    const FrameEndFacts end = FrameEndFactsOf(loop);
+    PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
+    // The scopes' copy is readied for the frame that will open them in a
+    // turn only the loop's own safety wake began, a picture shown and no
+    // input for a while: no picture, input or script waits on that turn.
+    const bool own_wake = state.wait.turn_quiet && state.wait.last_wake == static_cast<int32_t>(WakeReason::Safety);
+    const bool rested = glfwGetTime() - state.wait.last_input_time >= kScopesWarmAfterInputSeconds;
+    if (own_wake && rested && !end.playback_advances && !end.busy && state.shown_frame_a >= 0)
+        TheScopesEngine().WarmReadback();
     RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
 }

@@ -119,8 +119,9 @@ public:
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
                                   switches_drawn_ == MainViewerViewSwitches();
-        // The press of a click whose release already came shows for a frame
-        // at most: under software drawing that frame only delays the click's result.
+        // The press of a click whose release already came, or waits unread,
+        // is not drawn: under software drawing that frame only delays the
+        // click's result.
         if (FrameDrewAClosedPopup() || FrameWindowsOutdated() || MouseChangesWaitForNextFrame())
             return FinishedFrame::kOutdated;
         return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()

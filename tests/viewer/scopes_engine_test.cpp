@@ -200,6 +200,29 @@ TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     engine.SetEnabled(false, 0);
 }
 
+// The copy the scopes read through is made once ahead, while they are off,
+// so that the driver has built what it needs before the frame that opens
+// them: nothing of it stays (no GL objects, no capture counted, no result),
+// it is not made again, and the opening still reads its own picture.
+TEST(ScopesEngine, TheReadBackIsWarmedOnceAheadAndLeavesNothing) {
+    const fake_gl::Installed fakes;
+    ScopesEngine engine;
+    engine.WarmReadback();
+    EXPECT_EQ(fake_gl::g_read_backs, 1);
+    engine.WarmReadback();
+    EXPECT_EQ(fake_gl::g_read_backs, 1) << "once";
+    const ScopesStatus warmed = engine.GetStatus();
+    EXPECT_FALSE(warmed.gl_resources);
+    EXPECT_EQ(warmed.captures, 0u);
+    EXPECT_FALSE(engine.TakeResults());
+    engine.SetEnabled(true, kScopeHistogramBit);
+    const int32_t rect[4] = {0, 0, 640, 360};
+    engine.CaptureViewport(rect, 0.0, 1);
+    EXPECT_EQ(fake_gl::g_read_backs, 2) << "the opening reads its picture";
+    ASSERT_TRUE(WaitForComputes(engine, 1));
+    engine.SetEnabled(false, 0);
+}
+
 // A paused player draws only when asked: until the last picture drawn has
 // been read back, computed and handed to the interface, the engine asks for
 // the frames each step needs, and then for none, however many frames follow.

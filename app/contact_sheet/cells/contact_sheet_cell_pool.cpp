@@ -62,6 +62,7 @@ struct Pool {
     moodycamel::ConcurrentQueue<std::vector<uint8_t>> spent_pixels;  // freed by the workers
     std::unique_ptr<WorkerPool> threads;                             // while started: a loop for each worker
     bool stopping = false;
+    int32_t first_pictures_running = 0;  // claims of a card on screen's most wanted frame being made
 };
 
 // Claims whose results the main thread took: held until the next job list,
@@ -412,7 +413,24 @@ bool MayTake(const Pool& pool, int32_t number, const std::string& key, bool mine
     return free && owned < share;
 }
 
-bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& frame) {
+// A job without ranks lists its frames most wanted first, each its own rank.
+int32_t RankAt(const ContactSheetCellJob& job, std::size_t at) {
+    return at < job.ranks.size() ? job.ranks[at] : static_cast<int32_t>(at);
+}
+
+// Whether a card on screen still waits for its most wanted frame to be taken up.
+bool FirstPictureUnclaimedInView(const Pool& pool) {
+    for (const auto& shared : pool.jobs) {
+        const ContactSheetCellJob& job = *shared;
+        if (!job.on_screen) continue;
+        for (std::size_t at = 0; at < job.frames.size() && RankAt(job, at) == 0; ++at)
+            if (pool.claimed.count(Claim{job.frames[at], job.generation, job.key}) == 0) return true;
+    }
+    return false;
+}
+
+// `first_in_view`: the claim is a card on screen's most wanted frame.
+bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& frame, bool& first_in_view) {
     const int32_t active = std::max(1, pool.active);
     const auto jobs = static_cast<int32_t>(pool.jobs.size());
     const int32_t share = (jobs + active - 1) / active;
@@ -431,6 +449,8 @@ bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& fr
     const ContactSheetCellJob& picked = *pool.jobs[static_cast<std::size_t>(pick.job)];
     frame = picked.frames[static_cast<std::size_t>(pick.at)];
     pool.claimed.insert(Claim{frame, picked.generation, picked.key});
+    first_in_view = picked.on_screen && RankAt(picked, static_cast<std::size_t>(pick.at)) == 0;
+    if (first_in_view) ++pool.first_pictures_running;
     job = picked;
     job.frames.clear();
     job.ranks.clear();
@@ -451,6 +471,7 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     for (std::vector<uint8_t> spent; pool.spent_pixels.try_dequeue(spent);) {}
     ContactSheetCellJob job;
     int32_t frame = 0;
+    bool first_in_view = false;
     uint64_t epoch = 0, budget = 0;
     {
         std::unique_lock lock(pool.mutex);
@@ -460,7 +481,7 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
             if (number >= pool.active) return;
         }
         if (pool.stopping) return;
-        if (!ClaimWork(pool, number, job, frame)) {
+        if (!ClaimWork(pool, number, job, frame, first_in_view)) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(20));
             return;
         }
@@ -473,14 +494,17 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     result.frame = frame;
     result.on_screen = job.on_screen;
     RunJob(tables, job, frame, budget, result);
+    bool more_first_pictures = false;
     {
         std::lock_guard lock(pool.mutex);
         NoteOwnedCells(pool, number, tables, job.key);
+        if (first_in_view) --pool.first_pictures_running;
         if (epoch != pool.epoch) return;
+        more_first_pictures = pool.first_pictures_running > 0 || FirstPictureUnclaimedInView(pool);
     }
     if (result.on_screen) {
         pool.seen_results.enqueue(std::move(result));
-        RequestMainLoopWake(0x10);
+        RequestMainLoopWake(more_first_pictures ? kSheetPicturesHeldWake : kSheetPicturesWake);
         return;
     }
     // A card out of view changes nothing on screen: the wait lands its
@@ -521,22 +545,18 @@ bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<ui
 ContactSheetClaimPick PickContactSheetClaim(
     const ContactSheetJobList& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
     const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed) {
-    // A job without ranks lists its frames most wanted first, each its own rank.
-    auto rank_of = [](const ContactSheetCellJob& j, std::size_t at) {
-        return at < j.ranks.size() ? j.ranks[at] : static_cast<int32_t>(at);
-    };
     int32_t last_rank = -1;
     for (const auto& shared : jobs)
         if (const ContactSheetCellJob& j = *shared; !j.frames.empty())
-            last_rank = std::max(last_rank, rank_of(j, j.frames.size() - 1));
+            last_rank = std::max(last_rank, RankAt(j, j.frames.size() - 1));
     for (int32_t rank = 0; rank <= last_rank; ++rank)
         for (const bool seen : {true, false})
             for (const bool mine : {true, false})
                 for (std::size_t n = 0; n < jobs.size(); ++n) {
                     const ContactSheetCellJob& j = *jobs[n];
                     if (j.on_screen != seen) continue;
-                    for (std::size_t at = 0; at < j.frames.size() && rank_of(j, at) <= rank; ++at) {
-                        if (rank_of(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
+                    for (std::size_t at = 0; at < j.frames.size() && RankAt(j, at) <= rank; ++at) {
+                        if (RankAt(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
                         return {static_cast<int32_t>(n), static_cast<int32_t>(at)};
                     }
                 }

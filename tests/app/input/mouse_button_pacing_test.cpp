@@ -1,6 +1,7 @@
 // Each mouse button change reaches the interface where the pointer stood when
 // it was made: from the moves reported before it, and from the window
-// system's own pointer when a move to the press went unreported.
+// system's own pointer when a move to the press went unreported. A frame
+// showing a press whose release is already waiting is one the next replaces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #include "app/input/mouse_button_pacing.h"
 #include "tests/ui/headless_frame.h"
 #include "tests/support/skip_kind.h"
+
+// Last: Xlib's macros (None, Status, Bool) reach no header of ours.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 namespace {
 
@@ -115,6 +120,43 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
             EXPECT_EQ(at.y, c.expected.y) << (pressed ? "press" : "release");
         }
     }
+}
+
+// The release of the left button, sent to the window and waiting in the
+// connection's queue, unread by the window library, as one that comes while
+// a frame is built.
+void QueueLeftRelease(GLFWwindow* window) {
+    Display* display = glfwGetX11Display();
+    XEvent event{};
+    event.xbutton.type = ButtonRelease;
+    event.xbutton.display = display;
+    event.xbutton.window = glfwGetX11Window(window);
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.button = Button1;
+    event.xbutton.state = Button1Mask;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, event.xbutton.window, False, 0, &event);
+    XSync(display, False);
+}
+
+TEST_F(MouseButtonPacing, APressLetGoWhileItsFrameIsBuiltGivesWayToTheRelease) {
+    glfwShowWindow(window_);
+    glfwPollEvents();
+    ASSERT_NO_FATAL_FAILURE(PointerStandsAt(200, 100));
+    Read([&] { move_(window_, 200, 100); });
+    frames_.Io().MousePos = ImVec2(200, 100);
+    bool down = true;
+    NextFramePlace(down);
+    Read([&] { button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0); });
+    NextFramePlace(down);
+    ASSERT_TRUE(down);
+    EXPECT_FALSE(MouseChangesWaitForNextFrame()) << "a press still held is drawn, as a person's click shows";
+    QueueLeftRelease(window_);
+    EXPECT_TRUE(MouseChangesWaitForNextFrame()) << "the press frame gives way to the release already waiting";
+    Read([] { glfwPollEvents(); });
+    NextFramePlace(down);
+    EXPECT_FALSE(down) << "the release, read, comes in the next frame";
+    EXPECT_FALSE(MouseChangesWaitForNextFrame());
 }
 
 }  // namespace

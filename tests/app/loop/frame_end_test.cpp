@@ -389,15 +389,16 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
         std::vector<int> renders;  // after each frame
     } const cases[] = {
         {"a choice, then the menu gone", false, {FinishedFrame::kOutdated, FinishedFrame::kChanges}, {0, 1}},
-        {"a click, its window and its tooltip",
-         false,
-         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kChanges},
-         {0, 0, 0, 1}},
-        {"four in a row",
+        {"a click's press let go while it was built, its release, its window and its tooltip",
          false,
          {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated,
-          FinishedFrame::kOutdated},
-         {0, 0, 0, 1, 1}},
+          FinishedFrame::kChanges},
+         {0, 0, 0, 0, 1}},
+        {"five in a row",
+         false,
+         {FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated, FinishedFrame::kOutdated,
+          FinishedFrame::kOutdated, FinishedFrame::kOutdated},
+         {0, 0, 0, 0, 1, 1}},
         {"while playing", true, {FinishedFrame::kOutdated}, {1}},
     };
     for (const Case& c : cases) {

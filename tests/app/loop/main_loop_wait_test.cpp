@@ -202,6 +202,38 @@ TEST_F(MainLoopWaitTest, PausedPictureWakesAreDrawnTogetherAtMostTenTimesASecond
     EXPECT_LT(state.card_redraw_due, 0.0);
 }
 
+// The contact sheet's cards on screen: their first pictures that land while
+// more are being made wait for the last of them, or 0.2 s after the first that
+// waited; playing, nothing waits.
+TEST_F(MainLoopWaitTest, PausedSheetPicturesWaitForTheLastOfTheFirstOnes) {
+    auto landing_after = [this](double seconds, int reason) {
+        return [this, seconds, reason](double) {
+            window.now += seconds;
+            RequestMainLoopWake(reason);
+        };
+    };
+    for (int i = 0; i < 3; ++i) window.script.push_back(landing_after(0.03, kSheetPicturesHeldWake));
+    window.script.push_back(landing_after(0.03, kSheetPicturesWake));
+    double start = window.now;
+    EndFrame(false);
+    Wait();
+    EXPECT_NEAR(window.now - start, 0.12, 1e-9) << "one frame, with the last picture";
+    EXPECT_LT(state.card_redraw_due, 0.0);
+
+    for (int i = 0; i < 20; ++i) window.script.push_back(landing_after(0.03, kSheetPicturesHeldWake));
+    start = window.now;
+    EndFrame(false);
+    Wait();
+    EXPECT_NEAR(window.now - start, 0.21, 0.03 + 1e-9) << "held no longer than 0.2 s";
+    window.script.clear();
+
+    window.script.push_back(landing_after(0.01, kSheetPicturesHeldWake));
+    start = window.now;
+    EndFrame(true, window.now + 0.5, 24.0, 60.0);
+    Wait();
+    EXPECT_NEAR(window.now - start, 0.01, 1e-9) << "playing";
+}
+
 TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
     constexpr int kThumbnail = static_cast<int>(WakeReason::Thumbnail);
     int takes = 0;
