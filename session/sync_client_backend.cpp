@@ -90,12 +90,13 @@ public:
             websocketpp::lib::error_code ec;
             if (was_connected) endpoint_.close(connection, kGoingAway, "", ec);
             // A peer that never answers the close is cut off after half a second.
-            endpoint_.set_timer(was_connected && !ec ? 500 : 0, [this, connection](websocketpp::lib::error_code const&) {
-                websocketpp::lib::error_code ignored;
-                if (auto open = endpoint_.get_con_from_hdl(connection, ignored))
-                    open->get_raw_socket().lowest_layer().close(ignored);
-                endpoint_.stop();
-            });
+            endpoint_.set_timer(was_connected && !ec ? 500 : 0,
+                                [this, connection](websocketpp::lib::error_code const&) {
+                                    websocketpp::lib::error_code ignored;
+                                    if (auto open = endpoint_.get_con_from_hdl(connection, ignored))
+                                        open->get_raw_socket().lowest_layer().close(ignored);
+                                    endpoint_.stop();
+                                });
         });
         if (!thread_.joinable()) return;
         std::shared_ptr<std::atomic<bool>> finished = finished_;

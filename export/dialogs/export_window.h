@@ -100,8 +100,8 @@ struct ExportWindowLayout {
     ControlRect status_link;
     ControlRect output_field, browse, format, codec, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
-    bool preset_name_active = false;  // its name field has the keyboard
-    std::string preset_name;          // and holds this
+    bool preset_name_active = false;                    // its name field has the keyboard
+    std::string preset_name;                            // and holds this
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, export_label, blocker, summary, status, preset_label;
