@@ -207,11 +207,10 @@ PreparedMediaRow PrepareMediaRow(const std::string& path) {
 PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path) {
     PreparedMediaRow prepared;
     if (!PrepareBeforeProbe(path, prepared)) return prepared;
-    // The first bytes say whether the probe is to open a movie, whatever the
-    // name says; they never block (pipes and devices were refused above).
-    const FileKindVerdict verdict = ProbeFileKind(path).verdict;
-    if (verdict == FileKindVerdict::OpenAsMovie) prepared.row.is_video = true;
-    if (verdict == FileKindVerdict::OpenAsPicture) prepared.row.is_video = false;
+    // The row stands as its name says until its probe: the probe's content
+    // check reads the first bytes off the loop, and a file that is another
+    // kind than its name comes back as that kind. Read here, a long list's
+    // files were each opened before its first picture.
     prepared.probe_pending = true;
     return prepared;
 }

@@ -63,9 +63,11 @@ struct PreparedMediaRow {
 PreparedMediaRow PrepareMediaRow(const std::string& path);
 
 // PrepareMediaRow without the clip probe, for a row whose facts may come
-// later: the row's kind is read from the file's first bytes and the row is
-// marked `probe_pending` (frames 0: unknown until the probe lands). A refused
-// path and a Flash file are prepared whole, as PrepareMediaRow does.
+// later: the row's kind is its extension's and the row is marked
+// `probe_pending` (frames 0: unknown until the probe lands); the file is not
+// opened. Its probe's content check (ProbeClip) finds a file that is another
+// kind than its name says. A refused path and a Flash file are prepared
+// whole, as PrepareMediaRow does.
 PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path);
 
 // The reason the path is not to be opened at all; None for a path that may be
