@@ -21,6 +21,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "foundation/paths.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/text.h"
 #include "model/framing_guides.h"
 #include "model/json_members.h"
@@ -293,6 +294,10 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         final_paths.push_back(row.media ? row.media->row.path : std::string());
     }
     auto thumbnail_records = ReadThumbnailCacheRecords(path, final_paths);
+    // The rows ask for their cards and probes as they are placed, before the
+    // loop's turn sees the row on screen waiting for its picture: the walks
+    // hold from here, or a card would be read beside that picture's decode.
+    HoldRowWalks(true, true);
 
     std::lock_guard lock(RowMutex);
     if (!append) {

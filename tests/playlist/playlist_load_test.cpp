@@ -1,8 +1,9 @@
 // Loading a playlist document into the manager: a playlist of a movie, a
 // sequence and a tracker row survives save and load; only the row shown first
-// is probed as the document loads, and a probe landing later keeps what the
-// document chose; refused documents leave the open playlist and its autosave
-// alone; append mode keeps the playlist's own settings.
+// is probed as the document loads, the walks over the rows holding from the
+// load, and a probe landing later keeps what the document chose; refused
+// documents leave the open playlist and its autosave alone; append mode keeps
+// the playlist's own settings.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/row_walks_hold.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
 #include "playlist/current_playlist_file.h"
@@ -243,8 +245,14 @@ TEST_F(PlaylistLoad, OnlyTheRowShownFirstIsProbedAsTheDocumentLoads) {
         }
         const std::string path = (dir_ / "long.qjl").string();
         WriteText(path, json{{"playlist", rows}, {"current_idx", c.current_idx}}.dump());
+        HoldRowWalks(false, false);
         ASSERT_TRUE(target_.LoadFromJson(path, c.append_to_a_row));
         ASSERT_EQ(target_.size(), first + 3);
+        // The rows asked for their cards and probes as they were placed: the
+        // walks hold already, before the loop's turn sees a row waiting.
+        EXPECT_TRUE(RowWalksHeld(RowWalk::kProbe));
+        EXPECT_TRUE(RowWalksHeld(RowWalk::kPictures));
+        HoldRowWalks(false, false);
 
         std::deque<std::string> queued;
         for (int32_t row = 0; row < 3; ++row) {
