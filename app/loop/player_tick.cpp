@@ -409,4 +409,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
     RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
+    // What the turn logged is in the log once its frame is up, not when the
+    // loop next wakes: a script waiting on "[Switch] viewport shown" sees the
+    // picture's frame, not the idle wait after it.
+    FlushDebugLogIfWritten();
 }
