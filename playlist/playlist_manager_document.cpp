@@ -101,10 +101,12 @@ int64_t FirstShownIncomingRow(const PlaylistDocument& document, std::size_t inco
 }
 
 // Adds the row's media as its element asks (standing alone or as a
-// sequence), with its clip probe or without.
-PreparedMediaRow PrepareElementMedia(const json& element, const std::string& path, bool probe) {
+// sequence), with its clip probe or, for an entry of `type` as its path's
+// resolution found it, without.
+PreparedMediaRow PrepareElementMedia(const json& element, const std::string& path, bool probe,
+                                     FileEntryType type = FileEntryType::Missing) {
     CurrentAddContext() = AddContext{path, ReadBoolKey(element, "single_frame") ? 1 : 0};
-    return probe ? PrepareMediaRow(path) : PrepareUnprobedMediaRow(path);
+    return probe ? PrepareMediaRow(path) : PrepareUnprobedMediaRow(path, type);
 }
 
 // Probes now the row shown first, and every row whose clip another row of
@@ -147,7 +149,7 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
             if (paths.media_missing) missing.push_back(row.path);
         }
         if (row.path.empty() && !tracker_row) continue;  // a refused web address
-        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false);
+        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false, paths.found_type);
         incoming.push_back(std::move(row));
     }
     ProbeRowsThatCannotWait(incoming, FirstShownIncomingRow(document, incoming.size(), append, rows_before));

@@ -5,11 +5,13 @@
 // documents leave the open playlist and its autosave alone; append mode keeps
 // the playlist's own settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -268,6 +270,34 @@ TEST_F(PlaylistLoad, OnlyTheRowShownFirstIsProbedAsTheDocumentLoads) {
         LandQueuedProbes(target_);
         for (int32_t row = 0; row < 3; ++row)
             EXPECT_EQ(target_.at(first + static_cast<uint64_t>(row)).duration, probed_length[row]) << row;
+    }
+}
+
+// The load looks at each row's entry once, links followed: a pipe behind
+// the first row is placed with its notice and never probed, so never opened.
+TEST_F(PlaylistLoad, APipeBehindTheFirstRowIsPlacedButNeverProbed) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    const fs::path pipe = dir_ / "feed.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path link = dir_ / "feed_link.mov";
+    fs::create_symlink(pipe, link);
+    std::vector<std::string> notices;
+    SetPlaylistNoticeHook([&notices](const std::string& text) { notices.push_back(text); });
+    const std::string path = (dir_ / "pipes.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", Movie()}}, {{"path", pipe.string()}}, {{"path", link.string()}}}},
+                         {"current_idx", 0}}
+                        .dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    SetPlaylistNoticeHook({});
+    ASSERT_EQ(target_.size(), 3u);
+    EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{});
+    for (const fs::path& refused : {pipe, link}) {
+        EXPECT_FALSE(PendingClipProbes().Contains(refused.string())) << refused;
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                                [&](const std::string& text) {
+                                    return text.find(refused.filename().string()) != std::string::npos;
+                                }))
+            << refused;
     }
 }
 
