@@ -153,7 +153,9 @@ std::string FileKindNotice(const std::optional<ContentFacts>& content, const Cli
     return {};
 }
 
-MediaPathRefusal MediaPathRefusalOf(const std::string& path) { return MediaPathRefusalOf(path, ReadFileIdentity(path).type); }
+MediaPathRefusal MediaPathRefusalOf(const std::string& path) {
+    return MediaPathRefusalOf(path, ReadFileIdentity(path).type);
+}
 
 MediaPathRefusal MediaPathRefusalOf(const std::string& path, FileEntryType type) {
     if (IsWebAddress(path)) return MediaPathRefusal::WebAddress;

@@ -293,11 +293,9 @@ TEST_F(PlaylistLoad, APipeBehindTheFirstRowIsPlacedButNeverProbed) {
     EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{});
     for (const fs::path& refused : {pipe, link}) {
         EXPECT_FALSE(PendingClipProbes().Contains(refused.string())) << refused;
-        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
-                                [&](const std::string& text) {
-                                    return text.find(refused.filename().string()) != std::string::npos;
-                                }))
-            << refused;
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const std::string& text) {
+            return text.find(refused.filename().string()) != std::string::npos;
+        })) << refused;
     }
 }
 

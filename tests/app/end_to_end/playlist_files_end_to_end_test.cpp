@@ -166,8 +166,8 @@ TEST_F(PlaylistFiles, RowsNamedAsAnotherKindSettleAsWhatTheyHold) {
     ASSERT_TRUE(WaitFor(
         [&] {
             items = player_->Ask({{"cmd", "ram-info"}}, 20s).value_or(json::object()).value("items", json::array());
-            return items.size() == 3 &&
-                   std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+            return items.size() == 3 && std::all_of(items.begin(), items.end(),
+                                                    [](const json& row) { return row.value("duration", 0) > 0; });
         },
         30s))
         << items.dump() << player_->Log();
