@@ -188,7 +188,6 @@ bool PrepareBeforeProbe(const std::string& path, MediaPathRefusal refusal, Prepa
     // Before the probe, so that the probe's sequence listing already knows a
     // numbered picture that is to stand alone.
     ResolveSingleFrame(row);
-    MarkForContentCheck(path);
     return true;
 }
 
@@ -197,6 +196,7 @@ bool PrepareBeforeProbe(const std::string& path, MediaPathRefusal refusal, Prepa
 PreparedMediaRow PrepareMediaRow(const std::string& path) {
     PreparedMediaRow prepared;
     if (!PrepareBeforeProbe(path, MediaPathRefusalOf(path), prepared)) return prepared;
+    MarkForContentCheck(path);
     PlaylistItem& row = prepared.row;
     const ClipProbeFacts facts = ProbeClip(path, row.is_video);
     row.is_video = facts.is_video;
@@ -212,9 +212,10 @@ PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path, FileEntryType 
     PreparedMediaRow prepared;
     if (!PrepareBeforeProbe(path, MediaPathRefusalOf(path, type), prepared)) return prepared;
     // The row stands as its name says until its probe: the probe's content
-    // check reads the first bytes off the loop, and a file that is another
-    // kind than its name comes back as that kind. Read here, a long list's
-    // files were each opened before its first picture.
+    // check (marked as the probe goes out) reads the first bytes off the
+    // loop, and a file that is another kind than its name comes back as that
+    // kind. Read here, a long list's files were each opened before its first
+    // picture.
     prepared.probe_pending = true;
     return prepared;
 }

@@ -23,8 +23,9 @@ InstalledHooks<BackgroundProbeStarter>& StarterSlot() {
 }
 
 // A row a document placed by its name alone has its first bytes read by its
-// probe. Its mark from the load may have been forgotten since (the content
-// check keeps a few thousand), so it is marked again as its probe goes out.
+// probe, marked for the content check as the probe goes out: marked at the
+// load, a long list's marks would be forgotten before their probes (the
+// check keeps a few thousand).
 void MarkDocumentRowForContentCheck(const std::string& path) {
     PlaylistManager& playlist = Playlist();
     std::lock_guard lock(playlist.RowMutex);
