@@ -59,6 +59,7 @@ constexpr auto kStartRest = std::chrono::milliseconds(2500);
 struct SizeFigures {
     int rows = 0;
     double first_picture_ms = -1.0;
+    bool first_picture_polled = false;  // the log's line was not confirmed at once: the polls' time
     double all_rows_known_ms = -1.0;
     double paused_median = 0.0, paused_p99 = 0.0, paused_ui_median = 0.0, paused_redraws_per_s = 0.0;
     int paused_frames = 0;
@@ -181,8 +182,9 @@ bool FirstRowShown(Player& player) {
 // The player's log says when the viewport is shown (the line is flushed in
 // the turn that shows it), so the bench reads the log and then asks once to
 // confirm; only when the confirmation fails does it poll, and the time is
-// then the confirmed one. Null when neither came within two minutes.
-std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log) {
+// then the confirmed one (`polled` says so). Null when neither came within
+// two minutes.
+std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log, bool& polled) {
     const bool logged = player.WaitUntil(
         [&log] {
             std::FILE* file = std::fopen(log.c_str(), "r");
@@ -196,7 +198,9 @@ std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::p
         std::chrono::seconds(120), std::chrono::milliseconds(10));
     if (!logged) return std::nullopt;
     const auto seen = Clock::now();
+    polled = false;
     if (FirstRowShown(player)) return seen;
+    polled = true;
     if (!player.WaitUntil([&player] { return FirstRowShown(player); }, std::chrono::seconds(120),
                           std::chrono::milliseconds(10)))
         return std::nullopt;
@@ -230,7 +234,8 @@ bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigu
     std::this_thread::sleep_for(kStartRest);
     const auto start = Clock::now();
     player.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
-    const std::optional<Clock::time_point> picture = WaitForFirstPicture(player, home / "player.log");
+    const std::optional<Clock::time_point> picture =
+        WaitForFirstPicture(player, home / "player.log", f.first_picture_polled);
     const bool shown = picture.has_value();
     if (shown) f.first_picture_ms = Ms(*picture - start);
     // The rows beyond the first fill in behind its picture.
@@ -394,9 +399,9 @@ int main(int argc, char** argv) {
                 build.sizes[c].push_back(f);
                 std::printf(
                     "%s round %d, %d rows measured (%d paused frames, %d playing frames), first picture "
-                    "%.0f ms; load %s\n",
+                    "%.0f ms (%s); load %s\n",
                     build.name, round + 1, counts[c], f.paused_frames, f.playing_frames, f.first_picture_ms,
-                    benchmedia::LoadAverages().c_str());
+                    f.first_picture_polled ? "polled" : "log, confirmed at once", benchmedia::LoadAverages().c_str());
                 std::fflush(stdout);
             }
     for (const Build& build : builds) {

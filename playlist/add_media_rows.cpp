@@ -154,8 +154,12 @@ std::string FileKindNotice(const std::optional<ContentFacts>& content, const Cli
 }
 
 MediaPathRefusal MediaPathRefusalOf(const std::string& path) {
+    return MediaPathRefusalOf(path, ReadFileIdentity(path).type);
+}
+
+MediaPathRefusal MediaPathRefusalOf(const std::string& path, FileEntryType type) {
     if (IsWebAddress(path)) return MediaPathRefusal::WebAddress;
-    if (ReadFileIdentity(path).type == FileEntryType::Other) return MediaPathRefusal::NotRegularFile;
+    if (type == FileEntryType::Other) return MediaPathRefusal::NotRegularFile;
     return MediaPathRefusal::None;
 }
 
@@ -163,11 +167,11 @@ namespace {
 
 // Everything of an add before the clip probe. False when the row is complete
 // without one: a path never to be opened, or a Flash file rendered to frames.
-bool PrepareBeforeProbe(const std::string& path, PreparedMediaRow& prepared) {
+bool PrepareBeforeProbe(const std::string& path, MediaPathRefusal refusal, PreparedMediaRow& prepared) {
     PlaylistItem& row = prepared.row;
     row = MakeRowFromPath(path);
 
-    if (const MediaPathRefusal refusal = MediaPathRefusalOf(path); refusal != MediaPathRefusal::None) {
+    if (refusal != MediaPathRefusal::None) {
         ResolveSingleFrame(row);
         ContentFacts refused;
         refused.action = 3;
@@ -184,7 +188,6 @@ bool PrepareBeforeProbe(const std::string& path, PreparedMediaRow& prepared) {
     // Before the probe, so that the probe's sequence listing already knows a
     // numbered picture that is to stand alone.
     ResolveSingleFrame(row);
-    MarkForContentCheck(path);
     return true;
 }
 
@@ -192,7 +195,8 @@ bool PrepareBeforeProbe(const std::string& path, PreparedMediaRow& prepared) {
 
 PreparedMediaRow PrepareMediaRow(const std::string& path) {
     PreparedMediaRow prepared;
-    if (!PrepareBeforeProbe(path, prepared)) return prepared;
+    if (!PrepareBeforeProbe(path, MediaPathRefusalOf(path), prepared)) return prepared;
+    MarkForContentCheck(path);
     PlaylistItem& row = prepared.row;
     const ClipProbeFacts facts = ProbeClip(path, row.is_video);
     row.is_video = facts.is_video;
@@ -204,14 +208,14 @@ PreparedMediaRow PrepareMediaRow(const std::string& path) {
     return prepared;
 }
 
-PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path) {
+PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path, FileEntryType type) {
     PreparedMediaRow prepared;
-    if (!PrepareBeforeProbe(path, prepared)) return prepared;
-    // The first bytes say whether the probe is to open a movie, whatever the
-    // name says; they never block (pipes and devices were refused above).
-    const FileKindVerdict verdict = ProbeFileKind(path).verdict;
-    if (verdict == FileKindVerdict::OpenAsMovie) prepared.row.is_video = true;
-    if (verdict == FileKindVerdict::OpenAsPicture) prepared.row.is_video = false;
+    if (!PrepareBeforeProbe(path, MediaPathRefusalOf(path, type), prepared)) return prepared;
+    // The row stands as its name says until its probe: the probe's content
+    // check (marked as the probe goes out) reads the first bytes off the
+    // loop, and a file that is another kind than its name comes back as that
+    // kind. Read here, a long list's files were each opened before its first
+    // picture.
     prepared.probe_pending = true;
     return prepared;
 }

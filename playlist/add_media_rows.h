@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/playlist_item.h"
+#include "platform/file_identity.h"
 #include "playlist/content_check.h"
 #include "playlist/picture_facts.h"
 
@@ -63,11 +64,16 @@ struct PreparedMediaRow {
 PreparedMediaRow PrepareMediaRow(const std::string& path);
 
 // PrepareMediaRow without the clip probe, for a row whose facts may come
-// later: the row's kind is read from the file's first bytes and the row is
-// marked `probe_pending` (frames 0: unknown until the probe lands). A refused
-// path and a Flash file are prepared whole, as PrepareMediaRow does.
-PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path);
+// later: the row's kind is its extension's and the row is marked
+// `probe_pending` (frames 0: unknown until the probe lands); the file is not
+// opened. Its probe's content check (ProbeClip) finds a file that is another
+// kind than its name says. `type` is what the entry is, links followed, as
+// the caller just read it. A refused path and a Flash file are prepared
+// whole, as PrepareMediaRow does.
+PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path, FileEntryType type);
 
 // The reason the path is not to be opened at all; None for a path that may be
 // probed. Looks at the entry's type only, never opens it.
 MediaPathRefusal MediaPathRefusalOf(const std::string& path);
+// The same for an entry whose type (links followed) was just read.
+MediaPathRefusal MediaPathRefusalOf(const std::string& path, FileEntryType type);

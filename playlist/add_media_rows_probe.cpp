@@ -9,6 +9,7 @@
 #include "media/readers/picture_attributes_probe.h"
 #include "platform/main_thread.h"
 #include "playlist/add_media_rows_find.h"
+#include "playlist/content_check.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
 #include "settings/last_session_restore.h"
@@ -19,6 +20,16 @@ InstalledHooks<BackgroundProbeStarter>& StarterSlot() {
     static InstalledHooks<BackgroundProbeStarter> slot;
     DOVRANE_MAIN_THREAD_STATIC(slot);
     return slot;
+}
+
+// A row a document placed by its name alone has its first bytes read by its
+// probe, marked for the content check as the probe goes out: marked at the
+// load, a long list's marks would be forgotten before their probes (the
+// check keeps a few thousand).
+void MarkDocumentRowForContentCheck(const std::string& path) {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    if (playlist.document_rows_awaiting_probe.contains(path)) MarkForContentCheck(path);
 }
 
 }  // namespace
@@ -60,6 +71,8 @@ void RunQueuedRowPaths() {
         const std::string path = std::move(queue.front());
         queue.pop_front();
         const int32_t row = IndexOfMediaPath(path);
-        if (row >= 0 && pending.Contains(path) && RequestClipProbe(row)) --room;
+        if (row < 0 || !pending.Contains(path)) continue;
+        MarkDocumentRowForContentCheck(path);
+        if (RequestClipProbe(row)) --room;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "platform/file_identity.h"
 #include "playlist/relink_search.h"
 
 namespace {
@@ -156,21 +157,29 @@ bool IsUrlPathText(std::string_view path) {
 
 namespace {
 
+// True when an entry is at the path, a link to nothing included, with what
+// it is through its links in `type`: one look at a file that is there.
+bool EntryThere(const std::string& path, FileEntryType& type) {
+    type = ReadFileIdentity(path).type;
+    return type != FileEntryType::Missing || PathExists(path);
+}
+
 // The written path made absolute against the document's folder and mapped by
 // the path rules; true when a file is there (or the path is empty).
-bool FindWrittenPath(const std::string& written, const DocumentPathContext& context, std::string& candidate) {
+bool FindWrittenPath(const std::string& written, DocumentPathContext& context, std::string& candidate) {
     candidate = IsAbsolutePathText(written) ? written : WithSlashes(JoinFolderPath(context.folder, written));
     const PathRuleMapping mapped = MapPathByRules(candidate, context.rules, kRunningPathSystem);
-    if (mapped.rule_index >= 0 && PathExists(mapped.path)) {
+    if (mapped.rule_index >= 0 && EntryThere(mapped.path, context.found_type)) {
         candidate = mapped.path;
         return true;
     }
-    return PathExists(candidate) || candidate.empty();
+    return EntryThere(candidate, context.found_type) || candidate.empty();
 }
 
 }  // namespace
 
 std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& context) {
+    context.found_type = FileEntryType::Missing;
     if (IsUrlPathText(path)) {
         WriteDebugLog("[LoadFromJson] " + path +
                       ": a web address is not a media file; give the path of a file on this computer, left out");
@@ -186,6 +195,7 @@ std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& cont
     if (bytes != written && FindWrittenPath(bytes, context, candidate)) return candidate;
 
     context.media_missing = true;
+    context.found_type = FileEntryType::Missing;
     if (context.manager != nullptr) {
         std::lock_guard<std::recursive_mutex> lock(context.manager->RowMutex);
         context.manager->MissingMediaPaths.insert(candidate);

@@ -4,13 +4,14 @@
 // rules, and the record of media that could not be found.
 //
 // A path inside a document is only data: these functions compare and build
-// texts and ask the file system whether something exists (without opening
-// or following it); they never run, open or delete what a path names.
+// texts and ask the file system what is there (without opening it); they
+// never run, open or delete what a path names.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "playlist/playlist_manager.h"
 
 // The system a path rule maps to.
@@ -63,6 +64,10 @@ struct DocumentPathContext {
     std::vector<PathRule> rules;  // the manager's rules when the load began
     PlaylistManager* manager = nullptr;
     bool media_missing = false;  // set when a path was not found
+    // What the last resolved path is, links followed (Missing for one not
+    // found and for a link to nothing): read once here, so the row need not
+    // look at its file again before its probe.
+    FileEntryType found_type = FileEntryType::Missing;
 };
 
 // The media path to use for a path read from the document: made absolute

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/debug_log.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/text.h"
 #include "playlist/add_media_rows_find.h"
 #include "platform/files.h"
@@ -116,6 +117,7 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Ki
         ClearPlaylistAndCaches();
     }
     if (!append) SetCurrentPlaylistFile(std::string());
+    HoldRowWalks(true, true);  // as a playlist document's load does: the rows' walks wait for the first picture
     for (const std::string& file : media) AddMediaProbedInBackground(file);
     result.ok = true;
     return result;

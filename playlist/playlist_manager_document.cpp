@@ -21,6 +21,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "foundation/paths.h"
+#include "foundation/row_walks_hold.h"
 #include "foundation/text.h"
 #include "model/framing_guides.h"
 #include "model/json_members.h"
@@ -100,10 +101,12 @@ int64_t FirstShownIncomingRow(const PlaylistDocument& document, std::size_t inco
 }
 
 // Adds the row's media as its element asks (standing alone or as a
-// sequence), with its clip probe or without.
-PreparedMediaRow PrepareElementMedia(const json& element, const std::string& path, bool probe) {
+// sequence), with its clip probe or, for an entry of `type` as its path's
+// resolution found it, without.
+PreparedMediaRow PrepareElementMedia(const json& element, const std::string& path, bool probe,
+                                     FileEntryType type = FileEntryType::Missing) {
     CurrentAddContext() = AddContext{path, ReadBoolKey(element, "single_frame") ? 1 : 0};
-    return probe ? PrepareMediaRow(path) : PrepareUnprobedMediaRow(path);
+    return probe ? PrepareMediaRow(path) : PrepareUnprobedMediaRow(path, type);
 }
 
 // Probes now the row shown first, and every row whose clip another row of
@@ -146,7 +149,7 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
             if (paths.media_missing) missing.push_back(row.path);
         }
         if (row.path.empty() && !tracker_row) continue;  // a refused web address
-        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false);
+        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false, paths.found_type);
         incoming.push_back(std::move(row));
     }
     ProbeRowsThatCannotWait(incoming, FirstShownIncomingRow(document, incoming.size(), append, rows_before));
@@ -293,6 +296,10 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         final_paths.push_back(row.media ? row.media->row.path : std::string());
     }
     auto thumbnail_records = ReadThumbnailCacheRecords(path, final_paths);
+    // The rows ask for their cards and probes as they are placed, before the
+    // loop's turn sees the row on screen waiting for its picture: the walks
+    // hold from here, or a card would be read beside that picture's decode.
+    HoldRowWalks(true, true);
 
     std::lock_guard lock(RowMutex);
     if (!append) {

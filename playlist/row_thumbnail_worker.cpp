@@ -212,11 +212,16 @@ void RowThumbnailWorker::Stop() {
 }
 
 void RowThumbnailWorker::Push(ThumbnailRequest request) {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
+        first = requests_.size() == 0;
         requests_.Put(std::move(request));
     }
-    wake_.notify_one();
+    // A worker with requests in hand needs no wake: it is serving them, or
+    // waiting out the playback or the row on screen. A long playlist's load
+    // pushes a request a row and would wake it a thousand times for nothing.
+    if (first) wake_.notify_one();
 }
 
 std::optional<ThumbnailResult> RowThumbnailWorker::TakeResult() {

@@ -421,4 +421,8 @@ void RunPlayerTick(PlayerLoop& loop) {
         TheScopesEngine().WarmReadback();
     RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
+    // What the turn logged is in the log once its frame is up, not when the
+    // loop next wakes: a script waiting on "[Switch] viewport shown" sees the
+    // picture's frame, not the idle wait after it.
+    FlushDebugLogIfWritten();
 }

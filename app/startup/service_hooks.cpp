@@ -163,7 +163,9 @@ void InstallClipProbeServices() {
     ClipProbeServices probe;
     probe.list_sequence_files = ListSequenceFiles;
     probe.probe_clip_frames = [](const std::string& path) {
-        const ClipProbeFacts facts = ProbeMovieFacts(path);
+        // A row placed by its name alone reads its first bytes here: what its
+        // content says is filed for the row's landing to take.
+        const ClipProbeFacts facts = ProbeClip(path, true);
         return ClipFrameCount{facts.ok, facts.frame_count, facts.frame_rate};
     };
     probe.picture_orientation = PictureQuarterTurnsOf;

@@ -1,14 +1,17 @@
 // Loading a playlist document into the manager: a playlist of a movie, a
 // sequence and a tracker row survives save and load; only the row shown first
-// is probed as the document loads, and a probe landing later keeps what the
-// document chose; refused documents leave the open playlist and its autosave
-// alone; append mode keeps the playlist's own settings.
+// is probed as the document loads, the walks over the rows holding from the
+// load, and a probe landing later keeps what the document chose; refused
+// documents leave the open playlist and its autosave alone; append mode keeps
+// the playlist's own settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -17,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/row_walks_hold.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
 #include "playlist/current_playlist_file.h"
@@ -243,8 +247,14 @@ TEST_F(PlaylistLoad, OnlyTheRowShownFirstIsProbedAsTheDocumentLoads) {
         }
         const std::string path = (dir_ / "long.qjl").string();
         WriteText(path, json{{"playlist", rows}, {"current_idx", c.current_idx}}.dump());
+        HoldRowWalks(false, false);
         ASSERT_TRUE(target_.LoadFromJson(path, c.append_to_a_row));
         ASSERT_EQ(target_.size(), first + 3);
+        // The rows asked for their cards and probes as they were placed: the
+        // walks hold already, before the loop's turn sees a row waiting.
+        EXPECT_TRUE(RowWalksHeld(RowWalk::kProbe));
+        EXPECT_TRUE(RowWalksHeld(RowWalk::kPictures));
+        HoldRowWalks(false, false);
 
         std::deque<std::string> queued;
         for (int32_t row = 0; row < 3; ++row) {
@@ -260,6 +270,32 @@ TEST_F(PlaylistLoad, OnlyTheRowShownFirstIsProbedAsTheDocumentLoads) {
         LandQueuedProbes(target_);
         for (int32_t row = 0; row < 3; ++row)
             EXPECT_EQ(target_.at(first + static_cast<uint64_t>(row)).duration, probed_length[row]) << row;
+    }
+}
+
+// The load looks at each row's entry once, links followed: a pipe behind
+// the first row is placed with its notice and never probed, so never opened.
+TEST_F(PlaylistLoad, APipeBehindTheFirstRowIsPlacedButNeverProbed) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    const fs::path pipe = dir_ / "feed.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path link = dir_ / "feed_link.mov";
+    fs::create_symlink(pipe, link);
+    std::vector<std::string> notices;
+    SetPlaylistNoticeHook([&notices](const std::string& text) { notices.push_back(text); });
+    const std::string path = (dir_ / "pipes.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", Movie()}}, {{"path", pipe.string()}}, {{"path", link.string()}}}},
+                         {"current_idx", 0}}
+                        .dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    SetPlaylistNoticeHook({});
+    ASSERT_EQ(target_.size(), 3u);
+    EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{});
+    for (const fs::path& refused : {pipe, link}) {
+        EXPECT_FALSE(PendingClipProbes().Contains(refused.string())) << refused;
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const std::string& text) {
+            return text.find(refused.filename().string()) != std::string::npos;
+        })) << refused;
     }
 }
 

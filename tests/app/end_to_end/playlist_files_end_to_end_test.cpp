@@ -1,10 +1,12 @@
 // Playlist files on the running player: a saved playlist keeps its rows
 // relative to its folder and carries its note pictures in the folder beside
-// it, where a player with an empty profile finds them again; edit lists,
-// CSV and OpenTimelineIO files open as rows, and one that gives no clip
-// leaves the open playlist as it was.
+// it, where a player with an empty profile finds them again; rows named as
+// another kind than they hold settle as what they hold; edit lists, CSV and
+// OpenTimelineIO files open as rows, and one that gives no clip leaves the
+// open playlist as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -145,6 +147,38 @@ TEST_F(PlaylistFiles, ARowsPictureRecordsAreReadByTheirRules) {
     ASSERT_EQ(kept.size(), 1u) << kept.dump();
     EXPECT_EQ(kept[0]["sha256"], digest);
     EXPECT_EQ(kept[0]["name"], "ref.png");
+}
+
+// The rows behind a document's first picture are placed by their names and
+// read once it is up: a picture named as a movie and a movie named as a
+// picture still come out as what they hold, with their lengths.
+TEST_F(PlaylistFiles, RowsNamedAsAnotherKindSettleAsWhatTheyHold) {
+    std::filesystem::copy_file(Media("ref.png"), dir_ / "cut" / "still.mov");
+    std::filesystem::copy_file(Media("shot.mp4"), dir_ / "cut" / "moving.png");
+    const std::filesystem::path playlist = dir_ / "cut" / "kinds.qjl";
+    testsupport::WriteWholeFile(
+        playlist, json{{"paths_relative", true},
+                       {"playlist", {{{"path", "shot.mp4"}}, {{"path", "still.mov"}}, {{"path", "moving.png"}}}}}
+                      .dump());
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    json items;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            items = player_->Ask({{"cmd", "ram-info"}}, 20s).value_or(json::object()).value("items", json::array());
+            return items.size() == 3 && std::all_of(items.begin(), items.end(),
+                                                    [](const json& row) { return row.value("duration", 0) > 0; });
+        },
+        30s))
+        << items.dump() << player_->Log();
+    EXPECT_EQ(items[1].value("duration", 0), 1) << items.dump();
+    EXPECT_EQ(items[2].value("duration", 0), items[0].value("duration", 0)) << items.dump();
+    const std::filesystem::path saved_path = dir_ / "kinds_saved.qjl";
+    AskOk(*player_, {{"cmd", "save-playlist"}, {"path", saved_path.string()}});
+    const json saved = json::parse(testsupport::ReadWholeFile(saved_path), nullptr, false);
+    std::vector<bool> kinds;
+    for (const json& row : saved.value("playlist", json::array())) kinds.push_back(row.value("is_video", false));
+    EXPECT_EQ(kinds, (std::vector<bool>{true, false, true})) << saved.dump();
 }
 
 TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist) {
