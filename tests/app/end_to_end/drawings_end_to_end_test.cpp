@@ -1633,7 +1633,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheProposedBannerKeepsOrRemovesThePro
                 const json list = report.value("list", json());
                 if (!list.is_array() || list.size() != 4) return false;
                 const double top = list[1].get<double>(), bottom = list[3].get<double>();
-                const char* wheel = "5";
+                bool down = true;
                 for (const json& thumb : status["paint_over"]["proposals"]["thumbs"])
                     if (thumb["frame"] == frame && thumb["keep"].is_array() && thumb["remove"].is_array()) {
                         const double y1 = std::min(thumb["keep"][1].get<double>(), thumb["remove"][1].get<double>());
@@ -1642,11 +1642,14 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheProposedBannerKeepsOrRemovesThePro
                             chip = thumb;
                             return true;
                         }
-                        if (y1 < top) wheel = "4";
+                        if (y1 < top) down = false;
                     }
                 const int x = corner_[0] + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
                 const int y = corner_[1] + static_cast<int>((top + bottom) / 2);
-                Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", wheel});
+                testsupport::ScrollNotchAndSettle(*player, x, y, down, [&] {
+                    const json now = Status(*player);
+                    return json::array({now["review_notes_ui"]["cards"], now["paint_over"]["proposals"]["thumbs"]});
+                });
                 return false;
             },
             60s))

@@ -409,6 +409,22 @@ bool HoldsWithinFrames(PlayerProcess& player, int count, const std::function<boo
     return holds();
 }
 
+bool ScrollNotchAndSettle(PlayerProcess& player, int x, int y, bool down, const std::function<nlohmann::json()>& read) {
+    const nlohmann::json before = read();
+    if (RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"}) != 0)
+        return false;
+    HoldsWithinFrames(player, kFramesToShowAnInput, [&] { return read() != before; });
+    nlohmann::json seen = read();
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(std::chrono::seconds(30));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!WaitForDrawnFrames(player, 2)) return false;
+        nlohmann::json now = read();
+        if (now == seen) return true;
+        seen = std::move(now);
+    }
+    return false;
+}
+
 std::optional<FrameTally> FramesOverStatusPolls(PlayerProcess& player, int polls, std::chrono::milliseconds gap) {
     const auto tally = [&]() -> std::optional<FrameTally> {
         const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));

@@ -139,6 +139,16 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count);
 // or key not seen by then was lost and may be made again.
 inline constexpr int kFramesToShowAnInput = 4;
 
+// One wheel notch with the pointer at (x, y) (screen pixels), then waits until
+// what `read` takes from "status" has moved and then reads the same over
+// drawn frames. The interface takes the wheel at the start of a frame and
+// "status" answers from the frame before, so a look soon after a notch still
+// shows the list where it was: a notch still untaken when a later look finds
+// its target in view would scroll the list between that look and the click.
+// A notch at the list's end moves nothing; the wait for a move then ends
+// after the frames an input takes to show.
+bool ScrollNotchAndSettle(PlayerProcess& player, int x, int y, bool down, const std::function<nlohmann::json()>& read);
+
 // Whether `holds` comes true before the player has drawn `count` more frames:
 // the judge of an input just sent, counted in the player's frames rather than
 // in seconds, so that a loaded machine's slow frames neither cut the look

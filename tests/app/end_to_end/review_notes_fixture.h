@@ -98,6 +98,15 @@ protected:
         return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
     }
 
+    // Where the report places what the list holds: it moves with each notch
+    // taken, and the report's frame counts move on every frame anyway.
+    static json Placed(const json& report) {
+        json placed;
+        for (const char* member : {"cards", "off_fold", "off_links", "off_deletes", "guest_note_images", "export"})
+            placed[member] = report.value(member, json());
+        return placed;
+    }
+
     // Clicks the centre of a rectangle of the report (main-window pixels).
     static bool ClickRect(const json& rect, const char* button = "1") {
         const auto window = testsupport::WindowBox();
@@ -163,14 +172,13 @@ protected:
         return report;
     }
 
-    // One notch a few drawn frames: notches sent faster than the list answers
-    // them pile up and scroll past the rectangle.
+    // One notch, the next look only once the list has taken it and stands
+    // still: notches sent faster than the list answers them pile up and
+    // scroll past the rectangle.
     static void ScrollNotch(PlayerProcess& player, const testsupport::Box& window, const json& list, bool down) {
         const int x = window.x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
         const int y = window.y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
-        testsupport::RunProgram(
-            {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
-        testsupport::WaitForDrawnFrames(player, 2);
+        testsupport::ScrollNotchAndSettle(player, x, y, down, [&] { return Placed(Report(player)); });
     }
 
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
