@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,11 +99,16 @@ bool ReadLeftOutCommand(const std::string& command, const nlohmann::json& reques
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Settings a command saves land in a profile of the run's own.
-    char folder[] = "/tmp/dovrane-fuzz-commands.XXXXXX";
+    // It goes at the exit: every replay would otherwise leave one in /tmp.
+    static char folder[] = "/tmp/dovrane-fuzz-commands.XXXXXX";
     if (mkdtemp(folder) != nullptr) {
         setenv("HOME", folder, 1);
         setenv("XDG_CONFIG_HOME", folder, 1);
         setenv("XDG_DATA_HOME", folder, 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
     }
     return 0;
 }
