@@ -197,9 +197,14 @@ void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     state.turn_quiet = false;
     // The next frame polls however long this one takes: a frame slower than
     // the hold would otherwise sleep before drawing what the input did (a
-    // click's release read late). Counted down at this frame's end; playback
-    // draws every frame anyway, and stays "playing" while input only holds it.
-    if (!state.playing) state.forced_polls = std::max(state.forced_polls, 2);
+    // click's release read late). What input changes shows in the draw lists
+    // (and the viewer's compared state), so those polls are settle polls:
+    // drawn only when they differ from the screen; under software drawing an
+    // identical frame redrawn after every key or click was a quarter of the
+    // frames a pointer-driven session drew. Counted down at this frame's end;
+    // playback draws every frame anyway, and stays "playing" while input only
+    // holds it.
+    if (!state.playing) state.settle_polls = std::max(state.settle_polls, 2);
 }
 
 namespace {

@@ -328,7 +328,10 @@ void StopAutomationServer(PlayerServicesOwner& owner) {
     owner.ipc.Stop();
 }
 
-void ClearRunningFlag() { RunningFlag().store(false); }
+void ClearRunningFlag() {
+    RunningFlag().store(false);
+    TrackMovies().WakeWaiters();  // a film thread with no movie sleeps until its track changes
+}
 
 bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit) {
     const bool a = JoinWithin(owner.film_a, limit, "qj-video-a");

@@ -19,12 +19,16 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
 #include "platform/thread_priority_switch.h"
 
 namespace {
 
 constexpr int32_t kSleepSliceMs = 5;
 constexpr int32_t kIdlePollMs = 10;
+// The longest sleep of a thread whose track shows no movie, between its looks
+// at the memory (which it watches at most this often anyway).
+constexpr std::chrono::milliseconds kNoMovieWait{100};
 constexpr int32_t kOpenRetryMs = 250;
 
 }  // namespace
@@ -96,6 +100,7 @@ void FilmThreadCore::Turn() {
         seek_first_ = true;
     }
 
+    const uint64_t movie_changes = shared_.movies->Changes();
     path_ = shared_.TargetVideo(policy_.track);
     key_path_ = FrameID(path_).path;
     const bool movie = shared_.ShowsMovie(policy_.track);
@@ -105,7 +110,7 @@ void FilmThreadCore::Turn() {
             decoder_->Close();
             ResetOpenClip();
         }
-        SleepMs(kIdlePollMs);
+        if (Running()) shared_.movies->WaitForChange(movie_changes, kNoMovieWait);
         return;
     }
     if (NeedsOpening(desired) && !OpenClip(desired)) {

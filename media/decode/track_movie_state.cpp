@@ -9,8 +9,29 @@ void TrackMovieState::SetMovie(int track, bool showsMovie, const std::string& pa
     {
         std::lock_guard<std::mutex> lock(path_mutex);
         (track == 1 ? movie_path_b : movie_path_a) = path;
+        // Stored before the count moves, so a thread the change wakes sees the flag too.
+        (track == 1 ? movie_b : movie_a).store(showsMovie);
+        ++changes_;
     }
-    (track == 1 ? movie_b : movie_a).store(showsMovie);
+    changed_.notify_all();
+}
+
+uint64_t TrackMovieState::Changes() const {
+    std::lock_guard<std::mutex> lock(path_mutex);
+    return changes_;
+}
+
+void TrackMovieState::WaitForChange(uint64_t seen, std::chrono::milliseconds most) const {
+    std::unique_lock<std::mutex> lock(path_mutex);
+    changed_.wait_for(lock, most, [&] { return changes_ != seen; });
+}
+
+void TrackMovieState::WakeWaiters() {
+    {
+        std::lock_guard<std::mutex> lock(path_mutex);
+        ++changes_;
+    }
+    changed_.notify_all();
 }
 
 TrackMovieState& TrackMovies() {

@@ -42,3 +42,16 @@ int32_t ProcessThreadCount() {
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) ++count;
     return count;
 }
+
+long WakesOfThreadsNamed(const std::string& name) {
+    long wakes = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string thread_name;
+        if (!std::getline(comm, thread_name) || thread_name != name) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
+    }
+    return wakes;
+}

@@ -16,3 +16,7 @@ std::vector<std::string> ThreadIdsNamed(const std::string& name);
 bool ThreadsNamedLeave(const std::string& name);
 // The threads of this process now.
 int32_t ProcessThreadCount();
+// How many times this process's threads named `name` have gone to sleep and
+// been woken (their voluntary context switches), summed: what an idle thread
+// that polls runs up.
+long WakesOfThreadsNamed(const std::string& name);

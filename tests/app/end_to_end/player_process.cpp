@@ -23,6 +23,7 @@
 
 #include "app/automation/command_list.h"
 #include "tests/app/automation/declared_answer.h"
+#include "tests/app/end_to_end/answer_line_parse.h"
 #include "tests/support/environment_test_hooks.h"
 #include "tests/support/free_port.h"
 #include "tests/support/loopback_client.h"
@@ -203,7 +204,7 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
         if (end != std::string::npos) {
             const std::string text = buffer_.substr(0, end);
             buffer_.erase(0, end + 1);
-            line.value = nlohmann::json::parse(text, nullptr, false);
+            line.value = ParseAnswerLine(text);
             line.text = text;
             line.when = std::chrono::steady_clock::now();
             return true;

@@ -301,8 +301,9 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
 
 // A quiet turn may leave its frame undrawn when it equals the one on screen:
 // a turn that nothing but the safety time-out or script lines started, or a
-// poll that found nothing new, whatever holds the loop polling, except asked
-// frames, playback and a switch waiting for its picture.
+// poll that found nothing new, whatever holds the loop polling (the polls
+// input or a command asks for at once among them), except asked frames,
+// playback and a switch waiting for its picture.
 TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMakeQuietTurns) {
     struct Case {
         const char* name;
@@ -343,6 +344,8 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMake
         {"playback", [](MainLoopWaitTest&) {}, true, false, false},
         {"the poll that recent input holds", [](MainLoopWaitTest& t) { NoteInputTime(t.state, t.window.now, true); },
          false, false, true},
+        {"the poll input asks for at once", [](MainLoopWaitTest& t) { NoteInputTime(t.state, t.window.now, true); },
+         false, true, true},
         {"the poll after a command", [](MainLoopWaitTest& t) { NoteScreenChangingCommand(t.state); }, false, true,
          true},
         {"an animation's poll", [](MainLoopWaitTest&) { RequestAnimation("fade"); }, false, false, true},

@@ -21,6 +21,7 @@
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
@@ -100,25 +101,6 @@ TEST(ThumbnailRegradeWorker, ItsThreadGradesUntilStopped) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pixels.front(), 25);
 }
-
-namespace {
-
-// How many times this process's threads named `name` have gone to sleep and
-// been woken (their voluntary context switches), summed.
-long WakesOfThreadsNamed(const std::string& name) {
-    long wakes = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string thread_name;
-        if (!std::getline(comm, thread_name) || thread_name != name) continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
-    }
-    return wakes;
-}
-
-}  // namespace
 
 TEST(ThumbnailRegradeWorker, IdleThreadsSleepUntilAJobComes) {
     ThumbnailGenerations generations;

@@ -123,6 +123,7 @@ protected:
     std::chrono::milliseconds StopThreads() {
         const auto start = Clock::now();
         run_.store(false);
+        movies_.WakeWaiters();
         for (std::thread& thread : threads_) {
             if (thread.joinable()) thread.join();
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
@@ -13,6 +14,7 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "tests/media/decode/film_thread_fixture.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_TRUE(track.clip_ready.load());
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
+}
+
+// A track with no movie is the idle player's: its thread sleeps until a
+// movie is set (or its tenth-of-a-second look at the memory), then opens it.
+TEST_F(FilmThreadFixture, FilmThreadWithNoMovieSleepsUntilOneComes) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    MakeCache(64ull << 20);
+    Start(kFilmTrackA);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = WakesOfThreadsNamed("qj-video-a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A poll of the wishes every few milliseconds made a hundred.
+    EXPECT_LE(WakesOfThreadsNamed("qj-video-a") - before, 10);
+    ShowMovie(kFilmTrackA, path, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); })) << "a movie set on an idle track is opened";
 }
 
 // While the card converts planes, a clip's very first frame already travels
