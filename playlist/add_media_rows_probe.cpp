@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/debug_log.h"
 #include "foundation/row_walks_hold.h"
 #include "media/readers/installed_hooks.h"
 #include "media/readers/picture_attributes_probe.h"
@@ -30,6 +31,23 @@ void MarkDocumentRowForContentCheck(const std::string& path) {
     PlaylistManager& playlist = Playlist();
     std::lock_guard lock(playlist.RowMutex);
     if (playlist.document_rows_awaiting_probe.contains(path)) MarkForContentCheck(path);
+}
+
+// Set while the queue is being sent, from the first probe sent out of it
+// until it is empty.
+bool& QueueGoingOut() {
+    static bool going_out = false;
+    DOVRANE_MAIN_THREAD_STATIC(going_out);
+    return going_out;
+}
+
+// The log tells when a queue of rows starts going out, once per queue: read
+// beside the first picture's line, it shows whether the rows waited for it.
+void LogQueueGoingOut(int32_t sent, std::size_t queued) {
+    if (sent == 0 || QueueGoingOut()) return;
+    QueueGoingOut() = true;
+    WriteDebugLog("[ClipProbe] the rows' probes go out: " + std::to_string(sent) + " sent, " +
+                  std::to_string(queued) + " still queued");
 }
 
 }  // namespace
@@ -65,14 +83,20 @@ void RunQueuedRowPaths() {
     PendingProbeMap& pending = PendingClipProbes();
     // The probes would wait behind the shown row's first picture anyway, and
     // sending a long playlist's requests costs that picture's turn its time.
+    if (queue.empty()) QueueGoingOut() = false;
     if (queue.empty() || RowWalksHeld(RowWalk::kProbe)) return;
     int32_t room = kMostQueuedProbesOut - pending.InFlightCount();
+    int32_t sent = 0;
     while (!queue.empty() && room > 0) {
         const std::string path = std::move(queue.front());
         queue.pop_front();
         const int32_t row = IndexOfMediaPath(path);
         if (row < 0 || !pending.Contains(path)) continue;
         MarkDocumentRowForContentCheck(path);
-        if (RequestClipProbe(row)) --room;
+        if (RequestClipProbe(row)) {
+            --room;
+            ++sent;
+        }
     }
+    LogQueueGoingOut(sent, queue.size());
 }

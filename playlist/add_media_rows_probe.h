@@ -40,5 +40,6 @@ inline constexpr int32_t kMostQueuedProbesOut = 1024;
 // a tick between two probes (one probe a tick would take a drawn frame per
 // row of a long playlist) and never waits on a picture that does not come.
 // Playback does not hold them: the probes never touch a frame, and rows of a
-// long playlist would otherwise stay unknown for as long as it plays.
+// long playlist would otherwise stay unknown for as long as it plays. The
+// log says when a queue starts going out, once per queue.
 void RunQueuedRowPaths();

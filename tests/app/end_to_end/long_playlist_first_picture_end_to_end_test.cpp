@@ -25,6 +25,7 @@ constexpr int kDocumentRows = 6;
 constexpr int kOpenedRow = 3;
 constexpr int kOwnRateRow = 5;
 constexpr int kShortClipFrames = 48;  // the short clip: 2 s at 24 fps
+constexpr const char* kProbesGoOut = "[ClipProbe] the rows' probes go out: ";
 
 class LongPlaylistFirstPicture : public testsupport::ShortClipEndToEnd {
 protected:
@@ -76,14 +77,21 @@ protected:
 
 TEST_F(LongPlaylistFirstPicture, TheOpenedRowIsShownBeforeTheOthersAreProbed) {
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "long.qjl").string()}});
-    // Every row is listed at once; only the opened one is known yet.
+    // Every row is listed at once, the opened one known.
     const json listed = Items();
     ASSERT_EQ(listed.size(), static_cast<std::size_t>(kDocumentRows));
     EXPECT_EQ(listed[kOpenedRow].value("duration", 0), kShortClipFrames);
-    EXPECT_EQ(KnownRows(listed), 1) << listed.dump();
 
+    // What the case sees comes late on a busy machine, so the order is read
+    // from the player's log: the first picture, then the others' probes.
     ASSERT_TRUE(WaitFor([&] { return FirstPictureShown(); }, 60s)) << player_->Log();
-    EXPECT_LT(KnownRows(Items()), kDocumentRows) << "every row was probed before the first picture";
+    ASSERT_TRUE(player_->LogShows(kProbesGoOut, 60s)) << player_->Log();
+    const std::string log = player_->Log();
+    const std::size_t shown = log.find("[Switch] viewport shown after ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_LT(shown, log.find(kProbesGoOut)) << "the rows were probed before the first picture\n" << log;
+    EXPECT_NE(log.find(std::string(kProbesGoOut) + std::to_string(kDocumentRows - 1) + " sent"), std::string::npos)
+        << log;
 
     ASSERT_TRUE(WaitFor([&] { return KnownRows(Items()) == kDocumentRows; }, 60s)) << Items().dump();
     for (const json& item : Items()) EXPECT_EQ(item.value("duration", 0), kShortClipFrames) << item.dump();

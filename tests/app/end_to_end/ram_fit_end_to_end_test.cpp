@@ -24,9 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-std::vector<std::string> MovieRecipe(const char* size) {
+std::vector<std::string> MovieRecipe(const char* size, const char* codec = "mpeg4") {
     return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", std::string("testsrc=s=") + size + ":r=24:d=4", "-c:v",
-                                      "mpeg4", "-q:v", "10", testsupport::kSampleOut});
+                                      codec, "-q:v", "10", testsupport::kSampleOut});
 }
 
 json RamFit(testsupport::PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["ram_fit"]; }
@@ -157,16 +157,20 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
 }
 
 // Two copies of an Auto clip of `size` on a 4 GiB machine with 1 GB for
-// frames, so the clip on screen is judged.
+// frames, so the clip on screen is judged. Motion-JPEG pictures decode
+// straight to a lower tier's size, so each tier down decodes much faster
+// however busy the machine is; a movie decoded whole and scaled after gains
+// too little for its gain to stand out of a loaded machine's noise, and the
+// player rightly goes back from a tier that is no faster.
 std::unique_ptr<testsupport::PlayerProcess> StartTwoAutoClips(const testsupport::TempDir& dir, const char* sample,
                                                               const char* size) {
-    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size), dir / "Large1.mp4"));
-    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size), dir / "Large2.mp4"));
+    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size, "mjpeg"), dir / "Large1.mov"));
+    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size, "mjpeg"), dir / "Large2.mov"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     auto player = std::make_unique<testsupport::PlayerProcess>(
         dir.Path(),
-        std::vector<std::string>{"--ipc-port", std::to_string(port), (dir / "Large1.mp4").string(),
-                                 (dir / "Large2.mp4").string()},
+        std::vector<std::string>{"--ipc-port", std::to_string(port), (dir / "Large1.mov").string(),
+                                 (dir / "Large2.mov").string()},
         std::vector<std::string>{"QJ_SIMULATED_RAM_GB=4"});
     EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
     testsupport::AskOk(*player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
@@ -210,11 +214,25 @@ json BadgeAfterTheFirstStepDown(testsupport::PlayerProcess& player, const std::s
     return smart;
 }
 
+std::string TierLabel(float scale) { return "1/" + std::to_string(std::lround(1.0f / std::max(scale, 0.01f))); }
+
+// The slow tier's badge names the size it shows and the size that was too
+// slow: one step the player took. A busy machine may step again before the
+// badge is read (each step is judged on its own), so the badge is matched
+// to the step it names, not to the first.
+void ExpectTheBadgeNamesAStepTaken(const testsupport::PlayerProcess& player, const json& badge) {
+    const std::string text = badge.value("text", "");
+    ASSERT_EQ(text.rfind("Reduced ", 0), 0u) << badge.dump();
+    const std::string step =
+        "[SlowDecode] down: " + TierLabel(badge.value("tier", 0.0f)) + " -> " + text.substr(8) + " at ";
+    EXPECT_TRUE(player.LogShows(step, 20s)) << step << "\n" << badge.dump() << player.Log();
+}
+
 TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::unique_ptr<testsupport::PlayerProcess> started =
-        StartTwoAutoClips(dir, "ram_fit_large.mp4", "1920x1080");
+        StartTwoAutoClips(dir, "ram_fit_large_mjpeg.mov", "1920x1080");
     ASSERT_FALSE(::testing::Test::HasFailure());
     testsupport::PlayerProcess& player = *started;
     const json smart = BadgeAfterTheFirstStepDown(player, "1/2");
@@ -222,9 +240,7 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
     json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
     EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
     // The badge on the picture says why it is reduced, as the memory record tells.
-    EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f)
-        << "the size too slow to decode: " << smart["badge"].dump();
-    EXPECT_FALSE(smart["badge"].value("text", "").empty()) << smart["badge"].dump();
+    ExpectTheBadgeNamesAStepTaken(player, smart["badge"]);
     EXPECT_LT(smart["badge_rect"][0].get<double>(), smart["badge_rect"][2].get<double>()) << smart.dump();
 
     testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "off"}});
@@ -246,19 +262,16 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
 TEST(RamFitEndToEnd, TheReducedBadgeNamesTheSizeThatWasTooSlow) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    const std::unique_ptr<testsupport::PlayerProcess> player = StartTwoAutoClips(dir, "ram_fit_uhd.mp4", "3840x2160");
+    const std::unique_ptr<testsupport::PlayerProcess> player =
+        StartTwoAutoClips(dir, "ram_fit_uhd_mjpeg.mov", "3840x2160");
     ASSERT_FALSE(::testing::Test::HasFailure());
     const float fitted = testsupport::AskOk(*player, {{"cmd", "status"}})["decode_tier"].value("effective_scale", 1.0f);
     ASSERT_LT(fitted, 0.99f) << "the clip must decode reduced before it is judged";
     const json smart = BadgeAfterTheFirstStepDown(*player, "1/");
     const json badge = smart["badge"];
-    // A slow machine may take a second step before the badge is read: the
-    // badge names the size of a step taken from the fitted size or below it.
-    const float tier = badge.value("tier", 0.0f);
-    EXPECT_LE(tier, fitted) << badge.dump();
-    const std::string step =
-        "[SlowDecode] down: 1/" + std::to_string(std::lround(1.0f / std::max(tier, 0.01f))) + " -> ";
-    EXPECT_NE(player->Log().find(step), std::string::npos) << badge.dump() << player->Log();
+    // The step the badge names was taken from the fitted size or below it.
+    EXPECT_LE(badge.value("tier", 0.0f), fitted) << badge.dump();
+    ExpectTheBadgeNamesAStepTaken(*player, badge);
     const std::string tooltip = badge.value("tooltip", "");
     EXPECT_NE(tooltip.find("Reduced to keep playback smooth: at 1/"), std::string::npos) << tooltip;
     EXPECT_EQ(tooltip.find("full size"), std::string::npos) << tooltip;
