@@ -569,8 +569,8 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) 
     const size_t at = log.find("[IntraFill] decoder 1/");
     ASSERT_NE(at, std::string::npos);
     if (std::stoi(log.substr(at + 22)) > 1)
-        EXPECT_TRUE(player_->LogShows(" started for intra.mov: the film is on screen", 30s))
-            << "no helper worker\n" << player_->Log();
+        EXPECT_TRUE(player_->LogShows(" started for intra.mov: the film is on screen", 30s)) << "no helper worker\n"
+                                                                                             << player_->Log();
     // The cache report names the fill of the movie's row; a movie never filled this way has none.
     const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
     for (const json& item : ram["items"]) {
