@@ -29,7 +29,10 @@
 # codec and the model at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
 # CMakePresets.json); its test files leave UndefinedBehaviorSanitizer to the
 # code under test (DOVRANE_TEST_CHECKS). Any report fails its case
-# (halt_on_error). Prints each tree's build and test times.
+# (halt_on_error). The address tree, and the thread tree's decode suites and
+# checked players, clear a freed range's shadow by writing up to 64 MB
+# (clear_shadow_mmap_threshold), so frame buffers reuse shadow already in
+# memory. Prints each tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
 # of trees built before. DOVRANE_BUILD_JOBS=N compiles N at a time (the
 # processors by default; .ci/run starts the trees early with two); the
