@@ -181,11 +181,15 @@ TEST_F(StreamerLoop, KeyFrameRequestsCloserThanAQuarterSecondAreDropped) {
     ASSERT_TRUE(WaitUntil([&] { return section_.Companion().subscribers == 1; }));
     std::string error;
     ASSERT_TRUE(section_.CommitGeometry(64, 32, 2, error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return !EncoderChildren().empty(); }));
-    clock_.Advance(300ms);
-    const uint64_t before = streamer_.Stats().keyframes.load();
-    streamer_.RequestKeyframe("PLI");
-    EXPECT_EQ(streamer_.Stats().keyframes.load(), before + 1);
+    // The encoder's process runs before the streamer holds it, and a request
+    // in between reaches no encoder: ask a quarter second apart until one does.
+    uint64_t before = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        clock_.Advance(300ms);
+        before = streamer_.Stats().keyframes.load();
+        streamer_.RequestKeyframe("PLI");
+        return streamer_.Stats().keyframes.load() == before + 1;
+    }));
     clock_.Advance(240ms);
     streamer_.RequestKeyframe("PLI");
     EXPECT_EQ(streamer_.Stats().keyframes.load(), before + 1);
