@@ -278,13 +278,15 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     // (A frame the clock reached in the tick before the pause is still
     // reported after its answer: those are let through first. The player
     // sends a tick's events before the answers of later ticks, so two answers
-    // more bring them in however slow the ticks are.)
+    // more bring them in however slow the ticks are. Those are asks the loop's
+    // turn answers: a "status" may be answered at once from the last turn's
+    // snapshot, ahead of the events a later tick still sends.)
     AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "status"}});
-    AskOk(player, {{"cmd", "status"}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "pause"}});
     player.TakeEvents(0ms);
     std::vector<testsupport::ReceivedLine> after_pause = player.TakeEvents(600ms);
-    AskOk(player, {{"cmd", "status"}});  // and the events of the ticks since
+    AskOk(player, {{"cmd", "pause"}});  // and the events of the ticks since
     for (testsupport::ReceivedLine& line : player.TakeEvents(0ms)) after_pause.push_back(std::move(line));
     EXPECT_TRUE(FramesOf(after_pause).empty()) << ::testing::PrintToString(FramesOf(after_pause));
 
