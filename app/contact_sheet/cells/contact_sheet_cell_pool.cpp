@@ -34,6 +34,7 @@
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
 #include "platform/system_memory.h"
+#include "platform/thread_priority.h"
 #include "platform/worker_pool.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/sequence_files.h"
@@ -519,6 +520,8 @@ bool StopAsked(Pool& pool) {
 }
 
 void ContactSheetCellWorker(int32_t number) {
+    // The cards are background work: below the picture on screen and the interface.
+    SetCurrentThreadBackground();
     Pool& pool = ThePool();
     WorkerTables tables;
     RunWithMemoryRefusalGuard("[ContactSheet]", [&] {

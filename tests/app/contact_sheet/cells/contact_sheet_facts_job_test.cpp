@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "settings/preference_store.h"
+#include "tests/support/proc_stat.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/app/contact_sheet/cells/shared_jobs.h"
@@ -91,6 +94,33 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     EXPECT_TRUE(gone.known);
     EXPECT_TRUE(gone.provisional);
     EXPECT_EQ(gone.input_space, -1);
+}
+
+// The cards are background work: each worker lowers itself before it takes a job.
+TEST(ContactSheetPoolThreads, EveryWorkerRunsBelowNormalPriority) {
+    StartContactSheetPool(64ull << 20);
+    const auto worker_names = [] {
+        std::vector<std::string> names;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string comm;
+            std::getline(std::ifstream(task.path() / "comm"), comm);
+            if (comm.rfind("qj-csheet", 0) == 0) names.push_back(comm);
+        }
+        return names;
+    };
+    const auto all_lowered = [&] {
+        const std::vector<std::string> names = worker_names();
+        for (const std::string& name : names)
+            if (testsupport::ThreadsBelowMainPriority(name).empty()) return false;
+        return !names.empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!all_lowered() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool lowered = all_lowered();
+    const std::vector<std::string> names = worker_names();
+    StopContactSheetPool();
+    EXPECT_TRUE(lowered) << names.size() << " workers, not all below the main thread's priority";
 }
 
 // A sheet of many rows finishes far more cells out of view than on screen,
