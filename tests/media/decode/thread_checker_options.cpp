@@ -5,6 +5,4 @@
 // processor time went to those faults. Writing the zeros instead keeps the
 // shadow's pages (the shadow holds the same zeros either way, so every check
 // stays). TSAN_OPTIONS, when it names the setting, still wins.
-extern "C" const char* __tsan_default_options() {
-    return "clear_shadow_mmap_threshold=67108864";
-}
+extern "C" const char* __tsan_default_options() { return "clear_shadow_mmap_threshold=67108864"; }
