@@ -217,15 +217,27 @@ json BadgeAfterTheFirstStepDown(testsupport::PlayerProcess& player, const std::s
 std::string TierLabel(float scale) { return "1/" + std::to_string(std::lround(1.0f / std::max(scale, 0.01f))); }
 
 // The slow tier's badge names the size it shows and the size that was too
-// slow: one step the player took. A busy machine may step again before the
-// badge is read (each step is judged on its own), so the badge is matched
-// to the step it names, not to the first.
+// slow. A busy machine may step more than once before the badge is read
+// (each step is judged on its own, and the frame on screen may still be one
+// decoded at an earlier step's size), so each is matched to a step the
+// player took: the size shown to one it stepped down to, the slow size to
+// one it stepped down from.
 void ExpectTheBadgeNamesAStepTaken(const testsupport::PlayerProcess& player, const json& badge) {
     const std::string text = badge.value("text", "");
     ASSERT_EQ(text.rfind("Reduced ", 0), 0u) << badge.dump();
-    const std::string step =
-        "[SlowDecode] down: " + TierLabel(badge.value("tier", 0.0f)) + " -> " + text.substr(8) + " at ";
-    EXPECT_TRUE(player.LogShows(step, 20s)) << step << "\n" << badge.dump() << player.Log();
+    const std::string down = "[SlowDecode] down: ";
+    const std::string from = down + TierLabel(badge.value("tier", 0.0f)) + " -> ";
+    EXPECT_TRUE(player.LogShows(from, 20s)) << from << "\n" << badge.dump() << player.Log();
+    const auto shown_size_stepped_to = [&] {
+        const std::string log = player.Log();
+        for (std::size_t at = log.find(down); at != std::string::npos; at = log.find(down, at + 1)) {
+            const std::size_t arrow = log.find(" -> ", at);
+            const std::size_t end = arrow == std::string::npos ? arrow : log.find(" at ", arrow);
+            if (end != std::string::npos && log.compare(arrow + 4, end - arrow - 4, text.substr(8)) == 0) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(shown_size_stepped_to, 20s)) << badge.dump() << player.Log();
 }
 
 TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
