@@ -50,19 +50,23 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
 // Nothing but script lines (or nothing at all) woke the turn.
 bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
 
+// What a paused turn's window input or poll changes shows in its draw lists
+// (and the viewer's compared state and pictures), so its frame is drawn only
+// when it differs from the one on screen: a focused field alone would
+// otherwise redraw the whole window at the display's rate, and a key or a
+// click that changes nothing a whole software-drawn frame. Asked frames,
+// playback and a switch waiting for its picture, whose changes the draw lists
+// do not show, are drawn.
+bool JudgedByDrawLists(const FrameWaitState& state, bool playing) {
+    return state.forced_polls == 0 && !playing && !state.picture_pending;
+}
+
 void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
-    // A poll that finds nothing new is quiet, whatever holds the loop polling
-    // (recent input, a focused text field, a held control, an animation):
-    // what it changes is in its draw lists, so a frame equal to the one on
-    // screen is not drawn. A focused field alone would otherwise redraw the
-    // whole window at the display's rate. Asked frames, playback and a switch
-    // waiting for its picture, whose changes the draw lists do not show, are
-    // drawn.
-    const bool judged_by_draw_lists = state.forced_polls == 0 && !playing && !state.picture_pending;
+    const bool judged_by_draw_lists = JudgedByDrawLists(state, playing);
     window.PollEvents();
     const uint32_t bits = TakeMainLoopWakeWord();
     AbsorbWakeBits(state, bits, playing);
-    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits) && !window.HasQueuedInput();
+    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits);
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -152,6 +156,7 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             const bool input = window.HasQueuedInput();
             if (!input && playing) continue;
             CountWake(state, WakeReason::Input);
+            state.turn_quiet = JudgedByDrawLists(state, playing);
             return;
         }
         if (state.wake_time >= 0.0 && now + plan.timeout + kScheduledTolerance >= state.wake_time) {
@@ -194,7 +199,6 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     if (!has_queued_input) return;
     state.last_input_time = now;
-    state.turn_quiet = false;
     // The next frame polls however long this one takes: a frame slower than
     // the hold would otherwise sleep before drawing what the input did (a
     // click's release read late). What input changes shows in the draw lists

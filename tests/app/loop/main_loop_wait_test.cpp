@@ -300,11 +300,11 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
 }
 
 // A quiet turn may leave its frame undrawn when it equals the one on screen:
-// a turn that nothing but the safety time-out or script lines started, or a
-// poll that found nothing new, whatever holds the loop polling (the polls
-// input or a command asks for at once among them), except asked frames,
-// playback and a switch waiting for its picture.
-TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMakeQuietTurns) {
+// a turn that nothing but the safety time-out, script lines or, paused,
+// window input started, or a poll, whatever holds the loop polling (the
+// polls input or a command asks for at once among them), except asked
+// frames, playback and a switch waiting for its picture.
+TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesPausedInputAndPollsMakeQuietTurns) {
     struct Case {
         const char* name;
         std::function<void(MainLoopWaitTest&)> before_end;  // before the frame end
@@ -338,7 +338,16 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMake
                  t.window.queued_input = true;
              });
          },
-         false, false, false},
+         false, false, true},
+        {"a window event with input while a switch waits for its picture",
+         [](MainLoopWaitTest& t) {
+             t.window.script.push_back([&t](double) {
+                 t.window.now += 0.1;
+                 t.window.queued_input = true;
+             });
+         },
+         false, false, false, false, true},
+
         {"a requested wake time", [](MainLoopWaitTest& t) { RequestRedrawAt(t.window.now + 0.2); }, false, false,
          false},
         {"playback", [](MainLoopWaitTest&) {}, true, false, false},
@@ -357,7 +366,13 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMake
          },
          false, false, false},
         {"a focused text field's poll that meets typed input",
-         [](MainLoopWaitTest& t) { t.window.queued_input = true; }, false, false, false, true},
+         [](MainLoopWaitTest& t) { t.window.queued_input = true; }, false, false, true, true},
+        {"a poll that meets input while a frame is asked for",
+         [](MainLoopWaitTest& t) {
+             t.state.forced_polls = 2;
+             t.window.queued_input = true;
+         },
+         false, true, false, true},
         {"the poll of a switch waiting for its picture", [](MainLoopWaitTest&) {}, false, false, false, true, true},
     };
     for (const Case& c : cases) {
