@@ -47,8 +47,18 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
-// Nothing but script lines (or nothing at all) woke the turn.
-bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
+// Paused, what other threads' results change (a decoded picture, a row's
+// card or strip, the cache's extent) shows in the draw lists, the viewer's
+// pictures or the textures' fills: their wakes' frames are drawn only when
+// they differ from the screen. Under software drawing a frame redrawn
+// unchanged for each was a fifth of what a pointer-driven session drew.
+constexpr uint32_t kResultWakeBits =
+    (uint32_t{1} << static_cast<int>(WakeReason::Decode)) | (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail)) |
+    (uint32_t{1} << static_cast<int>(WakeReason::Cache)) | (uint32_t{1} << static_cast<int>(WakeReason::Other));
+
+// Nothing but script lines and other threads' results (or nothing at all)
+// woke the turn: all it shows is compared with the screen.
+bool ShownByComparison(uint32_t bits) { return (bits & ~(kScriptLineBit | kResultWakeBits)) == 0; }
 
 // What a paused turn's window input or poll changes shows in its draw lists
 // (and the viewer's compared state and pictures), so its frame is drawn only
@@ -66,7 +76,7 @@ void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
     window.PollEvents();
     const uint32_t bits = TakeMainLoopWakeWord();
     AbsorbWakeBits(state, bits, playing);
-    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits);
+    state.turn_quiet = judged_by_draw_lists && ShownByComparison(bits);
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -148,7 +158,7 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             AbsorbWakeBits(state, bits, playing);
             const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 ||
                                    ExtraFramesOf(bits, playing) > 0 || (bits & kScriptLineBit) != 0;
-            state.turn_quiet = !playing && OnlyScriptLines(bits);
+            state.turn_quiet = !playing && !state.picture_pending && ShownByComparison(bits);
             if (ends_wait) return;
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }

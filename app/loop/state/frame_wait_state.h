@@ -53,11 +53,12 @@ struct FrameWaitState {
     FrameWaitMode state = FrameWaitMode::Asleep;
     // What the turn it began shows is all in its draw lists: the safety
     // time-out ended the wait, or only a script's line, or, paused, window
-    // input or a poll. Its frame is drawn only when its draw lists, the
-    // viewer's state or its pictures differ from those on screen.
+    // input, other threads' results or a poll. Its frame is drawn only when
+    // its draw lists, the viewer's state or its pictures differ from those
+    // on screen.
     bool turn_quiet = false;
     ShownPictures pictures_drawn;  // as the last drawn frame showed them
-    int32_t last_wake = 0;  // a WakeReason number
+    int32_t last_wake = 0;         // a WakeReason number
     std::array<uint64_t, kReasonCount> wake_counts{};
     double slept = 0.0;  // seconds slept in the last call
 
