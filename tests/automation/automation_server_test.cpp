@@ -309,9 +309,7 @@ TEST_F(AutomationServerTest, APublishedReadIsWithdrawnByWhatTheLoopTakesOrTells)
 // not, so the turns between two polls (keys, clicks, frames) write none.
 TEST(IpcReadAnswers, AReadIsWantedAgainOnlyWhenAskedSinceItWasWritten) {
     IpcReadAnswers published;
-    const auto ask = [&published] {
-        published.AnswerTo("{\"cmd\":\"status\"}", std::chrono::steady_clock::now());
-    };
+    const auto ask = [&published] { published.AnswerTo("{\"cmd\":\"status\"}", std::chrono::steady_clock::now()); };
     const auto publish = [&published] {
         published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"),
                           std::chrono::steady_clock::now());
