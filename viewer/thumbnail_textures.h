@@ -45,5 +45,3 @@ ThumbnailTextures& GlThumbnailTextures();
 // Writes a picture into an existing texture (its size may change), over the
 // viewer's GL table; false for texture 0 or a picture the guard refuses.
 bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture);
-// Pictures put on thumbnail textures so far, new or filled again (main thread).
-uint64_t ThumbnailTextureFills();

@@ -5,15 +5,6 @@
 
 namespace {
 
-// Pictures put on thumbnail textures so far: a texture filled again, or a
-// freed name given to a new picture, changes the screen under draw lists
-// that name the same texture.
-uint64_t& Fills() {
-    static uint64_t fills = 0;
-    DOVRANE_MAIN_THREAD_STATIC(fills);
-    return fills;
-}
-
 // Float pictures keep their range: half and full float internal formats.
 GLint InternalFormatFor(int32_t gl_type) {
     if (gl_type == kGlHalfFloat) return GL_RGBA16F;
@@ -38,7 +29,6 @@ uint32_t UploadThumbnail(const ThumbnailPicture& picture) {
     gl.glTexImage2D(GL_TEXTURE_2D, 0, InternalFormatFor(picture.gl_type), picture.width, picture.height, 0, GL_RGBA,
                     static_cast<GLenum>(picture.gl_type), picture.pixels);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    ++Fills();
     return texture;
 }
 
@@ -61,11 +51,8 @@ bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture) {
                     static_cast<GLenum>(picture.gl_type), picture.pixels);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
-    ++Fills();
     return true;
 }
-
-uint64_t ThumbnailTextureFills() { return Fills(); }
 
 namespace {
 

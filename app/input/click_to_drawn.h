@@ -23,8 +23,7 @@ public:
 
     // A release handed to the interface on the frame being built now.
     void NoteReleaseRead(int32_t button, double arrived);
-    // Frame `frame` was presented at `at`, after the loop slept `slept_before`
-    // ahead of it; or left undrawn at `at` as the screen already showed it.
+    // Frame `frame` was presented at `at`, after the loop slept `slept_before` ahead of it.
     void NoteFramePresented(int64_t frame, double at, double slept_before);
     // Frame `frame` was made but not presented: a release it read shows on a later frame.
     void NoteFrameLeftUndrawn(int64_t frame);

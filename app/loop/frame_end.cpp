@@ -49,12 +49,10 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // would otherwise show only at the next wake.
     if (!facts.playback_advances && InterfaceWindowsSettling()) RequestAnimation("window settling");
     const FinishedFrame finished = window.FinishInterfaceFrame();
-    // A quiet turn (the safety wake, a "status", a key or click that changes
-    // nothing) whose frame is the one on screen is neither drawn nor swapped:
-    // under software drawing that is most of an idle player's processor time.
-    // A switch it started waits for its picture, which is drawn.
-    const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances &&
-                           !facts.picture_pending && facts.pictures == state.wait.pictures_drawn;
+    // A quiet turn (the safety wake, a "status") whose frame is the one on
+    // screen is neither drawn nor swapped: under software drawing that is
+    // most of an idle player's processor time.
+    const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
     // A paused frame still showing the menu a choice in it closed, or a
     // window laid out for a scroll bar its content changed, is not drawn
     // either: the next, made at once, shows what the choice did, laid out as
@@ -82,13 +80,9 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     if (unchanged) {
         ++state.wait.unchanged_frames;
         playing_outlet.store(state.playing);
-        // The screen already shows this frame: a click it read, or whose
-        // result it is, is shown as of now.
-        PlayerClickLog().NoteFramePresented(frame, now, state.wait.slept);
         PaceUndrawnPoll(state, pacing, window, now);
         return;
     }
-    state.wait.pictures_drawn = facts.pictures;
     PaceAndCountFrame(pacing, facts.pacing, now, [&window] { return window.MonitorRefreshRate(); }, {});
     playing_outlet.store(state.playing);
     SwapPaced(pacing, window);

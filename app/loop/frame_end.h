@@ -8,7 +8,6 @@
 #include <atomic>
 #include <memory>
 
-#include "app/loop/state/frame_wait_state.h"
 #include "app/playback/frame_pacing.h"
 #include "ui/window_system.h"
 
@@ -19,7 +18,6 @@ struct GLFWwindow;
 struct FrameEndFacts {
     bool busy = false;  // an item active, text input, a mouse button down, a switch or a fresh decode pending
     bool picture_pending = false;  // of those, the switch or the fresh decode
-    ShownPictures pictures;
     bool playback_advances = false;
     double next_frame_due = -1.0;  // window-system seconds; -1 when not advancing
     double clip_rate = 0.0;

@@ -47,36 +47,22 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
-// Paused, what other threads' results change (a decoded picture, a row's
-// card or strip, the cache's extent) shows in the draw lists, the viewer's
-// pictures or the textures' fills: their wakes' frames are drawn only when
-// they differ from the screen. Under software drawing a frame redrawn
-// unchanged for each was a fifth of what a pointer-driven session drew.
-constexpr uint32_t kResultWakeBits =
-    (uint32_t{1} << static_cast<int>(WakeReason::Decode)) | (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail)) |
-    (uint32_t{1} << static_cast<int>(WakeReason::Cache)) | (uint32_t{1} << static_cast<int>(WakeReason::Other));
-
-// Nothing but script lines and other threads' results (or nothing at all)
-// woke the turn: all it shows is compared with the screen.
-bool ShownByComparison(uint32_t bits) { return (bits & ~(kScriptLineBit | kResultWakeBits)) == 0; }
-
-// What a paused turn's window input or poll changes shows in its draw lists
-// (and the viewer's compared state and pictures), so its frame is drawn only
-// when it differs from the one on screen: a focused field alone would
-// otherwise redraw the whole window at the display's rate, and a key or a
-// click that changes nothing a whole software-drawn frame. Asked frames,
-// playback and a switch waiting for its picture, whose changes the draw lists
-// do not show, are drawn.
-bool JudgedByDrawLists(const FrameWaitState& state, bool playing) {
-    return state.forced_polls == 0 && !playing && !state.picture_pending;
-}
+// Nothing but script lines (or nothing at all) woke the turn.
+bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
 
 void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
-    const bool judged_by_draw_lists = JudgedByDrawLists(state, playing);
+    // A poll that finds nothing new is quiet, whatever holds the loop polling
+    // (recent input, a focused text field, a held control, an animation):
+    // what it changes is in its draw lists, so a frame equal to the one on
+    // screen is not drawn. A focused field alone would otherwise redraw the
+    // whole window at the display's rate. Asked frames, playback and a switch
+    // waiting for its picture, whose changes the draw lists do not show, are
+    // drawn.
+    const bool judged_by_draw_lists = state.forced_polls == 0 && !playing && !state.picture_pending;
     window.PollEvents();
     const uint32_t bits = TakeMainLoopWakeWord();
     AbsorbWakeBits(state, bits, playing);
-    state.turn_quiet = judged_by_draw_lists && ShownByComparison(bits);
+    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits) && !window.HasQueuedInput();
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -158,7 +144,7 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             AbsorbWakeBits(state, bits, playing);
             const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 ||
                                    ExtraFramesOf(bits, playing) > 0 || (bits & kScriptLineBit) != 0;
-            state.turn_quiet = !playing && !state.picture_pending && ShownByComparison(bits);
+            state.turn_quiet = !playing && OnlyScriptLines(bits);
             if (ends_wait) return;
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }
@@ -166,7 +152,6 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             const bool input = window.HasQueuedInput();
             if (!input && playing) continue;
             CountWake(state, WakeReason::Input);
-            state.turn_quiet = JudgedByDrawLists(state, playing);
             return;
         }
         if (state.wake_time >= 0.0 && now + plan.timeout + kScheduledTolerance >= state.wake_time) {
@@ -209,6 +194,7 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     if (!has_queued_input) return;
     state.last_input_time = now;
+    state.turn_quiet = false;
     // The next frame polls however long this one takes: a frame slower than
     // the hold would otherwise sleep before drawing what the input did (a
     // click's release read late). What input changes shows in the draw lists

@@ -232,8 +232,6 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
     FrameEndFacts facts;
     const ImGuiIO& io = ImGui::GetIO();
     facts.picture_pending = loop.state.switch_state != 0 || loop.state.awaiting_first_picture;
-    facts.pictures = {loop.shown.track_a.pictures + loop.shown.track_b.pictures, loop.state.shown_frame_a,
-                      loop.state.shown_frame_b, ShownTextureA(loop.shown)};
     facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() || facts.picture_pending ||
                  loop.state.notice_cap_hit;
     facts.playback_advances = loop.state.playing;

@@ -14,7 +14,6 @@
 #include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/window_settling.h"
-#include "viewer/thumbnail_textures.h"
 #include "viewer/viewer_draw_state.h"
 
 #include <GLFW/glfw3.h>
@@ -90,10 +89,6 @@ bool InterfaceHasQueuedInput() {
     return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
 }
 
-// Pictures put on the interface's textures: a freed name reused or a
-// thumbnail filled again changes what the same draw lists show.
-uint64_t TextureFills() { return InterfaceTextureUploads() + ThumbnailTextureFills(); }
-
 class GlfwWindowSystem final : public WindowSystem {
 public:
     explicit GlfwWindowSystem(GLFWwindow* window) : window_(window) {
@@ -129,7 +124,7 @@ public:
         // click's result.
         if (FrameDrewAClosedPopup() || FrameWindowsOutdated() || MouseChangesWaitForNextFrame())
             return FinishedFrame::kOutdated;
-        return same && same_picture && uploads_drawn_ == TextureFills() && !WindowContentLost()
+        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
                    ? FinishedFrame::kSame
                    : FinishedFrame::kChanges;
     }
@@ -139,7 +134,7 @@ public:
         picture_drawn_ = MainViewerDrawState();
         switches_drawn_ = MainViewerViewSwitches();
         picture_drawn_valid_ = true;
-        uploads_drawn_ = TextureFills();
+        uploads_drawn_ = InterfaceTextureUploads();
         WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }

@@ -12,16 +12,6 @@ constexpr double kAssumedRefreshRate = 60.0;
 
 enum class FrameWaitMode : int32_t { Asleep = 0, Playing = 1, Animating = 2 };
 
-// What the viewer's pictures show: a picture put on a texture the draw lists
-// already name changes the screen without changing them.
-struct ShownPictures {
-    uint64_t pictures = 0;  // pictures put on the tracks' textures so far
-    int32_t frame_a = -1;
-    int32_t frame_b = -1;
-    uint32_t texture_a = 0;  // the clip ring's, or track A's own
-    bool operator==(const ShownPictures&) const = default;
-};
-
 // Inputs, outputs, wake counts and the frame-time ring of the wait. Main
 // thread only; the status answer reads it.
 struct FrameWaitState {
@@ -51,14 +41,11 @@ struct FrameWaitState {
 
     // Outputs of the last wait.
     FrameWaitMode state = FrameWaitMode::Asleep;
-    // What the turn it began shows is all in its draw lists: the safety
-    // time-out ended the wait, or only a script's line, or, paused, window
-    // input, other threads' results or a poll. Its frame is drawn only when
-    // its draw lists, the viewer's state or its pictures differ from those
-    // on screen.
+    // The turn it began has nothing of its own to show: the safety time-out
+    // ended the wait, or only a script's line, or a poll found nothing new.
+    // Its frame is drawn only when its draw lists differ from those on screen.
     bool turn_quiet = false;
-    ShownPictures pictures_drawn;  // as the last drawn frame showed them
-    int32_t last_wake = 0;         // a WakeReason number
+    int32_t last_wake = 0;  // a WakeReason number
     std::array<uint64_t, kReasonCount> wake_counts{};
     double slept = 0.0;  // seconds slept in the last call
 

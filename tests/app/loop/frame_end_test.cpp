@@ -1,5 +1,4 @@
 #include "app/loop/frame_end.h"
-#include "app/input/click_to_drawn.h"
 #include "app/playback/frame_pacing.h"
 #include "app/loop/state/frame_wait_decision.h"
 #include "app/loop/state/main_loop_state.h"
@@ -347,23 +346,16 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
 }
 
 // A frame equal to the one on screen is neither drawn nor swapped, but only
-// in a quiet turn and never while playing, nor when a picture changed under
-// draw lists that did not, nor while a switch waits for its picture; it
-// still counts as a frame made.
+// in a quiet turn and never while playing; it still counts as a frame made.
 TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
     struct Case {
         const char* name;
         bool quiet, unchanged, playing, drawn;
-        ShownPictures pictures{};
-        bool picture_pending = false;
     } const cases[] = {
         {"quiet and unchanged", true, true, false, false},
         {"quiet but changed", true, false, false, true},
         {"unchanged in a turn with something to show", false, true, false, true},
         {"unchanged while playing", true, true, true, true},
-        {"a new picture on the same texture", true, true, false, true, {1, -1, -1, 0}},
-        {"another frame shown", true, true, false, true, {0, 5, -1, 0}},
-        {"a switch waiting for its picture", true, true, false, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,8 +368,6 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
         FrameEndFacts facts;
         facts.playback_advances = c.playing;
         facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
-        facts.pictures = c.pictures;
-        facts.picture_pending = c.picture_pending;
         Present(state, pacing, facts, window);
         EXPECT_EQ(window.renders, c.drawn ? 1 : 0);
         EXPECT_EQ(window.swaps.size(), c.drawn ? 1u : 0u);
@@ -385,26 +375,6 @@ TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
         EXPECT_EQ(state.wait.unchanged_frames, c.drawn ? 0u : 1u);
         EXPECT_EQ(window.playing.load(), c.playing);
     }
-}
-
-// A click that changes nothing draws nothing: the frame that read it and the
-// one after equal the screen, which shows its result as that turn ends.
-TEST(FramePacing, AClickWhoseFramesEqualTheScreenIsShownWhenItsTurnEnds) {
-    FakeWindow window;
-    window.finished = FinishedFrame::kSame;
-    MainLoopState state;
-    FramePacingState pacing;
-    PlayerClickLog().NoteReleaseRead(0, window.now);
-    for (int frame = 0; frame < 2; ++frame) {
-        window.now += 0.01;
-        state.wait.turn_quiet = true;
-        Present(state, pacing, FrameEndFacts{}, window);
-    }
-    const ClickToDrawn& click = PlayerClickLog().At(PlayerClickLog().Count() - 1);
-    EXPECT_EQ(window.renders, 0);
-    EXPECT_EQ(click.read_frame, 0);
-    EXPECT_EQ(click.drawn_frame, 1);
-    EXPECT_DOUBLE_EQ(click.drawn_at, window.now);
 }
 
 // A paused frame that still draws the menu a choice in it closed is left

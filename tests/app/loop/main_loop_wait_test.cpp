@@ -300,12 +300,11 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
 }
 
 // A quiet turn may leave its frame undrawn when it equals the one on screen:
-// a turn that nothing but the safety time-out, script lines or, paused,
-// window input or other threads' results started, or a poll, whatever holds
-// the loop polling (the polls input or a command asks for at once among
-// them), except asked frames, session messages, playback and a switch
-// waiting for its picture.
-TEST_F(MainLoopWaitTest, SafetyWakesScriptLinesPausedInputResultsAndPollsMakeQuietTurns) {
+// a turn that nothing but the safety time-out or script lines started, or a
+// poll that found nothing new, whatever holds the loop polling (the polls
+// input or a command asks for at once among them), except asked frames,
+// playback and a switch waiting for its picture.
+TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMakeQuietTurns) {
     struct Case {
         const char* name;
         std::function<void(MainLoopWaitTest&)> before_end;  // before the frame end
@@ -320,21 +319,10 @@ TEST_F(MainLoopWaitTest, SafetyWakesScriptLinesPausedInputResultsAndPollsMakeQui
             t.window.script.push_back([reason](double) { RequestMainLoopWake(reason); });
         };
     };
-    const auto window_input = [](MainLoopWaitTest& t) {
-        t.window.script.push_back([&t](double) {
-            t.window.now += 0.1;
-            t.window.queued_input = true;
-        });
-    };
     const Case cases[] = {
         {"the safety time-out", [](MainLoopWaitTest&) {}, false, false, true},
         {"a script line", wake(WakeReason::Ipc), false, false, true},
-        {"a decoded picture", wake(WakeReason::Decode), false, false, true},
-        {"a row's card", wake(WakeReason::Thumbnail), false, false, true},
-        {"a decoded picture while a switch waits for its picture", wake(WakeReason::Decode), false, false, false, false,
-         true},
-        {"a decoded picture during playback", wake(WakeReason::Decode), true, false, false},
-        {"a session message", wake(WakeReason::Session), false, false, false},
+        {"a decoded picture", wake(WakeReason::Decode), false, false, false},
         {"a script line and a decoded picture",
          [](MainLoopWaitTest& t) {
              t.window.script.push_back([](double) {
@@ -342,11 +330,15 @@ TEST_F(MainLoopWaitTest, SafetyWakesScriptLinesPausedInputResultsAndPollsMakeQui
                  RequestMainLoopWake(WakeReason::Decode);
              });
          },
-         false, false, true},
-        {"a window event with input", window_input, false, false, true},
-        {"a window event with input while a switch waits for its picture", window_input, false, false, false, false,
-         true},
-
+         false, false, false},
+        {"a window event with input",
+         [](MainLoopWaitTest& t) {
+             t.window.script.push_back([&t](double) {
+                 t.window.now += 0.1;
+                 t.window.queued_input = true;
+             });
+         },
+         false, false, false},
         {"a requested wake time", [](MainLoopWaitTest& t) { RequestRedrawAt(t.window.now + 0.2); }, false, false,
          false},
         {"playback", [](MainLoopWaitTest&) {}, true, false, false},
@@ -363,15 +355,9 @@ TEST_F(MainLoopWaitTest, SafetyWakesScriptLinesPausedInputResultsAndPollsMakeQui
              RequestAnimation("fade");
              RequestMainLoopWake(WakeReason::Decode);
          },
-         false, false, true},
+         false, false, false},
         {"a focused text field's poll that meets typed input",
-         [](MainLoopWaitTest& t) { t.window.queued_input = true; }, false, false, true, true},
-        {"a poll that meets input while a frame is asked for",
-         [](MainLoopWaitTest& t) {
-             t.state.forced_polls = 2;
-             t.window.queued_input = true;
-         },
-         false, true, false, true},
+         [](MainLoopWaitTest& t) { t.window.queued_input = true; }, false, false, false, true},
         {"the poll of a switch waiting for its picture", [](MainLoopWaitTest&) {}, false, false, false, true, true},
     };
     for (const Case& c : cases) {
