@@ -367,49 +367,6 @@ bool IpcServer::AnswerFromPublished(Client& client, std::string_view line) {
     return true;
 }
 
-void IpcServer::AnswerWaitingReads() {
-    std::vector<std::shared_ptr<Client>> targets;
-    {
-        std::lock_guard lock(clientsMutex_);
-        targets = clients_;
-    }
-    bool answered = false;
-    for (const auto& client : targets) {
-        const std::shared_ptr<const std::string> answer = TakeWaitingRead(*client);
-        if (!answer) continue;
-        QueueLineTo(*client, std::string_view(*answer));
-        MarkAnswered(*client);
-        answered = true;
-    }
-    // As after any answer given from them: the loop writes them afresh.
-    if (answered) RequestMainLoopWake(WakeReason::Ipc);
-}
-
-std::shared_ptr<const std::string> IpcServer::TakeWaitingRead(Client& client) {
-    std::shared_ptr<const std::string> answer;
-    bool wasFull = false;
-    {
-        std::lock_guard queue(queueMutex_);
-        if (client.lines.empty() || client.awaitingAnswer || client.gone.load()) return nullptr;
-        {
-            std::lock_guard answers(client.answerMutex);
-            if (!client.answers.empty()) return nullptr;
-        }
-        const MappedText& line = client.lines.front();
-        answer = readAnswers_.AnswerTo(std::string_view(line.data(), line.size()), Clock::now());
-        if (!answer) return nullptr;
-        wasFull = client.lineBytes >= kIpcQueuedBytesPerClient ||
-                  heldBytes_ + kIpcGuaranteedBytesPerClient >= kIpcQueuedBytesInAll;
-        const std::size_t held = StorageBytesOf(line);
-        client.lines.pop_front();
-        client.lineBytes -= held;
-        client.heldBytes -= held;
-        heldBytes_ -= held;
-    }
-    if (wasFull) wake_.Signal();  // the server's thread reads again
-    return answer;
-}
-
 void IpcServer::RefuseWebClient(int verdict) {
     // A browser page reached the port: nothing more it sent may become a
     // command, and it learns nothing of the player.

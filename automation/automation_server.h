@@ -140,11 +140,6 @@ public:
     // server's thread gives without waiting for the loop (see
     // ipc_read_answers.h).
     IpcReadAnswers& ReadAnswers() { return readAnswers_; }
-    // The main loop, once it published them: a lone read that came while the
-    // loop was in its turn and waits first in its client's queue is answered
-    // now from the fresh answer, rather than written again by the loop's next
-    // turn; it counts as answered from the published answers.
-    void AnswerWaitingReads();
 
     // Sends one line (the newline is added) and counts it for the calling
     // thread: to the client whose line the thread is answering, else to every
@@ -221,9 +216,6 @@ private:
     // Answers the line from what the loop published, when nothing of the
     // client's waits before it; false leaves it to the loop.
     bool AnswerFromPublished(Client& client, std::string_view line);
-    // The published answer to the client's first waiting line, taken off its
-    // queue, or null when that line is not such a read or must wait its turn.
-    std::shared_ptr<const std::string> TakeWaitingRead(Client& client);
     void RefuseWebClient(int verdict);
     void RefuseBadLineClient();
     void AddHeldBytes(Client& client, std::ptrdiff_t bytes);

@@ -46,12 +46,14 @@ std::shared_ptr<const std::string> IpcReadAnswers::AnswerTo(std::string_view lin
     const auto found = entries_.find(command);
     if (found == entries_.end()) return nullptr;
     Entry& entry = found->second;
+    entry.asked = now;
     entry.asked_since_published = true;
     if (now - entry.published > kIpcReadAnswerLife) return nullptr;
     return entry.answer;
 }
 
-bool IpcReadAnswers::Wanted(const std::string& command) {
+bool IpcReadAnswers::Wanted(const std::string& command, Clock::time_point now, Clock::duration recent) {
     std::lock_guard lock(mutex_);
-    return entries_[command].asked_since_published;
+    const Entry& entry = entries_[command];
+    return entry.asked_since_published || (entry.asked != Clock::time_point{} && now - entry.asked <= recent);
 }

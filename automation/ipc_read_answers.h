@@ -8,14 +8,10 @@
 // one sent behind a line its client still waits on, goes to the loop.
 //
 // The loop withdraws every answer as its turn begins, before anything
-// changes, and before it sleeps writes again those asked since it last
-// wrote them (a turn no script asked about leaves them withdrawn); the
-// server withdraws them too as it hands the loop a line and before it sends an event or an answer
+// changes, and publishes again before it sleeps; the server withdraws them
+// too as it hands the loop a line and before it sends an event or an answer
 // finished off the loop (which may tell of a change made while the loop
-// slept). A lone read that came while the loop was in its turn, first in
-// its client's queue, is answered from what that turn publishes
-// (IpcServer::AnswerWaitingReads) rather than written again by the next
-// turn. So an answer taken from here is the one the loop would have given
+// slept). So an answer taken from here is the one the loop would have given
 // at the end of its last turn, and whatever a client was told since is always
 // in it. What workers did since (pictures landed, frames decoded) shows in
 // the next one: each answer given here wakes the loop to publish afresh, and
@@ -44,14 +40,15 @@ public:
     std::shared_ptr<const std::string> AnswerTo(std::string_view line, Clock::time_point now);
 
     // Whether a fresh answer is wanted before the loop sleeps: it was asked
-    // since it was last published (answered here or not). The first call
-    // makes the command one this store answers.
-    bool Wanted(const std::string& command);
+    // since it was last published, or within `recent` of `now`. The first
+    // call makes the command one this store answers.
+    bool Wanted(const std::string& command, Clock::time_point now, Clock::duration recent);
 
 private:
     struct Entry {
         std::shared_ptr<const std::string> answer;
         Clock::time_point published{};
+        Clock::time_point asked{};
         bool asked_since_published = false;
     };
     mutable std::mutex mutex_;

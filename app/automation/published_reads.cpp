@@ -15,6 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// While paused, a script that polls is answered between turns for this long
+// after its last ask; playing, only the turn after an ask writes them.
+constexpr std::chrono::seconds kPausedAskKeepsPublishing{2};
+
 // Each command's text, kept between publications (a "status" is about a
 // megabyte at a thousand rows): written into the same pages each time once
 // withdrawn, unless the server's thread still sends the last one.
@@ -35,18 +39,16 @@ void PublishReadsBeforeSleep(PlayerLoop& loop) {
     IpcServer* server = loop.owner.services.ipc;
     if (server == nullptr) return;
     IpcReadAnswers& answers = server->ReadAnswers();
-    // Only what a script asked since the last writing is written again: a
-    // "status" costs the turn more than its frame, and a turn no script
-    // asked about (a key, a click, a worker's wake) leaves them withdrawn.
-    // A later ask then goes to the loop and is answered in its turn.
+    const Clock::duration recent =
+        loop.state.wait.playing ? Clock::duration::zero() : Clock::duration(kPausedAskKeepsPublishing);
+    const Clock::time_point now = Clock::now();
     for (const auto& [name, entry] : loop.commands.entries) {
-        if ((entry.reaches & kAloneOnlyReads) == 0 || !answers.Wanted(name)) continue;
+        if ((entry.reaches & kAloneOnlyReads) == 0 || !answers.Wanted(name, now, recent)) continue;
         answers.Withdraw(name);
         std::shared_ptr<std::string>& text = TextToWrite(name);
         if (WriteLoneRequestAnswer(entry, *text, loop.state, loop.owner.services, loop))
             answers.Publish(name, text, Clock::now());
     }
-    server->AnswerWaitingReads();
 }
 
 void WithdrawPublishedReads(PlayerLoop& loop) {

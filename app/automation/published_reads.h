@@ -3,9 +3,8 @@
 // commands that asked alone only read (kAloneOnlyReads): the server answers
 // such a request from them at once rather than wait for the loop's turn
 // (automation/ipc_read_answers.h). Written only for the commands scripts
-// asked since the last ones were written, which also answer the lone reads
-// that came during the turn; withdrawn as the loop's turn begins, before
-// anything they report can change.
+// asked since the last ones, or, paused, lately; withdrawn as the loop's turn
+// begins, before anything they report can change.
 struct PlayerLoop;
 
 void PublishReadsBeforeSleep(PlayerLoop& loop);

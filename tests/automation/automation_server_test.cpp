@@ -162,7 +162,7 @@ TEST_F(AutomationServerTest, AnAnswerTheCallerKeepsArrivesWholeThoughTheCallerWr
 TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheClientsOwnLines) {
     IpcReadAnswers& published = server_.ReadAnswers();
     const auto now = std::chrono::steady_clock::now();
-    EXPECT_FALSE(published.Wanted("status"));
+    EXPECT_FALSE(published.Wanted("status", now, 0s));
     published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"), now);
     TestClient client(server_.Port());
 
@@ -179,7 +179,7 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
     std::string none;
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
     // Asked since it was published: the loop writes a fresh one before it sleeps.
-    EXPECT_TRUE(published.Wanted("status"));
+    EXPECT_TRUE(published.Wanted("status", std::chrono::steady_clock::now(), 0s));
 
     // A change and a read written together: the read waits behind the change.
     // The loop's turn withdraws what it published before it takes a line, so
@@ -220,45 +220,6 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
                       std::chrono::steady_clock::now() - kIpcReadAnswerLife - 1s);
     client.Send("{\"cmd\":\"status\"}\n");
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
-}
-
-// A lone read that came while the loop was in its turn is answered from what
-// the loop publishes as that turn ends, not written again by the next turn;
-// one behind a change of its own client still waits for the change's answer.
-TEST_F(AutomationServerTest, AReadThatCameDuringTheTurnIsAnsweredFromWhatTheTurnPublishes) {
-    IpcReadAnswers& published = server_.ReadAnswers();
-    const auto publish_as_the_turn_ends = [&](const char* text) {
-        published.WithdrawAll();
-        published.Publish("status", std::make_shared<const std::string>(text), std::chrono::steady_clock::now());
-        server_.AnswerWaitingReads();
-    };
-    const auto queued = [] {
-        for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-            if ((TakeMainLoopWakeWord() & (1u << static_cast<int>(WakeReason::Ipc))) != 0) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    };
-    EXPECT_FALSE(published.Wanted("status"));
-    TestClient client(server_.Port());
-    client.Send("{\"cmd\":\"status\"}\n");
-    ASSERT_TRUE(queued());
-    publish_as_the_turn_ends("{\"snapshot\":1}");
-    EXPECT_EQ(client.ReadLine(), "{\"snapshot\":1}");
-    std::string none;
-    EXPECT_FALSE(TakeIpcRequestLine(server_, none)) << "the read was left for the loop";
-    EXPECT_TRUE(published.Wanted("status")) << "answered from it: the next turn writes it afresh";
-
-    client.Send("{\"cmd\":\"seek\",\"frame\":3}\n{\"cmd\":\"status\"}\n");
-    ASSERT_TRUE(queued());
-    publish_as_the_turn_ends("{\"snapshot\":2}");
-    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
-    publish_as_the_turn_ends("{\"snapshot\":3}");  // the seek is being handled: the read waits
-    server_.SendEvent("{\"cmd\":\"seek\",\"status\":\"ok\"}");
-    EXPECT_EQ(client.ReadLine(), "{\"cmd\":\"seek\",\"status\":\"ok\"}");
-    publish_as_the_turn_ends("{\"snapshot\":4}");
-    EXPECT_EQ(client.ReadLine(), "{\"snapshot\":4}");
-    EXPECT_FALSE(TakeIpcRequestLine(server_, none));
 }
 
 // The server takes a published answer back itself, not only the loop's turn:
@@ -302,30 +263,6 @@ TEST_F(AutomationServerTest, APublishedReadIsWithdrawnByWhatTheLoopTakesOrTells)
     server_.SendToConnection(1, "{\"cmd\":\"steps\",\"status\":\"ok\"}");
     EXPECT_EQ(changer.ReadLine(), "{\"cmd\":\"steps\",\"status\":\"ok\"}");
     read_goes_to_loop();
-}
-
-// A "status" costs a turn more than its frame: the loop writes a read again
-// only when a script asked it since the last writing, answered at once or
-// not, so the turns between two polls (keys, clicks, frames) write none.
-TEST(IpcReadAnswers, AReadIsWantedAgainOnlyWhenAskedSinceItWasWritten) {
-    IpcReadAnswers published;
-    const auto ask = [&published] { published.AnswerTo("{\"cmd\":\"status\"}", std::chrono::steady_clock::now()); };
-    const auto publish = [&published] {
-        published.Publish("status", std::make_shared<const std::string>("{\"snapshot\":1}"),
-                          std::chrono::steady_clock::now());
-    };
-    EXPECT_FALSE(published.Wanted("status"));
-    publish();
-    ask();
-    EXPECT_TRUE(published.Wanted("status"));
-    EXPECT_FALSE(published.Wanted("scopes")) << "a command nobody asked";
-    publish();
-    for (int turn = 0; turn < 3; ++turn) {
-        published.WithdrawAll();
-        EXPECT_FALSE(published.Wanted("status")) << "turn " << turn << " had no ask since the writing";
-    }
-    ask();  // withdrawn: this one goes to the loop, and the loop writes it again
-    EXPECT_TRUE(published.Wanted("status"));
 }
 
 TEST(LoneCommandOf, NamesTheCommandOfALineHoldingItAlone) {
