@@ -45,11 +45,8 @@ int32_t ProcessThreadCount() {
 
 long WakesOfThreadsNamed(const std::string& name) {
     long wakes = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string thread_name;
-        if (!std::getline(comm, thread_name) || thread_name != name) continue;
-        std::ifstream status(task.path() / "status");
+    for (const std::string& id : ThreadIdsNamed(name)) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
         for (std::string line; std::getline(status, line);)
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
     }

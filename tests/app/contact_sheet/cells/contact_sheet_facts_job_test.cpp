@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
@@ -23,9 +22,11 @@
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "settings/preference_store.h"
+#include "platform/threads.h"
 #include "tests/support/proc_stat.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 #include "tests/app/contact_sheet/cells/shared_jobs.h"
 
 namespace {
@@ -99,28 +100,28 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
 // The cards are background work: each worker lowers itself before it takes a job.
 TEST(ContactSheetPoolThreads, EveryWorkerRunsBelowNormalPriority) {
     StartContactSheetPool(64ull << 20);
-    const auto worker_names = [] {
-        std::vector<std::string> names;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::string comm;
-            std::getline(std::ifstream(task.path() / "comm"), comm);
-            if (comm.rfind("qj-csheet", 0) == 0) names.push_back(comm);
+    // The workers as named and counted now, and how many of them are lowered.
+    const auto workers = [] {
+        std::pair<size_t, size_t> found;
+        for (int32_t index = 0;; ++index) {
+            const std::string name = MakeThreadName("qj-csheet", index);
+            const size_t count = ThreadIdsNamed(name).size();
+            if (count == 0) return found;
+            found.first += count;
+            found.second += testsupport::ThreadsBelowMainPriority(name).size();
         }
-        return names;
     };
     const auto all_lowered = [&] {
-        const std::vector<std::string> names = worker_names();
-        for (const std::string& name : names)
-            if (testsupport::ThreadsBelowMainPriority(name).empty()) return false;
-        return !names.empty();
+        const auto [count, lowered] = workers();
+        return count > 0 && lowered == count;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!all_lowered() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool lowered = all_lowered();
-    const std::vector<std::string> names = worker_names();
+    const auto [count, lowered] = workers();
     StopContactSheetPool();
-    EXPECT_TRUE(lowered) << names.size() << " workers, not all below the main thread's priority";
+    EXPECT_TRUE(count > 0 && lowered == count)
+        << lowered << " of " << count << " workers below the main thread's priority";
 }
 
 // A sheet of many rows finishes far more cells out of view than on screen,
