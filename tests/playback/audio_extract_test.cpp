@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -183,10 +184,16 @@ int ThreadsNamed(const std::string& name) {
 
 TEST_F(AudioExtractTest, TwoHundredClipLoadsShareOneWorker) {
     std::mutex mutex;
+    std::condition_variable all_asked;
+    bool asked = false;
     std::vector<int32_t> rows;
     AudioExtractHooks hooks;
     hooks.set_row_waveform = [&](int32_t row, const std::vector<float>&) {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        // The first row is held in its reading until every row was asked for
+        // twice: otherwise, on a slow machine, it can end between its two
+        // asks, and the second then rightly reads it again.
+        if (rows.empty()) all_asked.wait_for(lock, std::chrono::seconds(30), [&] { return asked; });
         rows.push_back(row);
         return true;
     };
@@ -194,9 +201,14 @@ TEST_F(AudioExtractTest, TwoHundredClipLoadsShareOneWorker) {
     int most = 0;
     for (int32_t row = 0; row < 200; ++row) {
         StartAudioExtraction(tone_, row, true);
-        StartAudioExtraction(tone_, row, true);  // shown again while it waits: not queued twice
+        StartAudioExtraction(tone_, row, true);  // shown again while it is read or waits: not queued twice
         most = std::max(most, ThreadsNamed("qj-audio-xtract"));
     }
+    {
+        std::lock_guard lock(mutex);
+        asked = true;
+    }
+    all_asked.notify_all();
     for (;;) {
         {
             std::lock_guard lock(mutex);
@@ -208,7 +220,7 @@ TEST_F(AudioExtractTest, TwoHundredClipLoadsShareOneWorker) {
     SetAudioExtractHooks(kept);
     EXPECT_LE(most, 1);
     std::lock_guard lock(mutex);
-    EXPECT_LE(rows.size(), 200u);  // in order, each row at most once
+    EXPECT_EQ(rows.size(), 200u);  // in order, each row once
     for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_LT(rows[i - 1], rows[i]);
 }
 
