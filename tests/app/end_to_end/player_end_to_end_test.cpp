@@ -274,19 +274,21 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const double rate = (frames.back() - frames.front()) / std::max(seconds, 1e-3);
     EXPECT_LT(rate, kClipRate * 1.5) << ::testing::PrintToString(frames) << " in " << seconds << " s";
 
-    // Pause: the playhead stands still.
-    // (A frame the clock reached in the tick before the pause is still
-    // reported after its answer: those are let through first. The player
-    // sends a tick's events before the answers of later ticks, so two answers
-    // more bring them in however slow the ticks are. Those are asks the loop's
-    // turn answers: a "status" may be answered at once from the last turn's
-    // snapshot, ahead of the events a later tick still sends.)
+    // Pause: the playhead stands still. The turn that pauses sends the frame
+    // its clock reached before the "pause" event, so what comes after that
+    // event is what the paused player did: nothing for 600 ms, nor in the
+    // ticks an answer later brings in.
     AskOk(player, {{"cmd", "pause"}});
+    std::vector<testsupport::ReceivedLine> after_pause;
+    bool paused = false;
+    for (const auto deadline = testsupport::DeadlineAfter(20s); !paused && std::chrono::steady_clock::now() < deadline;)
+        for (testsupport::ReceivedLine& line : player.TakeEvents(100ms)) {
+            if (paused) after_pause.push_back(std::move(line));
+            paused = paused || IsEvent(line.value, "pause");
+        }
+    ASSERT_TRUE(paused) << "no pause event";
+    for (testsupport::ReceivedLine& line : player.TakeEvents(600ms)) after_pause.push_back(std::move(line));
     AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "pause"}});
-    player.TakeEvents(0ms);
-    std::vector<testsupport::ReceivedLine> after_pause = player.TakeEvents(600ms);
-    AskOk(player, {{"cmd", "pause"}});  // and the events of the ticks since
     for (testsupport::ReceivedLine& line : player.TakeEvents(0ms)) after_pause.push_back(std::move(line));
     EXPECT_TRUE(FramesOf(after_pause).empty()) << ::testing::PrintToString(FramesOf(after_pause));
 
