@@ -346,9 +346,25 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
-    ASSERT_TRUE(
-        WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; }, 30s))
-        << essential().dump();
+    // The first toolbar reported stands inside the viewer reported with it,
+    // where the screen shows it.
+    json status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Status();
+            return status.value("/ui_level_ui/essential/toolbar"_json_pointer, json()).is_object();
+        },
+        30s))
+        << status.dump();
+    json viewer;
+    for (const json& window : status["paint_over"]["display_order"])
+        if (window.value("name", "") == "Viewport") viewer = window["rect"];
+    const json bar = status["ui_level_ui"]["essential"]["toolbar"]["bar"];
+    ASSERT_TRUE(viewer.is_array() && bar.is_array()) << status["paint_over"].dump();
+    EXPECT_GE(bar[0].get<double>(), viewer[0].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    EXPECT_LE(bar[2].get<double>(), viewer[2].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    EXPECT_GT(bar[1].get<double>(), viewer[1].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    ASSERT_TRUE(WaitFor([&] { return essential()["shots"].value("shown", 0) == 3; }, 30s)) << essential().dump();
     const auto click = [&](const json& rect, bool ctrl) {
         const auto [x, y] = HandleCentreOf(rect);
         ASSERT_TRUE(MoveTo(x, y));
