@@ -88,10 +88,11 @@ protected:
     }
 
     // A rectangle of the Essential panels ("/toolbar/compare_menu") once it
-    // holds over drawn frames, null when it never did. Switched to that
-    // level, the toolbar's first frame only measures it, unseen at the
-    // window's default corner, and the next centres it on a viewer narrowed
-    // by the inspector: a place read then lies on the title strip.
+    // holds over drawn frames, null when it never did. The toolbar centres
+    // itself on the viewer again whenever the viewer or its own width
+    // changes: switched to that level, the inspector takes its column a
+    // frame after the switch, and a place read before then lies beside the
+    // button.
     json SettledEssentialRect(const std::string& pointer) {
         return testsupport::SettledRect(
             *player_,
