@@ -43,7 +43,7 @@ json ShotsJson(const EssentialDrawn& d) {
 }
 
 json ToolbarJson(const EssentialDrawn& d) {
-    if (!FreshEssential(d.toolbar_frame)) return nullptr;
+    if (!FreshEssential(d.toolbar_frame) || !d.toolbar.on_screen) return nullptr;
     const EssentialToolbarOutput& t = d.toolbar;
     json tools = json::array();
     for (const ItemRect& rect : t.tools) tools.push_back(ItemRectJson(rect));

@@ -462,6 +462,7 @@ EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& mod
         DrawFoldButton(s, out);
         out.bar = WindowRect();
         out.width = out.bar.max_x - out.bar.min_x;
+        out.on_screen = !ImGui::GetCurrentWindow()->Hidden;
     }
     ImGui::End();
     ImGui::PopStyleColor();

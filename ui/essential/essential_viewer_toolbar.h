@@ -113,6 +113,9 @@ struct EssentialToolbarOutput {
     float offset_y = 0.0f;
     float width = 0.0f;
     bool placement_changed = false;
+    // False on a frame that only measures the toolbar (its first): nothing
+    // of it is on screen and its rectangles are not where it will stand.
+    bool on_screen = false;
 };
 
 // Onion skin frames before "·" after, negatives as 0: "2·2".

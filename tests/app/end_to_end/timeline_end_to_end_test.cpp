@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
@@ -84,6 +85,19 @@ protected:
         const auto [sx, sy] = OnScreen(x, y);
         return TimelineXdotool({"mousemove", std::to_string(sx), std::to_string(sy)}) &&
                testsupport::WaitForDrawnFrames(*player_, 2);
+    }
+
+    // A rectangle of the Essential panels ("/toolbar/compare_menu") once it
+    // holds over drawn frames, null when it never did. The toolbar centres
+    // itself on the viewer again whenever the viewer or its own width
+    // changes: switched to that level, the inspector takes its column a
+    // frame after the switch, and a place read before then lies beside the
+    // button.
+    json SettledEssentialRect(const std::string& pointer) {
+        return testsupport::SettledRect(
+            *player_,
+            [&](json& status) { return status.value(json::json_pointer("/ui_level_ui/essential" + pointer), json()); },
+            30s);
     }
 
     std::unique_ptr<testsupport::PlayerProcess> player_;
@@ -333,9 +347,25 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
-    ASSERT_TRUE(
-        WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; }, 30s))
-        << essential().dump();
+    // The first toolbar reported stands inside the viewer reported with it,
+    // where the screen shows it.
+    json status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Status();
+            return status.value("/ui_level_ui/essential/toolbar"_json_pointer, json()).is_object();
+        },
+        30s))
+        << status.dump();
+    json viewer;
+    for (const json& window : status["paint_over"]["display_order"])
+        if (window.value("name", "") == "Viewport") viewer = window["rect"];
+    const json bar = status["ui_level_ui"]["essential"]["toolbar"]["bar"];
+    ASSERT_TRUE(viewer.is_array() && bar.is_array()) << status["paint_over"].dump();
+    EXPECT_GE(bar[0].get<double>(), viewer[0].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    EXPECT_LE(bar[2].get<double>(), viewer[2].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    EXPECT_GT(bar[1].get<double>(), viewer[1].get<double>()) << bar.dump() << " viewer " << viewer.dump();
+    ASSERT_TRUE(WaitFor([&] { return essential()["shots"].value("shown", 0) == 3; }, 30s)) << essential().dump();
     const auto click = [&](const json& rect, bool ctrl) {
         const auto [x, y] = HandleCentreOf(rect);
         ASSERT_TRUE(MoveTo(x, y));
@@ -344,9 +374,11 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
         if (ctrl) ASSERT_TRUE(TimelineXdotool({"keyup", "ctrl"}));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     };
-    const json menu_button = essential()["toolbar"]["compare_menu"];
+    const json menu_button = SettledEssentialRect("/toolbar/compare_menu");
+    ASSERT_TRUE(menu_button.is_array()) << essential().dump();
     click(menu_button, false);
-    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["menus_open"].value("compare", false); }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["menus_open"].value("compare", false); }, 10s))
+        << menu_button.dump() << essential()["toolbar"].dump() << Status()["redraw"]["pointer_input"].dump();
     const auto [mx, my] = OnScreen(menu_button[0].get<double>(), menu_button[3].get<double>());
     std::optional<std::pair<int, int>> shots;
     ASSERT_TRUE(WaitFor(
@@ -371,11 +403,13 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     ExpectOnB("third.mp4", "menu");
 
     // Rows two and three picked beside the shot on A.
-    const json cards = essential()["shots"]["cards"];
+    const json cards = SettledEssentialRect("/shots/cards");
     ASSERT_EQ(cards.size(), 3u) << cards.dump();
     click(cards[1], true);
     click(cards[2], true);
-    click(menu_button, false);
+    const json menu_button_now = SettledEssentialRect("/toolbar/compare_menu");
+    ASSERT_TRUE(menu_button_now.is_array()) << essential().dump();
+    click(menu_button_now, false);
     std::optional<std::pair<int, int>> selection;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -1012,7 +1046,6 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
     Start(true);
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto toolbar = [&] { return Status().value("/ui_level_ui/essential/toolbar"_json_pointer, json::object()); };
-    ASSERT_TRUE(WaitFor([&] { return toolbar()["view"].is_array(); }, 30s)) << toolbar().dump();
     const auto guide_item = [&](const char* name) {
         return Status().value(json::json_pointer("/viewport/guides_menu/" + std::string(name)), json());
     };
@@ -1023,16 +1056,13 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
     };
     for (const char* expected : {"16:9", "none"}) {
         const bool guides_on = std::string(expected) == "none";
-        // The View button is pressed again only when its menu did not open in 5 s.
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const auto [x, y] = HandleCentreOf(toolbar()["view"]);
-                if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 2) || !TimelineXdotool({"click", "1"}))
-                    return false;
-                return WaitFor([&] { return guide_item("Guides").is_object(); }, 5s);
-            },
-            30s))
-            << toolbar().dump();
+        const json view = SettledEssentialRect("/toolbar/view");
+        ASSERT_TRUE(view.is_array()) << toolbar().dump();
+        const auto [x, y] = HandleCentreOf(view);
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return guide_item("Guides").is_object(); }, 10s))
+            << toolbar().dump() << Status()["redraw"]["pointer_input"].dump();
         ASSERT_TRUE(move_onto(guide_item("Guides")));
         ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
         ASSERT_TRUE(move_onto(guide_item("16:9")));
