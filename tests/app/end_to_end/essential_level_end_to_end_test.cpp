@@ -196,10 +196,14 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
 
     // The paint-over of the first shot, and its cross: one undo step brings it back.
-    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].size() == 1; }, 20s))
-        << shown.dump();
+    // The folded card shortens the list, which scrolls back over the next
+    // frames: the entry is pointed at once it holds still.
+    const json entry = testsupport::SettledRect(*player, [](json& status) {
+        const json overs = status["ui_level_ui"]["essential"]["inspector"]["paint_overs"];
+        return overs.is_array() && overs.size() == 1 ? overs[0] : json();
+    });
     int x = 0, y = 0;
-    ASSERT_TRUE(Point(shown["inspector"]["paint_overs"][0], x, y));
+    ASSERT_TRUE(Point(entry, x, y)) << Essential(*player)["inspector"].dump();
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     ASSERT_TRUE(WaitFor(
         [&] { return (shown = Essential(*player))["inspector"].value("paint_over_crosses_shown", 0) == 1; }, 20s))
