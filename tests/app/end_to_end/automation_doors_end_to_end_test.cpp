@@ -23,6 +23,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -114,11 +115,13 @@ bool AllSeated(const std::vector<std::unique_ptr<CrowdPeer>>& peers) {
 }
 
 // A script: one request, then its answer (events passed over); empty when
-// the player closed the connection or nothing came within `wait`.
+// the player closed the connection or nothing came within `wait`, stretched
+// by the machine's load as every wait of the harness.
 std::string AskOnce(TcpSocket& socket, std::string& buffer, std::chrono::milliseconds wait) {
-    if (!WriteToSocketWithin(socket, "{\"cmd\":\"status\"}\n", 5000)) return "";
+    const auto write_limit = static_cast<int>(testsupport::LoadScaled(5000ms).count());
+    if (!WriteToSocketWithin(socket, "{\"cmd\":\"status\"}\n", write_limit)) return "";
     SocketWakePipe wake;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = testsupport::DeadlineAfter(wait);
     for (;;) {
         for (std::size_t newline; (newline = buffer.find('\n')) != std::string::npos;) {
             std::string line = buffer.substr(0, newline);
