@@ -49,7 +49,7 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
 
 void ConnectKeyboardCommands(PlayerLoop& loop) {
     WatchKeyTaps(loop.window);
-    HoldKeysAfterPresses(loop.window);  // first in line: the taps see keys only after the press before them
+    HoldKeysAfterButtonChanges(loop.window);  // first in line: the taps see keys only after the click before them
 }
 
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {

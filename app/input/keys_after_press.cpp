@@ -30,8 +30,8 @@ void PassHeldInputOn(const HeldKeyInput& input) {
 }
 
 void ArriveAfterPress(HeldKeyInput input) {
-    input.after_presses = MousePressesQueued();
-    if (!HoldIfAfterPress(KeyHold().state, input, MousePressesShown())) PassHeldInputOn(input);
+    input.after_button_changes = MouseButtonChangesQueued();
+    if (!HoldIfAfterButtonChange(KeyHold().state, input, MouseButtonChangesShown())) PassHeldInputOn(input);
 }
 
 void KeyArrivedAfterPress(GLFWwindow*, int key, int scancode, int action, int mods) {
@@ -52,32 +52,32 @@ void LetterArrivedAfterPress(GLFWwindow*, unsigned codepoint) {
 
 }  // namespace
 
-bool HoldIfAfterPress(KeysAfterPress& state, const HeldKeyInput& input, int64_t presses_shown) {
-    if (state.held.empty() && input.after_presses <= presses_shown) return false;
+bool HoldIfAfterButtonChange(KeysAfterPress& state, const HeldKeyInput& input, int64_t changes_shown) {
+    if (state.held.empty() && input.after_button_changes <= changes_shown) return false;
     if (state.held.size() >= kMostHeldKeyInput) return false;
     state.held.push_back(input);
     return true;
 }
 
-std::vector<HeldKeyInput> TakeInputPastPresses(KeysAfterPress& state, int64_t presses_shown) {
+std::vector<HeldKeyInput> TakeInputPastButtonChanges(KeysAfterPress& state, int64_t changes_shown) {
     std::vector<HeldKeyInput> passed;
-    while (!state.held.empty() && state.held.front().after_presses <= presses_shown) {
+    while (!state.held.empty() && state.held.front().after_button_changes <= changes_shown) {
         passed.push_back(state.held.front());
         state.held.pop_front();
     }
     return passed;
 }
 
-void HoldKeysAfterPresses(GLFWwindow* window) {
+void HoldKeysAfterButtonChanges(GLFWwindow* window) {
     KeyHoldWiring& wiring = KeyHold();
     wiring.window = window;
     wiring.chained_key = glfwSetKeyCallback(window, KeyArrivedAfterPress);
     wiring.chained_letter = glfwSetCharCallback(window, LetterArrivedAfterPress);
 }
 
-void LetKeysPastShownPresses() {
+void LetKeysPastShownButtonChanges() {
     KeyHoldWiring& wiring = KeyHold();
     if (wiring.window == nullptr) return;
-    for (const HeldKeyInput& input : TakeInputPastPresses(wiring.state, MousePressesShown())) PassHeldInputOn(input);
+    for (const HeldKeyInput& input : TakeInputPastButtonChanges(wiring.state, MouseButtonChangesShown())) PassHeldInputOn(input);
     if (!wiring.state.held.empty()) glfwPostEmptyEvent();
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Keys and letters that come after a mouse press reach the interface after
-// the press. On a loaded machine a click and the letters typed right after it
-// arrive within one frame; shown in the press's frame, the letters would act
-// as key commands in the parts of the interface drawn before the control the
-// press lands on (Shift+O, from the "H" and "o" of one word, opens the Out
-// point field), and the text field the click opens would lose them. Every
-// key event and letter that comes while a press waits to be shown waits as
-// well, in order, until the frame after the one that shows the press.
+// Keys and letters that come after a mouse button change (a press or a
+// release) reach the interface after it. On a loaded machine a click and the
+// letters typed right after it arrive within one frame; shown in the press's
+// frame, the letters would act as key commands in the parts of the interface
+// drawn before the control the press lands on (Shift+O, from the "H" and "o"
+// of one word, opens the Out point field), and the text field the click opens
+// would lose them. A click's release is shown a frame after its press, so a
+// modifier let go right after a Ctrl+click, let through in the release's
+// frame, would make that release a plain click. Every key event and letter
+// that comes while a change waits to be shown waits as well, in order, until
+// the frame after the one that shows the change.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -18,10 +21,10 @@ struct HeldKeyInput {
     bool letter = false;  // a typed letter, else a key event
     unsigned codepoint = 0;
     int key = 0, scancode = 0, action = 0, mods = 0;
-    int64_t after_presses = 0;  // the mouse presses queued when it came
+    int64_t after_button_changes = 0;  // the mouse button changes queued when it came
 };
 
-// Beyond this much waiting input the presses are taken as lost and input goes
+// Beyond this much waiting input the changes are taken as lost and input goes
 // straight through: the keyboard is never held for good.
 inline constexpr std::size_t kMostHeldKeyInput = 512;
 
@@ -29,17 +32,17 @@ struct KeysAfterPress {
     std::deque<HeldKeyInput> held;
 };
 
-// Whether `input` (its `after_presses` filled in) must wait: a press that came
+// Whether `input` (its `after_button_changes` filled in) must wait: a button change that came
 // before it is not shown yet, or earlier input still waits.
-bool HoldIfAfterPress(KeysAfterPress& state, const HeldKeyInput& input, int64_t presses_shown);
-// The waiting input that came after shown presses only, in arrival order,
+bool HoldIfAfterButtonChange(KeysAfterPress& state, const HeldKeyInput& input, int64_t changes_shown);
+// The waiting input that came after shown button changes only, in arrival order,
 // taken out.
-std::vector<HeldKeyInput> TakeInputPastPresses(KeysAfterPress& state, int64_t presses_shown);
+std::vector<HeldKeyInput> TakeInputPastButtonChanges(KeysAfterPress& state, int64_t changes_shown);
 
 // The running player: after the key taps' and the toolkit's callbacks are in
 // place, the window's keys and letters pass through the hold first.
-void HoldKeysAfterPresses(GLFWwindow* window);
+void HoldKeysAfterButtonChanges(GLFWwindow* window);
 // Between frames, before the key taps reach the interface: the input whose
-// presses were shown goes on to the key taps and the toolkit; while some
+// button changes were shown goes on to the key taps and the toolkit; while some
 // still waits the loop is woken for another frame.
-void LetKeysPastShownPresses();
+void LetKeysPastShownButtonChanges();

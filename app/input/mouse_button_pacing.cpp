@@ -47,8 +47,8 @@ struct ButtonPacing {
     GLFWwindow* window = nullptr;
     std::array<std::deque<ButtonChange>, kPacedButtons> changes;
     std::array<bool, kPacedButtons> shown{};
-    int64_t presses_queued = 0;
-    int64_t presses_shown = 0;
+    int64_t changes_queued = 0;
+    int64_t changes_shown = 0;
     PressEventTiming press_timing;
     // The read of events under way (for a read that may wait, the thread's
     // waits as it began) and the end of the one before.
@@ -101,7 +101,7 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
             queue.push_back({action == GLFW_PRESS, now, earliest, place});
             pacing.unsettled.emplace_back(static_cast<std::size_t>(button), queue.size() - 1);
             NotePointerButtonEvent(button, action == GLFW_PRESS, now, place);
-            if (action == GLFW_PRESS) ++pacing.presses_queued;
+            ++pacing.changes_queued;
         }
     }
     if (pacing.chained) pacing.chained(window, button, action, mods);
@@ -139,7 +139,7 @@ void SettleReadChanges(ButtonPacing& pacing) {
 ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
     const ButtonChange change = queue.front();
     queue.pop_front();
-    if (change.pressed) ++pacing.presses_shown;
+    ++pacing.changes_shown;
     return change;
 }
 
@@ -214,9 +214,9 @@ void NoteEventReadEnds(double now) {
     TakeUnreportedMove(Pacing());
 }
 
-int64_t MousePressesQueued() { return Pacing().presses_queued; }
+int64_t MouseButtonChangesQueued() { return Pacing().changes_queued; }
 
-int64_t MousePressesShown() { return Pacing().presses_shown; }
+int64_t MouseButtonChangesShown() { return Pacing().changes_shown; }
 
 bool TakePointerInputSeen() {
     ButtonPacing& pacing = Pacing();

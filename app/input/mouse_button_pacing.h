@@ -36,7 +36,8 @@ void NoteEventReadEnds(double now);
 // call: the loop keeps drawing after pointer input as it does after keys, so
 // a control acting on the release shows its result on the next frame.
 bool TakePointerInputSeen();
-// The presses queued so far and those handed to the interface (shown, or
-// dropped as no change): input that comes after a press can wait for it.
-int64_t MousePressesQueued();
-int64_t MousePressesShown();
+// The button changes (presses and releases) queued so far and those handed
+// to the interface (shown, or dropped as no change): input that comes after
+// a change can wait for it.
+int64_t MouseButtonChangesQueued();
+int64_t MouseButtonChangesShown();

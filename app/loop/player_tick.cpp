@@ -370,7 +370,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     // The system's light or dark setting is followed before the frame's style is used.
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
-    LetKeysPastShownPresses();
+    LetKeysPastShownButtonChanges();
     ApplyKeyTapsToInterface();
     KeepLayoutDuringAutoHide(PanelsAutoHideActive());
     MarkStage4(glfwGetTime());

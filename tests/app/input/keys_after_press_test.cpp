@@ -14,15 +14,15 @@ protected:
         HeldKeyInput input;
         input.letter = true;
         input.codepoint = static_cast<unsigned>(c);
-        input.after_presses = queued;
-        if (HoldIfAfterPress(state_, input, shown_)) return true;
+        input.after_button_changes = queued;
+        if (HoldIfAfterButtonChange(state_, input, shown_)) return true;
         passed_ += c;
         return false;
     }
     // Between frames, once `shown` presses were shown.
     void Frame(int64_t shown) {
         shown_ = shown;
-        for (const HeldKeyInput& input : TakeInputPastPresses(state_, shown_))
+        for (const HeldKeyInput& input : TakeInputPastButtonChanges(state_, shown_))
             passed_ += static_cast<char>(input.codepoint);
     }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include "app/input/button_change_place.h"
+#include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
 #include "tests/ui/headless_frame.h"
 #include "tests/support/skip_kind.h"
@@ -157,6 +159,47 @@ TEST_F(MouseButtonPacing, APressLetGoWhileItsFrameIsBuiltGivesWayToTheRelease) {
     NextFramePlace(down);
     EXPECT_FALSE(down) << "the release, read, comes in the next frame";
     EXPECT_FALSE(MouseChangesWaitForNextFrame());
+}
+
+// The keys the interface is handed, in order, as (key, action).
+std::vector<std::pair<int, int>>& KeysHanded() {
+    static std::vector<std::pair<int, int>> keys;
+    return keys;
+}
+
+// A Ctrl+click and the Ctrl let go right after it, all read at once (a quick
+// hand on a slow frame): the release is shown a frame after the press, and
+// the Ctrl key-up must wait for that frame, or the release reads a plain click.
+TEST_F(MouseButtonPacing, AKeyLetGoRightAfterAClickWaitsForTheReleasesFrame) {
+    KeysHanded().clear();
+    glfwSetKeyCallback(window_, [](GLFWwindow*, int key, int, int action, int) {
+        KeysHanded().emplace_back(key, action);
+    });
+    HoldKeysAfterButtonChanges(window_);
+    const GLFWkeyfun key = glfwSetKeyCallback(window_, nullptr);
+    glfwSetKeyCallback(window_, key);
+    glfwShowWindow(window_);
+    ASSERT_NO_FATAL_FAILURE(PointerStandsAt(200, 100));
+    Read([&] { move_(window_, 200, 100); });
+    frames_.Io().MousePos = ImVec2(200, 100);
+    bool down = true;
+    NextFramePlace(down);
+    key(window_, GLFW_KEY_LEFT_CONTROL, 0, GLFW_PRESS, GLFW_MOD_CONTROL);
+    ASSERT_EQ(KeysHanded().size(), 1u) << "with no click waiting a key goes straight through";
+    Read([&] {
+        button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, GLFW_MOD_CONTROL);
+        button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, GLFW_MOD_CONTROL);
+        key(window_, GLFW_KEY_LEFT_CONTROL, 0, GLFW_RELEASE, 0);
+    });
+    NextFramePlace(down);
+    ASSERT_TRUE(down);
+    LetKeysPastShownButtonChanges();
+    EXPECT_EQ(KeysHanded().size(), 1u) << "the key-up waits, so the release is still shown with Ctrl down";
+    NextFramePlace(down);
+    ASSERT_FALSE(down);
+    LetKeysPastShownButtonChanges();
+    ASSERT_EQ(KeysHanded().size(), 2u) << "the key-up follows the release's frame";
+    EXPECT_EQ(KeysHanded().back(), std::make_pair(GLFW_KEY_LEFT_CONTROL, GLFW_RELEASE));
 }
 
 }  // namespace
