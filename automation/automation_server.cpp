@@ -348,18 +348,20 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string_view line) {
 }
 
 bool IpcServer::AnswerFromPublished(Client& client, std::string_view line) {
-    const std::shared_ptr<const std::string> answer = readAnswers_.AnswerTo(line, Clock::now());
-    if (!answer) return false;
-    {
-        // Behind a line of its own the answer keeps its place, so a read
-        // after a change sees the change; and a client that leaves its
-        // answers unread gets no more of them here than from the loop.
-        std::lock_guard queue(queueMutex_);
-        if (!client.lines.empty() || client.awaitingAnswer) return false;
-        std::lock_guard answers(client.answerMutex);
-        if (!client.answers.empty()) return false;
-    }
-    QueueLineTo(client, std::string_view(*answer));
+    const bool given = readAnswers_.Give(line, Clock::now(), [this, &client](const std::string& answer) {
+        {
+            // Behind a line of its own the answer keeps its place, so a read
+            // after a change sees the change; and a client that leaves its
+            // answers unread gets no more of them here than from the loop.
+            std::lock_guard queue(queueMutex_);
+            if (!client.lines.empty() || client.awaitingAnswer) return false;
+            std::lock_guard answers(client.answerMutex);
+            if (!client.answers.empty()) return false;
+        }
+        QueueLineTo(client, std::string_view(answer));
+        return true;
+    });
+    if (!given) return false;
     MarkAnswered(client);
     // The loop publishes a fresh answer before it sleeps again, so a script
     // that asks again sees what moved meanwhile.

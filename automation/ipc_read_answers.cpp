@@ -29,14 +29,16 @@ void IpcReadAnswers::Publish(const std::string& command, std::shared_ptr<const s
     entry.asked_since_published = false;
 }
 
-void IpcReadAnswers::Withdraw(const std::string& command) {
-    std::lock_guard lock(mutex_);
-    if (const auto found = entries_.find(command); found != entries_.end()) found->second.answer.reset();
-}
-
 void IpcReadAnswers::WithdrawAll() {
+    std::lock_guard giving(giving_);
     std::lock_guard lock(mutex_);
     for (auto& [command, entry] : entries_) entry.answer.reset();
+}
+
+bool IpcReadAnswers::Published(const std::string& command) const {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(command);
+    return found != entries_.end() && found->second.answer != nullptr;
 }
 
 std::shared_ptr<const std::string> IpcReadAnswers::AnswerTo(std::string_view line, Clock::time_point now) {

@@ -1,22 +1,25 @@
 #pragma once
-// Answers that the main loop publishes between its turns for requests that
-// only read. While the loop sleeps nothing it reports changes, so the
-// server's thread can answer such a request at once from the published text
-// instead of waking the loop and waiting for its turn, which on a busy
-// machine is most of what a script waits. Only a command alone
+// Answers that the main loop publishes for requests that only read, which
+// the server's thread gives at once from the published text instead of
+// waking the loop and waiting for its turn: on a busy machine a turn that
+// draws a frame takes hundreds of milliseconds. Only a command alone
 // ({"cmd":"status"}) is answered this way; a request with other members, or
 // one sent behind a line its client still waits on, goes to the loop.
 //
-// The loop withdraws every answer as its turn begins, before anything
-// changes, and publishes again before it sleeps; the server withdraws them
-// too as it hands the loop a line and before it sends an event or an answer
-// finished off the loop (which may tell of a change made while the loop
-// slept). So an answer taken from here is the one the loop would have given
-// at the end of its last turn, and whatever a client was told since is always
-// in it. What workers did since (pictures landed, frames decoded) shows in
-// the next one: each answer given here wakes the loop to publish afresh, and
-// an answer older than kIpcReadAnswerLife is not given, so a lone ask after a
-// long rest waits for the loop.
+// What holds: an answer given from here is the one the loop would have given
+// the line at a point of one of its turns where it answers reads, and
+// whatever any client was told since is in it. The loop publishes when it sleeps and, where this turn
+// took a line or told something, once its state is settled before the frame
+// is drawn; what it published stays valid through later turns while nothing
+// was told, since the changes a turn makes untold (a key, a pointer's drag,
+// a worker's picture) are news to no one. The server withdraws every answer
+// as it hands the loop a line, and before it sends an event or an answer
+// finished off the loop: a withdrawal waits for an answer being given from
+// here to be queued, so none taken before it reaches a client after what
+// follows it. What workers did since shows in the next publication: each
+// answer given here wakes the loop to publish afresh, and an answer older
+// than kIpcReadAnswerLife is not given, so a lone ask after a long rest
+// waits for the loop.
 #include <chrono>
 #include <map>
 #include <memory>
@@ -30,14 +33,25 @@ class IpcReadAnswers {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Any thread; the text must not change while published.
+    // Any thread; the text must not change while published. It replaces the
+    // command's last answer, which stays given until then.
     void Publish(const std::string& command, std::shared_ptr<const std::string> answer, Clock::time_point now);
-    void Withdraw(const std::string& command);
+    // Waits for an answer being given (see Give) to be handed over.
     void WithdrawAll();
+    bool Published(const std::string& command) const;
 
     // The server's thread: the published answer to a line of the command
     // alone, or null. Asking a command notes it as wanted, answered or not.
     std::shared_ptr<const std::string> AnswerTo(std::string_view line, Clock::time_point now);
+    // AnswerTo, and `give` called with the answer found before any
+    // withdrawal can end; false (and `give` not called) when none is found
+    // or `give` declines it.
+    template <typename Hand>
+    bool Give(std::string_view line, Clock::time_point now, Hand give) {
+        std::lock_guard giving(giving_);
+        const std::shared_ptr<const std::string> answer = AnswerTo(line, now);
+        return answer && give(*answer);
+    }
 
     // Whether a fresh answer is wanted before the loop sleeps: it was asked
     // since it was last published, or within `recent` of `now`. The first
@@ -51,6 +65,7 @@ private:
         Clock::time_point asked{};
         bool asked_since_published = false;
     };
+    std::mutex giving_;  // before mutex_
     mutable std::mutex mutex_;
     std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -1,10 +1,12 @@
 #include "app/automation/published_reads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
@@ -19,23 +21,31 @@ using Clock = std::chrono::steady_clock;
 // after its last ask; playing, only the turn after an ask writes them.
 constexpr std::chrono::seconds kPausedAskKeepsPublishing{2};
 
-// Each command's text, kept between publications (a "status" is about a
-// megabyte at a thousand rows): written into the same pages each time once
-// withdrawn, unless the server's thread still sends the last one.
-std::shared_ptr<std::string>& TextToWrite(const std::string& command) {
-    static std::map<std::string, std::shared_ptr<std::string>, std::less<>> kept;
+// Each command's texts, kept between publications (a "status" is about a
+// megabyte at a thousand rows): the next answer is written into the pages of
+// one that neither the store nor the server's thread holds any more, while
+// the last one stays published.
+constexpr std::size_t kTextsKeptPerCommand = 2;
+
+std::shared_ptr<std::string> TextToWrite(const std::string& command) {
+    static std::map<std::string, std::vector<std::shared_ptr<std::string>>, std::less<>> kept;
     DOVRANE_MAIN_THREAD_STATIC(kept);
-    std::shared_ptr<std::string>& text = kept[command];
-    if (!text || text.use_count() > 1) text = std::make_shared<std::string>();
-    // The server's thread let go of its copy: its last reads of the text
-    // come before the writing here.
+    std::vector<std::shared_ptr<std::string>>& texts = kept[command];
+    const auto free = std::find_if(texts.begin(), texts.end(), [](const auto& text) { return text.use_count() == 1; });
+    if (free == texts.end()) {
+        // Those still held are let go to their holders.
+        if (texts.size() >= kTextsKeptPerCommand) texts.erase(texts.begin());
+        return texts.emplace_back(std::make_shared<std::string>());
+    }
+    // The holders let go of it: their last reads of the text come before the
+    // writing here.
     std::atomic_thread_fence(std::memory_order_acquire);
-    return text;
+    return *free;
 }
 
-}  // namespace
-
-void PublishReadsBeforeSleep(PlayerLoop& loop) {
+// Writes and publishes the wanted answers that `due` picks.
+template <typename Due>
+void PublishReads(PlayerLoop& loop, Due due) {
     IpcServer* server = loop.owner.services.ipc;
     if (server == nullptr) return;
     IpcReadAnswers& answers = server->ReadAnswers();
@@ -43,14 +53,21 @@ void PublishReadsBeforeSleep(PlayerLoop& loop) {
         loop.state.wait.playing ? Clock::duration::zero() : Clock::duration(kPausedAskKeepsPublishing);
     const Clock::time_point now = Clock::now();
     for (const auto& [name, entry] : loop.commands.entries) {
-        if ((entry.reaches & kAloneOnlyReads) == 0 || !answers.Wanted(name, now, recent)) continue;
-        answers.Withdraw(name);
-        std::shared_ptr<std::string>& text = TextToWrite(name);
+        if ((entry.reaches & kAloneOnlyReads) == 0 || !answers.Wanted(name, now, recent) || !due(answers, name))
+            continue;
+        const std::shared_ptr<std::string> text = TextToWrite(name);
         if (WriteLoneRequestAnswer(entry, *text, loop.state, loop.owner.services, loop))
             answers.Publish(name, text, Clock::now());
     }
 }
 
-void WithdrawPublishedReads(PlayerLoop& loop) {
-    if (IpcServer* server = loop.owner.services.ipc) server->ReadAnswers().WithdrawAll();
+}  // namespace
+
+void PublishReadsBeforeSleep(PlayerLoop& loop) {
+    PublishReads(loop, [](const IpcReadAnswers&, const std::string&) { return true; });
+}
+
+void PublishWithdrawnReadsBeforeDraw(PlayerLoop& loop) {
+    PublishReads(loop,
+                 [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
 }

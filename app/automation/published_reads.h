@@ -1,11 +1,15 @@
 #pragma once
-// The answers the loop hands the automation server before it sleeps, for the
-// commands that asked alone only read (kAloneOnlyReads): the server answers
-// such a request from them at once rather than wait for the loop's turn
+// The answers the loop hands the automation server for the commands that
+// asked alone only read (kAloneOnlyReads): the server answers such a request
+// from them at once rather than wait for the loop's turn
 // (automation/ipc_read_answers.h). Written only for the commands scripts
-// asked since the last ones, or, paused, lately; withdrawn as the loop's turn
-// begins, before anything they report can change.
+// asked since the last ones, or, paused, lately. Each replaces the last
+// one, which the server gives until then.
 struct PlayerLoop;
 
+// Before the loop sleeps or polls.
 void PublishReadsBeforeSleep(PlayerLoop& loop);
-void WithdrawPublishedReads(PlayerLoop& loop);
+// Once the turn's state is settled, before its frame is drawn: those the
+// server withdrew during the turn (a line taken, an event sent), so a read
+// that comes while the frame is drawn need not wait for the turn's end.
+void PublishWithdrawnReadsBeforeDraw(PlayerLoop& loop);

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "app/automation/frame_change_events.h"
+#include "app/automation/published_reads.h"
 #include "app/automation/review_change_events.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/input/keyboard_commands.h"
@@ -378,6 +379,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShownFrameForSaves(state);  // the commands may have moved it
     // A picture to draw needs the viewer program: waited for now if still building.
     if (loop.shown.has_picture_a || loop.shown.has_picture_b) CompileViewerProgramOnce();
+    PublishWithdrawnReadsBeforeDraw(loop);
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,

@@ -55,11 +55,11 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
-// Between turns the automation server answers "status" and the other lone
-// reads from what the last turn ended with; the next turn withdraws them
-// before it takes any input. Workers' pictures taken while the loop waits
-// are progress of their own, like any worker's between two answers: the
-// next ask's refresh shows them.
+// While the loop waits, and through the next turn until it takes a line or
+// tells something, the automation server answers "status" and the other
+// lone reads from what this turn ended with. Workers' pictures taken while
+// the loop waits are progress of their own, like any worker's between two
+// answers: the next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
     PublishReadsBeforeSleep(loop);
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
@@ -67,7 +67,6 @@ void WaitForTheFrame(PlayerLoop& loop) {
         const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);
         return sheet.shown || cards;
     });
-    WithdrawPublishedReads(loop);
 }
 
 void PublishCounts(PlayerLoop& loop) {

@@ -163,6 +163,17 @@ std::string WrongMemberText(std::string_view library_text) {
     return "a member is of the wrong kind: " + std::string(library_text) + " (see docs/automation.md)";
 }
 
+// "status" and the lone reads change nothing on screen, and scripts ask them
+// in loops while they wait: their turn draws nothing unless something else
+// changed. Drawn, a read that met the loop awake would keep it drawing, and
+// the next read would meet it awake again.
+bool OnlyReads(const CommandTable& table, const IpcRequest& request) {
+    if (request.Command() == "status") return true;
+    if (!request.Accepted() || request.Json().size() != 1) return false;
+    const auto found = table.entries.find(request.Command());
+    return found != table.entries.end() && (found->second.reaches & kAloneOnlyReads) != 0;
+}
+
 }  // namespace
 
 IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
@@ -224,9 +235,7 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
     IpcRequest request(sink, line);
-    // "status" only reads, and scripts ask it in loops while they wait: its
-    // turn draws nothing unless something else changed.
-    if (request.Command() != "status") NoteScreenChangingCommand(state.wait);
+    if (!OnlyReads(table, request)) NoteScreenChangingCommand(state.wait);
     if (!request.Accepted()) {
         WriteToStandardError("IPC request refused: " + request.RefusalAnswer() + "\n");
         return;
@@ -268,6 +277,8 @@ void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* co
     MappedText socket_line;  // a long line stays on its own pages until handled
     for (;;) {
         if (console != nullptr && console->TakeRequest(line)) {
+            // What the console's line changes is news the published reads lack.
+            if (services.ipc != nullptr) services.ipc->ReadAnswers().WithdrawAll();
             ConsoleAnswerSink sink(*console);
             // A console line has no socket client of its own, so it marks no pipeline client.
             HandleAutomationLine(table, line, sink, 0, state, services, loop, dispatch);

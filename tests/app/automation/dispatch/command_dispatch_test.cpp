@@ -171,6 +171,26 @@ TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
     EXPECT_EQ(AnswerTo(R"({"cmd":"self"})"), "first");
 }
 
+// A line that may change the screen has its turn drawn and settled; "status"
+// and a read asked alone do not, else a script polling a read would keep the
+// loop drawing and meet it in a turn at every ask.
+TEST_F(Dispatch, OnlyLinesThatMayChangeTheScreenAskForDrawnFrames) {
+    CommandEntry read{"read", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return "read"; }};
+    read.members = {FlagMember("frames")};
+    read.reaches = kAloneOnlyReads;
+    RegisterCommand(table_, std::move(read));
+    const std::pair<std::string, bool> cases[] = {
+        {R"({"cmd":"read"})", false},          {R"({"cmd":"read","frames":null})", false},
+        {R"({"cmd":"status","frame":3})", false}, {R"({"cmd":"read","frames":true})", true},
+        {R"({"cmd":"echo"})", true},           {R"({"cmd":"unknown-read"})", true},
+    };
+    for (const auto& [line, draws] : cases) {
+        state_.wait.settle_polls = 0;
+        AnswerTo(line);
+        EXPECT_EQ(state_.wait.settle_polls > 0, draws) << line;
+    }
+}
+
 // Reads what the server sent until `count` lines arrived or about 2 s passed.
 std::vector<std::string> ReadLines(const TcpSocket& socket, std::size_t count) {
     SocketWakePipe wake;
