@@ -8,18 +8,19 @@
 //
 // What holds: an answer given from here is the one the loop would have given
 // the line at a point of one of its turns where it answers reads, and
-// whatever any client was told since is in it. The loop publishes when it sleeps and, where this turn
-// took a line or told something, once its state is settled before the frame
-// is drawn; what it published stays valid through later turns while nothing
-// was told, since the changes a turn makes untold (a key, a pointer's drag,
-// a worker's picture) are news to no one. The server withdraws every answer
-// as it hands the loop a line, and before it sends an event or an answer
-// finished off the loop: a withdrawal waits for an answer being given from
-// here to be queued, so none taken before it reaches a client after what
-// follows it. What workers did since shows in the next publication: each
-// answer given here wakes the loop to publish afresh, and an answer older
-// than kIpcReadAnswerLife is not given, so a lone ask after a long rest
-// waits for the loop.
+// whatever any client was told since on this channel is in it. The loop
+// publishes before it sleeps and, for what was withdrawn during the turn,
+// once the turn's state is settled before its frame is drawn. What it
+// published stays given through later turns until the server withdraws it:
+// as it hands the loop a line (any client's), and before it sends an event
+// or an answer finished off the loop. A withdrawal waits for an answer being
+// given from here to be queued, so none taken before it reaches a client
+// after what follows it. The changes a turn makes untold (a key, a pointer's
+// drag, a worker's picture) show in the next publication: each answer given
+// here wakes the loop to publish afresh, and an answer older than
+// kIpcReadAnswerLife is not given, so a lone ask after a long rest waits for
+// the loop. A count of frames read from here may thus lag a turn under way;
+// a "status" with a member of its own is answered in a turn begun after it.
 #include <chrono>
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 // The player's automation channel and process under the test display, over
-// real sockets on 127.0.0.1: the "status" snapshot as scripts read it, clients
-// that flood the port, a pause sent as soon as the port answers, and SIGTERM
-// and SIGINT with the sound device open.
+// real sockets on 127.0.0.1: the "status" snapshot as scripts read it, also
+// while frames are drawn, clients that flood the port, a pause sent as soon
+// as the port answers, and SIGTERM and SIGINT with the sound device open.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -248,6 +248,69 @@ private:
     TcpSocket socket_;
     std::string buffer_;
 };
+
+// The pointer moved to and fro over the picture until destroyed: each move
+// is a drawn frame, so the loop is mostly in a turn when a read comes.
+class MovingPointer {
+public:
+    MovingPointer() {
+        thread_ = std::thread([this] {
+            for (int step = 0; !stop_.load(); ++step)
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(300 + (step % 2) * 200), "300"});
+        });
+    }
+    ~MovingPointer() {
+        stop_.store(true);
+        thread_.join();
+    }
+    MovingPointer(const MovingPointer&) = delete;
+    MovingPointer& operator=(const MovingPointer&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A read that comes while a frame is drawn is answered without waiting for
+// the turn, yet never from before a change its client, or another client,
+// was already told of: written after the change's answer, or behind it. A
+// zoom is told by its answer alone, a seek by its event too.
+TEST_F(AutomationChannel, AReadWhileAFrameIsDrawnHoldsTheChangesToldBeforeIt) {
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    StatusWhen(player, PictureOnScreen);
+    RawPeer other(port_);
+    const auto other_reads = [&other] {
+        bool closed = false;
+        EXPECT_TRUE(other.Send("{\"cmd\":\"status\"}\n"));
+        const std::vector<std::string> lines = other.Lines(1, closed);
+        return lines.size() == 1 ? json::parse(lines[0], nullptr, false) : json();
+    };
+    const auto zoom_of = [](const json& status) { return status["viewport"].value("zoom", 0.0); };
+    const auto drawn = [&player] {
+        const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
+        return redraw.value("frames", int64_t{0}) - redraw.value("unchanged", int64_t{0});
+    };
+    const int64_t drawn_before = drawn();
+    const MovingPointer pointer;
+    for (const double zoom : {1.5, 3.0, 0.5, 2.25, 4.0, 0.75, 1.25, 2.0}) {
+        AskOk(player, {{"cmd", "zoom"}, {"value", zoom}});
+        EXPECT_EQ(zoom_of(AskOk(player, {{"cmd", "status"}})), zoom);
+        EXPECT_EQ(zoom_of(other_reads()), zoom);
+        const std::vector<std::optional<json>> both =
+            player.AskInOneGo({{{"cmd", "zoom"}, {"value", zoom * 2}}, {{"cmd", "status"}}}, 20s);
+        ASSERT_TRUE(both.size() == 2 && both[1].has_value());
+        EXPECT_EQ(zoom_of(*both[1]), zoom * 2);
+    }
+    for (const int frame : {5, 40, 12, 60}) {
+        AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
+        EXPECT_EQ(other_reads()["playback"].value("currentFrame", -1), frame);
+    }
+    // The reads came among drawn frames, not to a player at rest.
+    EXPECT_GT(drawn() - drawn_before, 8) << player.Log();
+    Quit(player);
+}
 
 // The running player closes web pages and NUL lines unanswered and logs the
 // first refusal of each kind, answers every one of a thousand pipelined lines

@@ -368,8 +368,11 @@ void FillTheScreen(PlayerProcess& player) {
 
 namespace {
 
+// A "status" with a member beside "cmd" is answered by the loop in a turn
+// begun after it came, never from what a turn under way published: frames
+// counted from it are whole frames made after whatever was sent before it.
 std::optional<int64_t> FramesDrawn(PlayerProcess& player) {
-    const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
+    const auto answer = player.Ask({{"cmd", "status"}, {"asked_of", "loop"}}, std::chrono::seconds(20));
     if (!answer || !answer->contains("redraw")) return std::nullopt;
     return (*answer)["redraw"].value("frames", int64_t{0});
 }
