@@ -72,7 +72,8 @@ TEST(MenuBarWidthsEndToEnd, EveryMenuStaysReadableAndUncoveredInANarrowWindow) {
                 std::string read;
                 const auto every_title_read = [&] {
                     const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-                    read = testsupport::ReadScreenText(work, {corner.x, corner.y, static_cast<int>(buttons), bar_height});
+                    read =
+                        testsupport::ReadScreenText(work, {corner.x, corner.y, static_cast<int>(buttons), bar_height});
                     return std::all_of(std::begin(kMenuTitles), std::end(kMenuTitles),
                                        [&](const char* title) { return read.find(title) != std::string::npos; });
                 };
