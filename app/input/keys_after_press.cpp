@@ -78,6 +78,7 @@ void HoldKeysAfterButtonChanges(GLFWwindow* window) {
 void LetKeysPastShownButtonChanges() {
     KeyHoldWiring& wiring = KeyHold();
     if (wiring.window == nullptr) return;
-    for (const HeldKeyInput& input : TakeInputPastButtonChanges(wiring.state, MouseButtonChangesShown())) PassHeldInputOn(input);
+    for (const HeldKeyInput& input : TakeInputPastButtonChanges(wiring.state, MouseButtonChangesShown()))
+        PassHeldInputOn(input);
     if (!wiring.state.held.empty()) glfwPostEmptyEvent();
 }

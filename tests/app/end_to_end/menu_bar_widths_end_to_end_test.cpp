@@ -65,11 +65,19 @@ TEST(MenuBarWidthsEndToEnd, EveryMenuStaysReadableAndUncoveredInANarrowWindow) {
                       std::pair{"the level switch",
                                 status.value("/ui_level_ui/switch/essential"_json_pointer, json())}})
                     if (const auto left = LeftOf(rect)) EXPECT_GE(*left, menus_end) << piece << " stands over a menu";
-                // Read off the screen: each title shows whole.
-                const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+                // Read off the screen: each title shows whole. The window's
+                // new size can show a frame after the one "status" counted,
+                // so the read is made again until it holds or time is up.
                 const int bar_height = static_cast<int>(testsupport::MenuBarItemRect(status, "File")[3].get<double>());
-                const testsupport::Box bar{corner.x, corner.y, static_cast<int>(buttons), bar_height};
-                const std::string read = testsupport::ReadScreenText(work, bar);
+                std::string read;
+                const auto every_title_read = [&] {
+                    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+                    read =
+                        testsupport::ReadScreenText(work, {corner.x, corner.y, static_cast<int>(buttons), bar_height});
+                    return std::all_of(std::begin(kMenuTitles), std::end(kMenuTitles),
+                                       [&](const char* title) { return read.find(title) != std::string::npos; });
+                };
+                testsupport::WaitFor(every_title_read, 10s);
                 testsupport::KeepScreenGrab(work, "menu_bar_" + size + "_" + std::to_string(width));
                 for (const char* title : kMenuTitles)
                     EXPECT_NE(read.find(title), std::string::npos) << title << " is not read in: " << read;

@@ -172,9 +172,8 @@ std::vector<std::pair<int, int>>& KeysHanded() {
 // the Ctrl key-up must wait for that frame, or the release reads a plain click.
 TEST_F(MouseButtonPacing, AKeyLetGoRightAfterAClickWaitsForTheReleasesFrame) {
     KeysHanded().clear();
-    glfwSetKeyCallback(window_, [](GLFWwindow*, int key, int, int action, int) {
-        KeysHanded().emplace_back(key, action);
-    });
+    glfwSetKeyCallback(window_,
+                       [](GLFWwindow*, int key, int, int action, int) { KeysHanded().emplace_back(key, action); });
     HoldKeysAfterButtonChanges(window_);
     const GLFWkeyfun key = glfwSetKeyCallback(window_, nullptr);
     glfwSetKeyCallback(window_, key);
