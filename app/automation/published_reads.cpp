@@ -68,6 +68,5 @@ void PublishReadsBeforeSleep(PlayerLoop& loop) {
 }
 
 void PublishWithdrawnReadsBeforeDraw(PlayerLoop& loop) {
-    PublishReads(loop,
-                 [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
+    PublishReads(loop, [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
 }

@@ -69,6 +69,14 @@ protected:
         return status;
     }
 
+    // "status" written alone, as a script writes it (AskOk writes it with a
+    // member, for the loop to answer).
+    static json LoneStatus(PlayerProcess& player) {
+        const std::optional<json> answer = player.AskAsWritten({{"cmd", "status"}}, 20s);
+        EXPECT_TRUE(answer.has_value()) << player.Log();
+        return answer.value_or(json::object());
+    }
+
     static bool PictureOnScreen(const json& status) {
         return status.contains("playback") && !status["playback"].value("viewport_hidden", true) &&
                status["viewport"].value("frame_a", -1) >= 0;
@@ -132,7 +140,7 @@ TEST_F(AutomationChannel, AStatusRightAfterAChangeSeesTheChange) {
     for (const int frame : {5, 40, 12, 60, 0, 33}) {
         std::this_thread::sleep_for(20ms);  // the loop asleep, its answer published
         AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
-        EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"].value("currentFrame", -1), frame);
+        EXPECT_EQ(LoneStatus(player)["playback"].value("currentFrame", -1), frame);
         const std::vector<std::optional<json>> both =
             player.AskInOneGo({{{"cmd", "seek"}, {"frame", frame + 1}}, {{"cmd", "status"}}}, 20s);
         ASSERT_TRUE(both.size() == 2 && both[1].has_value());
@@ -296,7 +304,7 @@ TEST_F(AutomationChannel, AReadWhileAFrameIsDrawnHoldsTheChangesToldBeforeIt) {
     const MovingPointer pointer;
     for (const double zoom : {1.5, 3.0, 0.5, 2.25, 4.0, 0.75, 1.25, 2.0}) {
         AskOk(player, {{"cmd", "zoom"}, {"value", zoom}});
-        EXPECT_EQ(zoom_of(AskOk(player, {{"cmd", "status"}})), zoom);
+        EXPECT_EQ(zoom_of(LoneStatus(player)), zoom);
         EXPECT_EQ(zoom_of(other_reads()), zoom);
         const std::vector<std::optional<json>> both =
             player.AskInOneGo({{{"cmd", "zoom"}, {"value", zoom * 2}}, {{"cmd", "status"}}}, 20s);

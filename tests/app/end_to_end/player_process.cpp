@@ -225,6 +225,19 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
 }
 
 std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command, std::chrono::milliseconds patience) {
+    if (command != nlohmann::json{{"cmd", "status"}}) return AskLineAsWritten(command, patience);
+    return AskLineAsWritten({{"cmd", "status"}, {"asked_of", "loop"}}, patience);
+}
+
+std::optional<nlohmann::json> PlayerProcess::AskAsWritten(const nlohmann::json& command,
+                                                          std::chrono::milliseconds patience) {
+    std::optional<ReceivedLine> line = AskLineAsWritten(command, patience);
+    if (!line) return std::nullopt;
+    return std::move(line->value);
+}
+
+std::optional<ReceivedLine> PlayerProcess::AskLineAsWritten(const nlohmann::json& command,
+                                                            std::chrono::milliseconds patience) {
     // A write on a closed channel would wait out the whole write limit.
     if (!Connected()) return std::nullopt;
     if (!WriteToSocketWithin(socket_, command.dump() + "\n", static_cast<int>(LoadScaled(kWriteLimit).count())))
@@ -368,11 +381,10 @@ void FillTheScreen(PlayerProcess& player) {
 
 namespace {
 
-// A "status" with a member beside "cmd" is answered by the loop in a turn
-// begun after it came, never from what a turn under way published: frames
-// counted from it are whole frames made after whatever was sent before it.
+// Asked of the loop (AskLine), so the frames counted from it are whole
+// frames made after whatever was sent before it.
 std::optional<int64_t> FramesDrawn(PlayerProcess& player) {
-    const auto answer = player.Ask({{"cmd", "status"}, {"asked_of", "loop"}}, std::chrono::seconds(20));
+    const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
     if (!answer || !answer->contains("redraw")) return std::nullopt;
     return (*answer)["redraw"].value("frames", int64_t{0});
 }

@@ -51,6 +51,12 @@ public:
     std::optional<nlohmann::json> Ask(const nlohmann::json& command, std::chrono::milliseconds patience);
     // The same, with the answer's line as it came.
     std::optional<ReceivedLine> AskLine(const nlohmann::json& command, std::chrono::milliseconds patience);
+    // A lone {"cmd":"status"} goes out with a member of its own beside "cmd",
+    // so the loop answers it in a turn begun after it came: the tests wait on
+    // "status" between the pointer and key events they send, and the server
+    // answers a lone read from what an earlier turn published, even while a
+    // later one draws. AskAsWritten sends the command as given.
+    std::optional<nlohmann::json> AskAsWritten(const nlohmann::json& command, std::chrono::milliseconds patience);
 
     // Sends `commands` at once and returns their answers in order, each
     // matched to its command as Ask matches (nullopt from the first one missing): the player takes every line waiting
@@ -82,6 +88,7 @@ private:
     // How long a command's line may take to go out to the player.
     static constexpr std::chrono::milliseconds kWriteLimit{2000};
 
+    std::optional<ReceivedLine> AskLineAsWritten(const nlohmann::json& command, std::chrono::milliseconds patience);
     // Keeps an event for TakeEvents; false for any other line.
     bool KeptAsEvent(const ReceivedLine& line);
     bool ReadLine(std::chrono::steady_clock::time_point deadline, ReceivedLine& line);

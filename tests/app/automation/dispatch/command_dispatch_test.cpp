@@ -180,9 +180,12 @@ TEST_F(Dispatch, OnlyLinesThatMayChangeTheScreenAskForDrawnFrames) {
     read.reaches = kAloneOnlyReads;
     RegisterCommand(table_, std::move(read));
     const std::pair<std::string, bool> cases[] = {
-        {R"({"cmd":"read"})", false},          {R"({"cmd":"read","frames":null})", false},
-        {R"({"cmd":"status","frame":3})", false}, {R"({"cmd":"read","frames":true})", true},
-        {R"({"cmd":"echo"})", true},           {R"({"cmd":"unknown-read"})", true},
+        {R"({"cmd":"read"})", false},
+        {R"({"cmd":"read","frames":null})", false},
+        {R"({"cmd":"status","frame":3})", false},
+        {R"({"cmd":"read","frames":true})", true},
+        {R"({"cmd":"echo"})", true},
+        {R"({"cmd":"unknown-read"})", true},
     };
     for (const auto& [line, draws] : cases) {
         state_.wait.settle_polls = 0;
