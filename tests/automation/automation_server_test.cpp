@@ -155,10 +155,9 @@ TEST_F(AutomationServerTest, AnAnswerTheCallerKeepsArrivesWholeThoughTheCallerWr
     EXPECT_EQ(client.ReadLine(), "{\"after\":1}");
 }
 
-// What the loop published between its turns answers a lone read at once,
-// with no line for the loop; it never answers ahead of a line of the same
-// client still waiting or being handled, a read with members, once the loop
-// has withdrawn it, or once it is old.
+// What the loop published answers a lone read at once, with no line for the
+// loop; it never answers ahead of a line of the same client still waiting or
+// being handled, a read with members, once withdrawn, or once it is old.
 TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheClientsOwnLines) {
     IpcReadAnswers& published = server_.ReadAnswers();
     const auto now = std::chrono::steady_clock::now();
@@ -182,9 +181,9 @@ TEST_F(AutomationServerTest, APublishedReadIsAnsweredAtOnceButNeverAheadOfTheCli
     EXPECT_TRUE(published.Wanted("status", std::chrono::steady_clock::now(), 0s));
 
     // A change and a read written together: the read waits behind the change.
-    // The loop's turn withdraws what it published before it takes a line, so
-    // a read the server's thread reads only once the change was answered (a
-    // slow thread on a busy machine) goes to the loop too.
+    // What was published is withdrawn as the loop takes a line, so a read
+    // the server's thread reads only once the change was answered (a slow
+    // thread on a busy machine) goes to the loop too.
     client.Send("{\"cmd\":\"seek\",\"frame\":3}\n{\"cmd\":\"status\"}\n");
     published.WithdrawAll();
     EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"seek\",\"frame\":3}");
