@@ -154,11 +154,14 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
     const uint64_t count = incoming.size();
     const auto apart = [&written](uint64_t i) { return !written[i].path.empty() && !PreparedInOrder(written[i].path); };
     const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
-    RunParallelFor(ranges, [&](uint64_t range) {
+    const auto prepare_range = [&](uint64_t range) {
         DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
         for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i)
             if (apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
-    });
+    };
+    // A short document is made on the loading thread alone.
+    if (ranges > 1) RunParallelFor(ranges, prepare_range);
+    else if (ranges == 1) prepare_range(0);
     DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
     for (uint64_t i = 0; i < count; ++i)
         if (!written[i].path.empty() && !apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
