@@ -142,8 +142,7 @@ bool RowIsAdded(const PlaylistItem& row) { return !row.path.empty() || !row.x_tr
 
 // One row read into `row`; false, with why in `failure`, when a value of it
 // cannot be read.
-bool ReadRow(const json& element, PlaylistDocumentRow& row, std::vector<std::string>& warnings,
-             std::string& failure) {
+bool ReadRow(const json& element, PlaylistDocumentRow& row, std::vector<std::string>& warnings, std::string& failure) {
     const auto path = element.find("path");
     if (path != element.end()) row.item.path = path->get<std::string>();
     try {
@@ -173,8 +172,9 @@ void ReadRows(const json& rows, PlaylistDocument& document) {
             read[i] = ReadRow(rows[i], document.rows[first + i], warnings[i], failures[i]);
     };
     // A short document is read on the caller's thread alone.
-    if (ranges > 1) RunParallelFor(ranges, read_range);
-    else if (ranges == 1) read_range(0);
+    if (ranges == 1) read_range(0);
+    else
+        RunParallelFor(ranges, read_range);
     std::size_t kept = first;
     for (std::size_t i = 0; i < count; ++i) {
         if (!read[i])

@@ -160,8 +160,9 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
             if (apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
     };
     // A short document is made on the loading thread alone.
-    if (ranges > 1) RunParallelFor(ranges, prepare_range);
-    else if (ranges == 1) prepare_range(0);
+    if (ranges == 1) prepare_range(0);
+    else
+        RunParallelFor(ranges, prepare_range);
     DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
     for (uint64_t i = 0; i < count; ++i)
         if (!written[i].path.empty() && !apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);

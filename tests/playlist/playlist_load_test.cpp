@@ -497,8 +497,9 @@ TEST_F(PlaylistLoad, ALongDocumentsRowsComeInAtTheirPlaces) {
             continue;
         }
         const fs::path file = dir_ / "shots" / name;
-        if (i % 7 == 3) gone.insert(file.string());
-        else WriteText(file, "not read before its probe");
+        const bool missing = i % 7 == 3;
+        if (missing) gone.insert(file.string());
+        if (!missing) WriteText(file, "not read before its probe");
         rows.push_back({{"path", i % 2 == 0 ? file.string() : "shots/" + name}});
         expected.push_back(file.string());
     }
