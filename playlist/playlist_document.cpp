@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
+#include "foundation/concurrency.h"
 #include "foundation/text.h"
 #include "playlist/media_key.h"
 #include "foundation/json_text.h"
@@ -138,27 +140,52 @@ PlaylistDocumentParse Failure(PlaylistDocumentProblem problem, std::string messa
 // item stands for.
 bool RowIsAdded(const PlaylistItem& row) { return !row.path.empty() || !row.x_tracking->tracker_kind.empty(); }
 
-// Each row is read in its place: a row carries its note's edit buffer, which
-// a move copies whole, and a thousand rows read at every save's check.
-void ReadRows(const json& rows, PlaylistDocument& document) {
-    document.rows.reserve(document.rows.size() + rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const json& element = rows[index];
-        PlaylistDocumentRow& row = document.rows.emplace_back();
-        const auto path = element.find("path");
-        if (path != element.end()) row.item.path = path->get<std::string>();
-        try {
-            ReadPlaylistRowJson(element, row.item, document.warnings);
-        } catch (const std::exception& error) {
-            throw std::runtime_error("row " + std::to_string(index + 1) + " holds a value this player cannot read (" +
-                                     error.what() + ")");
-        }
-        if (!RowIsAdded(row.item)) {
-            document.rows.pop_back();
-            continue;
-        }
-        row.unknown_keys = UnknownMembers(element, kRowKeys);
+// One row read into `row`; false, with why in `failure`, when a value of it
+// cannot be read.
+bool ReadRow(const json& element, PlaylistDocumentRow& row, std::vector<std::string>& warnings, std::string& failure) {
+    const auto path = element.find("path");
+    if (path != element.end()) row.item.path = path->get<std::string>();
+    try {
+        ReadPlaylistRowJson(element, row.item, warnings);
+    } catch (const std::exception& error) {
+        failure = error.what();
+        return false;
     }
+    if (RowIsAdded(row.item)) row.unknown_keys = UnknownMembers(element, kRowKeys);
+    return true;
+}
+
+// Each row is read in its place (a row carries its note's edit buffer, which
+// a move copies whole), several ranges of rows at once: a thousand rows are
+// read at every load and every save's check. The warnings, and the first row
+// that cannot be read, come out in the rows' order.
+void ReadRows(const json& rows, PlaylistDocument& document) {
+    constexpr uint64_t kRowsPerRange = 64;
+    const std::size_t first = document.rows.size(), count = rows.size();
+    document.rows.resize(first + count);
+    std::vector<std::vector<std::string>> warnings(count);
+    std::vector<std::string> failures(count);
+    std::vector<char> read(count, 0);
+    const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
+    const auto read_range = [&](uint64_t range) {
+        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i)
+            read[i] = ReadRow(rows[i], document.rows[first + i], warnings[i], failures[i]);
+    };
+    // A short document is read on the caller's thread alone.
+    if (ranges == 1) read_range(0);
+    else
+        RunParallelFor(ranges, read_range);
+    std::size_t kept = first;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!read[i])
+            throw std::runtime_error("row " + std::to_string(i + 1) + " holds a value this player cannot read (" +
+                                     failures[i] + ")");
+        document.warnings.insert(document.warnings.end(), warnings[i].begin(), warnings[i].end());
+        if (!RowIsAdded(document.rows[first + i].item)) continue;
+        if (kept != first + i) document.rows[kept] = std::move(document.rows[first + i]);
+        ++kept;
+    }
+    document.rows.resize(kept);
 }
 
 // "current_idx" when it is an integer, clamped to the rows read.

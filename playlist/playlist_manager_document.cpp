@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/concurrency.h"
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "foundation/paths.h"
@@ -26,6 +27,7 @@
 #include "model/framing_guides.h"
 #include "model/json_members.h"
 #include "model/tracking_metadata_json.h"
+#include "media/readers/file_kind_helpers.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -123,35 +125,81 @@ void ProbeRowsThatCannotWait(std::vector<IncomingRow>& incoming, int64_t shown) 
     }
 }
 
+// One row of the document as written: its path and whether a tracker item
+// stands for it.
+struct WrittenRow {
+    std::string path;
+    bool tracker = false;
+};
+
+// A row's path resolved with `paths` and its media row made, without its
+// probe; true when the path was found nowhere.
+bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathContext& paths) {
+    paths.media_missing = false;
+    row.path = ResolveLoadedPath(written, paths);
+    if (!row.path.empty()) row.media = PrepareElementMedia(*row.element, row.path, false, paths.found_type);
+    return paths.media_missing;
+}
+
+// Made one after another on the loading thread: a web address logs its
+// refusal in the document's order, and a Flash file may be rendered.
+bool PreparedInOrder(const std::string& written) { return IsUrlPathText(written) || IsSwfPath(written); }
+
+// Every row's path resolved and its row made, several ranges of rows at a
+// time, each with its own copy of the path context: a long list's looks at
+// its files are most of its load. Sets `missing` for the paths found nowhere.
+void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<WrittenRow>& written,
+                      const DocumentPathContext& paths, std::vector<char>& missing) {
+    constexpr uint64_t kRowsPerRange = 64;
+    const uint64_t count = incoming.size();
+    const auto apart = [&written](uint64_t i) { return !written[i].path.empty() && !PreparedInOrder(written[i].path); };
+    const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
+    const auto prepare_range = [&](uint64_t range) {
+        DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
+        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i)
+            if (apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
+    };
+    // A short document is made on the loading thread alone.
+    if (ranges == 1) prepare_range(0);
+    else
+        RunParallelFor(ranges, prepare_range);
+    DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
+    for (uint64_t i = 0; i < count; ++i)
+        if (!written[i].path.empty() && !apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
+}
+
 // The rows the document adds, in order. Paths are resolved here, before any
 // lock; paths found nowhere go to `missing`. Only the row shown first (and
 // any other row of its clip) is probed now: a long playlist's first picture
 // waits for one probe, and the other rows are probed behind it.
 std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDocument& document,
-                                             std::vector<json>& unknown_keys, DocumentPathContext& paths,
+                                             std::vector<json>& unknown_keys, const DocumentPathContext& paths,
                                              std::vector<std::string>& missing, bool append, bool rows_before) {
     std::vector<IncomingRow> incoming;
+    std::vector<WrittenRow> written;
     // Room for every row at once: a row is copied, not moved, each time the list grows.
     incoming.reserve(root.at("playlist").size());
+    written.reserve(root.at("playlist").size());
     std::size_t document_row = 0;
     for (const json& element : root.at("playlist")) {
-        const std::string written = JsonStringOr(element, "path");
-        const bool tracker_row = HasTrackerKind(element);
-        if (written.empty() && !tracker_row) continue;  // the document reader skipped it too
-        IncomingRow row;
-        row.element = &element;
-        if (document_row < unknown_keys.size()) row.unknown_keys = std::move(unknown_keys[document_row]);
+        WrittenRow row{JsonStringOr(element, "path"), HasTrackerKind(element)};
+        if (row.path.empty() && !row.tracker) continue;  // the document reader skipped it too
+        IncomingRow& added = incoming.emplace_back();
+        added.element = &element;
+        if (document_row < unknown_keys.size()) added.unknown_keys = std::move(unknown_keys[document_row]);
         ++document_row;
-
-        if (!written.empty()) {
-            paths.media_missing = false;
-            row.path = ResolveLoadedPath(written, paths);
-            if (paths.media_missing) missing.push_back(row.path);
-        }
-        if (row.path.empty() && !tracker_row) continue;  // a refused web address
-        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false, paths.found_type);
-        incoming.push_back(std::move(row));
+        written.push_back(std::move(row));
     }
+    std::vector<char> lost(incoming.size(), 0);
+    PrepareRowsMedia(incoming, written, paths, lost);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        if (lost[i]) missing.push_back(incoming[i].path);
+        if (incoming[i].path.empty() && !written[i].tracker) continue;  // a refused web address
+        if (kept != i) incoming[kept] = std::move(incoming[i]);
+        ++kept;
+    }
+    incoming.erase(incoming.begin() + static_cast<std::ptrdiff_t>(kept), incoming.end());
     ProbeRowsThatCannotWait(incoming, FirstShownIncomingRow(document, incoming.size(), append, rows_before));
     return incoming;
 }

@@ -253,6 +253,35 @@ TEST(PlaylistDocumentParseTest, SingleValuesLeftOutWithAWarning) {
     EXPECT_EQ(parsed.document.warnings, expected);
 }
 
+// A long document is read several ranges of rows at a time: its rows keep
+// their order, a row with neither media nor a tracker item is left out, and
+// the warnings come in the rows' order.
+TEST(PlaylistDocumentParseTest, ALongDocumentsRowsAndWarningsKeepTheirOrder) {
+    json rows = json::array();
+    std::vector<std::string> paths, warnings;
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = "/shots/sh" + std::to_string(i) + ".mov";
+        if (i % 50 == 7) {
+            rows.push_back(json::object());
+            continue;
+        }
+        json row = {{"path", path}};
+        if (i % 40 == 3) {
+            row["has_saved_settings"] = true;
+            row["input_space_name"] = "bad\x07name";
+            warnings.push_back(path + ": input_space_name has a control character, left out");
+        }
+        rows.push_back(row);
+        paths.push_back(path);
+    }
+    const PlaylistDocumentParse parsed = Parse(json{{"playlist", rows}}.dump());
+    ASSERT_TRUE(parsed.ok()) << parsed.message;
+    ASSERT_EQ(parsed.document.rows.size(), paths.size());
+    for (std::size_t row = 0; row < paths.size(); ++row)
+        EXPECT_EQ(parsed.document.rows[row].item.path, paths[row]) << "row " << row;
+    EXPECT_EQ(parsed.document.warnings, warnings);
+}
+
 TEST(PlaylistDocumentParseTest, SingleFrameOfAPath) {
     const json document = json::parse(R"({"playlist": [
         5, {"path": "/s/a.1001.exr", "single_frame": true},

@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,40 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
         EXPECT_EQ(target_.at(1).display_name, "sh1");
         EXPECT_EQ(target_.at(2).duration, 1);  // single_frame: the picture alone
     }
+}
+
+// A long document's rows are made several at a time: every row still comes
+// in at its place, relative paths joined to the document's folder, the
+// missing ones noted, a web address left out and a tracker row kept.
+TEST_F(PlaylistLoad, ALongDocumentsRowsComeInAtTheirPlaces) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    fs::create_directories(dir_ / "shots");
+    json rows = json::array({{{"path", Movie()}}});
+    std::vector<std::string> expected = {Movie()};
+    std::set<std::string> gone;
+    for (int i = 1; i < 400; ++i) {
+        const std::string name = "sh" + std::to_string(i) + ".mov";
+        if (i == 150) rows.push_back({{"path", "https://example.com/" + name}});
+        if (i == 151) rows.push_back({{"x_tracking", {{"tracker_kind", "ftrack"}, {"shot_name", "sh151"}}}});
+        if (i == 150 || i == 151) {
+            if (i == 151) expected.push_back("");
+            continue;
+        }
+        const fs::path file = dir_ / "shots" / name;
+        const bool missing = i % 7 == 3;
+        if (missing) gone.insert(file.string());
+        if (!missing) WriteText(file, "not read before its probe");
+        rows.push_back({{"path", i % 2 == 0 ? file.string() : "shots/" + name}});
+        expected.push_back(file.string());
+    }
+    const std::string path = (dir_ / "long.qjl").string();
+    WriteText(path, json{{"playlist", rows}, {"current_idx", 0}}.dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    ASSERT_EQ(target_.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row)
+        ASSERT_EQ(target_.at(row).path, expected[row]) << "row " << row;
+    EXPECT_EQ(target_.MissingMediaPaths, gone);
+    EXPECT_EQ(target_.at(0).duration, 10);  // the row shown first, probed as it loaded
 }
 
 }  // namespace
