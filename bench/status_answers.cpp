@@ -32,6 +32,7 @@
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
 #include "bench/bench_stats.h"
+#include "tests/support/moving_pointer.h"
 
 namespace {
 
@@ -110,29 +111,6 @@ void MeasureAlone(benchmark::State& state, const std::string& name, const std::s
         gTimes[name + "/first_bytes"].push_back(std::chrono::duration<double>(gClient.FirstBytesAt() - start).count());
     }
 }
-
-// The pointer moved to and fro over the picture until told to stop: each
-// move is input the loop draws a frame for.
-class MovingPointer {
-public:
-    MovingPointer() {
-        thread_ = std::thread([this] {
-            for (int step = 0; !stop_.load(); ++step)
-                benchmedia::RunProgram(
-                    {"xdotool", "mousemove", std::to_string(300 + (step % 2) * 200), std::to_string(300)});
-        });
-    }
-    ~MovingPointer() {
-        stop_.store(true);
-        thread_.join();
-    }
-    MovingPointer(const MovingPointer&) = delete;
-    MovingPointer& operator=(const MovingPointer&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 using benchstats::Median;
 
@@ -271,7 +249,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark(kStatusWhileMoving.c_str(),
                                  [](benchmark::State& s) {
-                                     const MovingPointer pointer;
+                                     const testsupport::MovingPointer pointer;
                                      MeasureAlone(s, kStatusWhileMoving, "{\"cmd\":\"status\"}\n");
                                  })
         ->UseManualTime()

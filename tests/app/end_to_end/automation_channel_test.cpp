@@ -21,6 +21,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/platform/other_account.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/moving_pointer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -257,28 +258,6 @@ private:
     std::string buffer_;
 };
 
-// The pointer moved to and fro over the picture until destroyed: each move
-// is a drawn frame, so the loop is mostly in a turn when a read comes.
-class MovingPointer {
-public:
-    MovingPointer() {
-        thread_ = std::thread([this] {
-            for (int step = 0; !stop_.load(); ++step)
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(300 + (step % 2) * 200), "300"});
-        });
-    }
-    ~MovingPointer() {
-        stop_.store(true);
-        thread_.join();
-    }
-    MovingPointer(const MovingPointer&) = delete;
-    MovingPointer& operator=(const MovingPointer&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 // A read that comes while a frame is drawn is answered without waiting for
 // the turn, yet never from before a change its client, or another client,
 // was already told of: written after the change's answer, or behind it. A
@@ -301,7 +280,7 @@ TEST_F(AutomationChannel, AReadWhileAFrameIsDrawnHoldsTheChangesToldBeforeIt) {
         return redraw.value("frames", int64_t{0}) - redraw.value("unchanged", int64_t{0});
     };
     const int64_t drawn_before = drawn();
-    const MovingPointer pointer;
+    const testsupport::MovingPointer pointer;
     for (const double zoom : {1.5, 3.0, 0.5, 2.25, 4.0, 0.75, 1.25, 2.0}) {
         AskOk(player, {{"cmd", "zoom"}, {"value", zoom}});
         EXPECT_EQ(zoom_of(LoneStatus(player)), zoom);
