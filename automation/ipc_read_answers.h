@@ -41,12 +41,10 @@ public:
     void WithdrawAll();
     bool Published(const std::string& command) const;
 
-    // The server's thread: the published answer to a line of the command
-    // alone, or null. Asking a command notes it as wanted, answered or not.
-    std::shared_ptr<const std::string> AnswerTo(std::string_view line, Clock::time_point now);
-    // AnswerTo, and `give` called with the answer found before any
-    // withdrawal can end; false (and `give` not called) when none is found
-    // or `give` declines it.
+    // The server's thread: `give` called with the published answer to a
+    // line of the command alone before any withdrawal can end; false (and
+    // `give` not called) when none is found or `give` declines it. Asking a
+    // command notes it as wanted, answered or not.
     template <typename Hand>
     bool Give(std::string_view line, Clock::time_point now, Hand give) {
         std::lock_guard giving(giving_);
@@ -60,6 +58,10 @@ public:
     bool Wanted(const std::string& command, Clock::time_point now, Clock::duration recent);
 
 private:
+    // The published answer to the line, or null; only under `giving_`, so
+    // no answer found before a withdrawal is handed over after it.
+    std::shared_ptr<const std::string> AnswerTo(std::string_view line, Clock::time_point now);
+
     struct Entry {
         std::shared_ptr<const std::string> answer;
         Clock::time_point published{};
