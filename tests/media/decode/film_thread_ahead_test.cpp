@@ -111,13 +111,15 @@ TEST_F(FilmThreadFixture, FilmThreadHoldsWhileItsPostedFramesWaitUntaken) {
     ShowMovie(kFilmTrackA, path, 0);
     Start(kFilmTrackA);
     FilmTrackShared& track = shared_.Track(kFilmTrackA);
+    // The lagging loop begins once the thread has posted its first window; a
+    // slow open (a sanitizer, a busy machine) would otherwise leave nothing to hold.
+    ASSERT_TRUE(WaitUntil([&] { return queue_.SizeApprox() > 0; }));
     for (int step = 0; step < 150; ++step) {
         track.seek_target.store(0);
         track.seek_requested.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     EXPECT_LE(queue_.SizeApprox(), 61u) << "frames posted while none was taken";
-    EXPECT_GT(queue_.SizeApprox(), 0u);
 }
 
 TEST_F(FilmThreadFixture, FilmThreadReverseWalksBackInChunks) {

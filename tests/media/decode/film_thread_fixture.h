@@ -166,6 +166,17 @@ protected:
         return done();
     }
 
+    // Waits without taking frames, as a main loop stuck in a long tick would;
+    // true when `done` came before the deadline.
+    static bool WaitUntil(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + kPumpDeadline;
+        while (!done()) {
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // Plays the main loop for a while, for checks that nothing more happens.
     void PumpFor(std::chrono::milliseconds span) {
         const auto end = Clock::now() + span;
