@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_harness.h"
-#include "playback/ab_difference_band.h"
+#include "playback/ab_compare/ab_difference_band.h"
 
 namespace {
 

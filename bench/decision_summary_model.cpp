@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/bench_harness.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/decision_counts.h"
 #include "playlist/playlist_manager.h"
 #include "ui/decision_summary_model.h"

@@ -13,7 +13,7 @@
 #include "tests/support/headless_imgui.h"
 
 #include "bench/bench_harness.h"
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "playlist/playlist_manager.h"
 #include "ui/media_panel/media_session_content.h"
 #include "ui/media_panel/playlist_panel_layout.h"

@@ -17,7 +17,7 @@
 
 #include "bench/bench_harness.h"
 #include "foundation/pixel_helpers.h"
-#include "playback/technical_check.h"
+#include "playback/technical_check/technical_check.h"
 #include "viewer/scopes_engine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "bench/bench_harness.h"
 #include "tests/support/headless_imgui.h"
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "ui/timeline/timeline_filmstrip.h"
 
 namespace {

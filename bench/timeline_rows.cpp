@@ -14,7 +14,7 @@
 
 #include "bench/bench_harness.h"
 #include "tests/support/headless_imgui.h"
-#include "playback/audio_waveforms.h"
+#include "playback/audio/audio_waveforms.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"
 

@@ -18,7 +18,7 @@
 #include "media/decode/proxy_files.h"
 #include "platform/file_identity.h"
 #include "platform/worker_pool.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

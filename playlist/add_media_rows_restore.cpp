@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"

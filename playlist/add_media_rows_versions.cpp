@@ -1,7 +1,7 @@
 #include "playlist/add_media_rows_versions.h"
 
 #include "foundation/paths.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_writer.h"
 

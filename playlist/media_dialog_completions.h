@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/media_file_filters.h"  // the add menu's and the panel's filter
+#include "playback/file_dialog_filters/media_file_filters.h"  // the add menu's and the panel's filter
 #include "platform/dialogs/dialog_runner.h"
 #include "playlist/pending_drop.h"
 

@@ -7,8 +7,8 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
 #include "platform/main_thread.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
 

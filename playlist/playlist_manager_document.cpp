@@ -28,7 +28,7 @@
 #include "model/json_members.h"
 #include "model/tracking_metadata_json.h"
 #include "media/readers/file_kind_helpers.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/current_playlist_file.h"

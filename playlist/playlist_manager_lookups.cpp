@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "foundation/paths.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 std::vector<std::string> CopyRowPaths(const PlaylistManager& playlist) {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/path_int_map.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/row_picks.h"

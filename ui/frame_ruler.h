@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "playback/frame_ruler_layout.h"
-#include "playback/strip_markers.h"
+#include "playback/timeline/frame_ruler_layout.h"
+#include "playback/timeline/strip_markers.h"
 
 struct ImDrawList;
 struct ImFont;

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "playback/small_interface_helpers.h"
+#include "playback/panels/small_interface_helpers.h"
 #include "ui/theme.h"
 
 bool UsesThemedStyle() { return ActiveThemeId() != 0; }

@@ -9,7 +9,7 @@
 
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"
-#include "playback/compare_as_b_state.h"
+#include "playback/ab_compare/compare_as_b_state.h"
 #include "ui/command_pressed.h"
 #include "ui/command_table.h"
 #include "ui/themed_tabs.h"

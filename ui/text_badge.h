@@ -1,13 +1,13 @@
 #pragma once
 // A small filled badge with a centred text, such as the current-frame label
 // above the timeline's playhead.
-#include "playback/timeline_panel_layout.h"  // TextButtonSize
+#include "playback/timeline/timeline_panel_layout.h"  // TextButtonSize
 
 struct ImDrawList;
 struct ImFont;
 struct ImVec2;
 
-// The badge's size comes from MeasureTextButtonSize (playback/timeline_panel_layout.h).
+// The badge's size comes from MeasureTextButtonSize (playback/timeline/timeline_panel_layout.h).
 
 // Fills the badge (accent colour, fully rounded) and centres the text on it,
 // in the current window's draw list: the timeline's current-frame label.

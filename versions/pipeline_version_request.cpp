@@ -8,8 +8,8 @@
 
 #include "foundation/debug_log.h"
 #include "media/decode/track_movie_state.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_notice.h"
 #include "model/tracking_metadata_json.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "playback/timecode_texts.h"
+#include "playback/timecode/timecode_texts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "playback/small_interface_helpers.h"
+#include "playback/panels/small_interface_helpers.h"
 
 namespace {
 

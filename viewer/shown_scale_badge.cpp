@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playback/timecode_texts.h"
+#include "playback/timecode/timecode_texts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "colour/builtin_colour_spaces.h"
 #include "foundation/text.h"
-#include "playback/ab_compare_state.h"
+#include "playback/ab_compare/ab_compare_state.h"
 #include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "ui/overlay_geometry.h"
 
 // A toast's opacity at `age` seconds of its `lifetime`: full, then fading

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "settings/interface_state_level.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
-#include "playback/loop_settings.h"
+#include "playback/transport/loop_settings.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"

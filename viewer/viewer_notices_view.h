@@ -13,7 +13,7 @@
 #include <imgui.h>
 
 #include "media/readers/file_kind_notice_keys.h"
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 enum NoticeKind : int32_t { kNoticePrecision = 0, kNoticeAlpha = 1, kNoticeLayers = 2, kNoticeMedia = 3 };
 

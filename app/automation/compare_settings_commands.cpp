@@ -12,9 +12,9 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
-#include "playback/ab_compare_commands.h"
-#include "playback/track_b_loading.h"
-#include "playback/track_b_words.h"
+#include "playback/ab_compare/ab_compare_commands.h"
+#include "playback/track_b/track_b_loading.h"
+#include "playback/track_b/track_b_words.h"
 #include "ui/inspector/metadata_listing.h"
 #include "foundation/debug_log.h"
 #include "settings/preference_store.h"

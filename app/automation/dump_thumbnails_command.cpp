@@ -21,7 +21,7 @@
 #include "model/thumb_digest.h"
 #include "model/thumbnail_sheet.h"
 #include "model/grade_param_table.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/thumbnail_grade.h"
 #include "ui/toolkit/shared_helpers.h"

@@ -22,7 +22,7 @@
 #include "export/headless_export.h"
 #include "export/output_names.h"
 #include "export/export_source_resolution.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "foundation/command_answer.h"
 

@@ -16,7 +16,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 #include "ui/command_triggers.h"

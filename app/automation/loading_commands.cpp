@@ -21,7 +21,7 @@
 #include "foundation/json_text.h"
 #include "model/tracking_metadata_json.h"
 #include "platform/path_rules.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/delete_rows.h"

@@ -9,7 +9,7 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/media_switch.h"
-#include "playback/track_a_seek.h"
+#include "playback/transport/track_a_seek.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"

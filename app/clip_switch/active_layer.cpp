@@ -10,8 +10,8 @@
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_requests.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 std::string ShownRowPath() {

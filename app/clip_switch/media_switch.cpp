@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "app/clip_switch/active_layer.h"
-#include "playback/playback_outlets.h"
-#include "playback/playlist_access.h"
-#include "playback/track_b_words.h"
+#include "playback/transport/playback_outlets.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/track_b/track_b_words.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/playlist_item.h"

@@ -9,7 +9,7 @@
 #include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"

@@ -7,7 +7,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/paths.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/timeline/track_header.h"
 #include "versions/version_matrix.h"

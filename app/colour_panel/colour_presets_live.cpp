@@ -17,7 +17,7 @@
 #include "colour/grade_mirror.h"
 #include "model/grade_param_table.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"

@@ -7,7 +7,7 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/session/state/session_state.h"
 #include "colour/grade_mirror.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "session/session_participants.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"

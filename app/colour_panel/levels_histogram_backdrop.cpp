@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "colour/scopes/levels_histogram.h"
 #include "ui/colour_panel/grade_histogram.h"
 #include "ui/theme_colour_lookup.h"

@@ -12,7 +12,7 @@
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "viewer/scopes_engine.h"
 #include "viewer/viewer_draw_state.h"
 

@@ -1,5 +1,5 @@
 #include "app/colour_panel/scopes_probe.h"
-#include "playback/toolbar_measures.h"
+#include "playback/toolbar/toolbar_measures.h"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -10,7 +10,7 @@
 
 #include "app/colour_panel/scopes_window.h"
 #include "platform/main_thread.h"
-#include "playback/timecode_texts.h"
+#include "playback/timecode/timecode_texts.h"
 #include "ui/scopes/scope_plots.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"

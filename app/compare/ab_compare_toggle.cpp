@@ -2,7 +2,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "app/steps/state/steps_view_state.h"
-#include "playback/track_b_loading.h"
+#include "playback/track_b/track_b_loading.h"
 
 AbToggleOutcome ToggleAbCompareMode(MainLoopState& state) {
     AbToggleOutcome outcome;

@@ -9,8 +9,8 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_b_alignment.h"
 #include "platform/main_thread.h"
-#include "playback/ab_compare_state.h"
-#include "playback/ab_difference_upkeep.h"
+#include "playback/ab_compare/ab_compare_state.h"
+#include "playback/ab_compare/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // track B's row. Main thread.
 #include <optional>
 
-#include "playback/ab_compare_snapshots.h"
-#include "playback/ab_difference_band.h"
+#include "playback/ab_compare/ab_compare_snapshots.h"
+#include "playback/ab_compare/ab_difference_band.h"
 
 struct MainLoopState;
 struct ClipFacts;

@@ -16,8 +16,8 @@
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"
 #include "platform/main_thread.h"
-#include "playback/compare_as_b_state.h"
-#include "playback/track_b_loading.h"
+#include "playback/ab_compare/compare_as_b_state.h"
+#include "playback/track_b/track_b_loading.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_menu_model.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/debug_log.h"
 #include "model/ab_compare_values.h"
 #include "platform/main_thread.h"
-#include "playback/track_b_words.h"
+#include "playback/track_b/track_b_words.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"

@@ -12,7 +12,7 @@
 #include "app/compare/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
-#include "playback/ab_view.h"
+#include "playback/ab_compare/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
 #include "ui/theme_colour_lookup.h"

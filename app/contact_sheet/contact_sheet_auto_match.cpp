@@ -14,7 +14,7 @@
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_look_match.h"

@@ -9,7 +9,7 @@
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
 #include "settings/session_config.h"

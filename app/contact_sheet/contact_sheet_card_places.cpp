@@ -12,7 +12,7 @@
 #include "model/picture_orientation.h"
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"

@@ -16,7 +16,7 @@
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"

@@ -21,7 +21,7 @@
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
-#include "playback/playback_health.h"
+#include "playback/transport/playback_health.h"
 #include "settings/preference_store.h"
 
 namespace {

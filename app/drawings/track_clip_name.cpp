@@ -5,10 +5,10 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "platform/main_thread.h"
-#include "playback/clip_file_list.h"
+#include "playback/track_frames/clip_file_list.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
-#include "playback/track_b_loading_rows.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/track_b/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

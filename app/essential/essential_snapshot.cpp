@@ -6,7 +6,7 @@
 #include "app/essential/essential_panels.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "app/session/session_people.h"
-#include "playback/toolbar_controls.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "review/notes/item_rect_json.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_movie_state.h"
-#include "playback/playlist_access.h"
-#include "playback/track_b_loading_chooser.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/track_b/track_b_loading_chooser.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

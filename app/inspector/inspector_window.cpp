@@ -14,7 +14,7 @@
 #include "app/panel_chrome/panel_pins.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "playback/panel_flags.h"
+#include "playback/panels/panel_flags.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"
 #include "ui/layout/dock_space.h"

@@ -13,7 +13,7 @@
 #include "platform/main_thread.h"
 #include "settings/interface_state_level.h"
 #include "app/timeline/timeline_window.h"
-#include "playback/timeline_snapshot.h"
+#include "playback/timeline/timeline_snapshot.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/docked_headers.h"
 #include "ui/layout/factory_layout.h"

@@ -16,7 +16,7 @@
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"

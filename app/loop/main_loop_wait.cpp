@@ -1,7 +1,7 @@
 #include "app/loop/main_loop_wait.h"
 
 #include "foundation/main_loop_wake.h"
-#include "playback/clock_helpers.h"
+#include "playback/transport/clock_helpers.h"
 
 #include <GLFW/glfw3.h>
 

@@ -11,7 +11,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/preference_words.h"

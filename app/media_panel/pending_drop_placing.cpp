@@ -6,7 +6,7 @@
 #include <imgui_internal.h>
 
 #include "foundation/debug_log.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clear_rows.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_file_in_folder.h"
 #include "playlist/playlist_manager.h"

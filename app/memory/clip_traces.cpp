@@ -5,8 +5,8 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "media/cache/vram_clip_ring.h"
-#include "playback/audio_whole_tracks.h"
-#include "playback/compare_as_b_state.h"
+#include "playback/audio/audio_whole_tracks.h"
+#include "playback/ab_compare/compare_as_b_state.h"
 #include "settings/session_layer_memory.h"
 
 nlohmann::json ClipTracesJson(const DisplayedFramesState& shown) {

@@ -11,7 +11,7 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/colour_panel/grade_target.h"
 #include "app/loop/state/view_segments.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "app/loop/state/main_loop_state.h"
 #include "colour/grade_mirror.h"

@@ -8,7 +8,7 @@
 #include "app/session/session_decision_rights.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"

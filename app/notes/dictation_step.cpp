@@ -3,7 +3,7 @@
 #include "app/loop/state/displayed_frames_state.h"
 #include "dictation/dictation_control.h"
 #include "dictation/dictation_strip.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "settings/preference_effects.h"
 
 void InstallDictationPreferenceEffect() {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_shots_view.h"

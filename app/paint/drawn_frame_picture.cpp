@@ -11,7 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
 

@@ -21,7 +21,7 @@
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
-#include "playback/annotation_tool.h"
+#include "playback/timeline/annotation_tool.h"
 #include "review/annotations/laser_pointer_draw.h"
 #include "review/annotations/laser_send.h"
 #include "review/annotations/stroke_geometry.h"

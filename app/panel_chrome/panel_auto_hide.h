@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/panel_chrome/edge_auto_hide.h"
-#include "playback/panel_flags.h"
+#include "playback/panels/panel_flags.h"
 
 inline constexpr float kPanelSlideSpeed = 6.0f;            // slide amount per second
 inline constexpr float kLongestSlideStep = 1.0f / 30.0f;   // a slow frame does not jump

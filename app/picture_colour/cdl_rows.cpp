@@ -14,7 +14,7 @@
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "ui/shell/dialog_service.h"

@@ -6,7 +6,7 @@
 #include "colour/track_input_space_choice.h"
 #include "media/decode/decode_records.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 // What decoding learned of the picture's own colour: the name it stores and

@@ -11,7 +11,7 @@
 #include "colour/track_input_space_choice.h"
 #include "foundation/debug_log.h"
 #include "foundation/name_checks.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"

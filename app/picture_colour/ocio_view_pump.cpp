@@ -27,7 +27,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"

@@ -6,7 +6,7 @@
 #include "colour/input_space_guess.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_draw_state.h"
 

@@ -7,12 +7,12 @@
 
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
-#include "playback/playback_outlets.h"
-#include "playback/audio_extract.h"
+#include "playback/transport/playback_outlets.h"
+#include "playback/audio/audio_extract.h"
 #include "platform/audio_device.h"
-#include "playback/audio_whole_tracks.h"
-#include "playback/playback_audio.h"
-#include "playback/playlist_access.h"
+#include "playback/audio/audio_whole_tracks.h"
+#include "playback/audio/playback_audio.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 void InstallClipSoundHooks() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "playback/audio_device_upkeep.h"
+#include "playback/audio/audio_device_upkeep.h"
 
 class AudioDevice;
 struct PlaybackOutlets;

@@ -15,9 +15,9 @@
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/sequence_watcher_gate_text.h"
-#include "playback/fps_preset.h"
-#include "playback/playback_audio.h"
-#include "playback/playback_clock.h"
+#include "playback/transport/fps_preset.h"
+#include "playback/audio/playback_audio.h"
+#include "playback/transport/playback_clock.h"
 #include "playlist/playlist_manager.h"
 #include "settings/playback_history_store.h"
 

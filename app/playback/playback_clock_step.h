@@ -5,16 +5,16 @@
 // playlist row, a replay of a shot that missed frames) and, after the frames
 // were uploaded, publishes the playhead to the audio callback and the film
 // threads. The accumulator and the pacing are the ones of
-// playback/playback_clock.h; this file only drives them once per tick.
+// playback/transport/playback_clock.h; this file only drives them once per tick.
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "app/playback/still_hold.h"
 #include "app/session/state/driver_following.h"
-#include "playback/clock_helpers.h"
-#include "playback/playback_outlets.h"
-#include "playback/shot_wait.h"
+#include "playback/transport/clock_helpers.h"
+#include "playback/transport/playback_outlets.h"
+#include "playback/transport/shot_wait.h"
 #include "app/loop/player_loop/playback_clock_state.h"
 
 struct MainLoopState;

@@ -8,7 +8,7 @@
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
-#include "playback/playback_audio.h"
+#include "playback/audio/playback_audio.h"
 
 namespace {
 

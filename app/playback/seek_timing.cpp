@@ -12,7 +12,7 @@
 #include "media/decode/frame_latency_record.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
-#include "playback/playback_health.h"
+#include "playback/transport/playback_health.h"
 
 void StartSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, bool playing, int32_t shown_frame,
                      int64_t frame_count, const std::string& clip_key, const std::function<bool(int32_t frame)>& in_ram,

@@ -18,7 +18,7 @@
 #include "app/loop/state/view_segments.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "viewer/viewer_draw_state.h"

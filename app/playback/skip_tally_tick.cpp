@@ -6,7 +6,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"
 #include "platform/main_thread.h"
-#include "playback/playback_health.h"
+#include "playback/transport/playback_health.h"
 #include "settings/skip_tally.h"
 
 #include <GLFW/glfw3.h>

@@ -16,7 +16,7 @@
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_decode_status.h"
 #include "media/decode/track_movie_state.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "settings/preference_store.h"
 #include "versions/shot_versions.h"
 

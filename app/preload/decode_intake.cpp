@@ -14,7 +14,7 @@
 #include "media/decode/frame_ready_queue.h"
 #include "media/gpu/frame_texture_bytes.h"
 #include "media/decode/frame_requests.h"
-#include "playback/track_b_queries.h"
+#include "playback/track_b/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

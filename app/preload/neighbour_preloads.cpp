@@ -11,7 +11,7 @@
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_probe.h"
 #include "versions/step_playlist_file.h"
-#include "playback/track_b_loading_state.h"
+#include "playback/track_b/track_b_loading_state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/pregen_room_test.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "playback/clip_file_list.h"
+#include "playback/track_frames/clip_file_list.h"
 
 namespace {
 

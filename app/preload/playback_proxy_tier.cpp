@@ -8,7 +8,7 @@
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/frame_requests.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 

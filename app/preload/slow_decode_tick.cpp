@@ -21,7 +21,7 @@
 #include "media/readers/image_sequence.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
-#include "playback/playback_health.h"
+#include "playback/transport/playback_health.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"

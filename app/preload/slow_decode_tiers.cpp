@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "playback/timecode_texts.h"  // ProxyTierLabel
-#include "viewer/decode_health.h"     // FpsText
+#include "playback/timecode/timecode_texts.h"  // ProxyTierLabel
+#include "viewer/decode_health.h"              // FpsText
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/toasts.h"
 #include "review/notes/notes_file_exported.h"
 #include "platform/folders.h"
-#include "playback/fps_preset.h"
+#include "playback/transport/fps_preset.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"

@@ -25,7 +25,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 

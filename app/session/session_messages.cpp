@@ -12,7 +12,7 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "playback/playback_outlets.h"
+#include "playback/transport/playback_outlets.h"
 #include "app/loop/state/loop_rules.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_decision_rights.h"

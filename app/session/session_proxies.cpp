@@ -7,7 +7,7 @@
 
 #include "export/proxy_transcodes.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

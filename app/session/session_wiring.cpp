@@ -30,7 +30,7 @@
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
 #include "model/cdl_values_json.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
 #include "settings/session_config.h"
@@ -43,7 +43,7 @@
 #include <string>
 #include "app/clip_switch/active_layer.h"
 #include "platform/main_thread.h"
-#include "playback/track_a_seek.h"
+#include "playback/transport/track_a_seek.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows_find.h"
 

@@ -12,7 +12,7 @@
 #include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/test_hooks.h"
 #include "viewer/stream_composite.h"

@@ -15,7 +15,7 @@
 #include "platform/worker_pool.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/kept_notes.h"
 #include "playlist/playlist_manager.h"

@@ -5,7 +5,7 @@
 #include "automation/automation_event_sender.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_view.h"
-#include "playback/current_edit_model.h"
+#include "playback/edit/current_edit_model.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/view_mode_switch.h"
 

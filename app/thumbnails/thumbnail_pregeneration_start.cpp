@@ -3,8 +3,8 @@
 #include "app/loop/state/incoming_media.h"
 #include "app/loop/state/track_b_item.h"
 #include "app/loop/state/track_load_state.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/strip_pregeneration.h"
 
 void StartSequenceThumbnailPreGeneration(int32_t track, int32_t row, int32_t layer, SharedFileList files) {

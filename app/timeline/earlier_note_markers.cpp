@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/earlier_note_frames.h"
 #include "review/notes/earlier_notes_store.h"

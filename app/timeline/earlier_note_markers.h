@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/item_rect.h"
-#include "playback/strip_markers.h"
+#include "playback/timeline/strip_markers.h"
 
 struct ImDrawList;
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "review/notes/note_passage_band.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 

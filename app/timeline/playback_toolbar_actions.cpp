@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "media/readers/picture_attributes_aspect.h"
-#include "playback/playback_audio.h"
-#include "playback/playlist_access.h"
-#include "playback/track_b_loading.h"
-#include "playback/track_view_flags.h"
+#include "playback/audio/playback_audio.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/track_b/track_b_loading.h"
+#include "playback/timeline/track_view_flags.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
 #include "settings/preference_store.h"

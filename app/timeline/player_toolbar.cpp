@@ -10,7 +10,7 @@
 #include "app/watermark/viewer_watermark.h"
 #include "app/watermark/viewer_watermark_popover.h"
 #include "app/watermark/watermark_settings_window.h"
-#include "playback/track_b_loading_chooser.h"
+#include "playback/track_b/track_b_loading_chooser.h"
 #include "review/annotations/paint_bar.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/timeline/timeline_one_line.h"

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/loop/state/main_loop_state.h"
-#include "playback/player_context.h"
-#include "playback/timeline_sources.h"
+#include "playback/panels/player_context.h"
+#include "playback/timeline/timeline_sources.h"
 #include "ui/shell/playback_toolbar.h"
 
 // What the toolbar row draws from and reports, one tick at a time.

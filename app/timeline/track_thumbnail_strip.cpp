@@ -1,6 +1,6 @@
 #include "app/timeline/track_thumbnail_strip.h"
 
-#include "playback/clip_file_list.h"
+#include "playback/track_frames/clip_file_list.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,8 @@
 #include "media/readers/picture_attributes_aspect.h"
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
-#include "playback/player_context.h"
-#include "playback/playlist_access.h"
+#include "playback/panels/player_context.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
 #include "ui/timeline/timeline_filmstrip.h"

@@ -10,7 +10,7 @@
 #include "automation/automation_server.h"
 #include "viewer/thumbnail_textures.h"
 #include "media/readers/picture_reader.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "versions/pending_version_requests.h"

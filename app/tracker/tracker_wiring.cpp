@@ -21,7 +21,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/profile_folder.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "platform/files.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "media/readers/file_kind.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_notice.h"

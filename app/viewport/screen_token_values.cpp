@@ -13,9 +13,9 @@
 #include "media/decode/track_b_alignment.h"
 #include "model/decision_status.h"
 #include "media/decode/track_movie_state.h"
-#include "playback/clip_file_list.h"
-#include "playback/drop_frame_choice.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/timecode/drop_frame_choice.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 

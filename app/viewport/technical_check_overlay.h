@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/technical_check.h"
+#include "playback/technical_check/technical_check.h"
 #include "ui/overlay_geometry.h"
 #include "viewer/toast_overlay.h"
 

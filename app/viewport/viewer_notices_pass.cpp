@@ -12,7 +12,7 @@
 #include "app/loop/state/track_load_state.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "viewer/cache_precision_notice.h"
 #include "app/viewport/technical_check_overlay.h"
 #include "app/viewport/viewport_info_bar.h"

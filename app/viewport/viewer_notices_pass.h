@@ -3,7 +3,7 @@
 // window, and what they looked like for the automation's report. Main thread.
 #include <string>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "ui/overlay_geometry.h"
 
 class RAMCache;

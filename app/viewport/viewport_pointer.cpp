@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/main_thread.h"
-#include "playback/track_a_seek.h"
+#include "playback/transport/track_a_seek.h"
 #include "app/paint/laser_layer.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/viewer_hit_step.h"
@@ -17,7 +17,7 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
 #include "viewer/presentation_mode.h"
-#include "playback/track_b_loading_chooser.h"
+#include "playback/track_b/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/paint_canvas.h"

@@ -2,8 +2,8 @@
 
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
-#include "playback/track_b_loading.h"
-#include "playback/track_view_flags.h"
+#include "playback/track_b/track_b_loading.h"
+#include "playback/timeline/track_view_flags.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_state.h"

@@ -12,7 +12,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "platform/main_thread.h"
-#include "playback/timeline_toolbar_model.h"
+#include "playback/toolbar/timeline_toolbar_model.h"
 #include "app/watermark/viewer_watermark_popover.h"
 #include "app/watermark/watermark_settings_window.h"
 #include "foundation/main_loop_wake.h"

@@ -10,7 +10,7 @@
 #include "export/burnin/watermark_record.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "platform/main_thread.h"
-#include "playback/timeline_snapshot.h"
+#include "playback/timeline/timeline_snapshot.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/current_playlist_file.h"

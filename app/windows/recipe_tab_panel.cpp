@@ -19,7 +19,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"

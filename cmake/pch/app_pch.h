@@ -17,5 +17,5 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 void AnnotatedFramesBelow(const DrawingsMap& drawings, int32_t count, std::vector<int32_t>& out) {

@@ -9,7 +9,7 @@
 
 #include "foundation/row_walks_hold.h"
 #include "media/readers/picture_attributes_probe.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"

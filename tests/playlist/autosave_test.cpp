@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "model/framing_guides.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_manager_document.h"
 #include "playlist/playlist_writer.h"

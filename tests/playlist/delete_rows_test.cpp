@@ -14,8 +14,8 @@
 
 #include "media/decode/track_movie_state.h"
 #include "model/playlist_item_note.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"

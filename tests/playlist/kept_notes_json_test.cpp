@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
-#include "playback/folder_media_file.h"
+#include "playback/track_b/folder_media_file.h"
 #include "playlist/ari_sequence_range.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/ram_strip_picture.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "playlist/neighbour_prefetch.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_scale_coarsen.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

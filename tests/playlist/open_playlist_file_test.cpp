@@ -15,7 +15,7 @@
 #include "media/cache/memory_budget.h"
 #include "model/playlist_item.h"
 #include "model/playlist_item_note.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/document_memory_limit.h"

@@ -23,7 +23,7 @@
 
 #include "foundation/row_walks_hold.h"
 #include "model/framing_guides.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/kept_notes.h"
 #include "playlist/media_key.h"

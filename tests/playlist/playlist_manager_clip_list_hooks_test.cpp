@@ -4,8 +4,8 @@
 
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/track_b_alignment.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "media/cache/texture_guard.h"
 #include "model/playlist_item_note.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"

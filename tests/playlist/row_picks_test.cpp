@@ -6,7 +6,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

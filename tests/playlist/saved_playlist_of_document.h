@@ -6,7 +6,7 @@
 // writer through it, so they see the same bytes a saved file holds.
 #include <nlohmann/json.hpp>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_manager.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "media/decode/audio_ring.h"
-#include "playback/track_view_flags.h"
+#include "playback/timeline/track_view_flags.h"
 #include "ui/timeline/audio_spectrum_row.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"

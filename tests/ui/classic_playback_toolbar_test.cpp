@@ -7,8 +7,8 @@
 
 #include <imgui.h>
 
-#include "playback/classic_toolbar_metrics.h"
-#include "playback/toolbar_controls.h"
+#include "playback/toolbar/classic_toolbar_metrics.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "ui/keyboard_layout.h"

@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "playback/edit_band_segments.h"
-#include "playback/edit_model.h"
+#include "playback/edit/edit_band_segments.h"
+#include "playback/edit/edit_model.h"
 #include "tests/support/headless_imgui.h"
 #include "ui/timeline/edit_band.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/small_interface_helpers.h"
+#include "playback/panels/small_interface_helpers.h"
 #include "tests/support/headless_imgui.h"
 #include "ui/frame_ruler.h"
 #include "ui/interface_helpers.h"

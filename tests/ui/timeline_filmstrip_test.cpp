@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "media/readers/picture_attributes_aspect.h"
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "tests/ui/headless_frame.h"
 
 namespace {

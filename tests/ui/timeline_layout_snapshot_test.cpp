@@ -6,9 +6,9 @@
 
 #include <imgui.h>
 
-#include "playback/player_context.h"
-#include "playback/timeline_snapshot.h"
-#include "playback/toolbar_controls.h"
+#include "playback/panels/player_context.h"
+#include "playback/timeline/timeline_snapshot.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "playback/ab_compare_state.h"
-#include "playback/annotation_tool.h"
-#include "playback/playback_range.h"
-#include "playback/timeline_snapshot.h"
-#include "playback/timeline_sources.h"
+#include "playback/ab_compare/ab_compare_state.h"
+#include "playback/timeline/annotation_tool.h"
+#include "playback/transport/playback_range.h"
+#include "playback/timeline/timeline_snapshot.h"
+#include "playback/timeline/timeline_sources.h"
 #include "settings/preference_store.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "playback/toolbar_controls.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/timeline/timeline_toolbar.h"
 

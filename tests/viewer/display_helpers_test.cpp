@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "playback/ab_compare_state.h"
+#include "playback/ab_compare/ab_compare_state.h"
 #include "ui/keyboard_layout.h"
 #include "viewer/fit_zoom_ratio.h"
 #include "viewer/shown_scale_badge.h"

@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 
 // What the dispatcher needs of the panels it stands for and of the window
 // layout; all set by the application at start. An empty panel hook draws

@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "playback/toolbar_controls.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "playlist/row_panel_texts.h"
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"

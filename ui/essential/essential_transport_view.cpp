@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "platform/main_thread.h"
-#include "playback/clock_helpers.h"
+#include "playback/transport/clock_helpers.h"
 #include "ui/frame_ruler.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "playlist/media_dialog_completions.h"
 #include "ui/shell/dialog_service.h"
 

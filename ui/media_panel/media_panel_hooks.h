@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "ui/media_panel/playlist_add_menu.h"
 
 class PlaylistManager;

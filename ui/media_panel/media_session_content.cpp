@@ -13,8 +13,8 @@
 
 #include "media/cache/ram_fit_texts.h"
 #include "platform/main_thread.h"
-#include "playback/fps_preset.h"
-#include "playback/player_context.h"
+#include "playback/transport/fps_preset.h"
+#include "playback/panels/player_context.h"
 #include "playlist/decision_counts.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_panel_geometry.h"

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "playback/small_interface_helpers.h"
+#include "playback/panels/small_interface_helpers.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/relink_search.h"
 

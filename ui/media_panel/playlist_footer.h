@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "playlist/decision_counts.h"
 
 struct PlaylistFooterModel {

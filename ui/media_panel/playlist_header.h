@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 struct ImFont;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "ui/decision_summary_bar.h"
 #include "ui/media_panel/playlist_footer.h"
 #include "ui/media_panel/playlist_header.h"

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "playback/toolbar_controls.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"

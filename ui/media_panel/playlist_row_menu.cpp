@@ -8,7 +8,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/key_binding.h"
 #include "foundation/shell_openers.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/clear_rows.h"
 #include "playlist/delete_rows.h"
 #include "playlist/playlist_manager.h"

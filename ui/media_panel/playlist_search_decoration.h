@@ -4,7 +4,7 @@
 // that invites more media (drops are taken by the whole window).
 #include <vector>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 inline constexpr const char* kSearchPlaceholder = "Shot name or path";
 inline constexpr const char* kDropStripText = "Drag & drop media, folders or playlists here";

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "playback/status_icon_shape.h"
+#include "playback/toolbar/status_icon_shape.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/packed_colour_math.h"

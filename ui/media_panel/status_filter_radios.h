@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 // Draws the radios on one line, wrapping where the next one would pass the
 // line's remaining width. `rects`, when given, receives each radio's rect.

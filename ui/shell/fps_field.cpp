@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "playback/fps_preset.h"
+#include "playback/transport/fps_preset.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 

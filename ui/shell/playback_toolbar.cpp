@@ -7,8 +7,8 @@
 #include <imgui.h>
 
 #include "platform/main_thread.h"
-#include "playback/loop_modes.h"
-#include "playback/toolbar_controls.h"
+#include "playback/transport/loop_modes.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar_steps.h"
 #include "ui/themed_tabs.h"

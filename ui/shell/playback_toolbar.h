@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "playback/timeline_toolbar_model.h"  // ToolbarRect, ToolbarControlRect, TimelineToolbarHooks
-#include "playback/toolbar_controls.h"        // TlControl
-#include "ui/command_triggers.h"              // kCommandPlayPause, kCommandNextFrame, ...
+#include "playback/toolbar/timeline_toolbar_model.h"  // ToolbarRect, ToolbarControlRect, TimelineToolbarHooks
+#include "playback/toolbar/toolbar_controls.h"        // TlControl
+#include "ui/command_triggers.h"                      // kCommandPlayPause, kCommandNextFrame, ...
 
 // How a control is wanted.
 enum class TlDraw : int32_t {

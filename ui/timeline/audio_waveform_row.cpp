@@ -7,8 +7,8 @@
 #include <imgui.h>
 
 #include "platform/main_thread.h"
-#include "playback/audio_waveforms.h"
-#include "playback/frame_counter_texts.h"
+#include "playback/audio/audio_waveforms.h"
+#include "playback/toolbar/frame_counter_texts.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/packed_colour_math.h"

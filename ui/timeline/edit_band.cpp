@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "playback/current_edit_model.h"
-#include "playback/edit_band_snapshot.h"
+#include "playback/edit/current_edit_model.h"
+#include "playback/edit/edit_band_snapshot.h"
 #include "playlist/frame_rate_text.h"
 #include "ui/theme_colour_lookup.h"
 

@@ -4,8 +4,8 @@
 // differ from the edit's, the playhead, and (in the full form) the title and
 // the edit's length above it. Pressing or dragging on it seeks across the
 // whole edit. A thin view: its measures come from LayOutEditBand.
-#include "playback/edit_band_frame.h"
-#include "playback/edit_band_geometry.h"
+#include "playback/edit/edit_band_frame.h"
+#include "playback/edit/edit_band_geometry.h"
 
 // Draws the band at the rectangle and reports its button and the edit
 // position under the mouse while it is held or let go. Main thread, inside a

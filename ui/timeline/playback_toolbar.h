@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "playback/player_context.h"
-#include "playback/timeline_toolbar_model.h"
+#include "playback/panels/player_context.h"
+#include "playback/toolbar/timeline_toolbar_model.h"
 
 struct PlaybackToolbarBindings {
     // Completes the model from the player's state (labels, shortcuts, checks,

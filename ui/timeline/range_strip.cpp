@@ -9,9 +9,9 @@
 
 #include "media/cache/ram_cache.h"
 #include "platform/main_thread.h"
-#include "playback/frame_index_label.h"
-#include "playback/playback_range.h"
-#include "playback/scrub_position.h"
+#include "playback/timecode/frame_index_label.h"
+#include "playback/transport/playback_range.h"
+#include "playback/timeline/scrub_position.h"
 #include "ui/command_pressed.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_alpha.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "playback/clock_helpers.h"
-#include "playback/frame_counter_texts.h"
-#include "playback/in_out_handles.h"
-#include "playback/player_context.h"
+#include "playback/transport/clock_helpers.h"
+#include "playback/toolbar/frame_counter_texts.h"
+#include "playback/timeline/in_out_handles.h"
+#include "playback/panels/player_context.h"
 #include "ui/timeline/cached_frames_bar.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 

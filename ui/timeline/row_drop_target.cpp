@@ -10,7 +10,7 @@
 #include <imgui_internal.h>
 
 #include "model/track_b_sources.h"
-#include "playback/ab_view.h"
+#include "playback/ab_compare/ab_view.h"
 #include "playlist/add_media_rows_versions.h"
 #include "playlist/playlist_manager.h"
 

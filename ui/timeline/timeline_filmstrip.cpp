@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/gl_texture_id.h"

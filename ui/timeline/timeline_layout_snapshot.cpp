@@ -7,9 +7,9 @@
 #include <imgui.h>
 
 #include "platform/main_thread.h"
-#include "playback/loop_modes.h"
-#include "playback/timeline_snapshot.h"
-#include "playback/toolbar_controls.h"
+#include "playback/transport/loop_modes.h"
+#include "playback/timeline/timeline_snapshot.h"
+#include "playback/toolbar/toolbar_controls.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/timeline/timeline_top_edge.h"

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "playback/player_context.h"
-#include "playback/timeline_panel_layout.h"
+#include "playback/panels/player_context.h"
+#include "playback/timeline/timeline_panel_layout.h"
 
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
 float OneLineHeight(float scale);

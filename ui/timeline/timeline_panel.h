@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "playback/edit_band_geometry.h"
-#include "playback/player_context.h"
-#include "playback/timeline_panel_layout.h"
+#include "playback/edit/edit_band_geometry.h"
+#include "playback/panels/player_context.h"
+#include "playback/timeline/timeline_panel_layout.h"
 #include "ui/typed_ahead.h"
 
 struct ImDrawList;

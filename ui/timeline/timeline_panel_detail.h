@@ -4,9 +4,9 @@
 #include <string>
 
 #include "media/readers/sequence_watcher.h"  // SharedFileList
-#include "playback/player_context.h"
-#include "playback/timeline_panel_layout.h"
-#include "playback/track_area_fit.h"
+#include "playback/panels/player_context.h"
+#include "playback/timeline/timeline_panel_layout.h"
+#include "playback/timeline/track_area_fit.h"
 
 struct ImDrawList;
 struct ImFont;

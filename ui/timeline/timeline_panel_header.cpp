@@ -8,14 +8,14 @@
 
 #include <imgui.h>
 
-#include "playback/frame_index_label.h"
-#include "playback/frame_label_text.h"
-#include "playback/playback_range.h"
-#include "playback/playlist_access.h"
-#include "playback/row_start_frame.h"
-#include "playback/scrub_position.h"
-#include "playback/timeline_panel_texts.h"
-#include "playback/timeline_snapshot.h"
+#include "playback/timecode/frame_index_label.h"
+#include "playback/timecode/frame_label_text.h"
+#include "playback/transport/playback_range.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/playlist_rows/row_start_frame.h"
+#include "playback/timeline/scrub_position.h"
+#include "playback/timeline/timeline_panel_texts.h"
+#include "playback/timeline/timeline_snapshot.h"
 #include "settings/preference_store.h"
 #include "ui/frame_ruler.h"
 #include "ui/text_badge.h"

@@ -7,13 +7,13 @@
 
 #include <imgui.h>
 
-#include "playback/loop_modes.h"
+#include "playback/transport/loop_modes.h"
 
-#include "playback/counter_text_layout.h"
-#include "playback/status_icon_shape.h"
-#include "playback/toolbar_controls.h"
-#include "playback/toolbar_geometry.h"
-#include "playback/toolbar_measures.h"
+#include "playback/toolbar/counter_text_layout.h"
+#include "playback/toolbar/status_icon_shape.h"
+#include "playback/toolbar/toolbar_controls.h"
+#include "playback/toolbar/toolbar_geometry.h"
+#include "playback/toolbar/toolbar_measures.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"

@@ -9,8 +9,8 @@
 
 #include <imgui.h>
 
-#include "playback/timeline_toolbar_model.h"
-#include "playback/toolbar_layout.h"
+#include "playback/toolbar/timeline_toolbar_model.h"
+#include "playback/toolbar/toolbar_layout.h"
 
 // The loop toggle's width at the current font size.
 float LoopModeSelectorWidth(float scale);

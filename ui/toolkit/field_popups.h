@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 // The round clear button at the right end of the field fieldMin..fieldMax.
 // Draws nothing and returns false while `buffer` is null or empty; a click

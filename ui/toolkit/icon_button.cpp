@@ -9,7 +9,7 @@
 
 #include <imgui_internal.h>
 
-#include "playback/track_view_flags.h"
+#include "playback/timeline/track_view_flags.h"
 #include "ui/fonts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"

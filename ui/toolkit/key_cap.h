@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 
 struct KeyCapMetrics {
     float font_size = 0.0f;

@@ -27,7 +27,7 @@
 #include "foundation/paths.h"
 #include "model/cdl_values_json.h"
 #include "model/shot_cdl.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"

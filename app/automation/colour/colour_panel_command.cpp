@@ -20,7 +20,7 @@
 #include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/command_answer.h"
-#include "playback/track_b_loading.h"
+#include "playback/track_b/track_b_loading.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {

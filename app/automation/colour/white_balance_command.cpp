@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {

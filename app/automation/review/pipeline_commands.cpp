@@ -18,7 +18,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/review_context.h"

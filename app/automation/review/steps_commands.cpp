@@ -14,7 +14,7 @@
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_view.h"
 #include "automation/ipc_arguments.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
 

@@ -8,11 +8,11 @@
 #include "foundation/command_answer.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/timecode.h"
-#include "playback/current_edit_model.h"
-#include "playback/edit_band_snapshot.h"
-#include "playback/edit_band_texts.h"
-#include "playback/playlist_access.h"
-#include "playback/timeline_sources.h"
+#include "playback/edit/current_edit_model.h"
+#include "playback/edit/edit_band_snapshot.h"
+#include "playback/edit/edit_band_texts.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/timeline/timeline_sources.h"
 #include "viewer/view_mode.h"
 
 namespace {

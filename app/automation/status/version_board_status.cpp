@@ -3,7 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "playback/timeline_snapshot.h"
+#include "playback/timeline/timeline_snapshot.h"
 #include "versions/version_board.h"
 
 void AddVersionBoardAreas(nlohmann::json& answer) {

@@ -2,7 +2,7 @@
 // What the keyboard commands keep between ticks.
 #include <cstdint>
 
-#include "playback/loop_settings.h"
+#include "playback/transport/loop_settings.h"
 
 // Dragging over the picture to change one grade value: the keys turn a mode
 // on and off, the viewport drags with it, and Escape or presentation mode end

@@ -2,8 +2,8 @@
 // What the playback clock keeps between ticks.
 #include <cstdint>
 
-#include "playback/clock_helpers.h"
-#include "playback/shot_wait.h"
+#include "playback/transport/clock_helpers.h"
+#include "playback/transport/shot_wait.h"
 
 // Main-thread state of the clock besides MainLoopState's.
 struct PlaybackClockStepState {

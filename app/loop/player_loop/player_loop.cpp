@@ -5,7 +5,7 @@
 
 #include "app/clip_switch/row_switch_peers.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "viewer/frame_textures.h"
 
 void SetTickFrames(PlayerContext& context, const PlayerLoop& loop) {

@@ -30,7 +30,7 @@
 #include "app/loop/state/view_segments.h"
 #include "colour/grade_mirror.h"
 #include "foundation/console_channel.h"
-#include "playback/audio_device_upkeep.h"
+#include "playback/audio/audio_device_upkeep.h"
 #include "ui/window_system.h"
 
 struct GLFWwindow;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "playback/ab_view.h"
-#include "playback/loop_modes.h"  // the loop record every loop reader shares
+#include "playback/ab_compare/ab_view.h"
+#include "playback/transport/loop_modes.h"  // the loop record every loop reader shares
 #include "app/loop/state/frame_wait_state.h"
-#include "playback/playback_clock.h"
+#include "playback/transport/playback_clock.h"
 #include "playlist/pending_drop.h"
 
 class PlaylistManager;

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "playback/playlist_access.h"
-#include "playback/row_start_frame.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/playlist_rows/row_start_frame.h"
 #include "playlist/playlist_manager.h"
 
 bool IsPlaylistRow(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }

@@ -1,8 +1,8 @@
 #include "app/loop/state/track_b_item.h"
 
 #include "colour/render_snapshot.h"
-#include "playback/playlist_access.h"
-#include "playback/track_b_loading_state.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/track_b/track_b_loading_state.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_draw_state.h"
 

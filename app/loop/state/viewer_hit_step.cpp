@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/main_thread.h"
-#include "playback/session_ui_rect.h"
+#include "playback/panels/session_ui_rect.h"
 #include "review/annotations/overlay_controls.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/author_tags.h"
 #include "review/annotations/frame_drawings.h"

@@ -19,7 +19,7 @@
 #include "foundation/main_loop_wake.h"
 #include "model/stroke_json.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
 #include "session/session_clock.h"

@@ -9,7 +9,7 @@
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
 

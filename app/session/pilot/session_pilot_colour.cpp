@@ -5,8 +5,8 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/picture_colour/ocio_pilot_follow.h"
 #include "model/ab_compare_values.h"
-#include "playback/ab_compare_state.h"
-#include "playback/track_b_loading.h"
+#include "playback/ab_compare/ab_compare_state.h"
+#include "playback/track_b/track_b_loading.h"
 
 void ApplyPilotColourState(const PilotView& pilot) {
     StorePilotCdl(

@@ -21,7 +21,7 @@
 #include "model/item_state_json.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"

@@ -13,7 +13,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/decision_request.h"
 #include "session/playlist_thumbs.h"

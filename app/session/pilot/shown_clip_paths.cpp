@@ -2,7 +2,7 @@
 
 #include "foundation/paths.h"
 #include "platform/main_thread.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <imgui.h>
 
 #include "app/session/ui_parts/session_ui_parts.h"
-#include "playback/fps_preset.h"
-#include "playback/playlist_access.h"
+#include "playback/transport/fps_preset.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/summary_texts.h"
 #include "ui/theme_colour_lookup.h"

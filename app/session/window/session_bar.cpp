@@ -1,5 +1,5 @@
 #include "app/session/ui_parts/session_ui_parts.h"
-#include "playback/track_a_seek.h"
+#include "playback/transport/track_a_seek.h"
 #include "ui/toolkit/seat_disc.h"
 #include "ui/microphone_glyph.h"
 
@@ -18,7 +18,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "platform/main_thread.h"
-#include "playback/playback_outlets.h"
+#include "playback/transport/playback_outlets.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
@@ -30,7 +30,7 @@
 #include "app/session/window/session_sign_in.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"
-#include "playback/timecode_texts.h"
+#include "playback/timecode/timecode_texts.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"

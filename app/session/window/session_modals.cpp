@@ -30,7 +30,7 @@
 #include "platform/local_addresses.h"
 #include "platform/main_thread.h"
 #include "platform/network_category.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"

@@ -29,7 +29,7 @@
 #include "foundation/console_store.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "session/sync_client.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"

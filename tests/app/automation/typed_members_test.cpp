@@ -14,7 +14,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/memory_budget.h"
-#include "playback/loop_settings.h"
+#include "playback/transport/loop_settings.h"
 #include "review/notes/earlier_notes_store.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"

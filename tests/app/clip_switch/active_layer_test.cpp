@@ -5,7 +5,7 @@
 #include "app/loop/state/track_load_state.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_requests.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
 

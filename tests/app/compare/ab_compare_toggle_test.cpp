@@ -4,7 +4,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_view.h"
-#include "playback/clip_file_list.h"
+#include "playback/track_frames/clip_file_list.h"
 #include "viewer/view_mode.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/compare/ab_labels.h"
 #include "review/annotations/wipe_divider.h"
 #include "foundation/text.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "playback/ab_view.h"
+#include "playback/ab_compare/ab_view.h"
 #include "tests/app/automation/command_table_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "app/contact_sheet/contact_sheet_auto_match.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/input/keyboard_commands.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
+#include "playback/track_frames/clip_file_list.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_draw_state.h"

@@ -12,7 +12,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "tests/app/recording_sink.h"

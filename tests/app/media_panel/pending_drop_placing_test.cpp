@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"

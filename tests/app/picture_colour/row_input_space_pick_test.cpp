@@ -7,7 +7,7 @@
 
 #include "colour/ocio_config_loader.h"
 #include "media/decode/clip_list_hooks.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_draw_state.h"
 

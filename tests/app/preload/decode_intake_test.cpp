@@ -9,7 +9,7 @@
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
 #include "media/gpu/frame_texture_bytes.h"
-#include "playback/track_b_queries.h"
+#include "playback/track_b/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/frame_requests.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "media/decode/clip_list_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"

@@ -25,7 +25,7 @@
 #include "platform/tcp_socket.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"

@@ -14,7 +14,7 @@
 #include "media/decode/decode_workers_hooks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/sequence_watcher.h"
-#include "playback/clip_file_list.h"
+#include "playback/track_frames/clip_file_list.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

@@ -19,7 +19,7 @@
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "model/playlist_item.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/thread_name.h"
 

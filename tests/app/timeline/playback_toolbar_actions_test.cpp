@@ -5,7 +5,7 @@
 
 #include "app/timeline/playback_toolbar_actions.h"
 #include "media/readers/picture_attributes_aspect.h"
-#include "playback/playlist_access.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
 #include "settings/preference_store.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timeline/timeline_window.h"
-#include "playback/playback_range.h"
+#include "playback/transport/playback_range.h"
 
 namespace {
 

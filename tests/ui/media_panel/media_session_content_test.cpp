@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "model/playlist_item.h"
-#include "playback/player_context.h"
+#include "playback/panels/player_context.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "tests/ui/headless_frame.h"

@@ -2,7 +2,7 @@
 // drawn lately reported as null, never as a stale value.
 #include <gtest/gtest.h>
 
-#include "playback/timeline_toolbar_model.h"
+#include "playback/toolbar/timeline_toolbar_model.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
 

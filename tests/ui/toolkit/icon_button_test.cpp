@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "playback/track_view_flags.h"
+#include "playback/timeline/track_view_flags.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"

@@ -4,7 +4,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/playlist_item.h"
-#include "playback/loop_settings.h"
+#include "playback/transport/loop_settings.h"
 #include "playlist/playlist_manager.h"
 #include "settings/playback_history_store.h"
 #include "tests/media/cache/ram_cache_probe.h"

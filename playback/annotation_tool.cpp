@@ -1,8 +1,0 @@
-#include "platform/main_thread.h"
-#include "playback/annotation_tool.h"
-
-int32_t& ActiveAnnotationTool() {
-    static int32_t tool = kAnnotationToolNone;
-    DOVRANE_MAIN_THREAD_STATIC(tool);
-    return tool;
-}

@@ -1,7 +1,0 @@
-#include "playback/media_file_filters.h"
-
-#include "media/kinds/media_kinds.h"
-
-std::vector<FileDialogFilter> MediaFileFilters() {
-    return {{"Media Files", DialogPatternsWithRole(kOpenDialogMedia)}, {"All Files", "*"}};
-}
