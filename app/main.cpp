@@ -1,3 +1,3 @@
-#include "app/start_up.h"
+#include "app/startup/start_up.h"
 
 int main(int argc, char** argv) { return RunPlayer(argc, argv); }

@@ -34,9 +34,9 @@ def read(path):
 def include_graph():
     edges = defaultdict(lambda: defaultdict(list))
     for path in source_files('app'):
-        here = os.path.dirname(path)
+        here = room(os.path.dirname(path))
         for header in re.findall(r'#include "(app/[^"]+)"', read(path)):
-            there = os.path.dirname(header)
+            there = room(os.path.dirname(header))
             if there != here:
                 edges[here][there].append(f'{path} -> {header}')
     return edges
@@ -76,7 +76,15 @@ def circles(edges):
 
 # The composition root: start-up, the loop's tick and the close may include
 # every feature, so they sit on top and an include into them is always a cut.
+# Its folders call each other (the run starts the loop, whose tick calls the
+# start-up's upkeep steps), so they count as one room: a circle through a
+# feature still shows.
 COMPOSITION = ('app', 'app/loop', 'app/startup', 'app/close')
+COMPOSITION_ROOM = 'app/{' + ','.join(f[len('app/'):] if f != 'app' else '.' for f in COMPOSITION) + '}'
+
+
+def room(folder):
+    return COMPOSITION_ROOM if folder in COMPOSITION else folder
 
 
 def order_for_cuts(group, edges):
@@ -84,8 +92,8 @@ def order_for_cuts(group, edges):
     Eades, Lin and Smyth weighted by includes): sinks go last, sources first,
     else the folder whose outgoing includes most outweigh its incoming ones."""
     weight = {(a, b): len(edges[a][b]) for a in group for b in group if b in edges.get(a, {})}
-    left = set(group) - set(COMPOSITION)
-    head = [f for f in COMPOSITION if f in group]
+    left = set(group) - {COMPOSITION_ROOM}
+    head = [COMPOSITION_ROOM] if COMPOSITION_ROOM in group else []
     tail = []
 
     def out_w(n):

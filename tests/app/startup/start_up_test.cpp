@@ -1,7 +1,7 @@
 // The launches that end before the main loop, run whole against a private
 // profile and runtime folder; the runs that open a window are the end-to-end
 // suite's (PlayerRunEndToEnd).
-#include "app/start_up.h"
+#include "app/startup/start_up.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/build_version.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_presets_live.h"
-#include "app/start_up.h"
+#include "app/startup/start_up.h"
 #include "app/notes/dictation_step.h"
 #include "app/online/relay/note_picture_relay.h"
 #include "app/startup/player_services_start_up.h"
