@@ -33,6 +33,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "model/note_picture_kinds.h"
 #include "playback/loop_modes.h"
 #include "playback/loop_settings.h"
 #include "playback/playlist_access.h"
@@ -287,7 +288,7 @@ void OpenGuestPicture(int32_t row, int32_t guest, int32_t index) {
         if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return;
         shown = pictures[static_cast<size_t>(index)];
     }
-    if (shown.sha256.size() == 64) OpenNotePicture(shown);
+    if (IsAttachmentDigest(shown.sha256)) OpenNotePicture(shown);
 }
 
 // The kept notes of a clip not in the playlist: the question first, as for a row.

@@ -8,13 +8,17 @@
 
 #include "net/http_types.h"
 #include "review/note_attachment_store.h"
+#include "model/note_picture_kinds.h"
 #include "review/notes/note_picture_kinds.h"
 
 namespace {
 
 using nlohmann::json;
 
-bool RelayKind(int32_t kind) { return kind >= 1 && kind <= 3; }
+bool RelayKind(int32_t kind) {
+    const NotePictureKind* row = NotePictureKindOf(kind);
+    return row != nullptr && row->travels_relay;
+}
 
 bool IntegerWithin(const json& object, const char* key, int64_t lo, int64_t hi, int64_t& out) {
     const auto found = object.find(key);
@@ -36,7 +40,8 @@ std::string ReadImage(const json& entry, NoteImage& image) {
     image.content_type = type->get<std::string>();
     if (!IntegerWithin(entry, "bytes", 1, kMaxNotePictureBytes, image.bytes)) return "attachments: bytes";
     if (const auto name = entry.find("name"); name != entry.end()) {
-        if (!name->is_string() || name->get_ref<const std::string&>().size() > 128) return "attachments: name";
+        if (!name->is_string() || name->get_ref<const std::string&>().size() > kLongestNotePictureName)
+            return "attachments: name";
         image.name = name->get<std::string>();
     }
     if (const auto sha = entry.find("sha256"); sha != entry.end()) {
@@ -212,8 +217,8 @@ std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, con
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
     if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind)) return "type";
-    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes || probe.width < 1 ||
-        probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide ||
+    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes ||
+        !NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height) ||
         (reference.width != 0 && reference.width != probe.width) ||
         (reference.height != 0 && reference.height != probe.height))
         return "dimensions";

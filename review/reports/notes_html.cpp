@@ -32,8 +32,7 @@ std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::stri
     const bool usable = IsPlainFileName(file) && loader && loader(file, bytes);
     const std::string type = ImageMimeOfName(file);
     // A picture whose header claims a huge size is never embedded.
-    const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes)
-                                                           : NotePictureFits(bytes);
+    const bool fits = type.empty() ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes) : NotePictureFits(bytes);
     if (usable && fits) {
         const std::string uri = "data:" + (type.empty() ? std::string("application/octet-stream") : type) + ";base64," +
                                 Base64Encode(bytes);

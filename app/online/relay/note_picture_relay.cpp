@@ -16,6 +16,7 @@
 #include "platform/worker_pool.h"
 #include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
+#include "model/note_picture_kinds.h"
 #include "net/httplib_transport.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -101,7 +102,8 @@ void NoteRelayLog(SessionNoteImageState& state, const std::string& text) {
 }
 
 bool UploadableType(const std::string& type) {
-    return type == "image/png" || type == "image/jpeg" || type == "image/webp";
+    const NotePictureKind* kind = NotePictureKindOfMime(type);
+    return kind != nullptr && kind->travels_relay;
 }
 
 UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, std::string key) {
