@@ -15,11 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-bool RelayKind(int32_t kind) {
-    const NotePictureKind* row = NotePictureKindOf(kind);
-    return row != nullptr && row->travels_relay;
-}
-
 bool IntegerWithin(const json& object, const char* key, int64_t lo, int64_t hi, int64_t& out) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_number_integer()) return false;
@@ -35,7 +30,7 @@ std::string ReadImage(const json& entry, NoteImage& image) {
     if (id == entry.end() || !id->is_string() || !IsRelayAttachmentId(id->get<std::string>())) return "attachments: id";
     image.attachment_id = id->get<std::string>();
     const auto type = entry.find("content_type");
-    if (type == entry.end() || !type->is_string() || !RelayKind(PictureKindOfMime(type->get<std::string>())))
+    if (type == entry.end() || !type->is_string() || !RelayCarriesType(type->get<std::string>()))
         return "attachments: content_type";
     image.content_type = type->get<std::string>();
     if (!IntegerWithin(entry, "bytes", 1, kMaxNotePictureBytes, image.bytes)) return "attachments: bytes";
@@ -96,6 +91,11 @@ bool ReadMessageAttachments(const json& message, std::vector<NoteImage>& images,
     images.clear();
     if (error != nullptr) *error = failure;
     return false;
+}
+
+bool RelayCarriesType(std::string_view content_type) {
+    const NotePictureKind* kind = NotePictureKindOfMime(content_type);
+    return kind != nullptr && kind->travels_relay;
 }
 
 json MessageAttachmentEntry(const NoteAttachment& attachment, const std::string& id) {
@@ -216,7 +216,8 @@ std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, con
     if (static_cast<int64_t>(bytes.size()) != reference.bytes) return "size";
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
-    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind)) return "type";
+    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayCarriesType(reference.content_type))
+        return "type";
     if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes ||
         !NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height) ||
         (reference.width != 0 && reference.width != probe.width) ||

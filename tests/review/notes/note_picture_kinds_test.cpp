@@ -245,6 +245,7 @@ TEST_F(NotePictureTakers, EachAnswersEveryKindAsItsRowSays) {
         const json message = {
             {"attachments",
              {{{"id", "att-" + std::string(32, '0')}, {"content_type", kind.mime}, {"bytes", bytes.size()}}}}};
+        EXPECT_EQ(RelayCarriesType(kind.mime), kind.travels_relay) << "uploaded";
         std::vector<NoteImage> images;
         EXPECT_EQ(ReadMessageAttachments(message, images, nullptr), kind.travels_relay);
         NoteImage reference;
@@ -277,6 +278,7 @@ TEST_F(NotePictureTakers, EachAnswersEveryKindAsItsRowSays) {
     EXPECT_FALSE(ReadMessageAttachments(
         {{"attachments", {{{"id", "att-" + std::string(32, '0')}, {"content_type", "image/gif"}, {"bytes", 13}}}}},
         images, nullptr));
+    EXPECT_FALSE(RelayCarriesType("image/gif"));
     EXPECT_EQ(ImageMimeOfName("pic.gif"), "");
     EXPECT_EQ(NoteImageFileName(sha, "image/gif"), sha);
 }
