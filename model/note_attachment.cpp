@@ -17,11 +17,3 @@ bool IsRelayAttachmentId(std::string_view id) {
     }
     return true;
 }
-
-bool IsAttachmentDigest(std::string_view sha256) {
-    if (sha256.size() != 64) return false;
-    for (char c : sha256) {
-        if (!IsLowerHexDigit(c)) return false;
-    }
-    return true;
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/note_picture_kinds.h"  // the digest that names a stored picture
+
 struct NoteAttachment {
     std::string sha256;        // 64 lower-case hex digits; the stored file's name
     std::string name;          // shown to people
@@ -25,7 +27,3 @@ struct NoteAttachment {
 
 // True for "att-" followed by exactly 32 lower-case hexadecimal digits.
 bool IsRelayAttachmentId(std::string_view id);
-
-// True for a stored picture's digest: exactly 64 lower-case hex digits, so
-// it can name a file and never a path.
-bool IsAttachmentDigest(std::string_view sha256);

@@ -8,33 +8,11 @@
 
 #include "foundation/text.h"
 #include "model/json_members.h"
+#include "model/note_picture_kinds.h"
 
 namespace {
 
 constexpr int32_t kLastPassageFrame = 10'000'000;
-constexpr std::size_t kMostAttachments = 8;
-constexpr int64_t kLargestAttachmentBytes = 16 * 1024 * 1024;
-constexpr int64_t kLargestAttachmentSide = 8192;
-constexpr std::size_t kLongestAttachmentName = 128;
-
-// The five picture types a note carries, with the extension a name without
-// one gets.
-struct PictureType {
-    std::string_view mime;
-    std::string_view extension;
-};
-constexpr PictureType kPictureTypes[] = {{"image/png", ".png"},
-                                         {"image/jpeg", ".jpg"},
-                                         {"image/webp", ".webp"},
-                                         {"image/x-exr", ".exr"},
-                                         {"image/tiff", ".tif"}};
-
-const PictureType* PictureTypeOf(std::string_view mime) {
-    for (const PictureType& type : kPictureTypes)
-        if (type.mime == mime) return &type;
-    return nullptr;
-}
-
 // A whole number within lo..hi; `fallback` for anything else, so a huge or
 // fractional value is never cast into the field.
 int64_t IntegerWithin(const nlohmann::json& object, const char* key, int64_t lo, int64_t hi, int64_t fallback) {
@@ -50,14 +28,6 @@ int64_t IntegerWithin(const nlohmann::json& object, const char* key, int64_t lo,
     return value >= lo && value <= hi ? value : fallback;
 }
 
-bool IsLowerHexSha256(const std::string& text) {
-    if (text.size() != 64) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
-
 const std::string* TextAt(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
@@ -68,14 +38,14 @@ bool ReadAttachment(const nlohmann::json& object, NoteAttachment& out) {
     if (!object.is_object()) return false;
     const std::string* sha256 = TextAt(object, "sha256");
     const std::string* content_type = TextAt(object, "content_type");
-    if (sha256 == nullptr || !IsLowerHexSha256(*sha256)) return false;
-    if (content_type == nullptr || PictureTypeOf(*content_type) == nullptr) return false;
-    out.bytes = IntegerWithin(object, "bytes", 1, kLargestAttachmentBytes, 0);
-    out.width = static_cast<int32_t>(IntegerWithin(object, "width", 1, kLargestAttachmentSide, 0));
-    out.height = static_cast<int32_t>(IntegerWithin(object, "height", 1, kLargestAttachmentSide, 0));
+    if (sha256 == nullptr || !IsAttachmentDigest(*sha256)) return false;
+    if (content_type == nullptr || NotePictureKindOfMime(*content_type) == nullptr) return false;
+    out.bytes = IntegerWithin(object, "bytes", 1, kMaxNotePictureBytes, 0);
+    out.width = static_cast<int32_t>(IntegerWithin(object, "width", 1, kMaxNotePictureSide, 0));
+    out.height = static_cast<int32_t>(IntegerWithin(object, "height", 1, kMaxNotePictureSide, 0));
     if (out.bytes == 0 || out.width == 0 || out.height == 0) return false;
     const std::string* name = TextAt(object, "name");
-    if (name == nullptr || name->size() > kLongestAttachmentName) return false;
+    if (name == nullptr || name->size() > kLongestNotePictureName) return false;
     if (object.contains("file")) {
         const std::string* file = TextAt(object, "file");
         if (file == nullptr || !IsSafeAttachmentFile(*file)) return false;
@@ -108,20 +78,20 @@ std::string CleanPictureName(std::string_view name, std::string_view content_typ
     for (const char c : name)
         if (static_cast<unsigned char>(c) >= 32 && c != 127) kept.push_back(c);
     std::string clean = ReplaceIllFormedUtf8(kept, "_");
-    if (clean.size() > kLongestAttachmentName) {
-        size_t cut = kLongestAttachmentName;
+    if (clean.size() > kLongestNotePictureName) {
+        size_t cut = kLongestNotePictureName;
         while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
         clean.resize(cut);
     }
     if (!clean.empty()) return clean;
-    const PictureType* type = PictureTypeOf(content_type);
-    return "image" + std::string(type != nullptr ? type->extension : "");
+    const NotePictureKind* kind = NotePictureKindOfMime(content_type);
+    return "image" + std::string(kind != nullptr ? kind->extension : "");
 }
 
 namespace {
 
 bool IsStoredPicture(const NoteAttachment& attachment) {
-    return IsLowerHexSha256(attachment.sha256) && attachment.width >= 1 && attachment.height >= 1;
+    return IsAttachmentDigest(attachment.sha256) && attachment.width >= 1 && attachment.height >= 1;
 }
 
 nlohmann::json AttachmentToJson(const NoteAttachment& attachment) {
@@ -201,7 +171,7 @@ std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value) {
     std::vector<NoteAttachment> accepted;
     if (!value.is_array()) return accepted;
     for (const nlohmann::json& element : value) {
-        if (accepted.size() == kMostAttachments) break;
+        if (accepted.size() == kMaxNotePictures) break;
         NoteAttachment attachment;
         if (!ReadAttachment(element, attachment)) continue;
         const bool repeated = std::any_of(accepted.begin(), accepted.end(),

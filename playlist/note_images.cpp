@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "media/readers/file_kind_helpers.h"
 #include "model/note_json.h"
+#include "model/note_picture_kinds.h"
 #include "platform/main_thread.h"
 #include "playlist/document_paths.h"
 
@@ -17,11 +17,6 @@ namespace {
 std::string WithSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-bool IsLowerHexSha256(std::string_view text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(),
-                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Applies `visit` to every attachments array of the document's rows and kept
@@ -62,16 +57,8 @@ std::string AttachmentsFolderBeside(std::string_view playlist_path) {
 }
 
 std::string NoteImageFileName(std::string_view sha256, std::string_view content_type) {
-    std::string name(sha256);
-    switch (PictureKindFromMime(content_type)) {
-        case PictureMimeKind::Png: return name + ".png";
-        case PictureMimeKind::Jpeg: return name + ".jpg";
-        case PictureMimeKind::Webp: return name + ".webp";
-        case PictureMimeKind::Exr: return name + ".exr";
-        case PictureMimeKind::Tiff: return name + ".tif";
-        case PictureMimeKind::Other: break;
-    }
-    return name;
+    const NotePictureKind* kind = NotePictureKindOfMime(content_type);
+    return std::string(sha256) + std::string(kind != nullptr ? kind->extension : "");
 }
 
 void SetAttachmentFiles(json& document, const std::string& playlist_path) {
@@ -131,7 +118,7 @@ std::vector<std::string> NoteImageCandidatePaths(const NoteAttachment& attachmen
 
 void AddKnownNoteImagePaths(KnownNoteImagePaths& known, const std::string& sha256,
                             const std::vector<std::string>& paths) {
-    if (!IsLowerHexSha256(sha256)) return;
+    if (!IsAttachmentDigest(sha256)) return;
     auto image = known.images.find(sha256);
     if (image == known.images.end()) {
         if (known.images.size() >= kMaxKnownNoteImages) return;

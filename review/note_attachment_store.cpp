@@ -164,7 +164,7 @@ NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const st
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe))
         return Refused(AttachmentRefusal::kUnsupportedType);
-    if (probe.width < 1 || probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide)
+    if (!NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height))
         return Refused(AttachmentRefusal::kBadDimensions);
     NoteImageUpload upload;
     NoteAttachment& attachment = upload.attachment;

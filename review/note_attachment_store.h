@@ -56,9 +56,9 @@ struct NoteAttachmentStore {
     // A local file that holds the picture, checked as ReadPicture does; "" when none.
     std::string LocalPathOf(const NoteAttachment& attachment);
 
-    // Takes in a picture: code 2 no bytes, 3 above 16 MiB, 4 not a PNG, JPEG,
-    // WebP, EXR or TIFF, 5 a side outside 1..8192, 1 when it could not be
-    // stored; 0 with the attachment filled otherwise.
+    // Takes in a picture: code 2 no bytes, 3 above 16 MiB, 4 of no kind of
+    // model/note_picture_kinds.h, 5 a side outside 1..8192, 1 when it could
+    // not be stored; 0 with the attachment filled otherwise.
     NoteImageUpload AddImage(const std::string& bytes, const std::string& name);
     // The same for a file, which must be a regular file (links refused): code 1
     // when it cannot be read, 2 empty, 3 too large.

@@ -33,9 +33,10 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "model/note_picture_kinds.h"
+#include "playback/playlist_rows/playlist_access.h"
 #include "playback/transport/loop_modes.h"
 #include "playback/transport/loop_settings.h"
-#include "playback/playlist_rows/playlist_access.h"
 #include "playlist/kept_notes.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
@@ -287,7 +288,7 @@ void OpenGuestPicture(int32_t row, int32_t guest, int32_t index) {
         if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return;
         shown = pictures[static_cast<size_t>(index)];
     }
-    if (shown.sha256.size() == 64) OpenNotePicture(shown);
+    if (IsAttachmentDigest(shown.sha256)) OpenNotePicture(shown);
 }
 
 // The kept notes of a clip not in the playlist: the question first, as for a row.

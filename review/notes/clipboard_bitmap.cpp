@@ -5,9 +5,9 @@
 
 #include <stb/stb_image_write.h>
 
-namespace {
+#include "model/note_picture_kinds.h"
 
-constexpr int32_t kMostSide = 8192;
+namespace {
 
 uint32_t Le32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
@@ -56,7 +56,7 @@ bool DecodeClipboardBitmap(const std::string& bytes, std::vector<uint8_t>& pixel
     const uint32_t compression = Le32(bytes, 16);
     const uint64_t colours_used = Le32(bytes, 32);
     const int64_t h = std::llabs(h_signed);
-    if (header < 40 || header > size || w < 1 || w > kMostSide || h < 1 || h > kMostSide) return false;
+    if (header < 40 || header > size || !NotePictureSideFits(w) || !NotePictureSideFits(h)) return false;
     if (bits != 24 && bits != 32) return false;
     if (compression != 0 && (compression != 3 || bits != 32)) return false;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Decodes a bitmap with a header of at least 40 bytes, 24 or 32 bits a pixel,
-// uncompressed or (32 bits only) with bit fields, sides up to 8192 and a colour
+// uncompressed or (32 bits only) with bit fields, sides a note picture may have and a colour
 // table of at most 256 entries, to top-down 8-bit RGBA; 32-bit pixels go
 // through their channel masks, and an alpha that is zero everywhere reads as
 // opaque. False for anything else, never a read past the bytes.

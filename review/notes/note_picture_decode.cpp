@@ -8,7 +8,7 @@
 #include <webp/decode.h>
 
 #include "media/readers/image_library.h"
-#include "review/notes/note_picture_kinds.h"
+#include "model/note_picture_kinds.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ constexpr int kDecodeBandRows = 64;
 // row of them would take more floats than this are refused (real files use
 // tiles of 32 to 256 rows).
 constexpr size_t kMostBandBytes = 64u * 1024 * 1024;
-
-bool SideAccepted(int64_t side) { return side >= 1 && side <= kMaxNotePictureSide; }
 
 int32_t ShrunkSide(int32_t side, double scale) { return std::max(1, static_cast<int32_t>(std::lround(side * scale))); }
 
@@ -54,9 +52,10 @@ void ShrinkRgba8(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height, 
 bool DecodeWithWebp(const std::string& bytes, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     int w = 0, h = 0;
-    if (WebPGetInfo(data, bytes.size(), &w, &h) == 0 || !SideAccepted(w) || !SideAccepted(h)) return false;
+    if (WebPGetInfo(data, bytes.size(), &w, &h) == 0 || !NotePictureSideFits(w) || !NotePictureSideFits(h))
+        return false;
     std::unique_ptr<uint8_t, void (*)(void*)> decoded(WebPDecodeRGBA(data, bytes.size(), &w, &h), WebPFree);
-    if (!decoded || !SideAccepted(w) || !SideAccepted(h)) return false;
+    if (!decoded || !NotePictureSideFits(w) || !NotePictureSideFits(h)) return false;
     pixels.assign(decoded.get(), decoded.get() + static_cast<size_t>(w) * h * 4);
     width = w;
     height = h;
@@ -142,36 +141,24 @@ bool ReadInBands(ImageReader& input, const ImageHeader& spec, int channels, Shri
     return true;
 }
 
-// The image library's reader of each kind it decodes (libpng, libjpeg-turbo,
-// OpenEXR, libtiff); empty for a kind it does not.
-std::string ReaderOfKind(int32_t kind) {
-    switch (kind) {
-        case 1: return "png";
-        case 2: return "jpeg";
-        case 4: return "openexr";
-        case 5: return "tiff";
-        default: return {};
-    }
-}
-
-// PNG, JPEG, OpenEXR and TIFF through the image library, reading the checked
-// bytes in memory; the size is read from the header first, so an oversized
-// picture is refused before any pixel is decoded.
-bool DecodeWithImageLibrary(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
-                            int32_t& width, int32_t& height) {
+// A kind the image library reads, from the checked bytes in memory; the size
+// is read from the header first, so an oversized picture is refused before
+// any pixel is decoded.
+bool DecodeWithImageLibrary(const std::string& bytes, const NotePictureKind& kind, int32_t longest_side,
+                            std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
     std::string error;
-    auto input =
-        library->OpenBytes(std::string("note_picture") + PictureKindExtension(kind), bytes.data(), bytes.size(), error);
+    auto input = library->OpenBytes(std::string("note_picture") + std::string(kind.extension), bytes.data(),
+                                    bytes.size(), error);
     if (!input) return false;
     // The library tries its other readers when the named one fails; only the
     // reader of the picture's own kind may read these bytes.
-    if (input->FormatName() != ReaderOfKind(kind)) return false;
+    if (input->FormatName() != kind.library_reader) return false;
     const ImageHeader spec = input->Header();
-    if (!SideAccepted(spec.width) || !SideAccepted(spec.height) || spec.nchannels < 1) return false;
+    if (!NotePictureSideFits(spec.width) || !NotePictureSideFits(spec.height) || spec.nchannels < 1) return false;
     const int channels = std::min(spec.nchannels, 4);
-    const bool linear = kind == 4 || spec.format == SampleKind::Float || spec.format == SampleKind::Half;
+    const bool linear = kind.scene_linear || spec.format == SampleKind::Float || spec.format == SampleKind::Half;
     const double scale = std::min(static_cast<double>(longest_side) / std::max(spec.width, spec.height), 1.0);
     const int32_t w = ShrunkSide(spec.width, scale), h = ShrunkSide(spec.height, scale);
     pixels.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -199,17 +186,13 @@ bool DecodeNotePicture(const std::string& bytes, int32_t kind, int32_t longest_s
     pixels.clear();
     width = height = 0;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || longest_side < 1) return false;
+    const NotePictureKind* row = NotePictureKindOf(kind);
+    if (row == nullptr) return false;
     try {
-        bool ok = false;
-        switch (kind) {
-            case 3: ok = DecodeWithWebp(bytes, pixels, width, height); break;
-            case 1:
-            case 2:
-            case 4:
-            case 5: ok = DecodeWithImageLibrary(bytes, kind, longest_side, pixels, width, height); break;
-            default: break;
-        }
-        if (ok && kind == 3) ShrinkRgba8(pixels, width, height, longest_side);
+        const bool webp = row->decoder == NotePictureDecoder::kLibwebp;
+        const bool ok = webp ? DecodeWithWebp(bytes, pixels, width, height)
+                             : DecodeWithImageLibrary(bytes, *row, longest_side, pixels, width, height);
+        if (ok && webp) ShrinkRgba8(pixels, width, height, longest_side);
         if (ok && !pixels.empty()) return true;
         pixels.clear();
         width = height = 0;

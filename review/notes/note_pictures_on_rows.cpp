@@ -97,8 +97,7 @@ bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t
 
 uint32_t NotePictures::ThumbnailOf(const NoteAttachment& attachment, int64_t frame, int64_t store_generation) {
     // A guest's picture whose bytes have not come from the relay yet has no digest to load by.
-    const std::string& sha256 = attachment.sha256;
-    if (sha256.size() != 64 || sha256.find_first_not_of("0123456789abcdef") != std::string::npos) return 0;
+    if (!IsAttachmentDigest(attachment.sha256)) return 0;
     auto& entries = thumbnails_.Entries();
     const auto loaded = entries.find(attachment.sha256);
     if (loaded != entries.end() && loaded->second.state == kImageTextureLoaded) {

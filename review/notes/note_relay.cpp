@@ -8,13 +8,12 @@
 
 #include "net/http_types.h"
 #include "review/note_attachment_store.h"
+#include "model/note_picture_kinds.h"
 #include "review/notes/note_picture_kinds.h"
 
 namespace {
 
 using nlohmann::json;
-
-bool RelayKind(int32_t kind) { return kind >= 1 && kind <= 3; }
 
 bool IntegerWithin(const json& object, const char* key, int64_t lo, int64_t hi, int64_t& out) {
     const auto found = object.find(key);
@@ -31,12 +30,13 @@ std::string ReadImage(const json& entry, NoteImage& image) {
     if (id == entry.end() || !id->is_string() || !IsRelayAttachmentId(id->get<std::string>())) return "attachments: id";
     image.attachment_id = id->get<std::string>();
     const auto type = entry.find("content_type");
-    if (type == entry.end() || !type->is_string() || !RelayKind(PictureKindOfMime(type->get<std::string>())))
+    if (type == entry.end() || !type->is_string() || !RelayCarriesType(type->get<std::string>()))
         return "attachments: content_type";
     image.content_type = type->get<std::string>();
     if (!IntegerWithin(entry, "bytes", 1, kMaxNotePictureBytes, image.bytes)) return "attachments: bytes";
     if (const auto name = entry.find("name"); name != entry.end()) {
-        if (!name->is_string() || name->get_ref<const std::string&>().size() > 128) return "attachments: name";
+        if (!name->is_string() || name->get_ref<const std::string&>().size() > kLongestNotePictureName)
+            return "attachments: name";
         image.name = name->get<std::string>();
     }
     if (const auto sha = entry.find("sha256"); sha != entry.end()) {
@@ -91,6 +91,11 @@ bool ReadMessageAttachments(const json& message, std::vector<NoteImage>& images,
     images.clear();
     if (error != nullptr) *error = failure;
     return false;
+}
+
+bool RelayCarriesType(std::string_view content_type) {
+    const NotePictureKind* kind = NotePictureKindOfMime(content_type);
+    return kind != nullptr && kind->travels_relay;
 }
 
 json MessageAttachmentEntry(const NoteAttachment& attachment, const std::string& id) {
@@ -211,9 +216,10 @@ std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, con
     if (static_cast<int64_t>(bytes.size()) != reference.bytes) return "size";
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
-    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind)) return "type";
-    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes || probe.width < 1 ||
-        probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide ||
+    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayCarriesType(reference.content_type))
+        return "type";
+    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes ||
+        !NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height) ||
         (reference.width != 0 && reference.width != probe.width) ||
         (reference.height != 0 && reference.height != probe.height))
         return "dimensions";

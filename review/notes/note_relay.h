@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -18,6 +19,9 @@
 class ITransport;
 struct NoteAttachmentStore;
 
+// True for the media type of a kind the relay keeps (only these are
+// uploaded, read from a message or downloaded).
+bool RelayCarriesType(std::string_view content_type);
 // The message's "attachments"; false with the first failed check's text
 // ("attachments: id" ...) and an empty list.
 bool ReadMessageAttachments(const nlohmann::json& message, std::vector<NoteImage>& images, std::string* error);

@@ -14,37 +14,6 @@ bool IntegerIn(const nlohmann::json& shot, const char* key, int64_t low, int64_t
     return value >= low && value <= high;
 }
 
-uint32_t Be32(const std::string& b, std::size_t at) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) | static_cast<unsigned char>(b[at + 3]);
-}
-
-uint32_t Be16(const std::string& b, std::size_t at) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 8) | static_cast<unsigned char>(b[at + 1]);
-}
-
-bool JpegSize(const std::string& b, int32_t& width, int32_t& height) {
-    std::size_t at = 2;
-    while (at + 9 < b.size()) {
-        if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
-        const unsigned marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const bool frame_header =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame_header) {
-            height = static_cast<int32_t>(Be16(b, at + 5));
-            width = static_cast<int32_t>(Be16(b, at + 7));
-            return true;
-        }
-        at += 2 + Be16(b, at + 2);
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string NotesFileFormatWord(NotesFileFormat format) {
@@ -94,24 +63,12 @@ std::string NotesPageTitle(const NotesHtmlOptions& options) {
     return title;
 }
 
-bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height) {
-    static const std::string kPng("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() >= 24 && bytes.compare(0, 8, kPng) == 0) {
-        width = static_cast<int32_t>(std::min<uint32_t>(Be32(bytes, 16), 0x7FFFFFFF));
-        height = static_cast<int32_t>(std::min<uint32_t>(Be32(bytes, 20), 0x7FFFFFFF));
-        return true;
-    }
-    if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8)
-        return JpegSize(bytes, width, height);
-    return false;
-}
-
 bool NotePictureFits(const std::string& bytes) {
-    int32_t width = 0, height = 0;
-    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || !NotePictureSize(bytes, width, height))
+    PictureProbe probe;
+    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) ||
+        !ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe))
         return false;
-    return width > 0 && height > 0 && width <= kMaxNotePictureSide && height <= kMaxNotePictureSide;
+    return NotePictureSideFits(probe.width) && NotePictureSideFits(probe.height);
 }
 
 std::string ShotText(const nlohmann::json& object, const char* key) {
@@ -138,10 +95,6 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 std::string ImageMimeOfName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(name.substr(dot + 1));
-    if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
-    if (extension == "png") return "image/png";
-    if (extension == "webp") return "image/webp";
-    return "";
+    const NotePictureKind* kind = NotePictureKindOfFileName(name);
+    return kind != nullptr && kind->shown_in_html ? std::string(kind->mime) : std::string();
 }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "review/notes/note_picture_kinds.h"
+#include "model/note_picture_kinds.h"
 
 enum class NotesFileFormat : int32_t { Pdf = 0, Csv = 1, Html = 2 };
 
@@ -67,13 +67,11 @@ int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallb
 std::string ReportShotName(const nlohmann::json& row);
 // Not empty, neither "." nor "..", and no "/", "\" or ":": a name that stays in its folder.
 bool IsPlainFileName(const std::string& name);
-// "image/jpeg", "image/png" or "image/webp" by the extension in any case; else empty.
+// The media type of a note picture's kind that an HTML report shows as an
+// image, read from the file name's extension in any case; else empty.
 std::string ImageMimeOfName(const std::string& name);
 
-// Pictures larger than kMaxNotePictureSide on a side, or than
-// kMaxNotePictureBytes, are shown as missing: a crafted header could otherwise
-// make the writers allocate gigabytes.
-// Width and height from a PNG or JPEG header; false when neither can be read.
-bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height);
-// True when the bytes are a PNG or JPEG whose size stays within the limits.
+// True when the bytes are a note picture within its limits (its header read
+// as the kinds' table reads it). Pictures beyond them are shown as missing:
+// a crafted header could otherwise make the writers allocate gigabytes.
 bool NotePictureFits(const std::string& bytes);

@@ -31,9 +31,11 @@ std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::stri
     std::string bytes;
     const bool usable = IsPlainFileName(file) && loader && loader(file, bytes);
     const std::string type = ImageMimeOfName(file);
-    // A picture whose header claims a huge size is never embedded.
-    const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes)
-                                                           : NotePictureFits(bytes);
+    // A picture whose header claims a huge size is never embedded; the header
+    // is read for the kinds a PDF decodes, so both reports show the same ones.
+    const NotePictureKind* kind = NotePictureKindOfFileName(file);
+    const bool measured = kind != nullptr && kind->pdf != NotePdfImage::kNotShown;
+    const bool fits = measured ? NotePictureFits(bytes) : bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes);
     if (usable && fits) {
         const std::string uri = "data:" + (type.empty() ? std::string("application/octet-stream") : type) + ";base64," +
                                 Base64Encode(bytes);

@@ -13,6 +13,7 @@
 #include <stb_truetype.h>
 
 #include "foundation/text.h"
+#include "model/note_picture_kinds.h"
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_glyph_codes.h"
 #include "review/reports/pdf_glyph_parts.h"
@@ -521,10 +522,9 @@ PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const 
     PdfPicture picture{nullptr, caption, "missing"};
     std::string bytes;
     if (!IsPlainFileName(file) || !loader || !loader(file, bytes) || bytes.empty()) return picture;
-    const std::size_t dot = file.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(file.substr(dot + 1));
-    const bool jpeg = extension == "jpg" || extension == "jpeg", png = extension == "png";
-    if (!jpeg && !png) {
+    const NotePictureKind* kind = NotePictureKindOfFileName(file);
+    const NotePdfImage drawn = kind != nullptr ? kind->pdf : NotePdfImage::kNotShown;
+    if (drawn == NotePdfImage::kNotShown) {
         picture.note = file + " (not shown in a PDF)";
         return picture;
     }
@@ -533,7 +533,8 @@ PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const 
     const auto* data = reinterpret_cast<const HPDF_BYTE*>(bytes.data());
     const auto size = static_cast<HPDF_UINT>(bytes.size());
     picture.image = Tolerated(d, [&] {
-        return jpeg ? HPDF_LoadJpegImageFromMem(d.doc, data, size) : HPDF_LoadPngImageFromMem(d.doc, data, size);
+        return drawn == NotePdfImage::kJpeg ? HPDF_LoadJpegImageFromMem(d.doc, data, size)
+                                            : HPDF_LoadPngImageFromMem(d.doc, data, size);
     });
     if (picture.image != nullptr) picture.note.clear();
     return picture;

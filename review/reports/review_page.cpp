@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "model/decision_status.h"
+#include "model/note_picture_kinds.h"
 #include "review/reports/html_text.h"
 
 namespace {
@@ -120,7 +121,8 @@ std::string StatusBlock(int32_t status) {
 }
 
 bool ShownAsPicture(const std::string& type) {
-    return type == "image/png" || type == "image/jpeg" || type == "image/webp";
+    const NotePictureKind* kind = NotePictureKindOfMime(type);
+    return kind != nullptr && kind->shown_in_html;
 }
 
 void WriteNoteImages(std::ostream& out, const PlaylistItem& row, uint64_t n, const std::vector<bool>& copied) {

@@ -13,6 +13,7 @@
 #include "foundation/text.h"
 #include "model/decision_status.h"
 #include "model/note_attachment.h"
+#include "model/note_picture_kinds.h"
 #include "viewer/small_display_helpers.h"
 #include "foundation/json_text.h"
 
@@ -33,12 +34,8 @@ int32_t Saturated(int64_t value) {
 }
 
 std::string ImageExtension(std::string_view content_type) {
-    if (content_type == "image/png") return ".png";
-    if (content_type == "image/jpeg") return ".jpg";
-    if (content_type == "image/webp") return ".webp";
-    if (content_type == "image/x-exr") return ".exr";
-    if (content_type == "image/tiff") return ".tif";
-    return "";
+    const NotePictureKind* kind = NotePictureKindOfMime(content_type);
+    return kind != nullptr ? std::string(kind->extension) : std::string();
 }
 
 // The row's in and out frames when it sets at least one of them: an unset

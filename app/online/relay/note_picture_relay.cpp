@@ -100,10 +100,6 @@ void NoteRelayLog(SessionNoteImageState& state, const std::string& text) {
     WriteDebugLog("[Session] note images: " + text + (state.log_budget == 0 ? " (further lines not logged)" : ""));
 }
 
-bool UploadableType(const std::string& type) {
-    return type == "image/png" || type == "image/jpeg" || type == "image/webp";
-}
-
 UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, std::string key) {
     UploadResult result{key, picture.sha256, "", ""};
     std::string bytes;
@@ -177,7 +173,7 @@ std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& pic
     if (!NoteRelayReady(session, &target)) return "";
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     if (const auto known = state.uploaded.find(picture.sha256); known != state.uploaded.end()) return known->second;
-    if (!UploadableType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second) return "";
+    if (!RelayCarriesType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second) return "";
     Worker().Post([picture, target, key = state.key] { return UploadNoteImageJob(picture, target, key); });
     return "";
 }

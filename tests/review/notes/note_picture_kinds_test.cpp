@@ -1,10 +1,25 @@
-// Reading a note picture's kind and size from its first bytes, and its name.
+// Reading a note picture's kind and size from its first bytes, and its name;
+// and every part that takes, keeps, sends or shows a note picture answering
+// each kind as the kinds' table says.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
+
+#include "model/note_json.h"
+#include "model/note_picture_kinds.h"
+#include "playlist/note_images.h"
+#include "review/note_attachment_store.h"
+#include "review/notes/clipboard_bitmap.h"
 #include "review/notes/note_picture_kinds.h"
+#include "review/notes/note_relay.h"
+#include "review/reports/notes_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -151,4 +166,119 @@ TEST(NoteAttachmentMatchesBytes, TheStoredBytesMustBeWhatTheNoteSays) {
     const Bytes huge = Png(9000, 3);
     note.width = 9000;
     EXPECT_FALSE(NoteAttachmentMatchesBytes(std::string(huge.begin(), huge.end()), note)) << "over 8192 a side";
+}
+
+namespace {
+
+std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Pictures the PDF library can decode, 4 x 3.
+std::string RealPng() { return EncodePng(std::vector<uint8_t>(4 * 3 * 4, 200), 4, 3); }
+std::string RealJpeg() {
+    std::string out;
+    const std::vector<uint8_t> pixels(4 * 3 * 3, 200);
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        },
+        &out, 4, 3, 3, pixels.data(), 90);
+    return out;
+}
+
+// One picture of each kind of the table, as the program would be given it.
+std::string SampleOf(int32_t kind) {
+    switch (kind) {
+        case 1: return RealPng();
+        case 2: return RealJpeg();
+        case 3: return Text(WebpX(10, 10));
+        case 4: return Text(Exr(0, 0, 19, 9));
+        case 5: return Text(BigTiff(4));
+        default: return {};
+    }
+}
+
+std::string PdfText(const std::string& pdf, const testsupport::TempDir& dir) {
+    const auto path = dir / "notes.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return testsupport::ShellOutput("pdftotext '" + path.string() + "' -");
+}
+
+class NotePictureTakers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_.folder_hook = [this] { return (dir_ / "store").string(); };
+    }
+
+    testsupport::TempDir dir_;
+    NoteAttachmentStore store_;
+};
+
+}  // namespace
+
+// Each row's kind is taken in, kept in a stored note and its file, sent
+// through the relay or refused there, and shown by the reports, all as the
+// row says; so is a kind the table does not hold refused by every one.
+TEST_F(NotePictureTakers, EachAnswersEveryKindAsItsRowSays) {
+    using nlohmann::json;
+    const std::string sha(64, 'a');
+    ASSERT_EQ(NotePictureKinds().size(), 5u) << "a new kind needs its sample here";
+    for (const NotePictureKind& kind : NotePictureKinds()) {
+        SCOPED_TRACE(std::string(kind.name));
+        const std::string bytes = SampleOf(kind.kind);
+        const std::string file = "pic" + std::string(kind.extension);
+
+        const NoteImageUpload upload = store_.AddImage(bytes, "");
+        ASSERT_EQ(upload.refusal, AttachmentRefusal::kNone);
+        const NoteAttachment& taken = upload.attachment;
+        EXPECT_EQ(taken.content_type, kind.mime);
+        EXPECT_EQ(taken.name, "image" + std::string(kind.extension));
+        EXPECT_TRUE(NoteAttachmentMatchesBytes(bytes, taken));
+        EXPECT_EQ(NoteImageFileName(taken.sha256, taken.content_type), taken.sha256 + std::string(kind.extension));
+        EXPECT_EQ(NoteAttachmentStore::FileIn("f", taken), "f/" + NoteImageFileName(taken.sha256, kind.mime));
+
+        const json stored = {{"sha256", sha},        {"content_type", kind.mime}, {"bytes", bytes.size()},
+                             {"width", taken.width}, {"height", taken.height},    {"name", ""}};
+        const std::vector<NoteAttachment> read = ReadNoteAttachments(json::array({stored}));
+        ASSERT_EQ(read.size(), 1u) << "a stored note keeps it";
+        EXPECT_EQ(read[0].name, taken.name);
+
+        const json message = {
+            {"attachments",
+             {{{"id", "att-" + std::string(32, '0')}, {"content_type", kind.mime}, {"bytes", bytes.size()}}}}};
+        EXPECT_EQ(RelayCarriesType(kind.mime), kind.travels_relay) << "uploaded";
+        std::vector<NoteImage> images;
+        EXPECT_EQ(ReadMessageAttachments(message, images, nullptr), kind.travels_relay);
+        NoteImage reference;
+        reference.content_type = kind.mime;
+        reference.bytes = static_cast<int64_t>(bytes.size());
+        EXPECT_EQ(CheckNoteImageDownload(200, bytes, std::string(kind.mime), reference),
+                  kind.travels_relay ? "" : "type");
+
+        EXPECT_EQ(ImageMimeOfName(file), kind.shown_in_html ? kind.mime : "");
+        const NotesPictureLoader loader = [&](const std::string&, std::string& out) {
+            out = bytes;
+            return true;
+        };
+        const json shot = {{"name", "sh"}, {"attachments", {{{"image", file}, {"name", "p"}}}}};
+        const std::string page = WriteNotesHtml(json{{"shots", {shot}}}, loader, {});
+        EXPECT_EQ(page.find("<img alt=\"p\"") != std::string::npos, kind.shown_in_html);
+        EXPECT_EQ(page.find("<a download=\"" + file + "\"") != std::string::npos, !kind.shown_in_html);
+        const std::string pdf = PdfText(WriteNotesPdf(json{{"shots", {shot}}}, loader, {}), dir_);
+        EXPECT_EQ(pdf.find(file + " (not shown in a PDF)") != std::string::npos, kind.pdf == NotePdfImage::kNotShown)
+            << pdf;
+        EXPECT_EQ(pdf.find("missing"), std::string::npos) << pdf;
+    }
+
+    const std::string gif = "GIF89a\x04\x00\x03\x00\x00\x00\x00";
+    EXPECT_EQ(store_.AddImage(gif, "").refusal, AttachmentRefusal::kUnsupportedType);
+    const json stored = {{"sha256", sha}, {"content_type", "image/gif"}, {"bytes", 13}, {"width", 4}, {"height", 3},
+                         {"name", ""}};
+    EXPECT_TRUE(ReadNoteAttachments(json::array({stored})).empty());
+    std::vector<NoteImage> images;
+    EXPECT_FALSE(ReadMessageAttachments(
+        {{"attachments", {{{"id", "att-" + std::string(32, '0')}, {"content_type", "image/gif"}, {"bytes", 13}}}}},
+        images, nullptr));
+    EXPECT_FALSE(RelayCarriesType("image/gif"));
+    EXPECT_EQ(ImageMimeOfName("pic.gif"), "");
+    EXPECT_EQ(NoteImageFileName(sha, "image/gif"), sha);
 }

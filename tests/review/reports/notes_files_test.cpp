@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/paths.h"
+#include "model/note_picture_kinds.h"
 #include "review/reports/notes_file_export.h"
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
@@ -123,6 +124,22 @@ TEST(NotesHtml, EachParagraphTakesTheDirectionOfItsOwnLetters) {
               "first\nrtl|\u05E9\u05DC\u05D5\u05DD\nltr|\nrtl|\u0645\u0631\u062D\u0628\u0627 Dovrane\n"
               "note\nrtl|Ana: \u05E9\u05DC\u05D5\u05DD\n"
               "note\nltr|\u05D3\u05E0\u05D4: Latin\n");
+}
+
+// The reports measure a picture's header as the intake read it: a JPEG whose
+// frame follows a standalone marker was taken in, so it is not shown missing.
+TEST(NotePictureFits, MeasuresThePicturesTheIntakeTook) {
+    const auto jpeg = [](uint8_t height_high, uint8_t height_low) {
+        std::string bytes("\xFF\xD8\xFF\x01\xFF\xC0\x00\x11\x08", 9);
+        for (const uint8_t byte : {height_high, height_low, uint8_t{0}, uint8_t{4}}) bytes += static_cast<char>(byte);
+        return bytes + std::string(16, '\x03');
+    };
+    const std::string small = jpeg(0, 3), tall = jpeg(0x23, 0x28);  // 4 x 3 and 4 x 9000
+    PictureProbe probe;
+    ASSERT_TRUE(ProbeImageSize(reinterpret_cast<const uint8_t*>(small.data()), small.size(), probe));
+    EXPECT_EQ(probe, (PictureProbe{2, 4, 3}));
+    EXPECT_TRUE(NotePictureFits(small));
+    EXPECT_FALSE(NotePictureFits(tall));
 }
 
 TEST(PdfText, EachCharacterGoesToTheFaceThatHoldsIt) {
