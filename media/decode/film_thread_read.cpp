@@ -134,7 +134,7 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
     frame->source_signature = SourceStampOf(current_video_);
     if (policy_.keeps_decode_history) {
         if (timed) MarkTimedDecodeEnd();
-        recent_.Push(next_frame_to_read_, SecondsSinceStart(), playhead_);
+        recent_.Push(next_frame_to_read_, SecondsSinceStart());
     }
     Post(frame);
     MarkFirstFrameDelivered(key);

@@ -95,12 +95,9 @@ uint64_t UsedBytesLessSlack(uint64_t used, uint64_t limit, uint64_t slack) {
     return used - std::min(used, std::min(tenth, slack));
 }
 
-void RecentFrameRing::Push(int32_t frame, double seconds, int32_t kept) {
-    const auto size = static_cast<int32_t>(entries.size());
-    if (kept >= 0 && frame != kept && entries[static_cast<size_t>(next_index)].frame == kept)
-        next_index = (next_index + 1) % size;
+void RecentFrameRing::Push(int32_t frame, double seconds) {
     entries[static_cast<size_t>(next_index)] = Entry{frame, seconds};
-    next_index = (next_index + 1) % size;
+    next_index = (next_index + 1) % static_cast<int32_t>(entries.size());
 }
 
 bool WasRecentlyEnqueued(const RecentFrameRing& recent, int32_t frame, double now, double limit) {

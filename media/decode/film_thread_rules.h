@@ -64,10 +64,7 @@ int32_t FirstHoleBehind(const RamCacheAccess* cache, const std::string& key_path
 // min(used, min(0.1 x limit, slack)).
 uint64_t UsedBytesLessSlack(uint64_t used, uint64_t limit, uint64_t slack);
 
-// The last 8 frames decoded, with when (seconds); the oldest is overwritten,
-// except the entry of `kept`: the playhead's frame may still wait in the
-// frame-ready queue while the decoder reads on, and without its entry the
-// thread would seek back and decode it again.
+// The last 8 frames decoded, with when (seconds); the oldest is overwritten.
 struct RecentFrameRing {
     struct Entry {
         int32_t frame = -1;
@@ -76,7 +73,7 @@ struct RecentFrameRing {
     std::array<Entry, 8> entries{};
     int32_t next_index = 0;
 
-    void Push(int32_t frame, double seconds, int32_t kept);
+    void Push(int32_t frame, double seconds);
     void Clear() { *this = RecentFrameRing(); }
 };
 

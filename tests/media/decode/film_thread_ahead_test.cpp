@@ -215,19 +215,12 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_EQ(UsedBytesLessSlack(50, 5000, 300), 0u);
 
     RecentFrameRing recent;
-    recent.Push(7, 10.0, -1);
+    recent.Push(7, 10.0);
     EXPECT_TRUE(WasRecentlyEnqueued(recent, 7, 10.4, 0.5));
     EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 10.5, 0.5));
     EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 9.0, 0.5));  // from the future: not counted
-    for (int32_t frame = 0; frame < 8; ++frame) recent.Push(100 + frame, 10.0, -1);
+    for (int32_t frame = 0; frame < 8; ++frame) recent.Push(100 + frame, 10.0);
     EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 10.1, 0.5));  // overwritten
-
-    // The playhead's entry outlives the frames read after it; the others still go oldest first.
-    RecentFrameRing ahead;
-    for (int32_t frame = 0; frame < 12; ++frame) ahead.Push(frame, 10.0, 0);
-    EXPECT_TRUE(WasRecentlyEnqueued(ahead, 0, 10.1, 0.5));
-    EXPECT_FALSE(WasRecentlyEnqueued(ahead, 4, 10.1, 0.5));
-    for (int32_t frame = 5; frame < 12; ++frame) EXPECT_TRUE(WasRecentlyEnqueued(ahead, frame, 10.1, 0.5)) << frame;
 }
 
 }  // namespace

@@ -75,22 +75,6 @@ TEST_F(FilmThreadSeekTest, APlayheadJustAheadIsReadOnAFarOneIsSought) {
     ExpectEveryPictureMatches();
 }
 
-// A main loop busy with a long tick takes none of the frames while the thread
-// reads ten past the paused playhead: the playhead's frame, still in the queue,
-// is neither sought nor decoded again.
-TEST_F(FilmThreadSeekTest, ThePlayheadFrameWaitingInTheQueueIsNotDecodedAgain) {
-    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
-    MakeCache(64ull << 20);
-    ShowMovie(kFilmTrackA, path, 0);
-    Start(kFilmTrackA);
-    ASSERT_TRUE(WaitUntil([&] { return queue_.SizeApprox() >= 11; }));
-    Drain();
-    std::vector<int32_t> expected(11);
-    for (int32_t frame = 0; frame < 11; ++frame) expected[static_cast<size_t>(frame)] = frame;
-    EXPECT_EQ(PostedFramesOf(path), expected);
-    EXPECT_EQ(CountLogLines("[VideoThread] Seek requested to target: 0"), 0);
-}
-
 // A paused playhead beyond either end of the clip: at most one seek, to the
 // nearest frame, then quiet.
 struct ParkedPlayhead {
