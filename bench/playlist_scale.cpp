@@ -29,10 +29,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
@@ -176,27 +180,43 @@ bool FirstRowShown(Player& player) {
            !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
 }
 
+// True when the player's log says the viewport is shown, waiting for it up to
+// `patience`. The log is read again each time the player writes to it (the
+// line is flushed in the turn that shows it), so the time seen is that of the
+// write, not of the next look at a timer's tick.
+bool WaitForShownLine(const fs::path& log, std::chrono::seconds patience) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    const bool watched = inotify_add_watch(watch, log.c_str(), IN_MODIFY) >= 0;
+    constexpr std::string_view kShown = "[Switch] viewport shown after";
+    std::string text;
+    std::FILE* file = std::fopen(log.c_str(), "r");
+    bool shown = false;
+    for (const auto deadline = Clock::now() + patience; watched && file != nullptr && Clock::now() < deadline;) {
+        const std::size_t searched = text.size() > kShown.size() ? text.size() - kShown.size() : 0;
+        char chunk[65536];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+        std::clearerr(file);
+        shown = text.find(kShown, searched) != std::string::npos;
+        if (shown) break;
+        pollfd ready{watch, POLLIN, 0};
+        char events[4096];
+        if (poll(&ready, 1, 100) > 0 && read(watch, events, sizeof events) < 0) break;
+    }
+    if (file != nullptr) std::fclose(file);
+    close(watch);
+    return shown;
+}
+
 // When the first row's frames were cached and the viewport shown. Asked for
 // every 10 ms, "ram-info" and "status" (about 1 MB together at 1,000 rows)
 // would each take a loop turn, and a drawn frame, of the player they time.
-// The player's log says when the viewport is shown (the line is flushed in
-// the turn that shows it), so the bench reads the log and then asks once to
-// confirm; only when the confirmation fails does it poll, and the time is
-// then the confirmed one (`polled` says so). Null when neither came within
-// two minutes.
+// The player's log says when the viewport is shown, so the bench waits for
+// that line and then asks once to confirm; only when the confirmation fails
+// does it poll, and the time is then the confirmed one (`polled` says so).
+// Null when neither came within two minutes.
 std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log, bool& polled) {
-    const bool logged = player.WaitUntil(
-        [&log] {
-            std::FILE* file = std::fopen(log.c_str(), "r");
-            if (file == nullptr) return false;
-            std::string text;
-            char chunk[65536];
-            for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
-            std::fclose(file);
-            return text.find("[Switch] viewport shown after") != std::string::npos;
-        },
-        std::chrono::seconds(120), std::chrono::milliseconds(10));
-    if (!logged) return std::nullopt;
+    if (!WaitForShownLine(log, std::chrono::seconds(120))) return std::nullopt;
     const auto seen = Clock::now();
     polled = false;
     if (FirstRowShown(player)) return seen;
