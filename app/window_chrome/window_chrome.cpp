@@ -158,7 +158,6 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
-    facts.keyboard_mapping_built = true;
     facts.window_copies_and_layouts = [&loop] { return DrawWindowMenuCopiesAndLayouts(loop); };
     return facts;
 }
