@@ -338,5 +338,5 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
     CloseAllPanelCopies();
     ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
-    WriteDebugLog("[Window] layout reset to the factory layout");
+    WriteInfoLog("[Window] layout reset to the factory layout");
 }

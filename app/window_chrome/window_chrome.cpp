@@ -183,7 +183,7 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
     // The same road as the system's close request: an open file dialog
     // refuses the first, then the tick upkeep sees the flag, asks about
     // unsaved work, and the shutdown runs in order.
-    if (out.close) WriteDebugLog("[Window] close button pressed");
+    if (out.close) WriteInfoLog("[Window] close button pressed");
     if (out.close && !CloseRefusedForOpenDialog()) {
         glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
         RequestMainLoopWake(WakeReason::Input);
