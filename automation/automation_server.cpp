@@ -217,9 +217,9 @@ void IpcServer::BreakStall() {
         }
         if (!waitingForRoom || !largest) return;
     }
-    WriteDebugLog("[IPC] connection " + std::to_string(largest->number) + " closed: it held " +
-                  std::to_string(largest->heldBytes) +
-                  " bytes that no command would take while other clients waited for room");
+    WriteInfoLog("[IPC] connection " + std::to_string(largest->number) + " closed: it held " +
+                 std::to_string(largest->heldBytes) +
+                 " bytes that no command would take while other clients waited for room");
     DropClient(largest->number);
 }
 
@@ -264,8 +264,8 @@ bool IpcServer::ReadFromClient(Client& client) {
     std::size_t room = 0;
     char* space = client.intake.Space(kReadChunkBytes, room);
     if (space == nullptr) {
-        WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
-                      " closed: no memory could be had for its lines");
+        WriteInfoLog("[IPC] connection " + std::to_string(client.number) +
+                     " closed: no memory could be had for its lines");
         return false;
     }
     std::size_t count = 0;
@@ -383,7 +383,7 @@ void IpcServer::RefuseWebClient(int verdict) {
 void IpcServer::RefuseBadLineClient() {
     const uint64_t count = ++badLineRefusals_;
     if (!IsPowerOfTen(count)) return;
-    WriteDebugLog(
+    WriteWarningLog(
         "[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
         "refused connections so far: " +
         std::to_string(count));
@@ -470,8 +470,8 @@ void IpcServer::KeepAnswerLocked(Client& client, std::string line, std::size_t s
         client.answers.clear();
         client.frontSent = 0;
         ShutdownSocket(client.socket);
-        WriteDebugLog("[IPC] connection " + std::to_string(client.number) + " read none of its last " +
-                      std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
+        WriteInfoLog("[IPC] connection " + std::to_string(client.number) + " read none of its last " +
+                     std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
         return;
     }
     if (client.answers.empty()) {

@@ -12,7 +12,7 @@ constexpr uint32_t kBlockHeaderBytes = 16;
 constexpr uint32_t kEntryBytes = 16;
 
 // Bytes of the value of a type kept in the values area (text excepted); 0 when unknown.
-uint32_t fixedValueBytes(uint16_t type) {
+uint32_t FixedValueBytes(uint16_t type) {
     switch (type) {
         case 2:
         case 4:
@@ -28,7 +28,7 @@ uint32_t fixedValueBytes(uint16_t type) {
 }
 
 template <typename T>
-std::vector<uint8_t> littleEndianBytes(T value) {
+std::vector<uint8_t> LittleEndianBytes(T value) {
     std::vector<uint8_t> bytes(sizeof(T));
     storeLe(bytes.data(), value);
     return bytes;
@@ -36,13 +36,13 @@ std::vector<uint8_t> littleEndianBytes(T value) {
 
 }  // namespace
 
-uint32_t attributeNameHash(std::string_view name) {
+uint32_t AttributeNameHash(std::string_view name) {
     uint32_t hash = 0x811C9DC5u;
     for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
     return hash;
 }
 
-KvorAttribute& KvorAttributes::entryFor(std::string_view name) {
+KvorAttribute& KvorAttributes::EntryFor(std::string_view name) {
     for (KvorAttribute& entry : list_)
         if (entry.name == name) return entry;
     list_.push_back(KvorAttribute{std::string(name), 0, {}});
@@ -56,36 +56,36 @@ const KvorAttribute* KvorAttributes::find(std::string_view name) const {
 }
 
 void KvorAttributes::setInt(std::string_view name, int32_t value) {
-    KvorAttribute& entry = entryFor(name);
+    KvorAttribute& entry = EntryFor(name);
     entry.type = 1;
-    entry.value = littleEndianBytes(static_cast<uint32_t>(value));
+    entry.value = LittleEndianBytes(static_cast<uint32_t>(value));
 }
 
 void KvorAttributes::setFloat(std::string_view name, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    KvorAttribute& entry = entryFor(name);
+    KvorAttribute& entry = EntryFor(name);
     entry.type = 3;
-    entry.value = littleEndianBytes(bits);
+    entry.value = LittleEndianBytes(bits);
 }
 
 void KvorAttributes::setDouble(std::string_view name, double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    KvorAttribute& entry = entryFor(name);
+    KvorAttribute& entry = EntryFor(name);
     entry.type = 4;
-    entry.value = littleEndianBytes(bits);
+    entry.value = LittleEndianBytes(bits);
 }
 
 void KvorAttributes::setString(std::string_view name, std::string_view value) {
-    KvorAttribute& entry = entryFor(name);
+    KvorAttribute& entry = EntryFor(name);
     entry.type = 5;
     entry.value.assign(value.begin(), value.end());
     entry.value.push_back(0);
 }
 
 void KvorAttributes::setFloats(std::string_view name, uint16_t type, const float* values, size_t count) {
-    KvorAttribute& entry = entryFor(name);
+    KvorAttribute& entry = EntryFor(name);
     entry.type = type;
     entry.value.assign(count * 4, 0);
     for (size_t i = 0; i < count; ++i) storeFloatLe(&entry.value[i * 4], values[i]);
@@ -162,7 +162,7 @@ void KvorAttributes::serialize(std::vector<uint8_t>& out) const {
     for (size_t i = 0; i < list_.size(); ++i) {
         const KvorAttribute& attribute = list_[i];
         uint8_t* entry = &entries[i * kEntryBytes];
-        storeLe(entry, attributeNameHash(attribute.name));
+        storeLe(entry, AttributeNameHash(attribute.name));
         storeLe(entry + 4, static_cast<uint32_t>(names.size()));
         storeLe(entry + 8, attribute.type);
         names.insert(names.end(), attribute.name.begin(), attribute.name.end());
@@ -188,35 +188,35 @@ KvorResult KvorAttributes::parse(const uint8_t* bytes, size_t size) {
     if (size == 0) return KvorResult::Ok;
     if (size < kBlockHeaderBytes) return KvorResult::CorruptHeader;
     const uint64_t count = loadLe<uint32_t>(bytes);
-    const uint64_t namesSize = loadLe<uint32_t>(bytes + 4);
-    const uint64_t valuesSize = loadLe<uint32_t>(bytes + 8);
+    const uint64_t names_size = loadLe<uint32_t>(bytes + 4);
+    const uint64_t values_size = loadLe<uint32_t>(bytes + 8);
     // Summed in 64 bits: in 32 bits a huge count wraps to a small total.
-    if (uint64_t{size} < kBlockHeaderBytes + kEntryBytes * count + namesSize + valuesSize)
+    if (uint64_t{size} < kBlockHeaderBytes + kEntryBytes * count + names_size + values_size)
         return KvorResult::CorruptHeader;
     const uint8_t* entries = bytes + kBlockHeaderBytes;
-    const uint8_t* namesArea = entries + kEntryBytes * count;
-    const uint8_t* valuesArea = namesArea + namesSize;
+    const uint8_t* names_area = entries + kEntryBytes * count;
+    const uint8_t* values_area = names_area + names_size;
     for (uint64_t i = 0; i < count; ++i) {
         const uint8_t* entry = entries + kEntryBytes * i;
-        const uint64_t nameOffset = loadLe<uint32_t>(entry + 4);
-        if (nameOffset >= namesSize) break;
+        const uint64_t name_offset = loadLe<uint32_t>(entry + 4);
+        if (name_offset >= names_size) break;
         const uint16_t type = loadLe<uint16_t>(entry + 8);
-        const uint64_t valueWord = loadLe<uint32_t>(entry + 12);
-        const char* nameStart = reinterpret_cast<const char*>(namesArea + nameOffset);
-        const size_t nameLength = ::strnlen(nameStart, namesSize - nameOffset);
-        if (nameLength == namesSize - nameOffset) continue;  // no zero byte inside the names area
-        KvorAttribute attribute{std::string(nameStart, nameLength), type, {}};
+        const uint64_t value_word = loadLe<uint32_t>(entry + 12);
+        const char* name_start = reinterpret_cast<const char*>(names_area + name_offset);
+        const size_t name_length = ::strnlen(name_start, names_size - name_offset);
+        if (name_length == names_size - name_offset) continue;  // no zero byte inside the names area
+        KvorAttribute attribute{std::string(name_start, name_length), type, {}};
         if (type == 1 || type == 3) {
             attribute.value.assign(entry + 12, entry + 16);
         } else if (type == 5) {
-            if (valueWord >= valuesSize) continue;
-            const char* text = reinterpret_cast<const char*>(valuesArea + valueWord);
-            const size_t length = ::strnlen(text, valuesSize - valueWord);
-            if (length == valuesSize - valueWord) continue;  // no zero byte inside the values area
-            attribute.value.assign(valuesArea + valueWord, valuesArea + valueWord + length + 1);
-        } else if (const uint32_t bytesNeeded = fixedValueBytes(type); bytesNeeded != 0) {
-            if (valueWord + bytesNeeded > valuesSize) continue;
-            attribute.value.assign(valuesArea + valueWord, valuesArea + valueWord + bytesNeeded);
+            if (value_word >= values_size) continue;
+            const char* text = reinterpret_cast<const char*>(values_area + value_word);
+            const size_t length = ::strnlen(text, values_size - value_word);
+            if (length == values_size - value_word) continue;  // no zero byte inside the values area
+            attribute.value.assign(values_area + value_word, values_area + value_word + length + 1);
+        } else if (const uint32_t bytes_needed = FixedValueBytes(type); bytes_needed != 0) {
+            if (value_word + bytes_needed > values_size) continue;
+            attribute.value.assign(values_area + value_word, values_area + value_word + bytes_needed);
         }
         list_.push_back(std::move(attribute));
     }

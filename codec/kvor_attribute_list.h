@@ -49,13 +49,13 @@ public:
     KvorResult parse(const uint8_t* bytes, size_t size);
 
 private:
-    KvorAttribute& entryFor(std::string_view name);
+    KvorAttribute& EntryFor(std::string_view name);
     const KvorAttribute* find(std::string_view name) const;
 
     std::vector<KvorAttribute> list_;
 };
 
 // 32-bit FNV-1a of a name, as the attribute block records it.
-uint32_t attributeNameHash(std::string_view name);
+uint32_t AttributeNameHash(std::string_view name);
 
 }  // namespace kvor

@@ -22,11 +22,11 @@ void compressImageToBC6H(const uint16_t* pixels, uint32_t width, uint32_t height
 
 // Encodes the 4x4 tile at pixels (row stride in 16-bit elements); a null
 // tile or a channel count other than 3 or 4 gives an all-zero block.
-void encodeBC6HBlock(const uint16_t* pixels, uint16_t channels, uint64_t rowStride, KvorBC6HBlock& block);
+void encodeBC6HBlock(const uint16_t* pixels, uint16_t channels, uint64_t row_stride, KvorBC6HBlock& block);
 
 // Writes the 4x4 tile (alpha 1.0 for 4 channels); does nothing for a null
 // output or a channel count other than 3 or 4.
-void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t channels, uint64_t rowStride);
+void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t channels, uint64_t row_stride);
 
 // Writes width x height pixels; does nothing on a null output, an empty
 // size, a channel count other than 3 or 4, or too few blocks.
@@ -37,9 +37,9 @@ void decompressBC6HToImage(span<const KvorBC6HBlock> blocks, uint32_t width, uin
 
 // Chunk coder: a tile whose sides are multiples of 4, its blocks row-major.
 // 0, or -10 for bad sizes, channels or too short an input.
-int encodeBC6HChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeBC6HChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                     uint32_t height, uint32_t channels);
 
 // 0; -10 bad sizes or channels; -6 payload too short; -9 output too short.
-int decodeBC6HChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeBC6HChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                     uint32_t width, uint32_t height, uint32_t channels);

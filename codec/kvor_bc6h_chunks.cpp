@@ -15,17 +15,17 @@ bool ChunkShapeValid(uint32_t width, uint32_t height, uint32_t channels) {
 
 }  // namespace
 
-int encodeBC6HChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeBC6HChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                     uint32_t height, uint32_t channels) {
-    const uint64_t pixelBytes = static_cast<uint64_t>(width) * height * channels * 2u;
-    if (!ChunkShapeValid(width, height, channels) || input == nullptr || inputSize < pixelBytes) {
+    const uint64_t pixel_bytes = static_cast<uint64_t>(width) * height * channels * 2u;
+    if (!ChunkShapeValid(width, height, channels) || input == nullptr || input_size < pixel_bytes) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint32_t across = width / 4, down = height / 4;
     output.resize(static_cast<std::size_t>(across) * down * 16u);
     const uint64_t stride = static_cast<uint64_t>(width) * channels;
-    std::vector<uint16_t> samples(static_cast<std::size_t>(pixelBytes / 2));  // aligned copy of the bytes
-    std::memcpy(samples.data(), input, pixelBytes);
+    std::vector<uint16_t> samples(static_cast<std::size_t>(pixel_bytes / 2));  // aligned copy of the bytes
+    std::memcpy(samples.data(), input, pixel_bytes);
     for (uint32_t by = 0; by < down; ++by) {
         for (uint32_t bx = 0; bx < across; ++bx) {
             KvorBC6HBlock block;
@@ -37,15 +37,15 @@ int encodeBC6HChunk(const uint8_t* input, std::size_t inputSize, std::vector<uin
     return KvorCode(KvorResult::Ok);
 }
 
-int decodeBC6HChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeBC6HChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                     uint32_t width, uint32_t height, uint32_t channels) {
     if (!ChunkShapeValid(width, height, channels)) return KvorCode(KvorResult::InvalidArgument);
     const uint32_t across = width / 4, down = height / 4;
-    if (payload == nullptr || payloadSize < static_cast<uint64_t>(across) * down * 16u) {
+    if (payload == nullptr || payload_size < static_cast<uint64_t>(across) * down * 16u) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    const uint64_t pixelBytes = static_cast<uint64_t>(width) * height * channels * 2u;
-    if (output == nullptr || outputSize < pixelBytes) return KvorCode(KvorResult::BufferTooSmall);
+    const uint64_t pixel_bytes = static_cast<uint64_t>(width) * height * channels * 2u;
+    if (output == nullptr || output_size < pixel_bytes) return KvorCode(KvorResult::BufferTooSmall);
     const uint64_t stride = static_cast<uint64_t>(width) * channels;
     uint16_t tile[16 * 4];
     for (uint32_t by = 0; by < down; ++by) {

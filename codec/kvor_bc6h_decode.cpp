@@ -30,7 +30,7 @@ int ModeFromBits(BitReader& reader) {
 
 }  // namespace
 
-void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t channels, uint64_t rowStride) {
+void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t channels, uint64_t row_stride) {
     if (pixels == nullptr || (channels != 3 && channels != 4)) return;
     BitReader reader{block.bytes};
     const int mode = ModeFromBits(reader);
@@ -67,12 +67,12 @@ void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t chan
             endpoints[1][0][c] = Unquantize(values[2], precision);
             endpoints[1][1][c] = Unquantize(values[3], precision);
         }
-        const int indexBits = IndexBits(mode);
+        const int index_bits = IndexBits(mode);
         const int32_t* weights = WeightsOf(mode);
         for (int p = 0; p < 16; ++p) {
             const int region = RegionOf(mode, static_cast<int>(shape), p);
             const bool anchor = p == AnchorOf(mode, static_cast<int>(shape), region);
-            const int32_t index = static_cast<int32_t>(reader.Get(anchor ? indexBits - 1 : indexBits));
+            const int32_t index = static_cast<int32_t>(reader.Get(anchor ? index_bits - 1 : index_bits));
             for (int c = 0; c < 3; ++c) {
                 const int32_t value = Interpolate(endpoints[region][0][c], endpoints[region][1][c], weights[index]);
                 colours[p][c] = static_cast<uint16_t>(FinishUnquantize(value));
@@ -80,7 +80,7 @@ void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t chan
         }
     }
     for (int p = 0; p < 16; ++p) {
-        uint16_t* out = pixels + static_cast<uint64_t>(p >> 2) * rowStride + static_cast<uint64_t>(p & 3) * channels;
+        uint16_t* out = pixels + static_cast<uint64_t>(p >> 2) * row_stride + static_cast<uint64_t>(p & 3) * channels;
         out[0] = colours[p][0];
         out[1] = colours[p][1];
         out[2] = colours[p][2];

@@ -29,7 +29,7 @@ struct Float3 {
 struct Tile {
     Float3 linear[16];
     int32_t bits[16][3];
-    float bitsAsFloat[16][3];  // the same integers, for the palette searches
+    float bits_as_float[16][3];  // the same integers, for the palette searches
 };
 
 float PixelError(const int32_t* a, const int32_t* b) {
@@ -52,20 +52,20 @@ float PixelErrorF(const float* a, const float* b) {
 }
 
 // The nearest palette entry from 0 upward, stopping at the first rise; ties
-// keep the lower index. entry(i) gives entry i; pixelError measures.
+// keep the lower index. entry(i) gives entry i; pixel_error measures.
 template <typename Entry, typename Pixel, typename Error>
-int NearestEntry(const Entry& entry, int entries, const Pixel* pixel, float& error, Error pixelError) {
+int NearestEntry(const Entry& entry, int entries, const Pixel* pixel, float& error, Error pixel_error) {
     int best = 0;
-    float bestError = pixelError(entry(0), pixel);
-    for (int i = 1; i < entries && bestError > 0.0f; ++i) {
-        const float e = pixelError(entry(i), pixel);
-        if (e > bestError) break;
-        if (e < bestError) {
-            bestError = e;
+    float best_error = pixel_error(entry(0), pixel);
+    for (int i = 1; i < entries && best_error > 0.0f; ++i) {
+        const float e = pixel_error(entry(i), pixel);
+        if (e > best_error) break;
+        if (e < best_error) {
+            best_error = e;
             best = i;
         }
     }
-    error = bestError;
+    error = best_error;
     return best;
 }
 
@@ -109,7 +109,7 @@ float RegionErrorQuantized(const Tile& tile, int mode, const Region& region, con
     float total = 0.0f;
     for (int i = 0; i < region.count; ++i) {
         float e;
-        const int index = NearestEntry(entry, entries, tile.bitsAsFloat[region.pixels[i]], e, PixelErrorF);
+        const int index = NearestEntry(entry, entries, tile.bits_as_float[region.pixels[i]], e, PixelErrorF);
         if (indices) indices[region.pixels[i]] = index;
         total += e;
         if (total >= limit) return total;
@@ -172,8 +172,8 @@ void FitLine(const Float3* points, int count, Float3& x, Float3& y) {
         if (l < 1.0f / 4096.0f) break;
         const float scale = static_cast<float>(kSteps - 1) / l;
         for (float& component : direction) component *= scale;
-        float d2X = 0.0f, d2Y = 0.0f;
-        float dX[3] = {0.0f, 0.0f, 0.0f}, dY[3] = {0.0f, 0.0f, 0.0f};
+        float d2_x = 0.0f, d2_y = 0.0f;
+        float d_x[3] = {0.0f, 0.0f, 0.0f}, d_y[3] = {0.0f, 0.0f, 0.0f};
         for (int i = 0; i < count; ++i) {
             float t = 0.0f;
             for (int c = 0; c < 3; ++c) t += (points[i].v[c] - x.v[c]) * direction[c];
@@ -185,23 +185,23 @@ void FitLine(const Float3* points, int count, Float3& x, Float3& y) {
             } else {
                 k = static_cast<int>(t + 0.5f);  // NOLINT(bugprone-incorrect-roundings): t is above 0 here
             }
-            d2X += kC[k] * kC[k] / 8.0f;
-            d2Y += kE[k] * kE[k] / 8.0f;
+            d2_x += kC[k] * kC[k] / 8.0f;
+            d2_y += kE[k] * kE[k] / 8.0f;
             for (int c = 0; c < 3; ++c) {
                 const float diff = steps[k].v[c] - points[i].v[c];
-                dX[c] += (kC[k] / 8.0f) * diff;
-                dY[c] += (kE[k] / 8.0f) * diff;
+                d_x[c] += (kC[k] / 8.0f) * diff;
+                d_y[c] += (kE[k] / 8.0f) * diff;
             }
         }
-        if (d2X > 0.0f) {
-            for (int c = 0; c < 3; ++c) x.v[c] += -dX[c] / d2X;
+        if (d2_x > 0.0f) {
+            for (int c = 0; c < 3; ++c) x.v[c] += -d_x[c] / d2_x;
         }
-        if (d2Y > 0.0f) {
-            for (int c = 0; c < 3; ++c) y.v[c] += -dY[c] / d2Y;
+        if (d2_y > 0.0f) {
+            for (int c = 0; c < 3; ++c) y.v[c] += -d_y[c] / d2_y;
         }
         bool settled = true;
         for (int c = 0; c < 3; ++c) {
-            if (dX[c] * dX[c] >= 1.0f / 65536.0f || dY[c] * dY[c] >= 1.0f / 65536.0f) settled = false;
+            if (d_x[c] * d_x[c] >= 1.0f / 65536.0f || d_y[c] * d_y[c] >= 1.0f / 65536.0f) settled = false;
         }
         if (settled) break;
     }
@@ -294,13 +294,13 @@ void UndoTransform(int mode, Endpoints& e) {
 
 // Indices and region errors for quantised endpoints, then the anchor rule:
 // an anchor whose index has its top bit set swaps its region's endpoints.
-void AssignIndices(const Tile& tile, int mode, int shape, Endpoints& e, int* indices, float* regionErrors) {
+void AssignIndices(const Tile& tile, int mode, int shape, Endpoints& e, int* indices, float* region_errors) {
     Region regions[2];
     RegionsOf(mode, shape, regions);
     const int top = 1 << (IndexBits(mode) - 1);
     const int last = (1 << IndexBits(mode)) - 1;
     for (int r = 0; r < kModes[mode].regions; ++r) {
-        regionErrors[r] = RegionErrorQuantized(tile, mode, regions[r], e[r][0], e[r][1], indices);
+        region_errors[r] = RegionErrorQuantized(tile, mode, regions[r], e[r][0], e[r][1], indices);
         if (indices[AnchorOf(mode, shape, r)] & top) {
             std::swap(e[r][0], e[r][1]);
             for (int i = 0; i < regions[r].count; ++i)
@@ -337,13 +337,13 @@ float SearchEndpoint(const Tile& tile, int mode, const Region& region, std::arra
 float OptimiseRegion(const Tile& tile, int mode, const Region& region, std::array<int32_t, 3>& a,
                      std::array<int32_t, 3>& b, float error) {
     for (int c = 0; c < 3; ++c) {
-        int32_t movedA = a[c], movedB = b[c];
-        const float errorA = SearchEndpoint(tile, mode, region, a, b, 0, c, error, movedA);
-        const float errorB = SearchEndpoint(tile, mode, region, a, b, 1, c, error, movedB);
-        int which = errorA < errorB ? 0 : 1;
-        const float taken = which == 0 ? errorA : errorB;
+        int32_t moved_a = a[c], moved_b = b[c];
+        const float error_a = SearchEndpoint(tile, mode, region, a, b, 0, c, error, moved_a);
+        const float error_b = SearchEndpoint(tile, mode, region, a, b, 1, c, error, moved_b);
+        int which = error_a < error_b ? 0 : 1;
+        const float taken = which == 0 ? error_a : error_b;
         if (!(taken < error)) continue;
-        (which == 0 ? a : b)[c] = which == 0 ? movedA : movedB;
+        (which == 0 ? a : b)[c] = which == 0 ? moved_a : moved_b;
         error = taken;
         for (;;) {
             which ^= 1;
@@ -361,7 +361,7 @@ void WriteBlock(int mode, int shape, const Endpoints& fields, const int* indices
     std::memset(block.bytes, 0, sizeof block.bytes);
     BitWriter writer{block.bytes};
     const Mode& info = kModes[mode];
-    writer.Put(info.value, info.valueBits);
+    writer.Put(info.value, info.value_bits);
     const ModeLayout& layout = Layouts()[mode];
     for (int i = 0; i < layout.count; ++i) {
         const FieldBit& f = layout.bits[i];
@@ -369,11 +369,11 @@ void WriteBlock(int mode, int shape, const Endpoints& fields, const int* indices
                                                  : static_cast<uint32_t>(fields[f.field >> 1][f.field & 1][f.channel]);
         writer.Put((value >> f.bit) & 1u, 1);
     }
-    const int indexBits = IndexBits(mode);
+    const int index_bits = IndexBits(mode);
     for (int p = 0; p < 16; ++p) {
         const int region = RegionOf(mode, shape, p);
         const bool anchor = p == AnchorOf(mode, shape, region);
-        writer.Put(static_cast<uint32_t>(indices[p]), anchor ? indexBits - 1 : indexBits);
+        writer.Put(static_cast<uint32_t>(indices[p]), anchor ? index_bits - 1 : index_bits);
     }
 }
 
@@ -384,9 +384,9 @@ struct Search {
 void Refine(const Tile& tile, int mode, int shape, const Endpoints& rough, Search& search, KvorBC6HBlock& block) {
     const Mode& info = kModes[mode];
     const int precision = info.precision;
-    const int regionCount = info.regions;
+    const int region_count = info.regions;
     Endpoints e{};
-    for (int r = 0; r < regionCount; ++r) {
+    for (int r = 0; r < region_count; ++r) {
         for (int k = 0; k < 2; ++k) {
             for (int c = 0; c < 3; ++c) {
                 const int32_t v = rough[r][k][c];
@@ -395,45 +395,45 @@ void Refine(const Tile& tile, int mode, int shape, const Endpoints& rough, Searc
         }
     }
     int indices[16] = {};
-    float regionErrors[2] = {0.0f, 0.0f};
-    AssignIndices(tile, mode, shape, e, indices, regionErrors);
-    Endpoints plainFields = e;
-    if (!TransformAndFit(mode, plainFields)) return;
-    Endpoints optimised = plainFields;
+    float region_errors[2] = {0.0f, 0.0f};
+    AssignIndices(tile, mode, shape, e, indices, region_errors);
+    Endpoints plain_fields = e;
+    if (!TransformAndFit(mode, plain_fields)) return;
+    Endpoints optimised = plain_fields;
     UndoTransform(mode, optimised);
 
     Region regions[2];
     RegionsOf(mode, shape, regions);
-    for (int r = 0; r < regionCount; ++r) {
-        OptimiseRegion(tile, mode, regions[r], optimised[r][0], optimised[r][1], regionErrors[r]);
+    for (int r = 0; r < region_count; ++r) {
+        OptimiseRegion(tile, mode, regions[r], optimised[r][0], optimised[r][1], region_errors[r]);
     }
-    int optimisedIndices[16] = {};
-    float optimisedErrors[2] = {0.0f, 0.0f};
-    AssignIndices(tile, mode, shape, optimised, optimisedIndices, optimisedErrors);
+    int optimised_indices[16] = {};
+    float optimised_errors[2] = {0.0f, 0.0f};
+    AssignIndices(tile, mode, shape, optimised, optimised_indices, optimised_errors);
 
-    const float plainTotal = regionErrors[0] + regionErrors[1];
-    const float optimisedTotal = optimisedErrors[0] + optimisedErrors[1];
-    Endpoints optimisedFields = optimised;
-    if (TransformAndFit(mode, optimisedFields) && optimisedTotal < plainTotal && optimisedTotal < search.best) {
-        search.best = optimisedTotal;
-        WriteBlock(mode, shape, optimisedFields, optimisedIndices, block);
-    } else if (plainTotal < search.best) {
-        search.best = plainTotal;
-        WriteBlock(mode, shape, plainFields, indices, block);
+    const float plain_total = region_errors[0] + region_errors[1];
+    const float optimised_total = optimised_errors[0] + optimised_errors[1];
+    Endpoints optimised_fields = optimised;
+    if (TransformAndFit(mode, optimised_fields) && optimised_total < plain_total && optimised_total < search.best) {
+        search.best = optimised_total;
+        WriteBlock(mode, shape, optimised_fields, optimised_indices, block);
+    } else if (plain_total < search.best) {
+        search.best = plain_total;
+        WriteBlock(mode, shape, plain_fields, indices, block);
     }
 }
 
-void ConditionTile(const uint16_t* pixels, uint16_t channels, uint64_t rowStride, Tile& tile) {
+void ConditionTile(const uint16_t* pixels, uint16_t channels, uint64_t row_stride, Tile& tile) {
     for (int p = 0; p < 16; ++p) {
         const uint16_t* in =
-            pixels + static_cast<uint64_t>(p >> 2) * rowStride + static_cast<uint64_t>(p & 3) * channels;
+            pixels + static_cast<uint64_t>(p >> 2) * row_stride + static_cast<uint64_t>(p & 3) * channels;
         for (int c = 0; c < 3; ++c) {
             float value = kvorHalfToFloat(in[c]);
             if (std::isnan(value) || value <= 0.0f) value = 0.0f;
             if (value > 65504.0f) value = 65504.0f;
             tile.linear[p].v[c] = value;
             tile.bits[p][c] = kvorFloatToHalf(value);
-            tile.bitsAsFloat[p][c] = static_cast<float>(tile.bits[p][c]);
+            tile.bits_as_float[p][c] = static_cast<float>(tile.bits[p][c]);
         }
     }
 }
@@ -480,13 +480,13 @@ void StageEdgeTile(const uint16_t* pixels, uint32_t width, uint32_t height, uint
 
 }  // namespace
 
-void encodeBC6HBlock(const uint16_t* pixels, uint16_t channels, uint64_t rowStride, KvorBC6HBlock& block) {
+void encodeBC6HBlock(const uint16_t* pixels, uint16_t channels, uint64_t row_stride, KvorBC6HBlock& block) {
     if (pixels == nullptr || (channels != 3 && channels != 4)) {
         std::memset(block.bytes, 0, sizeof block.bytes);
         return;
     }
     Tile tile;
-    ConditionTile(pixels, channels, rowStride, tile);
+    ConditionTile(pixels, channels, row_stride, tile);
     EncodeTile(tile, block);
 }
 

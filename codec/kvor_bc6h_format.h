@@ -21,8 +21,8 @@ struct FieldBit {
 };
 
 struct Mode {
-    uint8_t value;      // the mode bits as a number
-    uint8_t valueBits;  // 2 or 5
+    uint8_t value;       // the mode bits as a number
+    uint8_t value_bits;  // 2 or 5
     uint8_t regions;
     bool transformed;
     uint8_t precision;   // width of endpoint A0

@@ -7,9 +7,9 @@
 
 namespace kvor {
 
-KvorResult encodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
+KvorResult EncodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
                                  uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
-                                 int zstdLevel, float knee) {
+                                 int zstd_level, float knee) {
     int result = static_cast<int>(KvorResult::CompressFailed);
     switch (static_cast<KvorCoder>(coder)) {
         case KvorCoder::Wavelet: {
@@ -17,7 +17,7 @@ KvorResult encodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, s
             settings.quality = quality;
             settings.levels = 2;
             settings.ycocg = channels > 2 ? 1 : 0;
-            settings.zstdLevel = zstdLevel;
+            settings.zstd_level = zstd_level;
             settings.knee = knee;
             result = encodeWaveletChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings);
             break;
@@ -40,7 +40,7 @@ KvorResult encodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, s
     return static_cast<KvorResult>(result);
 }
 
-KvorResult decodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
+KvorResult DecodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
                                  uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t mip,
                                  const uint8_t* reference) {
     int result = static_cast<int>(KvorResult::DecompressFailed);

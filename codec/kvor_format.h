@@ -48,7 +48,7 @@ constexpr uint32_t bytesPerSample(uint16_t dataType) {
     }
 }
 
-constexpr bool isPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
+constexpr bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // Side of mip level `mip` of a side of `side` pixels.
 constexpr uint32_t levelSide(uint32_t side, uint32_t mip) {
@@ -56,7 +56,7 @@ constexpr uint32_t levelSide(uint32_t side, uint32_t mip) {
     return shifted == 0 ? 1 : shifted;
 }
 
-constexpr uint32_t tilesAlong(uint32_t side, uint32_t tile) { return (side + tile - 1) / tile; }
+constexpr uint32_t TilesAlong(uint32_t side, uint32_t tile) { return (side + tile - 1) / tile; }
 
 template <typename T>
 T loadLe(const uint8_t* bytes) {
@@ -85,22 +85,22 @@ inline void storeFloatLe(uint8_t* bytes, float value) {
 
 struct KvbxHeader {
     uint32_t version = 1;
-    uint32_t headerSize = kHeaderSize;
+    uint32_t header_size = kHeaderSize;
     uint32_t flags = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    uint16_t tileWidth = 0;
-    uint16_t tileHeight = 0;
-    uint16_t layerCount = 0;
+    uint16_t tile_width = 0;
+    uint16_t tile_height = 0;
+    uint16_t layer_count = 0;
     uint16_t mipCount = 0;
-    uint64_t layerTableOffset = 0;
-    uint64_t chunkIndexOffset = 0;
-    uint32_t chunkCount = 0;
-    uint32_t reservedWord = 0;
-    uint64_t cameraOffset = 0;
-    uint64_t attributeOffset = 0;
-    uint32_t attributeSize = 0;
-    bool magicOk = false;  // set by decode
+    uint64_t layer_table_offset = 0;
+    uint64_t chunk_index_offset = 0;
+    uint32_t chunk_count = 0;
+    uint32_t reserved_word = 0;
+    uint64_t camera_offset = 0;
+    uint64_t attribute_offset = 0;
+    uint32_t attribute_size = 0;
+    bool magic_ok = false;  // set by decode
 
     std::array<uint8_t, kHeaderSize> encode() const;
     static KvbxHeader decode(const uint8_t* bytes);
@@ -112,11 +112,11 @@ struct KvbxLayerRecord {
     uint16_t channels = 0;
     uint16_t dataType = 0;
     int16_t kind = 0;
-    uint16_t requestedCoder = 0;
+    uint16_t requested_coder = 0;
 
     std::string_view nameView() const { return std::string_view(name.data(), ::strnlen(name.data(), name.size())); }
     uint32_t sampleBytes() const { return bytesPerSample(dataType); }
-    uint32_t pixelBytes() const { return channels * sampleBytes(); }
+    uint32_t PixelBytes() const { return channels * sampleBytes(); }
 
     std::array<uint8_t, kLayerRecordSize> encode() const;
     // Byte 31 of the name is forced to zero, so the name always ends inside the record.
@@ -124,16 +124,16 @@ struct KvbxLayerRecord {
 };
 
 struct KvbxChunkEntry {
-    uint32_t layerId = 0;
+    uint32_t layer_id = 0;
     uint16_t mip = 0;
-    uint16_t tileX = 0;
-    uint16_t tileY = 0;
+    uint16_t tile_x = 0;
+    uint16_t tile_y = 0;
     uint8_t coder = 0;
     uint8_t flags = 0;
-    uint32_t reducedReadWord = 0;
-    uint64_t payloadOffset = 0;
-    uint32_t payloadSize = 0;
-    uint32_t tileByteSize = 0;
+    uint32_t reduced_read_word = 0;
+    uint64_t payload_offset = 0;
+    uint32_t payload_size = 0;
+    uint32_t tile_byte_size = 0;
 
     bool flagged() const { return (flags & (KvbxChunkFlags::Predicted | KvbxChunkFlags::PredictionOnly)) != 0; }
 

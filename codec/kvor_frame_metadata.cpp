@@ -92,12 +92,12 @@ KvorFrameInfo KvorFrameInfoOfCamera(const KvorCamera& camera) {
     KvorFrameInfo info;
     info.present = true;
     info.world_to_camera = camera.matrix;
-    info.focal = camera.focalLength;
-    info.aperture = {camera.horizontalAperture, camera.verticalAperture};
-    info.film_offset = {camera.horizontalOffset, camera.verticalOffset};
-    info.fnumber = camera.fStop;
+    info.focal = camera.focal_length;
+    info.aperture = {camera.horizontal_aperture, camera.vertical_aperture};
+    info.film_offset = {camera.horizontal_offset, camera.vertical_offset};
+    info.fnumber = camera.f_stop;
     info.focus_distance = camera.focusDistance;
-    info.near_far = {camera.nearClip, camera.farClip};
+    info.near_far = {camera.near_clip, camera.far_clip};
     info.pixel_aspect = camera.pixelAspect;
     info.camera_name = camera.name;
     return info;

@@ -31,7 +31,7 @@ bool SurvivesHalf(float value) { return !std::isnan(value) && kvorHalfToFloat(kv
 struct PixelFindings {
     bool alpha = false;
     bool grey = true;
-    bool halfExact = true;
+    bool half_exact = true;
 };
 
 PixelFindings Examine(const float* rgba, size_t pixels) {
@@ -40,9 +40,9 @@ PixelFindings Examine(const float* rgba, size_t pixels) {
         const float* px = rgba + p * 4;
         if (!(px[3] == 1.0f)) found.alpha = true;
         if (!(px[0] == px[1] && px[1] == px[2])) found.grey = false;
-        if (found.halfExact)
-            found.halfExact = SurvivesHalf(px[0]) && SurvivesHalf(px[1]) && SurvivesHalf(px[2]) && SurvivesHalf(px[3]);
-        if (found.alpha && !found.grey && !found.halfExact) break;
+        if (found.half_exact)
+            found.half_exact = SurvivesHalf(px[0]) && SurvivesHalf(px[1]) && SurvivesHalf(px[2]) && SurvivesHalf(px[3]);
+        if (found.alpha && !found.grey && !found.half_exact) break;
     }
     return found;
 }
@@ -76,20 +76,20 @@ std::vector<uint8_t> CompanionSamples(const float* rgba, size_t pixels) {
 
 }  // namespace
 
-bool KvorFrameWriter::Begin(int32_t frameWidth, int32_t frameHeight, const KvorWriteSettings& frameSettings,
+bool KvorFrameWriter::Begin(int32_t frame_width, int32_t frame_height, const KvorWriteSettings& frame_settings,
                             std::string& error) {
     KvorCodingPlan plan;
-    if (!PlanKvorCoding(frameSettings, frameWidth, frameHeight, plan, error)) return false;
-    width = frameWidth;
-    height = frameHeight;
-    settings = frameSettings;
+    if (!PlanKvorCoding(frame_settings, frame_width, frame_height, plan, error)) return false;
+    width = frame_width;
+    height = frame_height;
+    settings = frame_settings;
     profile = ProfileOf(plan.coder);
     writer = std::make_unique<KvorWriter>(width, height, static_cast<uint16_t>(plan.block_size), 0);
     writer->profile = static_cast<uint8_t>(profile);
     writer->quality = static_cast<uint8_t>(plan.quality);
     if (profile == KvorProfile::Htj2k && settings.noise_floor_fade_lo < settings.noise_floor_fade_hi) {
-        writer->fadeLow = settings.noise_floor_fade_lo;
-        writer->fadeHigh = settings.noise_floor_fade_hi;
+        writer->fade_low = settings.noise_floor_fade_lo;
+        writer->fade_high = settings.noise_floor_fade_hi;
     }
     writer->alignment = profile == KvorProfile::Raw ? 4096 : 64;
     writer->mipCount = static_cast<uint16_t>(plan.levels);
@@ -102,8 +102,8 @@ bool KvorFrameWriter::Begin(int32_t frameWidth, int32_t frameHeight, const KvorW
     if (settings.has_input_space) attributes.setString(::KvorAttribute::kInputSpace, settings.input_space);
     attributes.setString(::KvorAttribute::kWriter, ::KvorAttribute::kWriterName);
     if (!settings.source.empty()) attributes.setString(::KvorAttribute::kSource, settings.source);
-    layersAdded = 0;
-    grainMeasured = false;
+    layers_added = 0;
+    grain_measured = false;
     return true;
 }
 
@@ -120,7 +120,7 @@ void KvorFrameWriter::SetKnee(const KvorLayerImage& image) {
         attributes.setFloat(::KvorAttribute::kNoiseFloorFadeLo, settings.noise_floor_fade_lo);
         attributes.setFloat(::KvorAttribute::kNoiseFloorFadeHi, settings.noise_floor_fade_hi);
     }
-    grainMeasured = true;
+    grain_measured = true;
 }
 
 void KvorFrameWriter::PredictFromReference(uint32_t index, const std::string& name, uint16_t channels,
@@ -139,18 +139,18 @@ void KvorFrameWriter::PredictFromReference(uint32_t index, const std::string& na
     ref.channels = channels;
     ref.dataType = dataType;
     ref.pixels = found->second.samples.data();
-    ref.depthTolerance = 0.02f;
+    ref.depth_tolerance = 0.02f;
     const size_t plane = size_t(width) * height;
-    if (hasCamera && reference->hasCamera && depth.size() == plane && reference->depth.size() == plane) {
-        ref.referenceDepth = reference->depth.data();
-        ref.currentDepth = depth.data();
-        ref.referenceCamera = &reference->camera;
-        ref.currentCamera = &camera;
+    if (has_camera && reference->has_camera && depth.size() == plane && reference->depth.size() == plane) {
+        ref.reference_depth = reference->depth.data();
+        ref.current_depth = depth.data();
+        ref.reference_camera = &reference->camera;
+        ref.current_camera = &camera;
     }
     if (writer->setTemporalReference(index, ref, nullptr) != KvorResult::Ok) return;
     writer->attributes.setString("temporal.reference", reference->name);
-    writer->attributes.setInt("temporal.gop_index", reference->groupPosition + 1);
-    ++predictedLayers;
+    writer->attributes.setInt("temporal.gop_index", reference->group_position + 1);
+    ++predicted_layers;
 }
 
 bool KvorFrameWriter::AddLayer(const KvorLayerImage& image, std::string& error) {
@@ -165,40 +165,40 @@ bool KvorFrameWriter::AddLayer(const KvorLayerImage& image, std::string& error) 
     const size_t pixels = size_t(width) * height;
     const PixelFindings found = Examine(image.pixels, pixels);
     const uint16_t channels = found.alpha ? 4 : (found.grey ? 1 : 3);
-    const bool dataPass = IsDataPass(image.name);
-    const uint16_t dataType = (settings.bits == 32 || (dataPass && !found.halfExact)) ? 2 : 1;
+    const bool data_pass = IsDataPass(image.name);
+    const uint16_t dataType = (settings.bits == 32 || (data_pass && !found.half_exact)) ? 2 : 1;
     const int16_t kind = ClassifyPass(image.name);
     const bool graded = profile == KvorProfile::Wavelet || profile == KvorProfile::Htj2k;
-    if (!grainMeasured && !dataPass && graded) SetKnee(image);
+    if (!grain_measured && !data_pass && graded) SetKnee(image);
 
     const std::string name = image.name.empty() ? "beauty" : image.name;
     const uint32_t index = writer->addLayer(name, channels, dataType, kind,
-                                            dataPass ? static_cast<uint8_t>(KvorCoder::LosslessPlanar) : 0);
+                                            data_pass ? static_cast<uint8_t>(KvorCoder::LosslessPlanar) : 0);
     if (writer->setLayerPixels(index, PackSamples(image.pixels, pixels, channels, dataType)) != KvorResult::Ok) {
         error = "layer '" + name + "': size mismatch";
         return false;
     }
-    if (!dataPass) PredictFromReference(index, name, channels, dataType);
-    if (profile == KvorProfile::Htj2k && !dataPass) writtenLayers.push_back({dataType, channels, name, index});
-    if (settings.bc6h_companion && !dataPass && !companionWritten) {
+    if (!data_pass) PredictFromReference(index, name, channels, dataType);
+    if (profile == KvorProfile::Htj2k && !data_pass) written_layers.push_back({dataType, channels, name, index});
+    if (settings.bc6h_companion && !data_pass && !companion_written) {
         const uint32_t companion = writer->addLayer(name + ".bc6h", 3, 1, 0, static_cast<uint8_t>(KvorCoder::Bc6h));
         if (writer->setLayerPixels(companion, CompanionSamples(image.pixels, pixels)) != KvorResult::Ok) {
             error = "BC6H companion: size mismatch";
             return false;
         }
-        companionWritten = true;
+        companion_written = true;
     }
-    ++layersAdded;
+    ++layers_added;
     return true;
 }
 
 void KvorFrameWriter::SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber,
-                                       double frameRate, int32_t sourceIndex) {
+                                       double frameRate, int32_t source_index) {
     if (!writer) return;
     KvorCamera found;
     KvorAttributes& attributes = writer->attributes;
     if (CameraFromMetadata(metadata, found)) {
-        found.time = frameRate > 0 ? sourceIndex / frameRate : 0.0;
+        found.time = frameRate > 0 ? source_index / frameRate : 0.0;
         KvorFrameInfo info = KvorFrameInfoOfCamera(found);
         info.frame_number = frameNumber;
         info.frame_rate = static_cast<float>(frameRate);
@@ -208,12 +208,12 @@ void KvorFrameWriter::SetFrameMetadata(const std::map<std::string, std::string>&
         writer->cameraBlock = KvorCameraBlockOf(info, hasMatrix);
         writer->cameraBlockPresent = true;
         camera = found;
-        hasCamera = true;
+        has_camera = true;
     } else {
         attributes.setInt(::KvorAttribute::kFrameNumber, frameNumber);
         if (frameRate > 0) attributes.setFloat(::KvorAttribute::kFrameRate, static_cast<float>(frameRate));
     }
-    attributes.setInt("frame.source_index", sourceIndex);
+    attributes.setInt("frame.source_index", source_index);
     if (!settings.keep_source_metadata) return;
     for (const auto& [key, value] : metadata) {
         if (key == "Error" || value.empty() || value == "<complex_type>") continue;

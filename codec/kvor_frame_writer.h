@@ -39,8 +39,8 @@ struct KvorExportReference {
     std::map<std::string, KvorReferenceLayer> layers;
     std::vector<float> depth;
     KvorCamera camera;
-    bool hasCamera = false;
-    int32_t groupPosition = 0;
+    bool has_camera = false;
+    int32_t group_position = 0;
 };
 
 class KvorFrameWriter {
@@ -51,7 +51,7 @@ public:
     // the source's own attributes under "src." when the settings keep them.
     // Call after Begin.
     void SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber, double frameRate,
-                          int32_t sourceIndex);
+                          int32_t source_index);
     // Takes over the frame's depth plane (one finite value a pixel) that
     // guides the temporal prediction; `plane` is left empty, so a large
     // plane changes hands without a copy.
@@ -62,19 +62,19 @@ public:
     KvorWriteSettings settings;
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t layersAdded = 0;
-    bool grainMeasured = false;
-    bool companionWritten = false;
+    uint32_t layers_added = 0;
+    bool grain_measured = false;
+    bool companion_written = false;
     const KvorExportReference* reference = nullptr;
     std::vector<float> depth;
     KvorCamera camera;
-    bool hasCamera = false;
-    uint32_t predictedLayers = 0;
-    std::vector<KvorWrittenLayer> writtenLayers;
+    bool has_camera = false;
+    uint32_t predicted_layers = 0;
+    std::vector<KvorWrittenLayer> written_layers;
     // The text attributes of the file last written, kept once the picture
     // itself is let go so the export can record what each file carries.
-    std::map<std::string, std::string> writtenLabels;
-    std::map<std::string, KvorReferenceLayer> referenceLayers;
+    std::map<std::string, std::string> written_labels;
+    std::map<std::string, KvorReferenceLayer> reference_layers;
 
 private:
     void SetKnee(const KvorLayerImage& image);

@@ -38,11 +38,11 @@ uint8_t TileChunks(const KvorReader& reader, const KvbxLayerRecord& layer, uint3
                    std::vector<const KvbxChunkEntry*>& cells) {
     cells.assign(static_cast<size_t>(across) * down, nullptr);
     for (const KvbxChunkEntry& entry : reader.chunks) {
-        if (entry.layerId != layer.id || entry.mip != 0) continue;
+        if (entry.layer_id != layer.id || entry.mip != 0) continue;
         if (entry.coder != static_cast<uint8_t>(KvorCoder::Htj2k)) return 4;
         if (entry.flags != 0) return 5;
-        if (entry.tileX >= across || entry.tileY >= down) return 6;
-        cells[static_cast<size_t>(entry.tileY) * across + entry.tileX] = &entry;
+        if (entry.tile_x >= across || entry.tile_y >= down) return 6;
+        cells[static_cast<size_t>(entry.tile_y) * across + entry.tile_x] = &entry;
     }
     for (const KvbxChunkEntry* cell : cells)
         if (cell == nullptr) return 6;
@@ -56,17 +56,17 @@ bool ReadPayloads(const std::string& path, const std::vector<const KvbxChunkEntr
     std::vector<size_t> order(cells.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
-              [&cells](size_t a, size_t b) { return cells[a]->payloadOffset < cells[b]->payloadOffset; });
+              [&cells](size_t a, size_t b) { return cells[a]->payload_offset < cells[b]->payload_offset; });
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     positions.assign(cells.size(), 0);
     uint64_t at = 0;
     for (const size_t i : order) {
         positions[i] = at;
-        in.seekg(static_cast<std::streamoff>(cells[i]->payloadOffset));
-        in.read(reinterpret_cast<char*>(bytes.data() + at), cells[i]->payloadSize);
-        if (!in || in.gcount() != static_cast<std::streamsize>(cells[i]->payloadSize)) return false;
-        at += RoundUp4(cells[i]->payloadSize);
+        in.seekg(static_cast<std::streamoff>(cells[i]->payload_offset));
+        in.read(reinterpret_cast<char*>(bytes.data() + at), cells[i]->payload_size);
+        if (!in || in.gcount() != static_cast<std::streamsize>(cells[i]->payload_size)) return false;
+        at += RoundUp4(cells[i]->payload_size);
     }
     return true;
 }
@@ -91,25 +91,25 @@ KvorGpuLut BuildKvorGpuLut(const Htj2kTileParams& params) {
     return lut;
 }
 
-uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const std::vector<int32_t>& indices,
-                          const std::function<std::vector<int32_t>(const std::vector<KvbxLayerRecord>&)>& makeIndices,
+uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layer_position, const std::vector<int32_t>& indices,
+                          const std::function<std::vector<int32_t>(const std::vector<KvbxLayerRecord>&)>& make_indices,
                           KvbxGpuJob& job, uint64_t* detail) {
     KvorReader reader;
     if (reader.openFile(path) != KvorResult::Ok) return 1;
     if (reader.layers.empty()) return 2;
-    const KvbxLayerRecord& layer = reader.layers[ChosenLayer(reader.layers, layerPosition, indices, makeIndices)];
+    const KvbxLayerRecord& layer = reader.layers[ChosenLayer(reader.layers, layer_position, indices, make_indices)];
     if (layer.kind != 0 || layer.dataType != static_cast<uint16_t>(KvorDataType::Half)) return 3;
     if (reader.aovHasFlaggedChunks(layer.id)) return 5;
     const KvbxHeader& header = reader.header;
-    const uint32_t tile = header.tileWidth;
-    if (tile < 64 || tile > 1024 || tile != header.tileHeight || (layer.channels != 3 && layer.channels != 4) ||
+    const uint32_t tile = header.tile_width;
+    if (tile < 64 || tile > 1024 || tile != header.tile_height || (layer.channels != 3 && layer.channels != 4) ||
         header.width < 1 || header.width > 65536 || header.height < 1 || header.height > 65536)
         return 6;
     const uint32_t across = (header.width + tile - 1) / tile, down = (header.height + tile - 1) / tile;
     std::vector<const KvbxChunkEntry*> cells;
     if (const uint8_t code = TileChunks(reader, layer, across, down, cells); code != 0) return code;
     uint64_t total = 0;
-    for (const KvbxChunkEntry* cell : cells) total += RoundUp4(cell->payloadSize);
+    for (const KvbxChunkEntry* cell : cells) total += RoundUp4(cell->payload_size);
     if (total > kLargestByteSection) return 9;
 
     KvbxGpuJob made;
@@ -125,7 +125,7 @@ uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const 
         Htj2kTileParams params;
         const uint32_t first = static_cast<uint32_t>(made.jobs.size());
         const uint8_t code =
-            ParseHtj2kTileJobs(made.bytes.data() + positions[i], cells[i]->payloadSize, tile, tile, layer.channels,
+            ParseHtj2kTileJobs(made.bytes.data() + positions[i], cells[i]->payload_size, tile, tile, layer.channels,
                                static_cast<uint32_t>(positions[i]), 0, made.jobs, params);
         if (code != 0) {
             if (detail != nullptr) *detail = code;

@@ -68,24 +68,24 @@ struct KvbxGpuJob {
 // short, 2 a header not of the supported kind, 3 markers or settings not
 // supported, 4 a damaged packet header, 5 more than one pass or a code-block
 // included twice, 6 odd sizes or too many zero bit-planes, 7 truncated or
-// inconsistent data. `payloadPosition` is the payload's place in the byte
+// inconsistent data. `payload_position` is the payload's place in the byte
 // section; the jobs' `tile` is left 0.
-uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH, uint32_t channels,
-                           uint32_t payloadPosition, uint32_t xOffset, std::vector<KvorGpuJobRecord>& jobs,
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tile_w, uint32_t tile_h, uint32_t channels,
+                           uint32_t payload_position, uint32_t x_offset, std::vector<KvorGpuJobRecord>& jobs,
                            Htj2kTileParams& params);
 
 // The luma and chroma-scale tables a tile's reconstruction reads.
 KvorGpuLut BuildKvorGpuLut(const Htj2kTileParams& params);
 
 // A layer of a ".kvbx" file made ready for the card; `job` is filled only on
-// 0. The layer position picks from `indices`, or from what `makeIndices`
+// 0. The layer position picks from `indices`, or from what `make_indices`
 // makes of the layer table when `indices` is empty. Codes: 1 not a readable
 // file, 2 no layer, 3 not a half-float colour layer, 4 a chunk not
 // HTJ2K-coded, 5 predicted chunks, 6 unsupported geometry or a tile missing,
 // 7 a tile's codestream failed (its code goes to `detail`), levels differ or
 // too many tables, 8 a chunk could not be read, 9 too large.
-uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const std::vector<int32_t>& indices,
-                          const std::function<std::vector<int32_t>(const std::vector<KvbxLayerRecord>&)>& makeIndices,
+uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layer_position, const std::vector<int32_t>& indices,
+                          const std::function<std::vector<int32_t>(const std::vector<KvbxLayerRecord>&)>& make_indices,
                           KvbxGpuJob& job, uint64_t* detail = nullptr);
 
 }  // namespace kvor

@@ -74,11 +74,12 @@ ssize_t ReadBackErrorText(void*, const char* data, std::size_t size) {
         const std::string line = pending.substr(0, end);
         pending.erase(0, end + 1);
         unsigned code = 0;
-        int lineNumber = 0, consumed = 0;
+        int line_number = 0, consumed = 0;
         char file[256] = "?";
-        if (std::sscanf(line.c_str(), "ojph error 0x%x at %255[^:]:%d: %n", &code, file, &lineNumber, &consumed) == 3 &&
+        if (std::sscanf(line.c_str(), "ojph error 0x%x at %255[^:]:%d: %n", &code, file, &line_number, &consumed) ==
+                3 &&
             consumed > 0) {
-            TraceLibraryError(static_cast<int>(code), file, lineNumber, line.c_str() + consumed);
+            TraceLibraryError(static_cast<int>(code), file, line_number, line.c_str() + consumed);
         } else {
             TraceLibraryError(0, "?", 0, line.c_str());
         }
@@ -147,7 +148,7 @@ void MipCounts(const uint8_t* codestream, uint64_t length, uint32_t levels, uint
 }
 
 bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uint16_t channels, uint32_t levels,
-                     std::vector<uint8_t>& codestreamBytes) {
+                     std::vector<uint8_t>& codestream_bytes) {
     try {
         ojph::codestream codestream;
         ojph::param_siz siz = codestream.access_siz();
@@ -180,7 +181,7 @@ bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uin
             line = codestream.exchange(line, component);
         }
         codestream.flush();
-        codestreamBytes.assign(file.get_data(), file.get_data() + file.tell());
+        codestream_bytes.assign(file.get_data(), file.get_data() + file.tell());
         file.close();
         return true;
     } catch (...) {
@@ -190,47 +191,47 @@ bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uin
 
 }  // namespace
 
-int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeHtj2kChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                      uint32_t height, uint16_t channels, uint16_t sampleType, const KvorHtj2kSettings& settings,
                      KvorHtj2kStats* stats) {
-    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
     if (width < 4 || height < 4 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
         sampleBytes == 0 || input == nullptr ||
-        inputSize < sampleBytes * channels * static_cast<uint64_t>(width) * height) {
+        input_size < sampleBytes * channels * static_cast<uint64_t>(width) * height) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     InstallMessageHandlers();
     const uint8_t quality = static_cast<uint8_t>(std::clamp<int>(settings.quality, 1, 100));
     const float knee = settings.knee > 1e-6f && settings.knee < 1.0f ? settings.knee : kDefaultKnee;
     const uint32_t levels = UsableLevels(width, height, std::clamp<uint32_t>(settings.levels, 1, 6));
-    const bool colourTransform = settings.ycocg != 0 && channels >= 3;
-    const float baseStep = kvor::Htj2kBaseStep(quality);
+    const bool colour_transform = settings.ycocg != 0 && channels >= 3;
+    const float base_step = kvor::Htj2kBaseStep(quality);
 
-    uint8_t lowCode = 0, highCode = 0;
+    uint8_t low_code = 0, high_code = 0;
     if (settings.fade_hi > settings.fade_lo && settings.fade_lo >= 0.0f && std::isfinite(settings.fade_hi)) {
         constexpr float kCodesPerDeviation = 6.095238f;
-        lowCode = static_cast<uint8_t>(std::lround(std::min(127.0f, settings.fade_lo * kCodesPerDeviation)));
-        highCode =
+        low_code = static_cast<uint8_t>(std::lround(std::min(127.0f, settings.fade_lo * kCodesPerDeviation)));
+        high_code =
             static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(1.0f, settings.fade_hi * kCodesPerDeviation))));
     }
-    const KvorToneCurve curve = kvor::BuildToneCurve(knee, lowCode, highCode);
+    const KvorToneCurve curve = kvor::BuildToneCurve(knee, low_code, high_code);
 
-    const kvor::Htj2kPlaneShape shape{width, height, channels, sampleType, colourTransform};
+    const kvor::Htj2kPlaneShape shape{width, height, channels, sampleType, colour_transform};
     const std::size_t samples = shape.pixels() * channels;
     Scratch& scratch = ThreadScratch();
-    kvor::kvorGrow(scratch.planes, samples);
+    kvor::KvorGrow(scratch.planes, samples);
     int32_t* planes = scratch.planes.data();
-    kvor::MapSamplesToPlanes(input, shape, curve, baseStep, planes);
+    kvor::MapSamplesToPlanes(input, shape, curve, base_step, planes);
 
-    bool residualAllZero = false;
+    bool residual_all_zero = false;
     if (settings.reference != nullptr) {
-        kvor::kvorGrow(scratch.reference, samples);
+        kvor::KvorGrow(scratch.reference, samples);
         int32_t* reference = scratch.reference.data();
-        kvor::MapSamplesToPlanes(settings.reference, shape, curve, baseStep, reference);
-        residualAllZero = true;
+        kvor::MapSamplesToPlanes(settings.reference, shape, curve, base_step, reference);
+        residual_all_zero = true;
         for (std::size_t i = 0; i < samples; ++i) {
             planes[i] = ClampResidual(static_cast<int64_t>(planes[i]) - reference[i]);
-            residualAllZero = residualAllZero && planes[i] == 0;
+            residual_all_zero = residual_all_zero && planes[i] == 0;
         }
     }
     if (stats != nullptr && stats->reconstruction != nullptr) {
@@ -241,7 +242,7 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
             }
         }
         stats->reconstruction->resize(samples * sampleBytes);
-        kvor::ReconstructFromPlanes(decoded.data(), shape, curve, baseStep, stats->reconstruction->data());
+        kvor::ReconstructFromPlanes(decoded.data(), shape, curve, base_step, stats->reconstruction->data());
     }
 
     std::vector<uint8_t> codestream;
@@ -255,26 +256,26 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
     output.assign(kHeaderSize, 0);
     uint8_t* header = output.data();
     std::memcpy(header, kMagic, 4);
-    header[4] = curve.fadeOn ? 2 : 1;
+    header[4] = curve.fade_on ? 2 : 1;
     header[5] = static_cast<uint8_t>(channels);
     header[6] = static_cast<uint8_t>(sampleType);
     header[7] = quality;
     header[8] = static_cast<uint8_t>(levels);
-    header[9] = colourTransform ? 1 : 0;
-    kvor::kvorStore<uint16_t>(header + 10, static_cast<uint16_t>(width));
-    kvor::kvorStore<uint16_t>(header + 12, static_cast<uint16_t>(height));
-    kvor::kvorStore<float>(header + 14, knee);
-    kvor::kvorStore<float>(header + 18, baseStep);
-    kvor::kvorStore<uint32_t>(header + 22, static_cast<uint32_t>(codestream.size()));
+    header[9] = colour_transform ? 1 : 0;
+    kvor::KvorStore<uint16_t>(header + 10, static_cast<uint16_t>(width));
+    kvor::KvorStore<uint16_t>(header + 12, static_cast<uint16_t>(height));
+    kvor::KvorStore<float>(header + 14, knee);
+    kvor::KvorStore<float>(header + 18, base_step);
+    kvor::KvorStore<uint32_t>(header + 22, static_cast<uint32_t>(codestream.size()));
     header[26] =
-        static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fadeOn ? curve.lowCode << 1 : 0));
-    header[27] = curve.fadeOn ? curve.highCode : 0;
-    for (int m = 0; m < 7; ++m) kvor::kvorStore<uint32_t>(header + 28 + 4 * m, counts[m]);
+        static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fade_on ? curve.low_code << 1 : 0));
+    header[27] = curve.fade_on ? curve.high_code : 0;
+    for (int m = 0; m < 7; ++m) kvor::KvorStore<uint32_t>(header + 28 + 4 * m, counts[m]);
     output.insert(output.end(), codestream.begin(), codestream.end());
 
     if (stats != nullptr) {
-        for (int m = 0; m < 7; ++m) stats->payloadBytes[m] = static_cast<int32_t>(counts[m] + kHeaderSize);
-        stats->residualAllZero = residualAllZero ? 1 : 0;
+        for (int m = 0; m < 7; ++m) stats->payload_bytes[m] = static_cast<int32_t>(counts[m] + kHeaderSize);
+        stats->residual_all_zero = residual_all_zero ? 1 : 0;
     }
     return KvorCode(KvorResult::Ok);
 }
@@ -282,9 +283,9 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
 namespace {
 
 struct PayloadHeader {
-    uint8_t version, channels, sampleType, levels, colourTransform, flags, highCode;
+    uint8_t version, channels, sampleType, levels, colour_transform, flags, high_code;
     uint16_t width, height;
-    float knee, baseStep;
+    float knee, base_step;
     uint32_t length;
     uint32_t counts[7];
 };
@@ -295,52 +296,52 @@ PayloadHeader ReadPayloadHeader(const uint8_t* at) {
     h.channels = at[5];
     h.sampleType = at[6];
     h.levels = at[8];
-    h.colourTransform = at[9];
-    h.width = kvor::kvorLoad<uint16_t>(at + 10);
-    h.height = kvor::kvorLoad<uint16_t>(at + 12);
-    h.knee = kvor::kvorLoad<float>(at + 14);
-    h.baseStep = kvor::kvorLoad<float>(at + 18);
-    h.length = kvor::kvorLoad<uint32_t>(at + 22);
+    h.colour_transform = at[9];
+    h.width = kvor::KvorLoad<uint16_t>(at + 10);
+    h.height = kvor::KvorLoad<uint16_t>(at + 12);
+    h.knee = kvor::KvorLoad<float>(at + 14);
+    h.base_step = kvor::KvorLoad<float>(at + 18);
+    h.length = kvor::KvorLoad<uint32_t>(at + 22);
     h.flags = at[26];
-    h.highCode = at[27];
-    for (int m = 0; m < 7; ++m) h.counts[m] = kvor::kvorLoad<uint32_t>(at + 28 + 4 * m);
+    h.high_code = at[27];
+    for (int m = 0; m < 7; ++m) h.counts[m] = kvor::KvorLoad<uint32_t>(at + 28 + 4 * m);
     return h;
 }
 
-bool HeaderFits(const PayloadHeader& h, std::size_t payloadSize, uint32_t width, uint32_t height, uint16_t channels,
+bool HeaderFits(const PayloadHeader& h, std::size_t payload_size, uint32_t width, uint32_t height, uint16_t channels,
                 uint16_t sampleType, uint8_t mip) {
     if ((h.version != 1 && h.version != 2) || h.channels != channels || h.sampleType != sampleType ||
         h.width != width || h.height != height || h.levels > 6 || h.levels < mip) {
         return false;
     }
-    if (!(h.knee > 0.0f && h.knee < 1.0f) || !(h.baseStep > 0.0f && h.baseStep < 1.0f)) return false;
+    if (!(h.knee > 0.0f && h.knee < 1.0f) || !(h.base_step > 0.0f && h.base_step < 1.0f)) return false;
     if (h.length == 0 || h.length != h.counts[0]) return false;
     for (int m = 1; m < 7; ++m) {
         if (h.counts[m] > h.counts[m - 1] || h.counts[m] < 64) return false;
     }
-    return payloadSize >= kHeaderSize + static_cast<uint64_t>(h.counts[mip]);
+    return payload_size >= kHeaderSize + static_cast<uint64_t>(h.counts[mip]);
 }
 
 // The codestream's pixels into integer planes (plus the reference's, for a P
 // frame). False for anything the header did not promise.
-bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t width, uint32_t height,
+bool ReadCodestream(const uint8_t* codestream_bytes, std::size_t length, uint32_t width, uint32_t height,
                     uint16_t channels, uint8_t mip, const int32_t* reference, int32_t* planes) {
     const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
     const std::size_t pixels = static_cast<std::size_t>(outWidth) * outHeight;
     try {
-        const kvor::ScopedLibraryAssertionGuard assertionsThrow;
+        const kvor::ScopedLibraryAssertionGuard assertions_throw;
         // Only the layout our encoder writes reaches the library: it bounds the
         // decoder's memory, and the library trusts what it parses.
         kvor::Htj2kLayout layout;
         layout.width = width;
         layout.height = height;
         layout.channels = channels;
-        if (!kvor::ReadHtj2kCodingStyle(codestreamBytes, length, layout)) return false;
-        layout.resolutionsNeeded = layout.levels + 1 - std::min<uint32_t>(mip, layout.levels);
-        if (!kvor::CheckHtj2kPackets(codestreamBytes, length, layout)) return false;
+        if (!kvor::ReadHtj2kCodingStyle(codestream_bytes, length, layout)) return false;
+        layout.resolutions_needed = layout.levels + 1 - std::min<uint32_t>(mip, layout.levels);
+        if (!kvor::CheckHtj2kPackets(codestream_bytes, length, layout)) return false;
         ojph::codestream codestream;
         ojph::mem_infile file;
-        file.open(codestreamBytes, length);
+        file.open(codestream_bytes, length);
         codestream.enable_resilience();
         codestream.read_headers(&file);
         if (mip > 0) codestream.restrict_input_resolution(mip, mip);
@@ -367,64 +368,64 @@ bool ReadCodestream(const uint8_t* codestreamBytes, std::size_t length, uint32_t
 
 }  // namespace
 
-int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeHtj2kChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                      uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType, uint8_t mip,
                      const uint8_t* reference) {
-    if (payload == nullptr || payloadSize <= 55 || channels < 1 || channels > 4) {
+    if (payload == nullptr || payload_size <= 55 || channels < 1 || channels > 4) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
     if (sampleBytes == 0) return KvorCode(KvorResult::InvalidArgument);
     const PayloadHeader header = ReadPayloadHeader(payload);
     if (std::memcmp(payload, kMagic, 4) != 0 ||
-        !HeaderFits(header, payloadSize, width, height, channels, sampleType, mip)) {
+        !HeaderFits(header, payload_size, width, height, channels, sampleType, mip)) {
         return KvorCode(KvorResult::DecompressFailed);
     }
     const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
     const std::size_t samples = static_cast<std::size_t>(outWidth) * outHeight * channels;
-    if (output == nullptr || outputSize < samples * sampleBytes) return KvorCode(KvorResult::BufferTooSmall);
+    if (output == nullptr || output_size < samples * sampleBytes) return KvorCode(KvorResult::BufferTooSmall);
     const bool predicted = (header.flags & 1u) != 0;
     if (predicted && reference == nullptr) return KvorCode(KvorResult::PredictedFrame);
 
-    const uint8_t lowCode = header.version == 2 ? static_cast<uint8_t>(header.flags >> 1) : 0;
-    const uint8_t highCode = header.version == 2 ? header.highCode : 0;
-    const KvorToneCurve curve = kvor::BuildToneCurve(header.knee, lowCode, highCode);
-    if (header.version == 2 && !curve.fadeOn) return KvorCode(KvorResult::DecompressFailed);
+    const uint8_t low_code = header.version == 2 ? static_cast<uint8_t>(header.flags >> 1) : 0;
+    const uint8_t high_code = header.version == 2 ? header.high_code : 0;
+    const KvorToneCurve curve = kvor::BuildToneCurve(header.knee, low_code, high_code);
+    if (header.version == 2 && !curve.fade_on) return KvorCode(KvorResult::DecompressFailed);
 
     InstallMessageHandlers();
-    const kvor::Htj2kPlaneShape shape{outWidth, outHeight, channels, sampleType, header.colourTransform != 0};
+    const kvor::Htj2kPlaneShape shape{outWidth, outHeight, channels, sampleType, header.colour_transform != 0};
     Scratch& scratch = ThreadScratch();
-    const int32_t* referencePlanes = nullptr;
+    const int32_t* reference_planes = nullptr;
     if (predicted) {
-        kvor::kvorGrow(scratch.reference, samples);
-        kvor::MapSamplesToPlanes(reference, shape, curve, header.baseStep, scratch.reference.data());
-        referencePlanes = scratch.reference.data();
+        kvor::KvorGrow(scratch.reference, samples);
+        kvor::MapSamplesToPlanes(reference, shape, curve, header.base_step, scratch.reference.data());
+        reference_planes = scratch.reference.data();
     }
-    kvor::kvorGrow(scratch.planes, samples);
-    if (!ReadCodestream(payload + kHeaderSize, header.counts[mip], width, height, channels, mip, referencePlanes,
+    kvor::KvorGrow(scratch.planes, samples);
+    if (!ReadCodestream(payload + kHeaderSize, header.counts[mip], width, height, channels, mip, reference_planes,
                         scratch.planes.data())) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    kvor::ReconstructFromPlanes(scratch.planes.data(), shape, curve, header.baseStep, output);
+    kvor::ReconstructFromPlanes(scratch.planes.data(), shape, curve, header.base_step, output);
     return KvorCode(KvorResult::Ok);
 }
 
 uint32_t htj2kPartialWord(const KvorHtj2kStats& stats) {
     auto half = [&](int mip) -> uint32_t {
-        const int64_t bytes = stats.payloadBytes[mip];
-        if (bytes <= 0 || bytes >= stats.payloadBytes[0]) return 0;  // the level needs the whole payload
+        const int64_t bytes = stats.payload_bytes[mip];
+        if (bytes <= 0 || bytes >= stats.payload_bytes[0]) return 0;  // the level needs the whole payload
         const int64_t units = (bytes + 15) >> 4;
         return units > 65535 ? 0u : static_cast<uint32_t>(units);
     };
     return (half(1) << 16) | half(2);
 }
 
-uint64_t htj2kBytesForMip(uint32_t partialWord, uint32_t mipSelector, uint64_t chunkSize) {
+uint64_t htj2kBytesForMip(uint32_t partial_word, uint32_t mip_selector, uint64_t chunk_size) {
     uint64_t units = 0;
-    if (mipSelector == 1) units = partialWord >> 16;
-    if (mipSelector == 2) units = partialWord & 0xFFFFu;
+    if (mip_selector == 1) units = partial_word >> 16;
+    if (mip_selector == 2) units = partial_word & 0xFFFFu;
     const uint64_t bytes = units * 16u;
-    return units != 0 && bytes < chunkSize ? bytes : chunkSize;
+    return units != 0 && bytes < chunk_size ? bytes : chunk_size;
 }
 
 uint8_t htj2kPayloadLevels(const uint8_t* payload, std::size_t size) {

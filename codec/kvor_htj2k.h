@@ -17,19 +17,19 @@ struct KvorHtj2kSettings {
 };
 
 struct KvorHtj2kStats {
-    int32_t payloadBytes[7] = {};  // header included, for mip 0 to 6
-    uint8_t residualAllZero = 0;
+    int32_t payload_bytes[7] = {};  // header included, for mip 0 to 6
+    uint8_t residual_all_zero = 0;
     std::vector<uint8_t>* reconstruction = nullptr;  // where the decoder's picture goes
 };
 
 // 0, -10 bad arguments, -7 codestream failure.
-int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeHtj2kChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                      uint32_t height, uint16_t channels, uint16_t sampleType, const KvorHtj2kSettings& settings,
                      KvorHtj2kStats* stats);
 
 // Decodes max(1, width >> mip) x max(1, height >> mip) pixels. 0; -6 bad
 // payload; -9 small output; -10 bad sample type; -11 P frame without reference.
-int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeHtj2kChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                      uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType, uint8_t mip,
                      const uint8_t* reference);
 
@@ -38,7 +38,7 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* o
 uint32_t htj2kPartialWord(const KvorHtj2kStats& stats);
 
 // Bytes to read for mip selector 0, 1 or 2 of a chunk.
-uint64_t htj2kBytesForMip(uint32_t partialWord, uint32_t mipSelector, uint64_t chunkSize);
+uint64_t htj2kBytesForMip(uint32_t partial_word, uint32_t mip_selector, uint64_t chunk_size);
 
 // The levels byte of a well-formed payload header, else 0.
 uint8_t htj2kPayloadLevels(const uint8_t* payload, std::size_t size);

@@ -17,16 +17,16 @@ constexpr double kFadeFloorKnee = static_cast<double>(0.002f);
 
 }  // namespace
 
-KvorToneCurve BuildToneCurve(float knee, uint8_t lowCode, uint8_t highCode) {
+KvorToneCurve BuildToneCurve(float knee, uint8_t low_code, uint8_t high_code) {
     KvorToneCurve curve;
     curve.knee = knee;
-    if (!(knee > 0.002f) || lowCode >= 128 || lowCode >= highCode) return curve;
-    curve.fadeOn = 1;
-    curve.lowCode = lowCode;
-    curve.highCode = highCode;
+    if (!(knee > 0.002f) || low_code >= 128 || low_code >= high_code) return curve;
+    curve.fade_on = 1;
+    curve.low_code = low_code;
+    curve.high_code = high_code;
     const double k = knee;
-    curve.lo = lowCode * k / 256.0;
-    curve.hi = highCode * k / 256.0;
+    curve.lo = low_code * k / 256.0;
+    curve.hi = high_code * k / 256.0;
     curve.slope = (k - kFadeFloorKnee) / (curve.hi - curve.lo);
     curve.s1 = curve.slope + 1.0;
     curve.b = kFadeFloorKnee - curve.slope * curve.lo;
@@ -38,7 +38,7 @@ KvorToneCurve BuildToneCurve(float knee, uint8_t lowCode, uint8_t highCode) {
 float ToneForward(const KvorToneCurve& c, float v) {
     const float x = std::fabs(v);
     float y;
-    if (!c.fadeOn) {
+    if (!c.fade_on) {
         y = std::log2(x / c.knee + 1.0f);
     } else {
         const double xd = x;
@@ -58,7 +58,7 @@ float ToneForward(const KvorToneCurve& c, float v) {
 float ToneInverse(const KvorToneCurve& c, float y) {
     const float z = std::fabs(y);
     float x;
-    if (!c.fadeOn) {
+    if (!c.fade_on) {
         x = (std::exp2(z) - 1.0f) * c.knee;
     } else {
         const double zd = z;
@@ -77,7 +77,7 @@ float ToneInverse(const KvorToneCurve& c, float y) {
 
 float LocalScale(const KvorToneCurve& c, float v) {
     const float x = std::fabs(v);
-    if (!c.fadeOn) return x + c.knee;
+    if (!c.fade_on) return x + c.knee;
     const double xd = x;
     double s;
     if (xd <= c.lo) {
@@ -95,9 +95,9 @@ float Htj2kBaseStep(uint8_t quality) {
     return (1.0f - static_cast<float>(q) / 100.0f) * 0.16f + 0.004f;
 }
 
-float Htj2kChannelStep(float baseStep, uint16_t channel, bool colourTransform) {
-    if (!colourTransform || channel == 0) return baseStep;
-    return channel == 3 ? baseStep * 0.125f : baseStep * 0.5f;
+float Htj2kChannelStep(float base_step, uint16_t channel, bool colour_transform) {
+    if (!colour_transform || channel == 0) return base_step;
+    return channel == 3 ? base_step * 0.125f : base_step * 0.5f;
 }
 
 namespace {
@@ -110,25 +110,25 @@ int32_t Quantise(float v, float reciprocal) {
 
 // G(j x W) for j = 0 to 32767, kept per thread for the curve and step it was made for.
 struct LumaTable {
-    float baseStep = -1.0f;
+    float base_step = -1.0f;
     float knee = -1.0f;
-    uint8_t fadeOn = 0, lowCode = 0, highCode = 0;
+    uint8_t fade_on = 0, low_code = 0, high_code = 0;
     std::vector<float> values;
 };
 
-const std::vector<float>& LumaValues(const KvorToneCurve& curve, float baseStep) {
+const std::vector<float>& LumaValues(const KvorToneCurve& curve, float base_step) {
     thread_local LumaTable table;
-    if (table.values.empty() || table.baseStep != baseStep || table.knee != curve.knee ||
-        table.fadeOn != curve.fadeOn || table.lowCode != curve.lowCode || table.highCode != curve.highCode) {
+    if (table.values.empty() || table.base_step != base_step || table.knee != curve.knee ||
+        table.fade_on != curve.fade_on || table.low_code != curve.low_code || table.high_code != curve.high_code) {
         table.values.resize(32768);
         for (int32_t j = 0; j < 32768; ++j) {
-            table.values[j] = ToneInverse(curve, static_cast<float>(j) * baseStep);
+            table.values[j] = ToneInverse(curve, static_cast<float>(j) * base_step);
         }
-        table.baseStep = baseStep;
+        table.base_step = base_step;
         table.knee = curve.knee;
-        table.fadeOn = curve.fadeOn;
-        table.lowCode = curve.lowCode;
-        table.highCode = curve.highCode;
+        table.fade_on = curve.fade_on;
+        table.low_code = curve.low_code;
+        table.high_code = curve.high_code;
     }
     return table.values;
 }
@@ -141,16 +141,16 @@ float LumaFromTable(const std::vector<float>& table, int32_t q) {
 }  // namespace
 
 void MapSamplesToPlanes(const uint8_t* samples, const Htj2kPlaneShape& shape, const KvorToneCurve& curve,
-                        float baseStep, int32_t* planes) {
+                        float base_step, int32_t* planes) {
     const std::size_t pixels = shape.pixels();
     const uint16_t channels = shape.channels;
-    const bool transform = shape.colourTransform && channels >= 3;
+    const bool transform = shape.colour_transform && channels >= 3;
     float reciprocal[4];
-    for (uint16_t c = 0; c < channels; ++c) reciprocal[c] = 1.0f / Htj2kChannelStep(baseStep, c, transform);
+    for (uint16_t c = 0; c < channels; ++c) reciprocal[c] = 1.0f / Htj2kChannelStep(base_step, c, transform);
     for (std::size_t p = 0; p < pixels; ++p) {
         float v[4];
         for (uint16_t c = 0; c < channels; ++c) {
-            const float s = kvorReadSample(samples, p * channels + c, shape.sampleType);
+            const float s = KvorReadSample(samples, p * channels + c, shape.sampleType);
             v[c] = std::isfinite(s) ? s : 0.0f;
         }
         if (transform) {
@@ -158,9 +158,9 @@ void MapSamplesToPlanes(const uint8_t* samples, const Htj2kPlaneShape& shape, co
             float y = r * 0.25f + g * 0.5f + b * 0.25f;
             float co = r * 0.5f - b * 0.5f;
             float cg = g * 0.5f - r * 0.25f - b * 0.25f;
-            const float inverseScale = 1.0f / LocalScale(curve, y);
-            co *= inverseScale;
-            cg *= inverseScale;
+            const float inverse_scale = 1.0f / LocalScale(curve, y);
+            co *= inverse_scale;
+            cg *= inverse_scale;
             y = ToneForward(curve, y);
             v[0] = y;
             v[1] = co;
@@ -173,14 +173,14 @@ void MapSamplesToPlanes(const uint8_t* samples, const Htj2kPlaneShape& shape, co
 }
 
 void ReconstructFromPlanes(const int32_t* planes, const Htj2kPlaneShape& shape, const KvorToneCurve& curve,
-                           float baseStep, uint8_t* samples) {
+                           float base_step, uint8_t* samples) {
     const std::size_t pixels = shape.pixels();
     const uint16_t channels = shape.channels;
-    const bool transform = shape.colourTransform && channels >= 3;
+    const bool transform = shape.colour_transform && channels >= 3;
     float step[4];
-    for (uint16_t c = 0; c < channels; ++c) step[c] = Htj2kChannelStep(baseStep, c, transform);
+    for (uint16_t c = 0; c < channels; ++c) step[c] = Htj2kChannelStep(base_step, c, transform);
     // The table holds exactly G(j x W), so both output types may share it.
-    const std::vector<float>* table = transform ? &LumaValues(curve, baseStep) : nullptr;
+    const std::vector<float>* table = transform ? &LumaValues(curve, base_step) : nullptr;
     constexpr std::size_t kRun = 8;
     float run[kRun * 4];
     for (std::size_t first = 0; first < pixels; first += kRun) {

@@ -24,7 +24,7 @@ struct Band {
     uint32_t width = 0, height = 0;
     int32_t across = 0, down = 0;
     TagTree inclusion{1, 1};
-    TagTree zeroPlanes{1, 1};
+    TagTree zero_planes{1, 1};
 };
 
 Band MakeBand(uint32_t width, uint32_t height) {
@@ -34,7 +34,7 @@ Band MakeBand(uint32_t width, uint32_t height) {
     band.across = static_cast<int32_t>((width + kBlockSide - 1) / kBlockSide);
     band.down = static_cast<int32_t>((height + kBlockSide - 1) / kBlockSide);
     band.inclusion = TagTree(band.across, band.down);
-    band.zeroPlanes = TagTree(band.across, band.down);
+    band.zero_planes = TagTree(band.across, band.down);
     return band;
 }
 
@@ -50,11 +50,11 @@ std::vector<std::vector<Band>> BandsOf(uint32_t width, uint32_t height, uint32_t
     resolutions[0].push_back(MakeBand(widths[levels], heights[levels]));
     for (uint32_t r = 1; r <= levels; ++r) {
         const uint32_t n = levels - r + 1;  // decomposition level of this resolution's detail bands
-        const uint32_t lowW = widths[n], lowH = heights[n];
-        const uint32_t highW = widths[n - 1] / 2, highH = heights[n - 1] / 2;
-        resolutions[r].push_back(MakeBand(highW, lowH));   // HL
-        resolutions[r].push_back(MakeBand(lowW, highH));   // LH
-        resolutions[r].push_back(MakeBand(highW, highH));  // HH
+        const uint32_t low_w = widths[n], low_h = heights[n];
+        const uint32_t high_w = widths[n - 1] / 2, high_h = heights[n - 1] / 2;
+        resolutions[r].push_back(MakeBand(high_w, low_h));   // HL
+        resolutions[r].push_back(MakeBand(low_w, high_h));   // LH
+        resolutions[r].push_back(MakeBand(high_w, high_h));  // HH
     }
     return resolutions;
 }
@@ -68,17 +68,17 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
     if (offsets.empty()) return false;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const uint8_t* sot = codestream + offsets[i];
-        const uint32_t segmentLength = (static_cast<uint32_t>(sot[2]) << 8) | sot[3];
-        const uint32_t tileIndex = (static_cast<uint32_t>(sot[4]) << 8) | sot[5];
+        const uint32_t segment_length = (static_cast<uint32_t>(sot[2]) << 8) | sot[3];
+        const uint32_t tile_index = (static_cast<uint32_t>(sot[4]) << 8) | sot[5];
         const uint64_t psot = ReadBig32(sot + 6);
-        const uint8_t partIndex = sot[10], partCount = sot[11];
+        const uint8_t part_index = sot[10], part_count = sot[11];
         // Tile-parts numbered in order, each below their count (0: unknown);
         // a reduced read may see only the first few of them. Each states its
         // length, as our encoder writes it: the library takes a length of 0
         // ("to the end") as one past the end of the file when it skips the
         // resolutions a reduced read leaves out.
-        if (segmentLength != 10 || tileIndex != 0 || partIndex != i || (partCount != 0 && partCount <= partIndex) ||
-            psot == 0) {
+        if (segment_length != 10 || tile_index != 0 || part_index != i ||
+            (part_count != 0 && part_count <= part_index) || psot == 0) {
             return false;
         }
         const uint64_t end = offsets[i] + psot;
@@ -94,7 +94,7 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
 
 struct Segment {
     uint32_t length = 0;
-    int32_t zeroPlanes = 0;
+    int32_t zero_planes = 0;
     uint32_t band = 0;     // index among the packet's bands
     int32_t x = 0, y = 0;  // the code-block in its band
 };
@@ -111,7 +111,7 @@ bool ReadPacketHeader(PacketBitReader& reader, std::vector<Band>& bands, std::ve
                 if (reader.overrun) return false;
                 if (!included) continue;
                 int32_t threshold = 1;
-                while (!band.zeroPlanes.Decode(reader, x, y, threshold)) {
+                while (!band.zero_planes.Decode(reader, x, y, threshold)) {
                     if (reader.overrun || ++threshold > 40) return false;
                 }
                 // One coding pass only: the codeword "0".
@@ -136,7 +136,7 @@ bool ReadPacketHeader(PacketBitReader& reader, std::vector<Band>& bands, std::ve
 
 // A cleanup segment whose suffix length and zero bit-planes the decoder can take.
 bool SegmentFits(const uint8_t* segment, const Segment& s) {
-    if (s.length < 2 || s.zeroPlanes > kMostZeroPlanes) return false;
+    if (s.length < 2 || s.zero_planes > kMostZeroPlanes) return false;
     const uint32_t suffix = (segment[s.length - 2] & 0x0Fu) + 16u * segment[s.length - 1];
     return suffix >= 2 && suffix <= s.length && suffix <= kLongestCleanupSuffix;
 }
@@ -148,9 +148,9 @@ bool SegmentFits(const uint8_t* segment, const Segment& s) {
 bool QuantisationFits(const uint8_t* body, uint32_t segment, uint32_t levels) {
     const uint32_t bands = 3 * levels + 1;
     if ((body[0] & 0x1Fu) != 0 || segment != 3 + bands) return false;
-    const int32_t guardBits = body[0] >> 5;
+    const int32_t guard_bits = body[0] >> 5;
     for (uint32_t b = 0; b < bands; ++b) {
-        const int32_t bits = guardBits + (body[1 + b] >> 3) - 1;
+        const int32_t bits = guard_bits + (body[1 + b] >> 3) - 1;
         if (bits < 0 || bits > 30) return false;
     }
     return true;
@@ -175,9 +175,9 @@ bool SizeFits(const uint8_t* body, uint32_t segment, const Htj2kLayout& layout) 
 
 bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayout& layout) {
     if (length < 4 || codestream[0] != 0xFF || codestream[1] != 0x4F) return false;
-    bool sawCod = false, sawSize = false;
+    bool saw_cod = false, saw_size = false;
     const uint8_t* quantisation = nullptr;
-    uint32_t quantisationLength = 0;
+    uint32_t quantisation_length = 0;
     uint64_t position = 2;
     while (position + 4 <= length && codestream[position] == 0xFF && codestream[position + 1] != 0x90) {
         const uint8_t marker = codestream[position + 1];
@@ -186,8 +186,8 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         const uint8_t* body = codestream + position + 4;
         switch (marker) {
             case 0x51:  // SIZ
-                if (sawSize || !SizeFits(body, segment, layout)) return false;
-                sawSize = true;
+                if (saw_size || !SizeFits(body, segment, layout)) return false;
+                saw_size = true;
                 break;
             case 0x50:  // CAP: HTJ2K only, as ours says
                 if (segment != 8 || ReadBig32(body) != 0x00020000u) return false;
@@ -197,11 +197,11 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
             case 0x5C:  // QCD
                 if (quantisation != nullptr) return false;
                 quantisation = body;
-                quantisationLength = segment;
+                quantisation_length = segment;
                 break;
             case 0x52: {  // COD
-                if (sawCod || segment < 12) return false;
-                sawCod = true;
+                if (saw_cod || segment < 12) return false;
+                saw_cod = true;
                 const uint8_t style = body[0];
                 const uint32_t layers = (static_cast<uint32_t>(body[2]) << 8) | body[3];
                 const uint8_t levels = body[5];
@@ -224,8 +224,8 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
         }
         position += 2 + segment;
     }
-    return sawSize && sawCod && quantisation != nullptr &&
-           QuantisationFits(quantisation, quantisationLength, layout.levels) && position + 2 <= length &&
+    return saw_size && saw_cod && quantisation != nullptr &&
+           QuantisationFits(quantisation, quantisation_length, layout.levels) && position + 2 <= length &&
            codestream[position] == 0xFF && codestream[position + 1] == 0x90;
 }
 
@@ -243,7 +243,7 @@ std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t l
 }
 
 bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout,
-                       std::vector<uint64_t>* resolutionEnds) {
+                       std::vector<uint64_t>* resolution_ends) {
     std::vector<TilePart> parts;
     if (!TileParts(codestream, length, parts)) return false;
     std::vector<std::vector<std::vector<Band>>> bands(layout.channels);
@@ -257,7 +257,7 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
             while (part < parts.size() && position >= parts[part].end) {
                 if (++part < parts.size()) position = parts[part].data;
             }
-            if (part == parts.size()) return r >= layout.resolutionsNeeded && c == 0;
+            if (part == parts.size()) return r >= layout.resolutions_needed && c == 0;
             const uint64_t end = parts[part].end;
             if (layout.sop && position + 6 <= end && codestream[position] == 0xFF && codestream[position + 1] == 0x91) {
                 position += 6;
@@ -266,7 +266,7 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
             reader.position = static_cast<std::size_t>(position);
             segments.clear();
             if (!ReadPacketHeader(reader, bands[c][r], segments)) return false;
-            position = reader.position + (reader.previousWasFF ? 1u : 0u);
+            position = reader.position + (reader.previous_was_ff ? 1u : 0u);
             if (layout.eph) {
                 if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92)
                     return false;
@@ -278,7 +278,7 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
             }
             if (position > end) return false;
         }
-        if (resolutionEnds) resolutionEnds->push_back(position);
+        if (resolution_ends) resolution_ends->push_back(position);
     }
     return true;
 }
@@ -300,15 +300,15 @@ uint32_t PayloadWord(const uint8_t* at) {
 bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // The tile payload's header: the coder's settings a card decodes.
-bool ReadTileParams(const uint8_t* payload, uint32_t tileW, uint32_t tileH, uint32_t channels, Htj2kTileParams& p) {
+bool ReadTileParams(const uint8_t* payload, uint32_t tile_w, uint32_t tile_h, uint32_t channels, Htj2kTileParams& p) {
     const uint8_t version = payload[4];
     const uint16_t width = static_cast<uint16_t>(payload[10] | payload[11] << 8);
     const uint16_t height = static_cast<uint16_t>(payload[12] | payload[13] << 8);
     const float knee = PayloadFloat(payload + 14), step = PayloadFloat(payload + 18);
     if (std::memcmp(payload, "KHTJ", 4) != 0 || (version != 1 && version != 2) || payload[5] != channels ||
         (channels != 3 && channels != 4) || payload[6] != 1 || payload[8] < 1 || payload[8] > 6 || payload[9] != 1 ||
-        width != tileW || height != tileH || (payload[26] & 1) != 0 || !(knee > 0.0f && knee < 1.0f) ||
-        !(step > 0.0f && step < 1.0f) || tileW < 64 || tileW > 1024 || tileW != tileH || !PowerOfTwo(tileW))
+        width != tile_w || height != tile_h || (payload[26] & 1) != 0 || !(knee > 0.0f && knee < 1.0f) ||
+        !(step > 0.0f && step < 1.0f) || tile_w < 64 || tile_w > 1024 || tile_w != tile_h || !PowerOfTwo(tile_w))
         return false;
     if (version == 2 && !(knee > 0.002f && payload[27] > (payload[26] >> 1))) return false;
     p = {channels, payload[8], step, knee, version, payload[26], payload[27]};
@@ -360,12 +360,12 @@ std::vector<std::vector<SubBand>> SubBandsOf(uint32_t tile, uint32_t levels, int
 }
 
 KvorGpuJobRecord JobOf(const SubBand& band, uint32_t column, uint32_t row, uint32_t c, uint32_t tile,
-                       uint32_t xOffset) {
+                       uint32_t x_offset) {
     KvorGpuJobRecord job;
     const uint32_t width = std::min(kBlockSide, band.side - kBlockSide * column);
     const uint32_t height = std::min(kBlockSide, band.side - kBlockSide * row);
     job.size = height << 16 | width;
-    job.out_offset = column * kBlockSide + (c * tile + band.y0 + row * kBlockSide) * tile + band.x0 + xOffset;
+    job.out_offset = column * kBlockSide + (c * tile + band.y0 + row * kBlockSide) * tile + band.x0 + x_offset;
     job.out_stride = tile;
     job.kmax = static_cast<uint32_t>(band.k);
     return job;
@@ -373,30 +373,30 @@ KvorGpuJobRecord JobOf(const SubBand& band, uint32_t column, uint32_t row, uint3
 
 }  // namespace
 
-uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH, uint32_t channels,
-                           uint32_t payloadPosition, uint32_t xOffset, std::vector<KvorGpuJobRecord>& jobs,
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tile_w, uint32_t tile_h, uint32_t channels,
+                           uint32_t payload_position, uint32_t x_offset, std::vector<KvorGpuJobRecord>& jobs,
                            Htj2kTileParams& params) {
     if (payload == nullptr || size < 120) return 1;
-    if (!ReadTileParams(payload, tileW, tileH, channels, params)) return 2;
+    if (!ReadTileParams(payload, tile_w, tile_h, channels, params)) return 2;
     const uint64_t length = PayloadWord(payload + 22);
     if (56 + length > size) return 7;
     const uint8_t* codestream = payload + 56;
     if (codestream[0] != 0xFF || codestream[1] != 0x4F) return 3;
     Htj2kLayout layout;
-    layout.width = tileW;
-    layout.height = tileH;
+    layout.width = tile_w;
+    layout.height = tile_h;
     layout.channels = static_cast<uint16_t>(channels);
     int32_t guard = 0;
     std::vector<int32_t> exponents;
     if (!ReadHtj2kCodingStyle(codestream, length, layout) || layout.levels != params.levels ||
         !ReadExponents(codestream, length, layout.levels, guard, exponents))
         return 3;
-    std::vector<std::vector<std::vector<SubBand>>> subBands(channels);
+    std::vector<std::vector<std::vector<SubBand>>> sub_bands(channels);
     std::vector<std::vector<std::vector<Band>>> bands(channels);
     for (uint32_t c = 0; c < channels; ++c) {
-        subBands[c] = SubBandsOf(tileW, layout.levels, guard, exponents);
-        bands[c] = BandsOf(tileW, tileH, layout.levels);
-        for (const auto& resolution : subBands[c])
+        sub_bands[c] = SubBandsOf(tile_w, layout.levels, guard, exponents);
+        bands[c] = BandsOf(tile_w, tile_h, layout.levels);
+        for (const auto& resolution : sub_bands[c])
             for (const SubBand& band : resolution)
                 if (band.side < 2 || band.side % 2 != 0) return 6;
     }
@@ -421,26 +421,26 @@ uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW
             reader.position = static_cast<size_t>(position);
             segments.clear();
             if (!ReadPacketHeader(reader, bands[c][r], segments) || segments.size() > 1024) return 4;
-            position = reader.position + (reader.previousWasFF ? 1u : 0u);
+            position = reader.position + (reader.previous_was_ff ? 1u : 0u);
             if (layout.eph) {
                 if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92) return 4;
                 position += 2;
             }
             for (const Segment& s : segments) {
                 if (position > end || s.length > end - position) return 7;
-                SubBand& band = subBands[c][r][s.band];
+                SubBand& band = sub_bands[c][r][s.band];
                 const uint32_t across = (band.side + kBlockSide - 1) / kBlockSide;
                 KvorGpuJobRecord job =
-                    JobOf(band, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), c, tileW, xOffset);
+                    JobOf(band, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), c, tile_w, x_offset);
                 if ((job.size & 0xFFFF) % 2 != 0 || (job.size >> 16) % 2 != 0) return 6;
                 const size_t block = static_cast<size_t>(s.y) * across + static_cast<size_t>(s.x);
                 if (band.included[block]) return 5;
                 band.included[block] = true;
-                if (s.zeroPlanes > kMostZeroPlanes) return 6;
+                if (s.zero_planes > kMostZeroPlanes) return 6;
                 if (!SegmentFits(codestream + position, s)) return 7;
-                job.data_offset = payloadPosition + 56 + static_cast<uint32_t>(position);
+                job.data_offset = payload_position + 56 + static_cast<uint32_t>(position);
                 job.length = s.length;
-                job.missing_msbs = static_cast<uint32_t>(s.zeroPlanes);
+                job.missing_msbs = static_cast<uint32_t>(s.zero_planes);
                 found.push_back(job);
                 position += s.length;
             }
@@ -448,13 +448,13 @@ uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW
     }
     // Code-blocks no packet carried: their coefficients stay 0.
     for (uint32_t c = 0; c < channels; ++c)
-        for (const auto& resolution : subBands[c])
+        for (const auto& resolution : sub_bands[c])
             for (const SubBand& band : resolution) {
                 const uint32_t across = (band.side + kBlockSide - 1) / kBlockSide;
                 for (uint32_t row = 0; row < across; ++row)
                     for (uint32_t column = 0; column < across; ++column)
                         if (!band.included[row * across + column])
-                            found.push_back(JobOf(band, column, row, c, tileW, xOffset));
+                            found.push_back(JobOf(band, column, row, c, tile_w, x_offset));
             }
     jobs.insert(jobs.end(), found.begin(), found.end());
     return 0;

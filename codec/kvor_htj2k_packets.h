@@ -17,7 +17,7 @@ struct Htj2kLayout {
     uint16_t channels = 0;
     uint32_t levels = 0;  // decompositions
     bool sop = false, eph = false;
-    uint32_t resolutionsNeeded = 0;  // packets of resolutions 0 to this - 1 must all be present
+    uint32_t resolutions_needed = 0;  // packets of resolutions 0 to this - 1 must all be present
 };
 
 // The coding style of the main header, when it is one our encoder could have
@@ -33,9 +33,9 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
 std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length);
 
 // True when every tile-part and every packet of the needed resolutions is
-// well formed. resolutionEnds, when given, receives the codestream offset
+// well formed. resolution_ends, when given, receives the codestream offset
 // after the last packet of each resolution read.
 bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLayout& layout,
-                       std::vector<uint64_t>* resolutionEnds = nullptr);
+                       std::vector<uint64_t>* resolution_ends = nullptr);
 
 }  // namespace kvor

@@ -42,10 +42,10 @@ std::optional<std::string> FirstPresentAttribute(const std::map<std::string, std
 bool ContainsWord(std::string_view text, std::string_view word) {
     if (word.empty()) return false;
     for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-        const bool startsClean = at == 0 || !IsWordCharacter(text[at - 1]);
+        const bool starts_clean = at == 0 || !IsWordCharacter(text[at - 1]);
         const size_t end = at + word.size();
-        const bool endsClean = end >= text.size() || !IsWordCharacter(text[end]);
-        if (startsClean && endsClean) return true;
+        const bool ends_clean = end >= text.size() || !IsWordCharacter(text[end]);
+        if (starts_clean && ends_clean) return true;
     }
     return false;
 }
@@ -83,14 +83,14 @@ bool ParseFloatList(std::string_view text, std::vector<float>& out) {
     while (true) {
         while (*at != '\0' && std::isspace(static_cast<unsigned char>(*at))) ++at;
         if (*at == '\0') break;
-        const char* wordEnd = at;
-        while (*wordEnd != '\0' && !std::isspace(static_cast<unsigned char>(*wordEnd))) ++wordEnd;
-        const std::string word(at, wordEnd);
-        char* parsedEnd = nullptr;
-        const double value = std::strtod(word.c_str(), &parsedEnd);
-        if (parsedEnd != word.c_str() + word.size()) return false;
+        const char* word_end = at;
+        while (*word_end != '\0' && !std::isspace(static_cast<unsigned char>(*word_end))) ++word_end;
+        const std::string word(at, word_end);
+        char* parsed_end = nullptr;
+        const double value = std::strtod(word.c_str(), &parsed_end);
+        if (parsed_end != word.c_str() + word.size()) return false;
         out.push_back(static_cast<float>(value));
-        at = wordEnd;
+        at = word_end;
     }
     return !out.empty();
 }
@@ -107,35 +107,35 @@ bool CameraFromMetadata(const std::map<std::string, std::string>& metadata, Kvor
     const std::vector<float> focal =
         NumbersOf(metadata, {"focal", "focalLength", "camera.focalLength", "cameraFocalLength", "FocalLength"});
     if (!focal.empty() && focal[0] > 0) {
-        camera.focalLength = focal[0];
+        camera.focal_length = focal[0];
         found = true;
     }
     const std::vector<float> aperture =
         NumbersOf(metadata, {"aperture", "cameraAperture", "camera.aperture", "horizontalAperture", "filmBackWidth"});
     if (!aperture.empty() && aperture[0] > 0) {
-        camera.horizontalAperture = aperture[0];
-        camera.verticalAperture = aperture.size() > 1 ? aperture[1] : 0.0f;
+        camera.horizontal_aperture = aperture[0];
+        camera.vertical_aperture = aperture.size() > 1 ? aperture[1] : 0.0f;
         found = true;
     }
-    if (camera.horizontalAperture <= 0) {
+    if (camera.horizontal_aperture <= 0) {
         const std::vector<float> window = NumbersOf(metadata, {"screenWindowWidth"});
-        if (!window.empty() && window[0] > 0) camera.horizontalAperture = window[0];
+        if (!window.empty() && window[0] > 0) camera.horizontal_aperture = window[0];
     }
     const std::vector<float> offset = NumbersOf(metadata, {"filmOffset", "screenWindowCenter"});
     if (offset.size() >= 2) {
-        camera.horizontalOffset = offset[0];
-        camera.verticalOffset = offset[1];
+        camera.horizontal_offset = offset[0];
+        camera.vertical_offset = offset[1];
     }
-    const std::vector<float> fStop = NumbersOf(metadata, {"FNumber", "fnumber", "camera.fstop", "aperture.fstop"});
-    if (!fStop.empty() && fStop[0] > 0)
-        camera.fStop = fStop.size() > 1 && fStop[1] > 0 ? fStop[0] / fStop[1] : fStop[0];
+    const std::vector<float> f_stop = NumbersOf(metadata, {"FNumber", "fnumber", "camera.fstop", "aperture.fstop"});
+    if (!f_stop.empty() && f_stop[0] > 0)
+        camera.f_stop = f_stop.size() > 1 && f_stop[1] > 0 ? f_stop[0] / f_stop[1] : f_stop[0];
     const std::vector<float> focus = NumbersOf(metadata, {"focus_distance", "focusDistance", "camera.focusDistance"});
     if (!focus.empty()) camera.focusDistance = focus[0];
-    const std::vector<float> nearClip = NumbersOf(metadata, {"cameraNear", "clipNear", "camera.near", "near"});
-    const std::vector<float> farClip = NumbersOf(metadata, {"cameraFar", "clipFar", "camera.far", "far"});
-    if (!nearClip.empty() && !farClip.empty()) {
-        camera.nearClip = nearClip[0];
-        camera.farClip = farClip[0];
+    const std::vector<float> near_clip = NumbersOf(metadata, {"cameraNear", "clipNear", "camera.near", "near"});
+    const std::vector<float> far_clip = NumbersOf(metadata, {"cameraFar", "clipFar", "camera.far", "far"});
+    if (!near_clip.empty() && !far_clip.empty()) {
+        camera.near_clip = near_clip[0];
+        camera.far_clip = far_clip[0];
     }
     const std::vector<float> aspect = NumbersOf(metadata, {"PixelAspectRatio"});
     if (!aspect.empty() && aspect[0] > 0) camera.pixelAspect = aspect[0];

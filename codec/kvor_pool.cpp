@@ -15,15 +15,15 @@ struct Pool::Job {
     IndexFunction function;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
-    std::atomic<uint32_t> nextWorker{1};
+    std::atomic<uint32_t> next_worker{1};
 
     std::mutex mutex;
-    std::condition_variable helperLeft;
+    std::condition_variable helper_left;
     bool closed = false;  // the caller took the last index: a helper starting now has nothing to do
-    std::size_t helpersIn = 0;
+    std::size_t helpers_in = 0;
     std::exception_ptr error;
 
-    void keepFirstError() {
+    void KeepFirstError() {
         std::lock_guard<std::mutex> lock(mutex);
         if (!error) error = std::current_exception();
     }
@@ -36,8 +36,8 @@ Pool& Pool::instance() {
     return *pool;
 }
 
-Pool::Pool(unsigned hardwareThreads) : hardwareThreads_(hardwareThreads) {
-    const unsigned wanted = hardwareThreads == 0 ? 3u : std::min(hardwareThreads - 1u, 31u);
+Pool::Pool(unsigned hardware_threads) : hardware_threads_(hardware_threads) {
+    const unsigned wanted = hardware_threads == 0 ? 3u : std::min(hardware_threads - 1u, 31u);
     if (wanted == 0) return;
     WorkerPool::Options options;
     options.thread_name = "qj-kvor-band";
@@ -45,11 +45,11 @@ Pool::Pool(unsigned hardwareThreads) : hardwareThreads_(hardwareThreads) {
     options.idle = WorkerPool::Idle::kWorkersStay;
     try {
         workers_ = std::make_unique<WorkerPool>(std::move(options));
-        workerCount_ = workers_->StartWorkers();
+        worker_count_ = workers_->StartWorkers();
     } catch (const std::exception&) {
         // No memory for the pool: every loop runs on its caller.
         workers_.reset();
-        workerCount_ = 0;
+        worker_count_ = 0;
     }
 }
 
@@ -59,9 +59,9 @@ void Pool::parallelFor(std::size_t count, const IndexFunction& function) {
     if (count == 0) {
         return;
     }
-    const std::size_t threads = hardwareThreads_ == 0 ? 4u : hardwareThreads_;
+    const std::size_t threads = hardware_threads_ == 0 ? 4u : hardware_threads_;
     const std::size_t participants = std::min<std::size_t>({threads, count, 32u});
-    if (participants <= 1 || count < 4 || workerCount_ == 0) {
+    if (participants <= 1 || count < 4 || worker_count_ == 0) {
         for (std::size_t i = 0; i < count; ++i) {
             function(i, 0);
         }
@@ -77,11 +77,11 @@ void Pool::parallelFor(std::size_t count, const IndexFunction& function) {
         runIndices(*job, 0);
     } catch (...) {
         job->next.store(count);  // the helpers take no index more
-        job->keepFirstError();
+        job->KeepFirstError();
     }
     std::unique_lock<std::mutex> lock(job->mutex);
     job->closed = true;
-    job->helperLeft.wait(lock, [&] { return job->helpersIn == 0; });
+    job->helper_left.wait(lock, [&] { return job->helpers_in == 0; });
     if (job->error) {
         std::rethrow_exception(job->error);
     }
@@ -93,21 +93,21 @@ void Pool::helperTask(const std::shared_ptr<Job>& job) {
         if (job->closed) {
             return;
         }
-        ++job->helpersIn;
+        ++job->helpers_in;
     }
     try {
         if (job->next.load() < job->count) {
-            runIndices(*job, job->nextWorker.fetch_add(1));
+            runIndices(*job, job->next_worker.fetch_add(1));
         }
     } catch (...) {
         job->next.store(job->count);
-        job->keepFirstError();
+        job->KeepFirstError();
     }
     {
         std::lock_guard<std::mutex> lock(job->mutex);
-        --job->helpersIn;
+        --job->helpers_in;
     }
-    job->helperLeft.notify_all();
+    job->helper_left.notify_all();
 }
 
 void Pool::runIndices(Job& job, uint32_t worker) {

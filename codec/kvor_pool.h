@@ -20,10 +20,10 @@ public:
     // Made on first use and never destroyed; its threads run until the process ends.
     static Pool& instance();
 
-    // Starts max(0, min(hardwareThreads - 1, 31)) workers, 3 when the count is
+    // Starts max(0, min(hardware_threads - 1, 31)) workers, 3 when the count is
     // unknown (0). A thread that cannot start ends the starting: the pool keeps
     // the workers it has, and with none every loop runs on the caller.
-    explicit Pool(unsigned hardwareThreads);
+    explicit Pool(unsigned hardware_threads);
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
     ~Pool();
@@ -34,7 +34,7 @@ public:
     // helper has left.
     void parallelFor(std::size_t count, const IndexFunction& function);
 
-    std::size_t workerCount() const { return workerCount_; }
+    std::size_t WorkerCount() const { return worker_count_; }
 
 private:
     struct Job;
@@ -42,9 +42,9 @@ private:
     static void helperTask(const std::shared_ptr<Job>& job);
     static void runIndices(Job& job, uint32_t worker);
 
-    unsigned hardwareThreads_ = 0;
+    unsigned hardware_threads_ = 0;
     std::unique_ptr<WorkerPool> workers_;
-    std::size_t workerCount_ = 0;
+    std::size_t worker_count_ = 0;
 };
 
 // Does nothing for count 0; otherwise the pool's parallelFor without the worker number.

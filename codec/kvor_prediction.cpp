@@ -16,27 +16,27 @@ float sampleAsFloat(const uint8_t* buffer, size_t index, uint16_t dataType) {
     return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(buffer + index * 2)) : loadFloatLe(buffer + index * 4);
 }
 
-float positiveOr(float value, float fallback) { return value > 0.0f ? value : fallback; }
+float PositiveOr(float value, float fallback) { return value > 0.0f ? value : fallback; }
 
 void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t* mask) {
     const uint32_t W = ref.width;
     const uint32_t H = ref.height;
-    const KvorCamera& C = *ref.currentCamera;
-    const KvorCamera& R = *ref.referenceCamera;
-    const float tolerance = ref.depthTolerance > 0.0001f ? ref.depthTolerance : 0.0001f;
+    const KvorCamera& C = *ref.current_camera;
+    const KvorCamera& R = *ref.reference_camera;
+    const float tolerance = ref.depth_tolerance > 0.0001f ? ref.depth_tolerance : 0.0001f;
     const auto& m = C.matrix;
     const auto& r = R.matrix;
     const size_t n = bytesPerSample(ref.dataType);
     for (uint32_t i = 0; i < W; ++i) {
-        const float z = ref.currentDepth[size_t{a} * W + i];
+        const float z = ref.current_depth[size_t{a} * W + i];
         if (!(z > 0.0f) || !std::isfinite(z)) continue;
-        const float dC = positiveOr(C.horizontalAperture, 1.0f);
-        const float fC = positiveOr(C.focalLength, dC);
-        const float gC = positiveOr(C.verticalAperture, dC);
+        const float d_c = PositiveOr(C.horizontal_aperture, 1.0f);
+        const float f_c = PositiveOr(C.focal_length, d_c);
+        const float g_c = PositiveOr(C.vertical_aperture, d_c);
         const float u = (i + 0.5f) / W;
         const float v = (a + 0.5f) / H;
-        const float xc = ((u - 0.5f) * dC / fC - C.horizontalOffset / fC) * z;
-        const float yc = ((0.5f - v) * gC / fC - C.verticalOffset / fC) * z;
+        const float xc = ((u - 0.5f) * d_c / f_c - C.horizontal_offset / f_c) * z;
+        const float yc = ((0.5f - v) * g_c / f_c - C.vertical_offset / f_c) * z;
         const float zc = -z;
         const float dx = xc - m[12], dy = yc - m[13], dz = zc - m[14];
         const float wx = dx * m[0] + dy * m[1] + dz * m[2];
@@ -46,15 +46,15 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
         if (!(t > 0.000001f)) continue;
         const float xr = wx * r[0] + wy * r[4] + wz * r[8] + r[12];
         const float yr = wx * r[1] + wy * r[5] + wz * r[9] + r[13];
-        const float aR = positiveOr(R.horizontalAperture, 1.0f);
-        const float fR = positiveOr(R.focalLength, aR);
-        const float gR = positiveOr(R.verticalAperture, aR);
-        const float px = ((R.horizontalOffset / fR + xr / t) * fR / aR + 0.5f) * W - 0.5f;
-        const float py = (0.5f - (R.verticalOffset / fR + yr / t) * fR / gR) * H - 0.5f;
+        const float a_r = PositiveOr(R.horizontal_aperture, 1.0f);
+        const float f_r = PositiveOr(R.focal_length, a_r);
+        const float g_r = PositiveOr(R.vertical_aperture, a_r);
+        const float px = ((R.horizontal_offset / f_r + xr / t) * f_r / a_r + 0.5f) * W - 0.5f;
+        const float py = (0.5f - (R.vertical_offset / f_r + yr / t) * f_r / g_r) * H - 0.5f;
         if (!(px >= 0.0f && px <= W - 1.0f && py >= 0.0f && py <= H - 1.0f)) continue;
         const uint32_t nx = static_cast<uint32_t>(std::lround(px));
         const uint32_t ny = static_cast<uint32_t>(std::lround(py));
-        const float e = ref.referenceDepth[size_t{ny} * W + nx];
+        const float e = ref.reference_depth[size_t{ny} * W + nx];
         if (!(e > 0.0f) || !(std::fabs(e - t) <= std::max(t, e) * tolerance)) continue;
         const uint32_t x0 = static_cast<uint32_t>(px), y0 = static_cast<uint32_t>(py);
         const uint32_t x1 = std::min(x0 + 1, W - 1), y1 = std::min(y0 + 1, H - 1);
@@ -86,9 +86,9 @@ KvorTemporalMode kvorPredictFrame(const KvorTemporalRef& ref, std::vector<uint8_
     }
     const size_t pixels = size_t{ref.width} * ref.height;
     const size_t bytes = pixels * ref.channels * bytesPerSample(ref.dataType);
-    const bool reproject = ref.referenceDepth != nullptr && ref.currentDepth != nullptr &&
-                           ref.referenceCamera != nullptr && ref.currentCamera != nullptr &&
-                           ref.referenceCamera->valid != 0 && ref.currentCamera->valid != 0;
+    const bool reproject = ref.reference_depth != nullptr && ref.current_depth != nullptr &&
+                           ref.reference_camera != nullptr && ref.current_camera != nullptr &&
+                           ref.reference_camera->valid != 0 && ref.current_camera->valid != 0;
     if (!reproject) {
         out.assign(ref.pixels, ref.pixels + bytes);
         if (mask != nullptr) mask->assign(pixels, 1);
@@ -96,9 +96,9 @@ KvorTemporalMode kvorPredictFrame(const KvorTemporalRef& ref, std::vector<uint8_
     }
     out.assign(bytes, 0);
     if (mask != nullptr) mask->assign(pixels, 0);
-    uint8_t* maskBytes = mask != nullptr ? mask->data() : nullptr;
+    uint8_t* mask_bytes = mask != nullptr ? mask->data() : nullptr;
     kvorParallelFor(ref.height,
-                    [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), maskBytes); });
+                    [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), mask_bytes); });
     return KvorTemporalMode::Reprojection;
 }
 

@@ -15,15 +15,15 @@ namespace kvor {
 struct KvorCamera {
     uint8_t valid = 0;
     std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // world to camera, row vectors
-    float focalLength = 0.0f;
-    float horizontalAperture = 0.0f;
-    float verticalAperture = 0.0f;
-    float horizontalOffset = 0.0f;
-    float verticalOffset = 0.0f;
-    float fStop = 0.0f;
+    float focal_length = 0.0f;
+    float horizontal_aperture = 0.0f;
+    float vertical_aperture = 0.0f;
+    float horizontal_offset = 0.0f;
+    float vertical_offset = 0.0f;
+    float f_stop = 0.0f;
     float focusDistance = 0.0f;
-    float nearClip = 0.0f;
-    float farClip = 0.0f;
+    float near_clip = 0.0f;
+    float far_clip = 0.0f;
     float pixelAspect = 1.0f;
     double time = 0.0;
     std::string name;
@@ -35,11 +35,11 @@ struct KvorTemporalRef {
     uint16_t channels = 0;
     uint16_t dataType = 0;
     const uint8_t* pixels = nullptr;
-    const float* referenceDepth = nullptr;
-    const float* currentDepth = nullptr;
-    const KvorCamera* referenceCamera = nullptr;
-    const KvorCamera* currentCamera = nullptr;
-    float depthTolerance = 0.0001f;
+    const float* reference_depth = nullptr;
+    const float* current_depth = nullptr;
+    const KvorCamera* reference_camera = nullptr;
+    const KvorCamera* current_camera = nullptr;
+    float depth_tolerance = 0.0001f;
 };
 
 enum class KvorTemporalMode : int32_t { Copy = 0, Reprojection = 1 };

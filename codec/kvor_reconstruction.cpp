@@ -75,21 +75,21 @@ KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& vali
     if (!valid) return camera;
     camera.valid = 1;
     if (matrix) camera.matrix = *matrix;
-    if (focal) camera.focalLength = static_cast<float>(*focal);
+    if (focal) camera.focal_length = static_cast<float>(*focal);
     if (aperture) {
-        camera.horizontalAperture = (*aperture)[0];
-        camera.verticalAperture = (*aperture)[1];
+        camera.horizontal_aperture = (*aperture)[0];
+        camera.vertical_aperture = (*aperture)[1];
     }
     if (const auto offset = attributes.getVec2("cam.film_offset")) {
-        camera.horizontalOffset = (*offset)[0];
-        camera.verticalOffset = (*offset)[1];
+        camera.horizontal_offset = (*offset)[0];
+        camera.vertical_offset = (*offset)[1];
     }
-    if (const auto fStop = attributes.getNumber("cam.fnumber")) camera.fStop = static_cast<float>(*fStop);
+    if (const auto f_stop = attributes.getNumber("cam.fnumber")) camera.f_stop = static_cast<float>(*f_stop);
     if (const auto focus = attributes.getNumber("cam.focus_distance"))
         camera.focusDistance = static_cast<float>(*focus);
     if (const auto clip = attributes.getVec2("cam.near_far")) {
-        camera.nearClip = (*clip)[0];
-        camera.farClip = (*clip)[1];
+        camera.near_clip = (*clip)[0];
+        camera.far_clip = (*clip)[1];
     }
     if (const auto aspect = attributes.getNumber("cam.pixel_aspect")) camera.pixelAspect = static_cast<float>(*aspect);
     if (const auto time = attributes.getNumber("frame.time")) camera.time = *time;
@@ -98,8 +98,8 @@ KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& vali
 
 std::vector<float> ReadDepthPass(KvorReader& reader) {
     for (const KvbxLayerRecord& layer : reader.layers) {
-        const bool depthKind = layer.kind == 2 || ClassifyPass(layer.nameView()) == 2;
-        if (layer.channels != 1 || !depthKind || (layer.dataType != 1 && layer.dataType != 2)) continue;
+        const bool depth_kind = layer.kind == 2 || ClassifyPass(layer.nameView()) == 2;
+        if (layer.channels != 1 || !depth_kind || (layer.dataType != 1 && layer.dataType != 2)) continue;
         std::vector<uint8_t> samples(reader.layerByteSizeFull(layer));
         if (reader.readAov(layer.id, 0, samples) != KvorResult::Ok) return {};
         std::vector<float> plane(samples.size() / layer.sampleBytes());
@@ -140,19 +140,19 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
     recon->dataType = layer->dataType;
     recon->width = reader.header.width;
     recon->height = reader.header.height;
-    recon->camera = KvorCameraFromAttributes(reader.attributes, recon->hasCamera);
+    recon->camera = KvorCameraFromAttributes(reader.attributes, recon->has_camera);
     recon->samples.resize(reader.layerByteSizeFull(*layer));
 
     KvorResult decoded = KvorResult::Ok;
     if (reader.aovHasFlaggedChunks(layer->id)) {
-        const auto referenceName = reader.attributes.getString("temporal.reference");
-        if (!referenceName || referenceName->empty()) {
+        const auto reference_name = reader.attributes.getString("temporal.reference");
+        if (!reference_name || reference_name->empty()) {
             error = path + ": P-frame without a reference name";
             return nullptr;
         }
-        const std::string referencePath =
-            (std::filesystem::path(path).parent_path() / std::string(*referenceName)).string();
-        const auto reference = KvbxReconstruction(referencePath, pass, error, depth + 1);
+        const std::string reference_path =
+            (std::filesystem::path(path).parent_path() / std::string(*reference_name)).string();
+        const auto reference = KvbxReconstruction(reference_path, pass, error, depth + 1);
         if (!reference) return nullptr;
         if (reference->width != recon->width || reference->height != recon->height ||
             reference->channels != recon->channels || reference->dataType != recon->dataType) {
@@ -166,12 +166,12 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
         ref.channels = recon->channels;
         ref.dataType = recon->dataType;
         ref.pixels = reference->samples.data();
-        ref.depthTolerance = 0.02f;
-        if (recon->hasCamera && reference->hasCamera && !recon->depth.empty() && !reference->depth.empty()) {
-            ref.referenceDepth = reference->depth.data();
-            ref.currentDepth = recon->depth.data();
-            ref.referenceCamera = &reference->camera;
-            ref.currentCamera = &recon->camera;
+        ref.depth_tolerance = 0.02f;
+        if (recon->has_camera && reference->has_camera && !recon->depth.empty() && !reference->depth.empty()) {
+            ref.reference_depth = reference->depth.data();
+            ref.current_depth = recon->depth.data();
+            ref.reference_camera = &reference->camera;
+            ref.current_camera = &recon->camera;
         }
         decoded = reader.readAovWithReference(layer->id, 0, recon->samples, true, &ref);
     } else {
@@ -196,8 +196,8 @@ KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path) {
     KvorReader reader;
     if (reader.openFile(path) == KvorResult::Ok) {
         const std::vector<int32_t> visible = VisibleLayerIndices(reader.layers);
-        std::unordered_map<uint32_t, int32_t> positionById;
-        for (size_t j = 0; j < visible.size(); ++j) positionById.emplace(reader.layers[visible[j]].id, int32_t(j));
+        std::unordered_map<uint32_t, int32_t> position_by_id;
+        for (size_t j = 0; j < visible.size(); ++j) position_by_id.emplace(reader.layers[visible[j]].id, int32_t(j));
         result.levels = std::max<int32_t>(reader.header.mipCount, 1);
         for (int32_t level = 0; level < result.levels; ++level) {
             std::vector<int32_t> same(visible.size());
@@ -206,8 +206,8 @@ KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path) {
                 const KvbxLayerRecord& layer = reader.layers[visible[j]];
                 const auto content = reader.contentIdOf(layer.id, static_cast<uint32_t>(level));
                 if (!content || *content == layer.id) continue;
-                const auto found = positionById.find(*content);
-                if (found == positionById.end()) continue;
+                const auto found = position_by_id.find(*content);
+                if (found == position_by_id.end()) continue;
                 const KvbxLayerRecord& other = reader.layers[visible[found->second]];
                 if (other.channels == layer.channels && other.dataType == layer.dataType) same[j] = found->second;
             }

@@ -24,7 +24,7 @@ struct KvbxRecon {
     uint32_t height = 0;
     std::vector<float> depth;  // width x height, or empty
     KvorCamera camera;
-    bool hasCamera = false;
+    bool has_camera = false;
 };
 
 // The pass of the picture at `path`, its prediction resolved through the

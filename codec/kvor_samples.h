@@ -12,28 +12,28 @@
 namespace kvor {
 
 // 2 for half (1), 4 for float (2), 0 for any other sample type.
-inline std::size_t kvorBytesPerSample(uint16_t sampleType) { return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u; }
+inline std::size_t KvorBytesPerSample(uint16_t sampleType) { return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u; }
 
 template <typename T>
-T kvorLoad(const uint8_t* at) {
+T KvorLoad(const uint8_t* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
 template <typename T>
-void kvorStore(uint8_t* at, T value) {
+void KvorStore(uint8_t* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
 // Sample `index` of half (1) or float (2) samples, as a float.
-inline float kvorReadSample(const uint8_t* samples, std::size_t index, uint16_t sampleType) {
-    if (sampleType == 1) return kvorHalfToFloat(kvorLoad<uint16_t>(samples + index * 2));
-    return kvorLoad<float>(samples + index * 4);
+inline float KvorReadSample(const uint8_t* samples, std::size_t index, uint16_t sampleType) {
+    if (sampleType == 1) return kvorHalfToFloat(KvorLoad<uint16_t>(samples + index * 2));
+    return KvorLoad<float>(samples + index * 4);
 }
 
 template <typename T>
-void kvorGrow(std::vector<T>& scratch, std::size_t size) {
+void KvorGrow(std::vector<T>& scratch, std::size_t size) {
     if (scratch.size() < size) scratch.resize(size);
 }
 

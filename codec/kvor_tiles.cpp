@@ -12,7 +12,7 @@ namespace kvor {
 
 namespace {
 
-uint32_t spreadBits(uint32_t value) {
+uint32_t SpreadBits(uint32_t value) {
     uint32_t x = value & 0xFFFF;
     x = (x | (x << 8)) & 0x00FF00FF;
     x = (x | (x << 4)) & 0x0F0F0F0F;
@@ -21,88 +21,88 @@ uint32_t spreadBits(uint32_t value) {
     return x;
 }
 
-KvorResult zstdCompress(std::span<const uint8_t> source, std::vector<uint8_t>& payload, int level) {
-    if (kvorZstdCompress(span<const uint8_t>(source.data(), source.size()), level, payload)) return KvorResult::Ok;
+KvorResult ZstdCompress(std::span<const uint8_t> source, std::vector<uint8_t>& payload, int level) {
+    if (KvorZstdCompress(span<const uint8_t>(source.data(), source.size()), level, payload)) return KvorResult::Ok;
     payload.clear();
     return KvorResult::CompressFailed;
 }
 
-KvorResult zstdDecompress(std::span<const uint8_t> payload, std::vector<uint8_t>& out, size_t expected) {
-    if (kvorZstdContentSize(span<const uint8_t>(payload.data(), payload.size())) != static_cast<int64_t>(expected))
+KvorResult ZstdDecompress(std::span<const uint8_t> payload, std::vector<uint8_t>& out, size_t expected) {
+    if (KvorZstdContentSize(span<const uint8_t>(payload.data(), payload.size())) != static_cast<int64_t>(expected))
         return KvorResult::DecompressFailed;
     out.resize(expected);
-    return kvorZstdDecompressExact(span<const uint8_t>(payload.data(), payload.size()),
+    return KvorZstdDecompressExact(span<const uint8_t>(payload.data(), payload.size()),
                                    span<uint8_t>(out.data(), out.size()))
                ? KvorResult::Ok
                : KvorResult::DecompressFailed;
 }
 
 // How the lossless planar coder cuts a tile: `planes` channel planes of
-// `planeBytes` each, samples of `sampleBytes`.
+// `plane_bytes` each, samples of `sampleBytes`.
 struct PlanarLayout {
     size_t sampleBytes = 0;
     size_t count = 0;
-    size_t planeBytes = 0;
+    size_t plane_bytes = 0;
     size_t planes = 0;
     bool interleaved = false;
 };
 
-PlanarLayout planarLayout(size_t tileBytes, uint16_t dataType, uint16_t channels) {
+PlanarLayout PlanarLayoutOf(size_t tile_bytes, uint16_t dataType, uint16_t channels) {
     const size_t n = bytesPerSample(dataType);
     const size_t e = n == 0 ? 1 : n;
     PlanarLayout layout;
     layout.sampleBytes = n == 0 ? 2 : n;
     layout.planes = channels == 0 ? 1 : channels;
-    layout.count = tileBytes / (e * layout.planes);
-    layout.planeBytes = layout.count * layout.sampleBytes;
-    layout.interleaved = channels >= 2 && n != 0 && tileBytes == layout.count * n * channels;
+    layout.count = tile_bytes / (e * layout.planes);
+    layout.plane_bytes = layout.count * layout.sampleBytes;
+    layout.interleaved = channels >= 2 && n != 0 && tile_bytes == layout.count * n * channels;
     return layout;
 }
 
-bool planeFits(const PlanarLayout& layout, size_t plane, size_t tileBytes) {
-    return (plane + 1) * layout.planeBytes <= tileBytes;
+bool PlaneFits(const PlanarLayout& layout, size_t plane, size_t tile_bytes) {
+    return (plane + 1) * layout.plane_bytes <= tile_bytes;
 }
 
-KvorResult compressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
-                          uint16_t channels, int zstdLevel) {
-    const PlanarLayout layout = planarLayout(tile.size(), dataType, channels);
+KvorResult CompressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
+                          uint16_t channels, int zstd_level) {
+    const PlanarLayout layout = PlanarLayoutOf(tile.size(), dataType, channels);
     std::vector<uint8_t> planar(tile.begin(), tile.end());
     if (layout.interleaved) {
         const size_t n = layout.sampleBytes;
         for (size_t i = 0; i < layout.count; ++i)
             for (size_t c = 0; c < channels; ++c)
-                std::memcpy(&planar[c * layout.planeBytes + i * n], &tile[(i * channels + c) * n], n);
+                std::memcpy(&planar[c * layout.plane_bytes + i * n], &tile[(i * channels + c) * n], n);
     }
     std::vector<uint8_t> shuffled(planar);
-    for (size_t c = 0; c < layout.planes && planeFits(layout, c, tile.size()); ++c) {
-        const size_t start = c * layout.planeBytes;
-        shuffleBytes(std::span<const uint8_t>(&planar[start], layout.planeBytes),
-                     std::span<uint8_t>(&shuffled[start], layout.planeBytes), layout.sampleBytes);
+    for (size_t c = 0; c < layout.planes && PlaneFits(layout, c, tile.size()); ++c) {
+        const size_t start = c * layout.plane_bytes;
+        shuffleBytes(std::span<const uint8_t>(&planar[start], layout.plane_bytes),
+                     std::span<uint8_t>(&shuffled[start], layout.plane_bytes), layout.sampleBytes);
         uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
         for (size_t i = layout.count; i-- > 1;) top[i] = static_cast<uint8_t>(top[i] - top[i - 1]);
     }
-    return zstdCompress(shuffled, payload, zstdLevel);
+    return ZstdCompress(shuffled, payload, zstd_level);
 }
 
-KvorResult decompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+KvorResult DecompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
                             uint16_t channels) {
     std::vector<uint8_t> shuffled;
-    if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
+    if (const KvorResult result = ZstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
         return result;
-    const PlanarLayout layout = planarLayout(tile.size(), dataType, channels);
+    const PlanarLayout layout = PlanarLayoutOf(tile.size(), dataType, channels);
     std::vector<uint8_t> planar(shuffled);
-    for (size_t c = 0; c < layout.planes && planeFits(layout, c, tile.size()); ++c) {
-        const size_t start = c * layout.planeBytes;
+    for (size_t c = 0; c < layout.planes && PlaneFits(layout, c, tile.size()); ++c) {
+        const size_t start = c * layout.plane_bytes;
         uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
         for (size_t i = 1; i < layout.count; ++i) top[i] = static_cast<uint8_t>(top[i] + top[i - 1]);
-        unshuffleBytes(std::span<const uint8_t>(&shuffled[start], layout.planeBytes),
-                       std::span<uint8_t>(&planar[start], layout.planeBytes), layout.sampleBytes);
+        unshuffleBytes(std::span<const uint8_t>(&shuffled[start], layout.plane_bytes),
+                       std::span<uint8_t>(&planar[start], layout.plane_bytes), layout.sampleBytes);
     }
     if (layout.interleaved) {
         const size_t n = layout.sampleBytes;
         for (size_t i = 0; i < layout.count; ++i)
             for (size_t c = 0; c < channels; ++c)
-                std::memcpy(&tile[(i * channels + c) * n], &planar[c * layout.planeBytes + i * n], n);
+                std::memcpy(&tile[(i * channels + c) * n], &planar[c * layout.plane_bytes + i * n], n);
     } else {
         std::memcpy(tile.data(), planar.data(), tile.size());
     }
@@ -111,10 +111,10 @@ KvorResult decompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t>
 
 // Width and height of a wavelet tile given without them: the side of a square
 // tile of these bytes.
-void squareSides(size_t tileBytes, uint16_t dataType, uint16_t channels, uint32_t& width, uint32_t& height) {
+void SquareSides(size_t tile_bytes, uint16_t dataType, uint16_t channels, uint32_t& width, uint32_t& height) {
     if (width != 0 && height != 0) return;
     const size_t n = bytesPerSample(dataType);
-    const size_t samples = tileBytes / ((n == 0 ? 2 : n) * std::max<size_t>(channels, 1));
+    const size_t samples = tile_bytes / ((n == 0 ? 2 : n) * std::max<size_t>(channels, 1));
     uint32_t side = 0;
     while (uint64_t{side + 1} * (side + 1) <= samples) ++side;
     width = height = side;
@@ -122,40 +122,40 @@ void squareSides(size_t tileBytes, uint16_t dataType, uint16_t channels, uint32_
 
 }  // namespace
 
-uint32_t mortonIndex(uint32_t x, uint32_t y) { return spreadBits(x) | (spreadBits(y) << 1); }
+uint32_t MortonIndex(uint32_t x, uint32_t y) { return SpreadBits(x) | (SpreadBits(y) << 1); }
 
 void kvorMortonSwizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
-                       uint32_t bytesPerPixel) {
-    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytesPerPixel == 0) return;
+                       uint32_t bytes_per_pixel) {
+    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytes_per_pixel == 0) return;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            std::memcpy(destination + size_t{mortonIndex(x, y)} * bytesPerPixel,
-                        source + (size_t{y} * width + x) * bytesPerPixel, bytesPerPixel);
+            std::memcpy(destination + size_t{MortonIndex(x, y)} * bytes_per_pixel,
+                        source + (size_t{y} * width + x) * bytes_per_pixel, bytes_per_pixel);
 }
 
 void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
-                         uint32_t bytesPerPixel) {
-    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytesPerPixel == 0) return;
+                         uint32_t bytes_per_pixel) {
+    if (source == nullptr || destination == nullptr || width == 0 || height == 0 || bytes_per_pixel == 0) return;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            std::memcpy(destination + (size_t{y} * width + x) * bytesPerPixel,
-                        source + size_t{mortonIndex(x, y)} * bytesPerPixel, bytesPerPixel);
+            std::memcpy(destination + (size_t{y} * width + x) * bytes_per_pixel,
+                        source + size_t{MortonIndex(x, y)} * bytes_per_pixel, bytes_per_pixel);
 }
 
 namespace {
 
 // Moves the bytes of whole elements between the interleaved order and byte
 // planes; bytes that make no whole element are copied as they are.
-void moveBytePlanes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize,
-                    bool toPlanes) {
+void MoveBytePlanes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size,
+                    bool to_planes) {
     if (source.size() != destination.size() || source.empty()) return;
-    const size_t size = elementSize < 2 ? 1 : elementSize;
+    const size_t size = element_size < 2 ? 1 : element_size;
     const size_t elements = source.size() / size;
     for (size_t i = 0; i < elements && size > 1; ++i)
         for (size_t b = 0; b < size; ++b) {
             const size_t interleaved = i * size + b;
             const size_t planar = b * elements + i;
-            destination[toPlanes ? planar : interleaved] = source[toPlanes ? interleaved : planar];
+            destination[to_planes ? planar : interleaved] = source[to_planes ? interleaved : planar];
         }
     const size_t whole = size > 1 ? elements * size : 0;
     std::memcpy(destination.data() + whole, source.data() + whole, source.size() - whole);
@@ -163,16 +163,16 @@ void moveBytePlanes(std::span<const uint8_t> source, std::span<uint8_t> destinat
 
 }  // namespace
 
-void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
-    moveBytePlanes(source, destination, elementSize, true);
+void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size) {
+    MoveBytePlanes(source, destination, element_size, true);
 }
 
-void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize) {
-    moveBytePlanes(source, destination, elementSize, false);
+void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size) {
+    MoveBytePlanes(source, destination, element_size, false);
 }
 
 KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
-                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstdLevel,
+                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstd_level,
                          float knee) {
     payload.clear();
     if (tile.empty()) return KvorResult::Ok;
@@ -182,18 +182,18 @@ KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vect
         case KvorCoder::ZstdShuffle: {
             std::vector<uint8_t> shuffled(tile.size());
             shuffleBytes(tile, shuffled, n == 0 ? 4 : n);
-            return zstdCompress(shuffled, payload, zstdLevel);
+            return ZstdCompress(shuffled, payload, zstd_level);
         }
-        case KvorCoder::LosslessPlanar: return compressPlanar(tile, payload, dataType, channels, zstdLevel);
+        case KvorCoder::LosslessPlanar: return CompressPlanar(tile, payload, dataType, channels, zstd_level);
         case KvorCoder::Wavelet:
-            squareSides(tile.size(), dataType, channels, width, height);
-            return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+            SquareSides(tile.size(), dataType, channels, width, height);
+            return EncodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstd_level,
                                          knee);
         case KvorCoder::Htj2k:
         case KvorCoder::Bc6h:
             if (width == 0 || height == 0) return KvorResult::InvalidArgument;
             if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-            return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+            return EncodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstd_level,
                                          knee);
     }
     return KvorResult::CompressFailed;
@@ -210,39 +210,39 @@ KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std:
             return KvorResult::Ok;
         case KvorCoder::ZstdShuffle: {
             std::vector<uint8_t> shuffled;
-            if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
+            if (const KvorResult result = ZstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
                 return result;
             unshuffleBytes(shuffled, tile, n == 0 ? 4 : n);
             return KvorResult::Ok;
         }
-        case KvorCoder::LosslessPlanar: return decompressPlanar(payload, tile, dataType, channels);
+        case KvorCoder::LosslessPlanar: return DecompressPlanar(payload, tile, dataType, channels);
         case KvorCoder::Wavelet:
-            squareSides(tile.size(), dataType, channels, width, height);
-            return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+            SquareSides(tile.size(), dataType, channels, width, height);
+            return DecodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
         case KvorCoder::Htj2k:
         case KvorCoder::Bc6h:
             if (width == 0 || height == 0) return KvorResult::InvalidArgument;
             if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-            return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+            return DecodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
     }
     return KvorResult::DecompressFailed;
 }
 
-void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0, uint32_t y0,
+void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixel_bytes, uint32_t x0, uint32_t y0,
                  uint32_t tile, std::vector<uint8_t>& out) {
-    out.assign(size_t{tile} * tile * pixelBytes, 0);
+    out.assign(size_t{tile} * tile * pixel_bytes, 0);
     if (x0 >= width || y0 >= height) return;
-    const uint32_t visibleWidth = std::min(tile, width - x0);
-    const uint32_t visibleHeight = std::min(tile, height - y0);
-    const size_t rowBytes = size_t{tile} * pixelBytes;
-    for (uint32_t r = 0; r < visibleHeight; ++r) {
-        uint8_t* row = out.data() + r * rowBytes;
-        std::memcpy(row, image + ((size_t{y0} + r) * width + x0) * pixelBytes, size_t{visibleWidth} * pixelBytes);
-        for (uint32_t c = visibleWidth; c < tile; ++c)
-            std::memcpy(row + size_t{c} * pixelBytes, row + size_t{visibleWidth - 1} * pixelBytes, pixelBytes);
+    const uint32_t visible_width = std::min(tile, width - x0);
+    const uint32_t visible_height = std::min(tile, height - y0);
+    const size_t row_bytes = size_t{tile} * pixel_bytes;
+    for (uint32_t r = 0; r < visible_height; ++r) {
+        uint8_t* row = out.data() + r * row_bytes;
+        std::memcpy(row, image + ((size_t{y0} + r) * width + x0) * pixel_bytes, size_t{visible_width} * pixel_bytes);
+        for (uint32_t c = visible_width; c < tile; ++c)
+            std::memcpy(row + size_t{c} * pixel_bytes, row + size_t{visible_width - 1} * pixel_bytes, pixel_bytes);
     }
-    for (uint32_t r = visibleHeight; r < tile; ++r)
-        std::memcpy(out.data() + r * rowBytes, out.data() + (visibleHeight - 1) * rowBytes, rowBytes);
+    for (uint32_t r = visible_height; r < tile; ++r)
+        std::memcpy(out.data() + r * row_bytes, out.data() + (visible_height - 1) * row_bytes, row_bytes);
 }
 
 std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t dataType,
@@ -250,20 +250,22 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
     const uint32_t outWidth = std::max<uint32_t>(width >> 1, 1);
     const uint32_t outHeight = std::max<uint32_t>(height >> 1, 1);
     const size_t n = bytesPerSample(dataType);
-    const size_t pixelBytes = n * channels;
-    std::vector<uint8_t> out(size_t{outWidth} * outHeight * pixelBytes, 0);
-    if (n == 0 || width == 0 || height == 0 || image.size() < size_t{width} * height * pixelBytes) return out;
-    const bool pointSampled = kind == 3 || kind == 6 || dataType == 3 || dataType == 4 || dataType == 5;
+    const size_t pixel_bytes = n * channels;
+    std::vector<uint8_t> out(size_t{outWidth} * outHeight * pixel_bytes, 0);
+    if (n == 0 || width == 0 || height == 0 || image.size() < size_t{width} * height * pixel_bytes) return out;
+    const bool point_sampled = kind == 3 || kind == 6 || dataType == 3 || dataType == 4 || dataType == 5;
     kvorParallelFor(outHeight, [&](size_t y) {
         const uint32_t y0 = std::min<uint32_t>(2 * y, height - 1);
         const uint32_t y1 = std::min<uint32_t>(2 * y + 1, height - 1);
         for (uint32_t x = 0; x < outWidth; ++x) {
             const uint32_t x0 = std::min<uint32_t>(2 * x, width - 1);
             const uint32_t x1 = std::min<uint32_t>(2 * x + 1, width - 1);
-            uint8_t* target = &out[(y * outWidth + x) * pixelBytes];
-            const auto pixel = [&](uint32_t px, uint32_t py) { return &image[(size_t{py} * width + px) * pixelBytes]; };
-            if (pointSampled) {
-                std::memcpy(target, pixel(x0, y0), pixelBytes);
+            uint8_t* target = &out[(y * outWidth + x) * pixel_bytes];
+            const auto pixel = [&](uint32_t px, uint32_t py) {
+                return &image[(size_t{py} * width + px) * pixel_bytes];
+            };
+            if (point_sampled) {
+                std::memcpy(target, pixel(x0, y0), pixel_bytes);
                 continue;
             }
             for (size_t c = 0; c < channels; ++c) {

@@ -15,21 +15,21 @@
 namespace kvor {
 
 // Morton (Z) position of tile pixel (x, y): bit k of x to bit 2k, of y to 2k + 1.
-uint32_t mortonIndex(uint32_t x, uint32_t y);
+uint32_t MortonIndex(uint32_t x, uint32_t y);
 
 void kvorMortonSwizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
-                       uint32_t bytesPerPixel);
+                       uint32_t bytes_per_pixel);
 void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height,
-                         uint32_t bytesPerPixel);
+                         uint32_t bytes_per_pixel);
 
-// Byte planes of elements of `elementSize` bytes; trailing bytes that make no
+// Byte planes of elements of `element_size` bytes; trailing bytes that make no
 // whole element are copied as they are. Nothing happens when the spans differ
 // in length or are empty.
-void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize);
-void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize);
+void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size);
+void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size);
 
 KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
-                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstdLevel,
+                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstd_level,
                          float knee);
 
 // Decodes into `tile`, whose size is exactly the chunk's tile byte size.
@@ -39,7 +39,7 @@ KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std:
 // Copies the visible part of the tile at (x0, y0) out of a width x height
 // image into a tile x tile buffer and fills the rest by repeating the last
 // real column and row.
-void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0, uint32_t y0,
+void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixel_bytes, uint32_t x0, uint32_t y0,
                  uint32_t tile, std::vector<uint8_t>& out);
 
 // The next mip level: 2x2 averages of half and float samples, point samples
@@ -48,9 +48,9 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
                                 uint16_t channels, int16_t kind);
 
 // Keeps the first error a group of parallel tile tasks meets.
-inline void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result) {
+inline void StoreFirstError(std::atomic<int32_t>& first_error, KvorResult result) {
     int32_t expected = 0;
-    firstError.compare_exchange_strong(expected, static_cast<int32_t>(result));
+    first_error.compare_exchange_strong(expected, static_cast<int32_t>(result));
 }
 
 // halveImage `times` times; width and height become the last level's.

@@ -48,9 +48,9 @@ uint64_t ContentSize(uint32_t width, uint32_t height, uint32_t channels, uint32_
 // Base step of the quantiser for a clamped quality.
 float BaseStep(uint8_t quality) { return (1.0f - static_cast<float>(quality) / 100.0f) * 0.16f + 0.004f; }
 
-float ChannelWeight(uint16_t channel, bool colourTransform) {
+float ChannelWeight(uint16_t channel, bool colour_transform) {
     if (channel == 3) return 0.125f;
-    if (colourTransform && (channel == 1 || channel == 2)) return 2.0f;
+    if (colour_transform && (channel == 1 || channel == 2)) return 2.0f;
     return 1.0f;
 }
 
@@ -160,7 +160,7 @@ bool UseAvx() { return kvor::kvorSimdEnabled() && kvor::kvorCpuFeatures().avx; }
 // Two dimensions.
 
 void ForwardPlane(float* plane, uint32_t width, uint32_t height, uint32_t levels, std::vector<float>& line) {
-    kvor::kvorGrow(line, 2u * std::max(width, height));
+    kvor::KvorGrow(line, 2u * std::max(width, height));
     float* column = line.data();
     float* temp = line.data() + std::max(width, height);
     uint32_t w = width, h = height;
@@ -179,7 +179,7 @@ void ForwardPlane(float* plane, uint32_t width, uint32_t height, uint32_t levels
 void InversePlane(float* plane, uint32_t width, uint32_t height, uint32_t levels, std::vector<float>& line) {
     const bool avx = UseAvx();
     const std::size_t longest = std::max(width, height);
-    kvor::kvorGrow(line, std::max<std::size_t>(3u * longest, 2u * 8u * height));
+    kvor::KvorGrow(line, std::max<std::size_t>(3u * longest, 2u * 8u * height));
     float* source = line.data();
     float* out = line.data() + longest;
     float* temp = line.data() + 2 * longest;
@@ -223,12 +223,14 @@ float KneeInverse(float v, float knee) {
     return v < 0.0f ? -mapped : mapped;
 }
 
-bool InLowBand(uint32_t x, uint32_t y, uint32_t lowWidth, uint32_t lowHeight) { return x < lowWidth && y < lowHeight; }
+bool InLowBand(uint32_t x, uint32_t y, uint32_t low_width, uint32_t low_height) {
+    return x < low_width && y < low_height;
+}
 
 int16_t Quantise(float v, float step) {
-    const float deadZone = 0.6f * step;
-    if (std::fabs(v) <= deadZone) return 0;
-    const float q = v > 0.0f ? (v - deadZone) / step : (v + deadZone) / step;
+    const float dead_zone = 0.6f * step;
+    if (std::fabs(v) <= dead_zone) return 0;
+    const float q = v > 0.0f ? (v - dead_zone) / step : (v + dead_zone) / step;
     return static_cast<int16_t>(std::clamp(std::round(q), -32767.0f, 32767.0f));
 }
 
@@ -240,64 +242,64 @@ float Dequantise(int16_t q, float step) {
 
 struct Header {
     uint16_t width = 0, height = 0;
-    uint8_t channels = 0, sampleType = 0, levels = 0, quality = 0, colourTransform = 0, version = 0;
+    uint8_t channels = 0, sampleType = 0, levels = 0, quality = 0, colour_transform = 0, version = 0;
     float knee = 0.0f;
 };
 
 void WriteHeader(uint8_t* at, const Header& h) {
     std::memcpy(at, kWaveletMagic, 4);
-    kvor::kvorStore<uint16_t>(at + 4, h.width);
-    kvor::kvorStore<uint16_t>(at + 6, h.height);
+    kvor::KvorStore<uint16_t>(at + 4, h.width);
+    kvor::KvorStore<uint16_t>(at + 6, h.height);
     at[8] = h.channels;
     at[9] = h.sampleType;
     at[10] = h.levels;
     at[11] = h.quality;
-    at[12] = h.colourTransform;
+    at[12] = h.colour_transform;
     at[13] = kVersion;
     at[14] = at[15] = 0;
-    kvor::kvorStore(at + 16, h.knee);
+    kvor::KvorStore(at + 16, h.knee);
 }
 
 Header ReadHeader(const uint8_t* at) {
     Header h;
-    h.width = kvor::kvorLoad<uint16_t>(at + 4);
-    h.height = kvor::kvorLoad<uint16_t>(at + 6);
+    h.width = kvor::KvorLoad<uint16_t>(at + 4);
+    h.height = kvor::KvorLoad<uint16_t>(at + 6);
     h.channels = at[8];
     h.sampleType = at[9];
     h.levels = at[10];
     h.quality = at[11];
-    h.colourTransform = at[12];
+    h.colour_transform = at[12];
     h.version = at[13];
-    h.knee = kvor::kvorLoad<float>(at + 16);
+    h.knee = kvor::KvorLoad<float>(at + 16);
     return h;
 }
 
 }  // namespace
 
-int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeWaveletChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                        uint32_t height, uint16_t channels, uint16_t sampleType, const KvorWaveletSettings& settings) {
     const uint32_t levels = ClampLevels(settings.levels);
-    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
+    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     if (width < 2 || height < 2 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
         sampleBytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 || width % (1u << levels) != 0 ||
-        height % (1u << levels) != 0 || input == nullptr || inputSize < sampleBytes * channels * pixels) {
+        height % (1u << levels) != 0 || input == nullptr || input_size < sampleBytes * channels * pixels) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint8_t quality = ClampQuality(settings.quality);
     const float knee = DefaultKnee(settings.knee);
-    const bool colourTransform = settings.ycocg != 0 && channels >= 3;
+    const bool colour_transform = settings.ycocg != 0 && channels >= 3;
 
     WaveletScratch& scratch = ThreadWaveletScratch();
-    kvor::kvorGrow(scratch.planes, channels * pixels);
+    kvor::KvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
     for (uint64_t p = 0; p < pixels; ++p) {
         for (uint16_t c = 0; c < channels; ++c) {
-            const float v = kvor::kvorReadSample(input, p * channels + c, sampleType);
+            const float v = kvor::KvorReadSample(input, p * channels + c, sampleType);
             planes[c * pixels + p] = std::isfinite(v) ? v : 0.0f;
         }
     }
-    if (colourTransform) {
+    if (colour_transform) {
         float* r = planes;
         float* g = planes + pixels;
         float* b = planes + 2 * pixels;
@@ -313,8 +315,8 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     for (uint64_t i = 0; i < channels * pixels; ++i) planes[i] = KneeForward(planes[i], knee);
     for (uint16_t c = 0; c < channels; ++c) ForwardPlane(planes + c * pixels, width, height, levels, scratch.line);
 
-    const uint64_t contentSize = ContentSize(width, height, channels, levels);
-    kvor::kvorGrow(scratch.content, contentSize);
+    const uint64_t content_size = ContentSize(width, height, channels, levels);
+    kvor::KvorGrow(scratch.content, content_size);
     uint8_t* content = scratch.content.data();
     Header header;
     header.width = static_cast<uint16_t>(width);
@@ -323,56 +325,56 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     header.sampleType = static_cast<uint8_t>(sampleType);
     header.levels = static_cast<uint8_t>(levels);
     header.quality = quality;
-    header.colourTransform = colourTransform ? 1 : 0;
+    header.colour_transform = colour_transform ? 1 : 0;
     header.knee = knee;
     WriteHeader(content, header);
 
     const float base = BaseStep(quality);
-    const uint32_t lowWidth = width >> levels, lowHeight = height >> levels;
+    const uint32_t low_width = width >> levels, low_height = height >> levels;
     uint8_t* at = content + kWaveletHeaderSize;
     for (uint16_t c = 0; c < channels; ++c) {
         const float* plane = planes + c * pixels;
-        for (uint32_t y = 0; y < lowHeight; ++y) {
-            std::memcpy(at, plane + static_cast<std::size_t>(y) * width, lowWidth * sizeof(float));
-            at += lowWidth * sizeof(float);
+        for (uint32_t y = 0; y < low_height; ++y) {
+            std::memcpy(at, plane + static_cast<std::size_t>(y) * width, low_width * sizeof(float));
+            at += low_width * sizeof(float);
         }
-        const float step = ChannelWeight(c, colourTransform) * base;
+        const float step = ChannelWeight(c, colour_transform) * base;
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) {
-                if (InLowBand(x, y, lowWidth, lowHeight)) continue;
-                const float factor = (y >= lowHeight && x >= lowWidth) ? 1.8f : 1.0f;
+                if (InLowBand(x, y, low_width, low_height)) continue;
+                const float factor = (y >= low_height && x >= low_width) ? 1.8f : 1.0f;
                 const int16_t q = Quantise(plane[static_cast<std::size_t>(y) * width + x], step * factor);
                 std::memcpy(at, &q, 2);
                 at += 2;
             }
         }
     }
-    if (!kvor::kvorZstdCompress({content, contentSize}, settings.zstdLevel, output)) {
+    if (!kvor::KvorZstdCompress({content, content_size}, settings.zstd_level, output)) {
         return KvorCode(KvorResult::CompressFailed);
     }
     return KvorCode(KvorResult::Ok);
 }
 
-int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeWaveletChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                        uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType) {
-    const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
-    if (payload == nullptr || payloadSize == 0 || width < 2 || height < 2 || channels < 1 || channels > 4 ||
+    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
+    if (payload == nullptr || payload_size == 0 || width < 2 || height < 2 || channels < 1 || channels > 4 ||
         sampleBytes == 0) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
-    if (output == nullptr || outputSize < sampleBytes * channels * pixels) return KvorCode(KvorResult::BufferTooSmall);
+    if (output == nullptr || output_size < sampleBytes * channels * pixels) return KvorCode(KvorResult::BufferTooSmall);
 
-    const int64_t declared = kvor::kvorZstdContentSize({payload, payloadSize});
+    const int64_t declared = kvor::KvorZstdContentSize({payload, payload_size});
     const uint64_t largest = kWaveletHeaderSize + static_cast<uint64_t>(channels) * 2u *
                                                       (pixels + static_cast<uint64_t>(width / 2) * (height / 2));
     if (declared < static_cast<int64_t>(kWaveletHeaderSize) || static_cast<uint64_t>(declared) > largest) {
         return KvorCode(KvorResult::DecompressFailed);
     }
     WaveletScratch& scratch = ThreadWaveletScratch();
-    kvor::kvorGrow(scratch.content, static_cast<std::size_t>(declared));
+    kvor::KvorGrow(scratch.content, static_cast<std::size_t>(declared));
     uint8_t* content = scratch.content.data();
-    if (!kvor::kvorZstdDecompressExact({payload, payloadSize}, {content, static_cast<std::size_t>(declared)}) ||
+    if (!kvor::KvorZstdDecompressExact({payload, payload_size}, {content, static_cast<std::size_t>(declared)}) ||
         std::memcmp(content, kWaveletMagic, 4) != 0) {
         return KvorCode(KvorResult::DecompressFailed);
     }
@@ -387,26 +389,26 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
         return KvorCode(KvorResult::DecompressFailed);
     }
 
-    const bool colourTransform = header.colourTransform != 0 && channels >= 3;
+    const bool colour_transform = header.colour_transform != 0 && channels >= 3;
     const float base = BaseStep(ClampQuality(header.quality));
-    const uint32_t lowWidth = width >> levels, lowHeight = height >> levels;
-    kvor::kvorGrow(scratch.planes, channels * pixels);
+    const uint32_t low_width = width >> levels, low_height = height >> levels;
+    kvor::KvorGrow(scratch.planes, channels * pixels);
     float* planes = scratch.planes.data();
     const uint8_t* at = content + kWaveletHeaderSize;
     for (uint16_t c = 0; c < channels; ++c) {
         float* plane = planes + c * pixels;
-        for (uint32_t y = 0; y < lowHeight; ++y) {
-            for (uint32_t x = 0; x < lowWidth; ++x, at += 4) {
+        for (uint32_t y = 0; y < low_height; ++y) {
+            for (uint32_t x = 0; x < low_width; ++x, at += 4) {
                 float v;
                 std::memcpy(&v, at, 4);
                 plane[static_cast<std::size_t>(y) * width + x] = std::isfinite(v) ? v : 0.0f;
             }
         }
-        const float step = ChannelWeight(c, colourTransform) * base;
+        const float step = ChannelWeight(c, colour_transform) * base;
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) {
-                if (InLowBand(x, y, lowWidth, lowHeight)) continue;
-                const float factor = (y >= lowHeight && x >= lowWidth) ? 1.8f : 1.0f;
+                if (InLowBand(x, y, low_width, low_height)) continue;
+                const float factor = (y >= low_height && x >= low_width) ? 1.8f : 1.0f;
                 int16_t q;
                 std::memcpy(&q, at, 2);
                 at += 2;
@@ -416,7 +418,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
         InversePlane(plane, width, height, levels, scratch.line);
     }
     for (uint64_t i = 0; i < channels * pixels; ++i) planes[i] = KneeInverse(planes[i], header.knee);
-    if (colourTransform) {
+    if (colour_transform) {
         float* y = planes;
         float* co = planes + pixels;
         float* cg = planes + 2 * pixels;
@@ -430,7 +432,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
         }
     }
     const uint64_t samples = channels * pixels;
-    kvor::kvorGrow(scratch.line, samples);
+    kvor::KvorGrow(scratch.line, samples);
     float* interleaved = scratch.line.data();
     for (uint64_t p = 0; p < pixels; ++p) {
         for (uint16_t c = 0; c < channels; ++c) interleaved[p * channels + c] = planes[c * pixels + p];
@@ -438,7 +440,7 @@ int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t*
     if (sampleType == 2) {
         std::memcpy(output, interleaved, samples * 4);
     } else {
-        kvor::kvorGrow(scratch.halves, samples);
+        kvor::KvorGrow(scratch.halves, samples);
         kvor::kvorFloatsToHalves(interleaved, scratch.halves.data(), samples);
         std::memcpy(output, scratch.halves.data(), samples * 2);
     }

@@ -8,19 +8,19 @@
 #include <vector>
 
 struct KvorWaveletSettings {
-    uint8_t quality = 92;   // 1 to 100 (0 counts as 1)
-    uint8_t levels = 2;     // 1 to 5 (0 counts as 1)
-    uint8_t ycocg = 0;      // the colour transform, with 3 or 4 channels only
-    int32_t zstdLevel = 3;  // clamped to 1..19
-    float knee = 0.002f;    // outside (1e-6, 1) counts as 0.002
+    uint8_t quality = 92;    // 1 to 100 (0 counts as 1)
+    uint8_t levels = 2;      // 1 to 5 (0 counts as 1)
+    uint8_t ycocg = 0;       // the colour transform, with 3 or 4 channels only
+    int32_t zstd_level = 3;  // clamped to 1..19
+    float knee = 0.002f;     // outside (1e-6, 1) counts as 0.002
 };
 
 // 0 with the zstd frame in output; -10 bad arguments (output untouched); -7 zstd failed.
-int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<uint8_t>& output, uint32_t width,
+int encodeWaveletChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                        uint32_t height, uint16_t channels, uint16_t sampleType, const KvorWaveletSettings& settings);
 
 // 0 with the output filled (interleaved, the given sample type); -10 bad
 // arguments, -9 small output, -6 bad payload, -2 payload of an older codec.
 // Nothing is written on failure.
-int decodeWaveletChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* output, std::size_t outputSize,
+int decodeWaveletChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                        uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType);

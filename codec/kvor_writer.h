@@ -23,26 +23,26 @@ public:
     struct Layer {
         KvbxLayerRecord record;
         std::vector<uint8_t> pixels;
-        bool coderExplicit = false;
+        bool coder_explicit = false;
         std::vector<uint8_t> prediction;
         std::vector<uint8_t> reconstruction;
     };
 
-    KvorWriter(uint32_t width, uint32_t height, uint16_t tileSize, uint32_t reservedWord = 0);
+    KvorWriter(uint32_t width, uint32_t height, uint16_t tile_size, uint32_t reserved_word = 0);
 
     uint32_t width;
     uint32_t height;
-    uint16_t tileSize;
-    uint32_t reservedWord;
+    uint16_t tile_size;
+    uint32_t reserved_word;
     uint16_t mipCount = 1;
     uint8_t profile = static_cast<uint8_t>(KvorProfile::PerLayer);
     uint64_t alignment = 0;
     uint8_t quality = 92;
     float knee = 0.002f;
-    float fadeLow = 0.0f;
-    float fadeHigh = 0.0f;
-    uint64_t sharedChunks = 0;
-    uint64_t sharedBytes = 0;
+    float fade_low = 0.0f;
+    float fade_high = 0.0f;
+    uint64_t shared_chunks = 0;
+    uint64_t shared_bytes = 0;
     std::vector<Layer> layers;
     std::array<uint8_t, kCameraBlockSize> cameraBlock{};
     bool cameraBlockPresent = false;
@@ -67,7 +67,7 @@ public:
     KvorResult writeToFile(const std::string& path, std::string* reason = nullptr);
 
 private:
-    KvorResult checkLimits() const;
+    KvorResult CheckLimits() const;
 };
 
 }  // namespace kvor

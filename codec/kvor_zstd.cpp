@@ -6,7 +6,7 @@
 
 namespace kvor {
 
-bool kvorZstdCompress(span<const uint8_t> input, int level, std::vector<uint8_t>& output) {
+bool KvorZstdCompress(span<const uint8_t> input, int level, std::vector<uint8_t>& output) {
     output.resize(ZSTD_compressBound(input.size()));
     const std::size_t written =
         ZSTD_compress(output.data(), output.size(), input.data(), input.size(), std::clamp(level, 1, 19));
@@ -17,7 +17,7 @@ bool kvorZstdCompress(span<const uint8_t> input, int level, std::vector<uint8_t>
     return true;
 }
 
-int64_t kvorZstdContentSize(span<const uint8_t> frame) {
+int64_t KvorZstdContentSize(span<const uint8_t> frame) {
     if (frame.empty()) {
         return -1;
     }
@@ -28,8 +28,8 @@ int64_t kvorZstdContentSize(span<const uint8_t> frame) {
     return static_cast<int64_t>(size);
 }
 
-bool kvorZstdDecompressExact(span<const uint8_t> frame, span<uint8_t> output) {
-    if (kvorZstdContentSize(frame) != static_cast<int64_t>(output.size())) {
+bool KvorZstdDecompressExact(span<const uint8_t> frame, span<uint8_t> output) {
+    if (KvorZstdContentSize(frame) != static_cast<int64_t>(output.size())) {
         return false;
     }
     const std::size_t decoded = ZSTD_decompress(output.data(), output.size(), frame.data(), frame.size());

@@ -12,15 +12,15 @@ namespace kvor {
 
 // The level is clamped to 1..19. The output holds exactly the frame, which
 // records its content size. False when zstd fails (the output then means nothing).
-bool kvorZstdCompress(span<const uint8_t> input, int level, std::vector<uint8_t>& output);
+bool KvorZstdCompress(span<const uint8_t> input, int level, std::vector<uint8_t>& output);
 
 // The frame's declared content size, or -1 when it is unknown or the bytes
 // are not a zstd frame.
-int64_t kvorZstdContentSize(span<const uint8_t> frame);
+int64_t KvorZstdContentSize(span<const uint8_t> frame);
 
 // Decompresses into output only when the frame declares exactly output.size()
 // bytes and decodes to exactly that many. False otherwise (output may then
 // hold partial data).
-bool kvorZstdDecompressExact(span<const uint8_t> frame, span<uint8_t> output);
+bool KvorZstdDecompressExact(span<const uint8_t> frame, span<uint8_t> output);
 
 }  // namespace kvor

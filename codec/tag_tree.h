@@ -13,8 +13,8 @@ struct PacketBitReader {
     std::size_t position = 0;
     std::size_t end = 0;
     uint8_t current = 0;
-    int32_t bitsLeft = 0;
-    bool previousWasFF = false;
+    int32_t bits_left = 0;
+    bool previous_was_ff = false;
     bool overrun = false;  // a read went past `end`
 
     PacketBitReader(const uint8_t* bytes, std::size_t size) : data(bytes), end(size) {}
@@ -28,7 +28,7 @@ public:
     static constexpr int32_t kMaxLevels = 32;
 
     // A tree over a grid of leaves; a side below 1 counts as 1.
-    TagTree(int32_t leafWidth, int32_t leafHeight);
+    TagTree(int32_t leaf_width, int32_t leaf_height);
 
     // True when the value of leaf (x, y) is below `threshold`. Reads bits only
     // as far as needed; false as well when the bits ran out (the reader's
@@ -38,13 +38,13 @@ public:
 private:
     struct Node {
         int32_t value;
-        int32_t lowerBound;
+        int32_t lower_bound;
     };
 
     std::size_t NodeIndex(int32_t level, int32_t x, int32_t y) const;
 
-    std::vector<int32_t> levelWidths_;  // nodes per row, finest level first
-    std::vector<int32_t> levelHeights_;
-    std::vector<std::size_t> levelFirst_;  // index of each level's first node
+    std::vector<int32_t> level_widths_;  // nodes per row, finest level first
+    std::vector<int32_t> level_heights_;
+    std::vector<std::size_t> level_first_;  // index of each level's first node
     std::vector<Node> nodes_;
 };

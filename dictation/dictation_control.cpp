@@ -247,7 +247,7 @@ std::string StartDictationMic() {
         error);
     if (!opened) return error;
     runtime.mic_source = source;
-    WriteDebugLog("[Dictation] listening to the microphone");
+    WriteInfoLog("[Dictation] listening to the microphone");
     return "";
 }
 
@@ -262,7 +262,7 @@ void StopDictationMic() {
         runtime.service->PushAudio(std::move(flush));
     }
     runtime.mic_source = 0;
-    WriteDebugLog("[Dictation] the microphone is closed");
+    WriteInfoLog("[Dictation] the microphone is closed");
 }
 
 void QueueDictationAction(DictationAction action) { Runtime().actions.push_back(std::move(action)); }
@@ -315,7 +315,7 @@ void TakeDictatedPhrases() {
         }
         if (path.empty()) {
             ++TheDraftCounters().unplaced;
-            WriteDebugLog("[Dictation] a phrase found no shot on screen when it began: not kept");
+            WriteInfoLog("[Dictation] a phrase found no shot on screen when it began: not kept");
             continue;
         }
         const int64_t start_ms = wall_now - (steady_now - phrase.start_ns) / 1000000;

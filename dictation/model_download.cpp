@@ -561,7 +561,7 @@ std::string StartDictationModelFetch() {
         },
         DictationThread::LowerCurrentThreadPriority, [] { RequestMainLoopWake(WakeReason::Other); }, 1000);
     if (!started) return "a download is already under way";
-    WriteDebugLog("[Dictation] the user agreed: downloading " + std::to_string(count) + " speech model(s)");
+    WriteInfoLog("[Dictation] the user agreed: downloading " + std::to_string(count) + " speech model(s)");
     return "";
 }
 

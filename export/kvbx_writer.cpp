@@ -25,12 +25,12 @@ std::map<std::string, std::string> TextAttributesOf(const kvor::KvorAttributes& 
 }  // namespace
 
 bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std::string& error) {
-    if (!writer.writer || writer.layersAdded == 0) {
+    if (!writer.writer || writer.layers_added == 0) {
         writer.writer.reset();
         error = "nothing to write";
         return false;
     }
-    writer.writer->attributes.setInt("kvor.layer_count", static_cast<int32_t>(writer.layersAdded));
+    writer.writer->attributes.setInt("kvor.layer_count", static_cast<int32_t>(writer.layers_added));
     std::vector<std::string> made;
     std::string reason;
     const std::string parent = std::filesystem::path(path).parent_path().string();
@@ -41,11 +41,11 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
     }
     const KvorResult result = writer.writer->writeToFile(path, &reason);
     if (result == KvorResult::Ok) {
-        writer.writtenLabels = TextAttributesOf(writer.writer->attributes);
-        writer.referenceLayers.clear();
-        for (const kvor::KvorWrittenLayer& layer : writer.writtenLayers) {
+        writer.written_labels = TextAttributesOf(writer.writer->attributes);
+        writer.reference_layers.clear();
+        for (const kvor::KvorWrittenLayer& layer : writer.written_layers) {
             const std::vector<uint8_t>& samples = writer.writer->reconstructedPixels(layer.index);
-            if (!samples.empty()) writer.referenceLayers[layer.name] = {samples, layer.channels, layer.dataType};
+            if (!samples.empty()) writer.reference_layers[layer.name] = {samples, layer.channels, layer.dataType};
         }
     }
     writer.writer.reset();

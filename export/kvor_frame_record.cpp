@@ -21,11 +21,11 @@ KvorTranscodeJob TakeKvorFrameRecord(kvor::KvorFrameWriter& writer) {
     KvorTranscodeJob record;
     record.width = writer.width;
     record.height = writer.height;
-    record.labels = writer.writtenLabels;
-    record.layers = writer.writtenLayers;
+    record.labels = writer.written_labels;
+    record.layers = writer.written_layers;
     record.colour = ColourOfWriteSettings(writer.settings);
-    record.predicted_layers = writer.predictedLayers;
-    writer.writtenLabels.clear();
-    writer.writtenLayers.clear();
+    record.predicted_layers = writer.predicted_layers;
+    writer.written_labels.clear();
+    writer.written_layers.clear();
     return record;
 }

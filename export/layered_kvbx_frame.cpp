@@ -130,13 +130,13 @@ bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& r
         next.name = std::filesystem::path(path).filename().string();
         next.width = frame.width;
         next.height = frame.height;
-        next.layers = std::move(writer.referenceLayers);
+        next.layers = std::move(writer.reference_layers);
         next.depth = std::move(writer.depth);
         next.camera = writer.camera;
-        next.hasCamera = writer.hasCamera;
-        next.groupPosition = state.group_position;
+        next.has_camera = writer.has_camera;
+        next.group_position = state.group_position;
         state.reference = std::move(next);
-        if (writer.predictedLayers > 0) ++result.predicted_frames;
+        if (writer.predicted_layers > 0) ++result.predicted_frames;
     }
     return true;
 }

@@ -126,7 +126,7 @@ void TranscodeWorker() {
     TranscodeRequest request;
     while (TakeRequest(request)) {
         if (!IsSafeProxySessionId(request.session_id) || HasUnsafeCharacter(request.input)) {
-            WriteDebugLog("[TranscodeWorker] Refused job: input_path or session_id contains unsafe characters.");
+            WriteWarningLog("[TranscodeWorker] Refused job: input_path or session_id contains unsafe characters.");
             std::lock_guard lock(Queue().mutex);
             ++Queue().counts.failed;
             continue;
@@ -155,7 +155,7 @@ void QueueProxyTranscode(int32_t row, const std::string& input, const std::strin
     // A worker that ran dry has ended or is ending; the pool joins it.
     queue.worker_running = queue.worker->Queue(TranscodeWorker);
     queue.counts.running = queue.worker_running;
-    if (!queue.worker_running) WriteDebugLog("[TranscodeWorker] no thread to make proxies on");
+    if (!queue.worker_running) WriteInfoLog("[TranscodeWorker] no thread to make proxies on");
 }
 
 void StopProxyTranscoding() {

@@ -46,10 +46,12 @@ std::string CleanLineText(std::string_view text) {
 
 }  // namespace
 
-void ConsoleStore::AddLine(std::string_view text, bool verbose) { Append(text, verbose, CurrentClockTime()); }
+void ConsoleStore::AddLine(std::string_view text, bool verbose, std::optional<ConsoleLevel> level) {
+    Append(text, verbose, CurrentClockTime(), level);
+}
 
-void ConsoleStore::Append(std::string_view text, bool verbose, std::string time) {
-    ConsoleStoreLine line{CleanLineText(text), verbose, std::move(time)};
+void ConsoleStore::Append(std::string_view text, bool verbose, std::string time, std::optional<ConsoleLevel> level) {
+    ConsoleStoreLine line{CleanLineText(text), verbose, std::move(time), level};
     std::lock_guard<std::mutex> lock(mutex_);
     if (lines_.size() >= kLimit) {
         lines_.pop_front();
@@ -91,7 +93,8 @@ void ConsoleView::AddLinesNow(ConsoleLevel level, std::string_view text) { AddLi
 void ConsoleView::DrainStore(class ConsoleStore& store) {
     ConsoleStoreBatch batch = store.TakeWaiting();
     for (const ConsoleStoreLine& line : batch.lines) {
-        AddLines(ClassifyLogLine(line.text, line.verbose), line.text, line.time);
+        const ConsoleLevel level = line.level && !line.verbose ? *line.level : ClassifyLogLine(line.text, line.verbose);
+        AddLines(level, line.text, line.time);
     }
     // Lines are dropped only when 10000 were waiting, so the view is full here:
     // the report goes last, where the next line cannot push it out unseen.

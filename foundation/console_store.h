@@ -1,11 +1,12 @@
 #pragma once
 // The console's lines. Log lines arrive from any thread in the ConsoleStore, a
 // small locked queue; once per frame the main thread drains it into the
-// ConsoleView, which keeps the lines the console window shows, each with a
-// level found from its words.
+// ConsoleView, which keeps the lines the console window shows, each with the
+// level its writer gave or, where none was given, the one its words say.
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,8 @@ enum class ConsoleLevel : uint8_t {
 struct ConsoleStoreLine {
     std::string text;  // as logged, at most 2048 bytes
     bool verbose = false;
-    std::string time;  // "HH:MM:SS", local time
+    std::string time;                   // "HH:MM:SS", local time
+    std::optional<ConsoleLevel> level;  // given by the writer; empty: found from the words
 };
 
 // What a drain takes out of the store at once.
@@ -40,9 +42,10 @@ struct ConsoleStoreBatch {
 class ConsoleStore {
 public:
     // Stamps the line with the local time of day and appends it.
-    void AddLine(std::string_view text, bool verbose);
+    void AddLine(std::string_view text, bool verbose, std::optional<ConsoleLevel> level = std::nullopt);
     // Appends a stamped line: one trailing CR removed, cut to 2048 bytes.
-    void Append(std::string_view text, bool verbose, std::string time);
+    void Append(std::string_view text, bool verbose, std::string time,
+                std::optional<ConsoleLevel> level = std::nullopt);
     // Takes every waiting line and the dropped count, leaving both empty.
     ConsoleStoreBatch TakeWaiting();
 
@@ -78,7 +81,8 @@ public:
     // Splits the text at line feeds and keeps every piece, empty ones too.
     void AddLines(ConsoleLevel level, std::string_view text, const std::string& time);
     void AddLinesNow(ConsoleLevel level, std::string_view text);
-    // Moves every waiting line of the store here, each with its level, then a
+    // Moves every waiting line of the store here, each with its given level
+    // (verbose lines at Debug; unlevelled ones by ClassifyLogLine), then a
     // warning line when lines were dropped.
     void DrainStore(class ConsoleStore& store);
 
@@ -104,7 +108,8 @@ ConsoleView& TheConsoleView();
 // and unknown values.
 std::string_view ConsoleLevelName(ConsoleLevel level);
 
-// Error, Warning, Info or Debug for one log line, found from its words.
+// Error, Warning, Info or Debug for one log line written without a level,
+// found from its words.
 ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose);
 
 // The maximal runs of ASCII letters and digits, lower-cased.

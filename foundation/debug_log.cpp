@@ -109,17 +109,23 @@ void WriteToFile(LogWriter& writer, const std::string& line) {
 // before main, so no job of any program that writes this log misses it.
 [[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteDebugLog), true);
 
-}  // namespace
-
-void WriteDebugLog(const std::string& line) {
+// `level` empty: the console finds it from the line's words.
+void WriteLogLine(const std::string& line, std::optional<ConsoleLevel> level) {
     LogWriter& writer = Writer();
     std::lock_guard<std::mutex> lock(writer.mutex);
     if (!writer.opened) OpenLogFile(writer);
     std::cout << line << '\n';
     writer.unflushed = true;
-    ConsoleStore().AddLine(line, t_verbose_mark);
+    ConsoleStore().AddLine(line, t_verbose_mark, level);
     if (writer.stream.good()) WriteToFile(writer, line);
 }
+
+}  // namespace
+
+void WriteDebugLog(const std::string& line) { WriteLogLine(line, std::nullopt); }
+void WriteErrorLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Error); }
+void WriteWarningLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Warning); }
+void WriteInfoLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Info); }
 
 void WriteVerboseLog(const std::string& line) {
     if (!IsVerboseLogging()) return;

@@ -15,7 +15,15 @@ using LogSink = std::function<void(const std::string& line)>;
 // Writes one finished line (the caller puts its bracketed tag first; no
 // trailing newline). Safe from any thread; never call it from code that the
 // writer itself reaches (console store, profile folder): its lock is not recursive.
+// The console finds this line's level from its words: a line whose text comes
+// from elsewhere (a library's reason, a path) takes the level its words say.
 void WriteDebugLog(const std::string& line);
+
+// The same for a line whose level its caller knows: the console shows it
+// at that level, whatever its words.
+void WriteErrorLog(const std::string& line);
+void WriteWarningLog(const std::string& line);
+void WriteInfoLog(const std::string& line);
 
 // Writes the line, marked as verbose for the console, only when
 // IsVerboseLogging() answers true.

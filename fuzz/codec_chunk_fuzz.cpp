@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t sampleType = static_cast<uint16_t>(1 + data[4] % 2);
     const uint8_t mip = data[5] % 4;
     const uint8_t* payload = data + 6;
-    const size_t payloadSize = size - 6;
+    const size_t payload_size = size - 6;
 
     const uint32_t outWidth = coder == 1 ? std::max(1u, width >> mip) : width;
     const uint32_t outHeight = coder == 1 ? std::max(1u, height >> mip) : height;
@@ -46,18 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int result = 0;
     switch (coder) {
         case 0:
-            result = decodeWaveletChunk(payload, payloadSize, output.data(), output.size(), width, height, channels,
+            result = decodeWaveletChunk(payload, payload_size, output.data(), output.size(), width, height, channels,
                                         sampleType);
             break;
         case 1: {
             // A P frame's reference, at the output size: mid-grey halves or floats.
             std::vector<uint8_t> reference(output.size(), 0x34);
-            result = decodeHtj2kChunk(payload, payloadSize, output.data(), output.size(), width, height, channels,
+            result = decodeHtj2kChunk(payload, payload_size, output.data(), output.size(), width, height, channels,
                                       sampleType, mip, (data[5] & 0x80) ? reference.data() : nullptr);
             break;
         }
         default:
-            result = decodeBC6HChunk(payload, payloadSize, output.data(), output.size(), width, height,
+            result = decodeBC6HChunk(payload, payload_size, output.data(), output.size(), width, height,
                                      channels < 3 ? 3u : channels);
             break;
     }

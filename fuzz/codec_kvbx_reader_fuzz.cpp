@@ -24,11 +24,11 @@ void ReadEverything(kvor::KvorReader& reader) {
             if (bytes > kMaxLevelBytes) continue;
             std::vector<uint8_t> out(bytes);
             (void)reader.readAov(layer.id, mip, out);
-            const uint32_t tile = reader.header.tileWidth;
-            const uint64_t tiles = uint64_t{kvor::tilesAlong(kvor::levelSide(reader.header.width, mip), tile)} *
-                                   kvor::tilesAlong(kvor::levelSide(reader.header.height, mip), tile);
-            if (tiles * tile * tile * layer.pixelBytes() <= kMaxLevelBytes) {
-                std::vector<uint8_t> tiled(tiles * tile * tile * layer.pixelBytes());
+            const uint32_t tile = reader.header.tile_width;
+            const uint64_t tiles = uint64_t{kvor::TilesAlong(kvor::levelSide(reader.header.width, mip), tile)} *
+                                   kvor::TilesAlong(kvor::levelSide(reader.header.height, mip), tile);
+            if (tiles * tile * tile * layer.PixelBytes() <= kMaxLevelBytes) {
+                std::vector<uint8_t> tiled(tiles * tile * tile * layer.PixelBytes());
                 (void)reader.readAov(layer.id, mip, tiled, false);
             }
             std::vector<uint8_t> blocks(reader.bc6hByteSize(mip) <= kMaxLevelBytes ? reader.bc6hByteSize(mip) : 0);

@@ -14,7 +14,7 @@ bool InstallCrashHandler(const std::string& profile_folder, const std::string& v
     setup.flush = flush;
     std::string error;
     if (InstallFatalSignalHandlers(setup, error)) return true;
-    WriteDebugLog("[Crash] no crash handler: " + error);
+    WriteErrorLog("[Crash] no crash handler: " + error);
     return false;
 }
 

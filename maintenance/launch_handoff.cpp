@@ -113,8 +113,8 @@ PlaceWait WaitForPlace(const std::vector<std::string>& paths, const std::vector<
 }
 
 void LogForwarded(std::size_t files, const Result& answer) {
-    WriteDebugLog("[Instance] forwarded " + std::to_string(files) + " file(s) to the running player (" +
-                  std::to_string(answer.added) + " added, " + std::to_string(answer.ignored) + " ignored)");
+    WriteInfoLog("[Instance] forwarded " + std::to_string(files) + " file(s) to the running player (" +
+                 std::to_string(answer.added) + " added, " + std::to_string(answer.ignored) + " ignored)");
     FlushDebugLog();
 }
 
@@ -177,7 +177,7 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
 
     const InstanceNameSuffix suffix = ReadInstanceNameSuffix(std::getenv("QJ_INSTANCE_NAME_SUFFIX"));
     if (suffix.given && !suffix.valid)
-        WriteDebugLog(
+        WriteWarningLog(
             "[Instance] QJ_INSTANCE_NAME_SUFFIX refused (1 to 32 of A-Z a-z 0-9 _ -): this player runs alone");
     if (!TakesPartInHandOff(request, suffix)) return false;
 
@@ -243,8 +243,8 @@ void CollectFilesForCloseHandOff(std::vector<std::vector<std::string>> not_opene
     for (auto& batch : state.server.BeginClosing()) state.close_hand_off.push_back(std::move(batch));
     const std::size_t count = FlattenUniqueFiles(state.close_hand_off).size();
     if (count > 0)
-        WriteDebugLog("[Instance] closing: " + std::to_string(count) +
-                      " file(s) received and not opened yet go to a new player once the place is given up");
+        WriteInfoLog("[Instance] closing: " + std::to_string(count) +
+                     " file(s) received and not opened yet go to a new player once the place is given up");
 }
 
 std::vector<std::string> CloseSingleInstance() {

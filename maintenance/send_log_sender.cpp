@@ -218,8 +218,8 @@ void SendLogSender::StopWithin(int32_t timeout_ms) {
         worker_.Join();
         return;
     }
-    WriteDebugLog("[SendLog] the upload still running after " + std::to_string(timeout_ms) +
-                  " ms is left to end on its own");
+    WriteInfoLog("[SendLog] the upload still running after " + std::to_string(timeout_ms) +
+                 " ms is left to end on its own");
     worker_.Detach();
 }
 

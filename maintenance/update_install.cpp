@@ -507,13 +507,13 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
         const std::string folder = EnsureUpdatesFolder(error);
         if (folder.empty() || !WaiterCopyIsOurs(download.waiter_copy, OwnWaiter()) ||
             !MatchesManifest(download.archive_path, check.manifest)) {
-            WriteDebugLog("[Update] the update is not installed: its files changed after the download");
+            WriteInfoLog("[Update] the update is not installed: its files changed after the download");
         } else {
             started = StartWaiterCopy(download, check, folder, plan, one_click.review_unsaved_at_request,
                                       pending_files.size());
         }
     } else {
-        WriteDebugLog("[Update] the waiter did not start: the installer is not ready");
+        WriteInfoLog("[Update] the waiter did not start: the installer is not ready");
     }
     if (plan.reopen && !started) {
         int pid = 0;

@@ -101,7 +101,7 @@ AfterUpdateRestoreState& AfterUpdateRestore() {
 
 bool ReopenedAfterUpdate() {
     if (!AfterUpdateRestore().restore) return false;
-    WriteDebugLog("[Update] reopened after the update: the last session is restored without asking");
+    WriteInfoLog("[Update] reopened after the update: the last session is restored without asking");
     return true;
 }
 

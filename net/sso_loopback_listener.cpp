@@ -255,8 +255,8 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
     while (listener.running_) {
         if (listener.WindowPassed()) {
             listener.status_ = SsoListenerStatus::ClosedWithoutAnswer;
-            WriteDebugLog("[SSO] sign-in listener closed: no answer within its " +
-                          std::to_string(static_cast<long long>(listener.window_)) + " s window");
+            WriteInfoLog("[SSO] sign-in listener closed: no answer within its " +
+                         std::to_string(static_cast<long long>(listener.window_)) + " s window");
             break;
         }
         pollfd ready{listener.socket_, POLLIN, 0};

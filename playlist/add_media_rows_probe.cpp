@@ -46,8 +46,8 @@ bool& QueueGoingOut() {
 void LogQueueGoingOut(int32_t sent, std::size_t queued) {
     if (sent == 0 || QueueGoingOut()) return;
     QueueGoingOut() = true;
-    WriteDebugLog("[ClipProbe] the rows' probes go out: " + std::to_string(sent) + " sent, " + std::to_string(queued) +
-                  " still queued");
+    WriteInfoLog("[ClipProbe] the rows' probes go out: " + std::to_string(sent) + " sent, " + std::to_string(queued) +
+                 " still queued");
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ void PlaylistManager::AutoSave() {
     try {
         WriteAutoSaveText(*this, text);
     } catch (const std::exception& error) {
-        WriteDebugLog("[AutoSave] Failed to write " + autosave_path + ": " + error.what());
+        WriteErrorLog("[AutoSave] Failed to write " + autosave_path + ": " + error.what());
     } catch (...) {
-        WriteDebugLog("[AutoSave] Failed to write " + autosave_path + " (unknown error)");
+        WriteErrorLog("[AutoSave] Failed to write " + autosave_path + " (unknown error)");
     }
 }
 
@@ -131,6 +131,6 @@ void PlaylistManager::AutoSaveTick(bool force) {
     try {
         WriteAutoSaveText(*this, text);
     } catch (...) {
-        WriteDebugLog("[AutoSave] Failed to write " + autosave_path + " (deferred write)");
+        WriteErrorLog("[AutoSave] Failed to write " + autosave_path + " (deferred write)");
     }
 }

@@ -154,8 +154,8 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
     if (written > 0) {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        WriteDebugLog("[ThumbCache] " + std::to_string(written) + " row file(s) written, " +
-                      std::to_string(writes.unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
+        WriteInfoLog("[ThumbCache] " + std::to_string(written) + " row file(s) written, " +
+                     std::to_string(writes.unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
     }
     PruneRowFilesFrom(writes.folder, writes.row_count);
     return written;

@@ -35,7 +35,7 @@ int CheckSessionPeerIdentity(int preverified, X509_STORE_CTX* store) {
     if (preverified == 0) {
         const int code = X509_STORE_CTX_get_error(store);
         const char* text = X509_verify_cert_error_string(code);
-        WriteDebugLog("[TLS ERROR] Certificate verification failed at depth " +
+        WriteErrorLog("[TLS ERROR] Certificate verification failed at depth " +
                       std::to_string(X509_STORE_CTX_get_error_depth(store)) + ": " + (text ? text : "unknown") +
                       " (code " + std::to_string(code) + ")");
     }
@@ -89,7 +89,7 @@ std::shared_ptr<asio::ssl::context> CreatePinnedClientContext(const std::string&
         if (X509_STORE_CTX_get_error_depth(store) > 0) return true;
         const std::string seen = CertificateFingerprint(X509_STORE_CTX_get_current_cert(store));
         if (!seen.empty() && seen == pin) return true;
-        WriteDebugLog("[TLS ERROR] the session host's certificate fingerprint " + seen + " is not the invitation's " +
+        WriteErrorLog("[TLS ERROR] the session host's certificate fingerprint " + seen + " is not the invitation's " +
                       pin + "; connection refused");
         if (refused) refused(FingerprintMismatchText());
         return false;
@@ -133,7 +133,7 @@ std::shared_ptr<asio::ssl::context> CreateTlsClientContext(const std::string& ho
     SSL_CTX* native = context->native_handle();
     const std::string refusal = SetExpectedIdentity(SSL_CTX_get0_param(native), host);
     if (!refusal.empty()) {
-        WriteDebugLog("[TLS ERROR] " + refusal + "; connection refused");
+        WriteErrorLog("[TLS ERROR] " + refusal + "; connection refused");
         if (error != nullptr) *error = refusal;
         return nullptr;
     }

@@ -63,14 +63,14 @@ public:
     bool Connect(const std::string& url, const std::string& host, std::string& error) override {
         Stop();
         if (!PrepareTls(url, host, error)) {
-            WriteDebugLog("SyncClient connect error: " + error);
+            WriteErrorLog("SyncClient connect error: " + error);
             return false;
         }
         websocketpp::lib::error_code ec;
         auto connection = endpoint_.get_connection(url, ec);
         if (ec) {
             error = ec.message();
-            WriteDebugLog("SyncClient connect error: " + error);
+            WriteErrorLog("SyncClient connect error: " + error);
             return false;
         }
         connection_ = connection->get_handle();

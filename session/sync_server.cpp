@@ -119,7 +119,7 @@ bool SyncServer::Impl::ValidateHandshake(Endpoint& endpoint, Handle handle) {
     connection->set_status(websocketpp::http::status_code::forbidden);
     const int64_t n = ++refused_handshakes;
     if (IsPowerOfTen(n))
-        WriteDebugLog(
+        WriteWarningLog(
             "[Session] WebSocket handshake refused: it carried an Origin (a web page, not a player); "
             "refused handshakes so far: " +
             std::to_string(n));
@@ -170,7 +170,7 @@ void SyncServer::Impl::OnOpen(Endpoint& endpoint, Handle handle) {
 void SyncServer::Impl::CloseSilentConnection(Endpoint& endpoint, Handle handle) {
     const int64_t n = ++silent_closed;
     if (IsPowerOfTen(n))
-        WriteDebugLog(
+        WriteInfoLog(
             "[Session] a connection that sent nothing gave its seat to a newcomer; silent connections "
             "closed so far: " +
             std::to_string(n));

@@ -25,7 +25,7 @@ void LogFailure(const std::string& path, const FileReplaceResult& result) {
             WriteDebugLog("[Session] Could not open " + result.temporary_path + " for writing");
             break;
         case FileReplaceFailure::WriteTemporary:
-            WriteDebugLog("[Session] Write failed for " + result.temporary_path + ": " + result.error);
+            WriteErrorLog("[Session] Write failed for " + result.temporary_path + ": " + result.error);
             break;
         case FileReplaceFailure::ReplaceTarget:
             WriteDebugLog("[Session] Could not replace " + path + ": " + result.error);
@@ -44,7 +44,7 @@ std::string SerializeSettingsDocument(const nlohmann::json& document) {
     }
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) {
-        WriteDebugLog(
+        WriteInfoLog(
             "[Session] Some names or texts are not valid UTF-8; they are saved with "
             "U+FFFD in place of the bytes that do not read.");
     }

@@ -98,9 +98,9 @@ LastSessionRestoreResult RestoreRows(const nlohmann::json& last_session, const L
     DeferProbesOtherThan(result.row, hooks);
     result.playhead = detail::SavedPlayhead(last_session);
     RestoreRowExtras(last_session, pairs, hooks);
-    WriteDebugLog("[Session] resumed: " + std::to_string(detail::RowCount(hooks)) + " row(s), row " +
-                  std::to_string(result.row) + " opened, " + std::to_string(DeferredProbeList().size()) +
-                  " probed after its first picture");
+    WriteInfoLog("[Session] resumed: " + std::to_string(detail::RowCount(hooks)) + " row(s), row " +
+                 std::to_string(result.row) + " opened, " + std::to_string(DeferredProbeList().size()) +
+                 " probed after its first picture");
     return result;
 }
 

@@ -77,8 +77,8 @@ LastSessionRestoreResult ProgressiveSessionRestore::Finish() {
     result.row = detail::RowOfCurrentEntry(last_session_, pairs_);
     RestoreRowExtras(last_session_, pairs_, hooks_);
     result.playhead = detail::SavedPlayhead(last_session_);
-    WriteDebugLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " + std::to_string(result.row) +
-                  " opened, row by row");
+    WriteInfoLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " + std::to_string(result.row) +
+                 " opened, row by row");
     return result;
 }
 

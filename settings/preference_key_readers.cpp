@@ -146,7 +146,7 @@ void ReadSlowDecodeTierKeys(const nlohmann::json& settings) {
     }
     Preferences().slow_decode_tier = kSlowDecodeOff;
     if (mode != kSlowDecodeOff)
-        WriteDebugLog("[SlowDecode] a profile of an earlier version said \"auto\": Off now (one-time migration)");
+        WriteInfoLog("[SlowDecode] a profile of an earlier version said \"auto\": Off now (one-time migration)");
 }
 
 void WriteSlowDecodeTierKeys(nlohmann::json& settings) {

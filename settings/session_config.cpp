@@ -59,7 +59,7 @@ const std::string& SavedByVersion() { return Preferences().saved_by_version; }
 void LoadSessionConfig() {
     const std::string path = SessionConfigPath();
     if (path.empty()) {
-        WriteDebugLog("[Session] The settings cannot be read: no profile folder -- starting with defaults.");
+        WriteWarningLog("[Session] The settings cannot be read: no profile folder -- starting with defaults.");
         return;
     }
 

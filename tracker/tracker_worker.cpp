@@ -104,8 +104,8 @@ bool TrackerWorker::Stop(const std::function<void()>& interrupt, std::chrono::mi
     const bool ended = jobs_->Close(patience);
     if (!ended) {
         // It holds its own share of the state and ends when its request does.
-        WriteDebugLog("[Tracker] a request still running after " + std::to_string(patience.count()) +
-                      " ms is left to end on its own");
+        WriteInfoLog("[Tracker] a request still running after " + std::to_string(patience.count()) +
+                     " ms is left to end on its own");
         jobs_->Detach();
     }
     jobs_.reset();

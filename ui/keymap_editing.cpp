@@ -67,9 +67,9 @@ bool ResetKeymapKeepingCopy(const std::string& keymap_path, std::string& why) {
             why = "the copy could not be written: " + copy.error;
             return false;
         }
-        WriteDebugLog("[Keymap] reset to the defaults; the previous mapping is kept as keymap.json.before-reset");
+        WriteInfoLog("[Keymap] reset to the defaults; the previous mapping is kept as keymap.json.before-reset");
     } else {
-        WriteDebugLog("[Keymap] reset to the defaults");
+        WriteInfoLog("[Keymap] reset to the defaults");
     }
     if (!ResetKeymapToDefaults()) {
         why = "the keymap file could not be written";

@@ -64,7 +64,7 @@ bool MatchShotName(const NamingRules& rules, const std::string& name, RegexGroup
     const int32_t compiles_before = cache.compile_count;
     const NamingRegex* regex = cache.Get(rules.regex);
     if (regex == nullptr) {
-        if (cache.compile_count != compiles_before) WriteDebugLog("[Playlist] Shot-name regex failed: " + cache.error);
+        if (cache.compile_count != compiles_before) WriteErrorLog("[Playlist] Shot-name regex failed: " + cache.error);
         return false;
     }
     std::string error;
@@ -72,7 +72,7 @@ bool MatchShotName(const NamingRules& rules, const std::string& name, RegexGroup
         // A search that hit its effort limits is reported once per pattern; its rows go by display name.
         if (!error.empty() && !cache.search_error_reported) {
             cache.search_error_reported = true;
-            WriteDebugLog("[Playlist] Shot-name regex failed: " + error);
+            WriteErrorLog("[Playlist] Shot-name regex failed: " + error);
         }
         return false;
     }

@@ -222,7 +222,7 @@ void Scanner::Tick(const TickInputs& inputs) {
     if (finished) FileResult(finished, listed);
     if (timed_out_ != reported_timed_out_) {
         reported_timed_out_ = timed_out_;
-        WriteDebugLog("[Versions] a folder did not answer in time: its shot shows the versions it has");
+        WriteInfoLog("[Versions] a folder did not answer in time: its shot shows the versions it has");
     }
 }
 

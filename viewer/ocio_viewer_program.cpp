@@ -122,7 +122,7 @@ uint32_t CompileOcioVariant(const OcioGpuProgram& ocio, const ViewerProgramFacts
     if (text.empty()) return 0;
     const uint32_t program = CompileGlProgram(ocio.vertex_text, text, ViewerCdlAvailable(), {});
     if (program == 0) {
-        WriteDebugLog("[OCIO] a lean variant of the view's program was refused: the full one draws those pictures");
+        WriteWarningLog("[OCIO] a lean variant of the view's program was refused: the full one draws those pictures");
         return 0;
     }
     BindLutSamplers(program, ocio.luts);

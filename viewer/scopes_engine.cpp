@@ -94,7 +94,7 @@ void ScopesEngine::WarmReadback() {
     }
     ReleaseGl();
     saved.Restore();
-    WriteDebugLog("[Scopes] the read-back copy was readied ahead");
+    WriteInfoLog("[Scopes] the read-back copy was readied ahead");
 }
 
 void ScopesEngine::CollectOpeningReadback() {
@@ -188,7 +188,7 @@ bool ScopesEngine::StartWorker() {
                                      [this](const std::atomic<bool>& stop_asked, size_t) { WorkerLoop(stop_asked); });
     if (worker_) return true;
     // A refused start leaves the scopes off until they are switched on again.
-    if (!start_failed_logged_) WriteDebugLog("[Scopes] worker not started: no thread could start");
+    if (!start_failed_logged_) WriteInfoLog("[Scopes] worker not started: no thread could start");
     start_failed_logged_ = true;
     enabled_ = false;
     return false;

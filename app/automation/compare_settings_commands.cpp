@@ -126,7 +126,7 @@ std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
     const bool held = TrackBHasSource();
     if (held && loop.owner.ram_cache) {
         ClearTrackB(loop.state, *loop.owner.ram_cache);
-        WriteDebugLog("[A/B] track B cleared (IPC)");
+        WriteInfoLog("[A/B] track B cleared (IPC)");
     }
     return CommandOk("clear-track-b", {{"cleared", held}});
 }

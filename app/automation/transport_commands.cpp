@@ -70,7 +70,7 @@ std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&
 std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     // The client hears the answer before the player begins to close.
     request.Send(StatusFirstOk("quit"));
-    WriteDebugLog("[IPC] quit: closing through the normal shutdown path");
+    WriteInfoLog("[IPC] quit: closing through the normal shutdown path");
     state.quit = true;
     return {};
 }

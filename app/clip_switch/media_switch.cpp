@@ -79,7 +79,7 @@ MediaSwap SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, Playb
     state.awaiting_first_picture = true;
     if (media.switch_start_time > 0.0) {
         const auto ms = static_cast<int64_t>((now - media.switch_start_time) * 1000.0);
-        WriteDebugLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
+        WriteInfoLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
     }
     const int32_t row = CurrentRowIndex();
     RestoreRowSettings(state, media, row);

@@ -364,7 +364,7 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     if (item.path.empty()) return;
     if (!SessionAllowsRowSwitch(SessionSwitchFactsOf(context.session), force)) {
-        WriteDebugLog("[LoadPlaylistItem] Rejected local playlist change because we are not host or driver.");
+        WriteWarningLog("[LoadPlaylistItem] Rejected local playlist change because we are not host or driver.");
         return;
     }
 

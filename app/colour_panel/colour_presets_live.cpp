@@ -123,7 +123,7 @@ void detail::ForgetColorPresetsForTest() {
 
 void StopColorPresetWork(int32_t deadline_ms) {
     if (!TheColorPresetWorker().Stop(deadline_ms))
-        WriteDebugLog("[Presets] the presets folder was still being read or written at close; left to end");
+        WriteInfoLog("[Presets] the presets folder was still being read or written at close; left to end");
 }
 
 const std::vector<std::string>& ColorPresetNames() {

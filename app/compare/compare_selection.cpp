@@ -53,7 +53,7 @@ bool CompareSelection(MainLoopState& state, RAMCache& cache) {
     const std::vector<int32_t> usable = CompareSelectionRows(PlaylistPickState().picked_paths());
     const PlaylistPicks picks = SnapshotPlaylistPicks();
     if (picks.rows.size() < 2 || usable.empty()) {
-        WriteDebugLog("[A/B] Compare Selection: pick two rows or more, one of them not the shot on A");
+        WriteInfoLog("[A/B] Compare Selection: pick two rows or more, one of them not the shot on A");
         return false;
     }
     std::vector<std::string> paths;
@@ -61,8 +61,8 @@ bool CompareSelection(MainLoopState& state, RAMCache& cache) {
     CompareAsB().compare_selection = paths;
     if (!CompareRowAsB(state, cache, usable.front(), "selection")) return false;
     CompareAsB().selection_reason = "selection";
-    WriteDebugLog("[A/B] Compare Selection: " + std::to_string(usable.size()) + " shots, row " +
-                  std::to_string(usable.front() + 1) + " on B");
+    WriteInfoLog("[A/B] Compare Selection: " + std::to_string(usable.size()) + " shots, row " +
+                 std::to_string(usable.front() + 1) + " on B");
     return true;
 }
 

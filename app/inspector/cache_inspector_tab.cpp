@@ -123,7 +123,7 @@ void ApplyRamLimit(PlayerLoop& loop, int32_t gigabytes) {
     targets.playhead = loop.state.current_frame;
     ApplyPreferenceValues(before, after, targets);
     SaveSessionConfig(loop.state.current_frame);
-    WriteDebugLog("[Cache] RAM limit set to " + std::to_string(Preferences().ram_limit_gb) + " GB in the inspector");
+    WriteInfoLog("[Cache] RAM limit set to " + std::to_string(Preferences().ram_limit_gb) + " GB in the inspector");
 }
 
 int32_t ClipTierOnScreen() {

@@ -281,7 +281,7 @@ int32_t OpenVersionBoardCopy(float ui_scale) {
     return number;
 }
 
-std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+std::vector<MenuEntry> WindowMenuCopiesAndLayouts(bool ab_compare_on, const std::function<void()>& draw_layouts) {
     std::vector<MenuEntry> entries;
     entries.push_back(NewWindowMenu());
     entries.push_back(OpenCopiesMenu());
@@ -293,13 +293,17 @@ std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
     entries.push_back(std::move(terminal));
     entries.push_back(LayoutMenuSeparator());
     MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kToggleAbMode);
-    ab_mode.checked = loop.state.ab_compare_on;
+    ab_mode.checked = ab_compare_on;
     entries.push_back(std::move(ab_mode));
     entries.push_back(LayoutMenuSeparator());
     MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
-    layouts.draw_body = [&loop] { DrawLayoutsBody(loop); };
+    layouts.draw_body = draw_layouts;
     entries.push_back(std::move(layouts));
     return entries;
+}
+
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+    return WindowMenuCopiesAndLayouts(loop.state.ab_compare_on, [&loop] { DrawLayoutsBody(loop); });
 }
 
 bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
@@ -334,5 +338,5 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
     CloseAllPanelCopies();
     ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
-    WriteDebugLog("[Window] layout reset to the factory layout");
+    WriteInfoLog("[Window] layout reset to the factory layout");
 }

@@ -3,6 +3,7 @@
 // text, opening the copies of panels, the Window menu's
 // copies, terminal and layouts entries, the layout waiting to be applied and
 // the layout file kept through a temporary file. Main thread.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ int32_t OpenVersionBoardCopy(float ui_scale);
 
 // The Window menu from "New Window" on: the entries the menu bar draws.
 std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);
+// The same entries for a given A/B state, "Layouts" drawing `draw_layouts`.
+std::vector<MenuEntry> WindowMenuCopiesAndLayouts(bool ab_compare_on, const std::function<void()>& draw_layouts);
 // Carries out a choice of those entries; false for any other choice.
 bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
 

@@ -80,7 +80,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ApplySavedTimelineShown(loop.chrome.panels);
     ConnectWindowLayout(loop, InterfaceLayoutFilePath());
     if (options.self_crash) {
-        WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
+        WriteErrorLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();
         CrashOnPurpose();
     }

@@ -107,13 +107,13 @@ bool IsLinkBatch(const std::vector<std::string>& batch) { return batch.size() ==
 
 bool KeepHandedOverList(std::deque<std::vector<std::string>>& waiting, std::vector<std::string> list) {
     if (waiting.size() >= kMostWaitingHandOvers) {
-        WriteDebugLog("[Instance] " + std::to_string(list.size()) + " handed-over path(s) dropped: " +
-                      std::to_string(kMostWaitingHandOvers) + " lists already wait for a dialog to close");
+        WriteWarningLog("[Instance] " + std::to_string(list.size()) + " handed-over path(s) dropped: " +
+                        std::to_string(kMostWaitingHandOvers) + " lists already wait for a dialog to close");
         return false;
     }
     if (list.size() > kMostHandedOverPaths) {
-        WriteDebugLog("[Instance] " + std::to_string(list.size() - kMostHandedOverPaths) +
-                      " handed-over path(s) dropped past the first " + std::to_string(kMostHandedOverPaths));
+        WriteWarningLog("[Instance] " + std::to_string(list.size() - kMostHandedOverPaths) +
+                        " handed-over path(s) dropped past the first " + std::to_string(kMostHandedOverPaths));
         list.resize(kMostHandedOverPaths);
     }
     waiting.push_back(std::move(list));

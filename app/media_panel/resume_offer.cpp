@@ -141,7 +141,7 @@ void RunResumeOffer(PlayerLoop& loop, float below) {
     facts.below = below;
     const ResumeCardChoice choice = DrawResumeCard(facts);
     if (choice.reopen) {
-        WriteDebugLog("[Session] reopen chosen on the resume card");
+        WriteInfoLog("[Session] reopen chosen on the resume card");
         ReopenLastSession(loop);
     } else if (!choice.recent_playlist.empty()) {
         WithdrawResumeOffer();

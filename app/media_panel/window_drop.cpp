@@ -187,8 +187,8 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
 
     if (!sorted.colour_configs.empty()) {
         if (sorted.colour_configs.size() > 1)
-            WriteDebugLog("[OCIO] " + std::to_string(sorted.colour_configs.size()) +
-                          " configs dropped: the first one is loaded");
+            WriteWarningLog("[OCIO] " + std::to_string(sorted.colour_configs.size()) +
+                            " configs dropped: the first one is loaded");
         outcome.colour_config = sorted.colour_configs.front();
         if (sorted.colour_configs.size() == dropped.size()) return outcome;
     }
@@ -196,8 +196,8 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     outcome.recent_playlists = sorted.recent_playlists;
     outcome.recent_media = sorted.recent_media;
     if (sorted.walk_capped)
-        WriteDebugLog("[Drop] folder walk stopped after " + std::to_string(kDropWalkEntryCap) +
-                      " entries: the files found so far are listed");
+        WriteInfoLog("[Drop] folder walk stopped after " + std::to_string(kDropWalkEntryCap) +
+                     " entries: the files found so far are listed");
     outcome.refused = sorted.refused;
     ReportRefused(sorted.refused, outcome);
 

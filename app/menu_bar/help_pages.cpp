@@ -52,7 +52,7 @@ void OpenHelpPage(const HelpPage& page) {
     WriteDebugLog("[Help] Opening " + target);
     const DesktopLaunch launch = OpenWithDesktop(target);
     if (!launch.started) {
-        WriteDebugLog("[Help] xdg-open failed on " + target + " - " + launch.error);
+        WriteErrorLog("[Help] xdg-open failed on " + target + " - " + launch.error);
         PushToast("Could not open the " + std::string(page.name) + " " + target + ": " + launch.error,
                   kToastFailureColour);
     }

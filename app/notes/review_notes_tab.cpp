@@ -238,8 +238,8 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     loop.state.reverse = false;
     loop.state.playing = true;
     KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
-    WriteDebugLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
-                  std::to_string(first) + "-" + std::to_string(last) + ")");
+    WriteInfoLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
+                 std::to_string(first) + "-" + std::to_string(last) + ")");
 }
 
 // Clears the frame's drawings under the history rule, so Undo brings them
@@ -248,7 +248,7 @@ void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
     // In a review session only the seat that drives clears drawings.
     const SessionState& session = loop.session;
     if (!LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) {
-        WriteDebugLog("[Notes] a paint-over was not deleted: only the driving seat clears drawings in a session");
+        WriteInfoLog("[Notes] a paint-over was not deleted: only the driving seat clears drawings in a session");
         return;
     }
     if (!MakeCurrent(loop, row)) return;

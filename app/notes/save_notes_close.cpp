@@ -24,14 +24,14 @@ void SaveThenClose(MainLoopState& state, const MediaDialogContext& dialogs) {
     SavePlaylistNowOrChoose(
         dialogs,
         [&state] {
-            WriteDebugLog("[Notes] close: the playlist is saved, closing");
+            WriteInfoLog("[Notes] close: the playlist is saved, closing");
             state.quit = true;
             RequestMainLoopWake(WakeReason::Other);
         },
         false,
         [](bool saved) {
             if (saved) return;
-            WriteDebugLog("[Notes] close: the save did not happen, the player stays open");
+            WriteInfoLog("[Notes] close: the save did not happen, the player stays open");
             ShowPlaylistNotice(kNotSavedStaysOpen);
         });
 }
@@ -49,7 +49,7 @@ void KeepWindowForUnsavedNotes(GLFWwindow* window) {
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(window);
     }
     TheSaveNotesPrompt().open_request = true;
-    WriteDebugLog("[Notes] close: notes or drawings are not saved, asking first");
+    WriteInfoLog("[Notes] close: notes or drawings are not saved, asking first");
 }
 
 void TickPlaylistFingerprint(double time) { UpdateNotesBaseline(time); }
@@ -61,7 +61,7 @@ void RunSaveNotesPrompt(MainLoopState& state, const MediaDialogContext& dialogs)
     switch (flow.last.answer) {
         case SaveNotesAnswer::kSave: SaveThenClose(state, dialogs); break;
         case SaveNotesAnswer::kDontSave:
-            WriteDebugLog("[Notes] close: closing without saving the notes");
+            WriteInfoLog("[Notes] close: closing without saving the notes");
             state.quit = true;
             RequestMainLoopWake(WakeReason::Other);
             break;

@@ -33,7 +33,7 @@ void UpdatePenInput(GLFWwindow* window) {
     int32_t& marked = PenWindowsMarked();
     const uintptr_t native = window ? NativeWindowOf(window) : 0;
     const int32_t now = MarkPenWindows({native});
-    if (now != marked) WriteDebugLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
+    if (now != marked) WriteInfoLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
     marked = now;
     PollTabletPen();
 }

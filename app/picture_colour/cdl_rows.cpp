@@ -311,8 +311,7 @@ void AddCdlStateReport(json& report) {
 }
 
 void StopCdlLoads(int32_t deadline_ms) {
-    if (!TheCdlLoader().Stop(deadline_ms))
-        WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");
+    if (!TheCdlLoader().Stop(deadline_ms)) WriteInfoLog("[CDL] the CDL reader was still reading at close; left to end");
 }
 
 namespace {

@@ -157,8 +157,8 @@ void TakeConfigResults(int32_t playhead) {
         const OcioConfigChoice chosen_before = state.chosen;
         const int outcome = ApplyOcioConfigResult(state, result);
         if (outcome == 0) {
-            WriteDebugLog("[OCIO] request " + std::to_string(result.request_id) +
-                          " ended after a newer choice: dropped");
+            WriteWarningLog("[OCIO] request " + std::to_string(result.request_id) +
+                            " ended after a newer choice: dropped");
             continue;
         }
         const std::string text = OcioConfigResultText(state, outcome);
@@ -434,7 +434,7 @@ void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
     }
     static const bool said_where = [] {
         // The driver's own compile threads are not used: a view compiles in one turn of the loop.
-        WriteDebugLog("[OCIO] viewport programs compile on the render thread");
+        WriteInfoLog("[OCIO] viewport programs compile on the render thread");
         return true;
     }();
     (void)said_where;
@@ -448,8 +448,8 @@ void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
     entry.program = program;
     std::erase_if(p.programs_by_id, [](const auto& pair) { return pair.second.expired(); });
     p.programs_by_id[pick.program_id] = program;
-    WriteDebugLog("[OCIO] view program built in " + std::to_string(std::llround(pick.build_ms)) + " ms, " +
-                  std::to_string(pick.luts.size()) + " LUT(s)");
+    WriteInfoLog("[OCIO] view program built in " + std::to_string(std::llround(pick.build_ms)) + " ms, " +
+                 std::to_string(pick.luts.size()) + " LUT(s)");
 }
 
 void BuildOcioViewProgram(const MainLoopState& loop_state) {

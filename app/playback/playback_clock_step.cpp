@@ -327,7 +327,7 @@ bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const
         outlets.film->ab_compare_on.store(state.ab_compare_on);
     }
     if (clock.gate_result == WaitForCacheGate::kGaveUp) {
-        WriteDebugLog(
+        WriteInfoLog(
             "[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "
             "resuming playback anyway (the clip may be unreadable).");
     }

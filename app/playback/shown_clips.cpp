@@ -51,8 +51,8 @@ DecodeScaleChange NoteDecodeScale(MainLoopState& state, const ShownClips& clips,
     }
     if (scale == *watch.applied_scale) return change;
     const bool grew = scale > *watch.applied_scale;
-    WriteDebugLog("[Cache] decode scale " + std::to_string(*watch.applied_scale) + " -> " + std::to_string(scale) +
-                  ": pending frame requests dropped");
+    WriteWarningLog("[Cache] decode scale " + std::to_string(*watch.applied_scale) + " -> " + std::to_string(scale) +
+                    ": pending frame requests dropped");
     watch.applied_scale = scale;
     change.retier = true;
     if (!grew) {

@@ -15,5 +15,5 @@ void ClearFrameCaches(RAMCache* ram_cache) {
     requests.ClearInFlight(false);
     requests.ClearInFlight(true);
     if (ram_cache != nullptr) ram_cache->Clear();
-    WriteDebugLog("[Cache] frame caches cleared for the new format");
+    WriteInfoLog("[Cache] frame caches cleared for the new format");
 }

@@ -42,5 +42,5 @@ void SetPlaybackProxyTier(MainLoopState& state, int32_t tier) {
     // Saved once the request sets are released: the save takes locks of its
     // own that a decode worker waiting on a set must never wait behind.
     SaveSessionConfig(state.current_frame);
-    WriteDebugLog("[Cache] playback proxy tier set to " + std::to_string(tier));
+    WriteInfoLog("[Cache] playback proxy tier set to " + std::to_string(tier));
 }

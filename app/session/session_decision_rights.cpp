@@ -30,7 +30,7 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const std::string
     const DeciderEmailResult result = policy.AllowDeciderEmail(email);
     if (result == DeciderEmailResult::Unusable) return;
     if (result == DeciderEmailResult::Full) {
-        WriteDebugLog("[Session] decisions: 64 e-mails allowed already, nobody added");
+        WriteInfoLog("[Session] decisions: 64 e-mails allowed already, nobody added");
         return;
     }
     if (make_link) make_link(NormalizeEmailAddress(email));
@@ -49,10 +49,10 @@ void SetParticipantDecisionAllowed(const SessionState& session, const Participan
     switch (policy.SetSeatDecision(seat.sender_id, seat.email, allow)) {
         case SeatDecisionResult::Changed: break;
         case SeatDecisionResult::Full:
-            WriteDebugLog("[Session] decisions: 64 people allowed already, nobody added");
+            WriteInfoLog("[Session] decisions: 64 people allowed already, nobody added");
             return;
         case SeatDecisionResult::BadSeat:
-            WriteDebugLog("[Session] decisions: this seat's id cannot be allowed");
+            WriteWarningLog("[Session] decisions: this seat's id cannot be allowed");
             return;
         case SeatDecisionResult::Unchanged: return;
     }

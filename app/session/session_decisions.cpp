@@ -231,7 +231,7 @@ void ConnectDecisionSharing(SessionState& session_state) {
         budget.LimitBytesFor(LocalSeatDrives(session->session_active, session->participants, session->local.sender_id));
         if (!budget.bytes.TrySpend(SendClock(), text.size())) return false;
         if (SyncClient* client = CurrentSessionClient(); client != nullptr && !client->Send(text))
-            WriteDebugLog("[Session] a decision could not be sent: the link is down");
+            WriteWarningLog("[Session] a decision could not be sent: the link is down");
         return true;
     };
     hooks.wall_clock_ms = [] {

@@ -105,7 +105,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     const std::string host_token = MakeHostToken(random);
     const std::string sender_id = MakeSenderId(session.local.name, random);
     if (session_id.empty() || host_token.empty() || sender_id.empty()) {
-        WriteDebugLog("[Session] not started: " + kNoSecureToken + " (the system's random generator failed)");
+        WriteErrorLog("[Session] not started: " + kNoSecureToken + " (the system's random generator failed)");
         error = kNoSecureToken;
         return false;
     }
@@ -175,7 +175,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     const std::string sender_id = MakeSenderId(session.local.name, SecureRandomBytes());
     if (sender_id.empty()) {
         error = kNoSecureToken;
-        WriteDebugLog("[Session] not joined: " + kNoSecureToken + " (the system's random generator failed)");
+        WriteErrorLog("[Session] not joined: " + kNoSecureToken + " (the system's random generator failed)");
         return false;
     }
     ResetSessionBookkeeping(session);
@@ -242,7 +242,7 @@ void LeaveSyncSession(SessionState& session) {
     ForgetWaitingStrokes(session.strokes_waiting);  // their rows will not come now
     session.local.sender_id.clear();
     session.local.host_token.clear();
-    if (was_active) WriteDebugLog("[Session] left the session");
+    if (was_active) WriteInfoLog("[Session] left the session");
 }
 
 std::string SessionCloseSentence(const std::string& reason) {

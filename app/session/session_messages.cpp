@@ -474,7 +474,7 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
         LoseConnection(session, client);
         if (session.session_active && !session.runs_session_server) {
             const std::string reason = client->CloseReason();
-            WriteDebugLog("[Session] not joined: the link to the host never opened");
+            WriteInfoLog("[Session] not joined: the link to the host never opened");
             LeaveSyncSession(session);
             CurrentSessionLinks().link_down_reason = reason;  // the reports still say why
         }

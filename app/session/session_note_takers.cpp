@@ -60,7 +60,7 @@ void NoteShown(const SessionState& session, NoteTakerBook& book, const GuestNote
     for (std::size_t k = 0; finish.waiting && k < finish.waited.size() && k < finish.done.size(); ++k) {
         if (finish.waited[k] != note.sender_id || !finish.done[k]) continue;
         finish.done[k] = false;
-        WriteDebugLog("[Session] a note-taker writes again: Finish review waits for her");
+        WriteInfoLog("[Session] a note-taker writes again: Finish review waits for her");
     }
     RequestMainLoopWake(WakeReason::Session);
 }
@@ -136,7 +136,7 @@ void PlaceKeptGuestNotes(const SessionState& session, PlaylistManager& playlist)
     }
     book.kept_aside = std::move(waiting);
     if (placed > 0)
-        WriteDebugLog("[Session] " + std::to_string(placed) + " note-taker's note(s) kept aside found their shot");
+        WriteInfoLog("[Session] " + std::to_string(placed) + " note-taker's note(s) kept aside found their shot");
 }
 
 void HandleNoteTakerNote(const nlohmann::json& message, std::size_t text_bytes, const SessionState& session,
@@ -169,7 +169,7 @@ void HandleNoteTakerDone(const nlohmann::json& message, std::size_t text_bytes, 
         return;
     }
     if (!MarkFinishRoundDone(book.finish, done)) return;
-    WriteDebugLog("[Session] a note-taker is done (round " + std::to_string(done.round) + ")");
+    WriteInfoLog("[Session] a note-taker is done (round " + std::to_string(done.round) + ")");
     RequestMainLoopWake(WakeReason::Session);
 }
 

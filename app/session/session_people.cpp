@@ -310,7 +310,7 @@ bool SendHandRequest(SyncClient& client, const SessionState& session, const std:
 void AnswerRaisedHandNotNow(SessionState& session, const std::string& sender_id) {
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
-    if (SendHandRequest(*client, session, sender_id)) WriteDebugLog("[Session] raised hand answered: not now");
+    if (SendHandRequest(*client, session, sender_id)) WriteInfoLog("[Session] raised hand answered: not now");
 }
 
 void ApplyParticipantChanges(SessionState& session, const std::vector<ParticipantChange>& changes) {

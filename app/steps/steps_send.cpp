@@ -106,7 +106,7 @@ bool UndoLastSend() {
     if (!IsWithinUndoWindow(state.undo.armed, SteadyNowMs() / 1000.0, state.sent_at)) return false;
     if (!ApplyStepsUndo(TheStepsStack(), state.undo)) return false;
     ShowToast("Send undone");
-    WriteDebugLog("[Steps] send undone");
+    WriteInfoLog("[Steps] send undone");
     RequestMainLoopWake(2);
     return true;
 }

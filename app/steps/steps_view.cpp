@@ -118,7 +118,7 @@ void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
     view.look = kStepsLookStack;
     view.active = true;
     view.leaving = false;
-    WriteDebugLog("[Steps] on: " + std::to_string(stack.steps.size()) + " step(s)");
+    WriteInfoLog("[Steps] on: " + std::to_string(stack.steps.size()) + " step(s)");
 }
 
 void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
@@ -141,7 +141,7 @@ void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
     view.active = false;
     CancelStepsPreload();
     DropStepsGrid();
-    WriteDebugLog("[Steps] off");
+    WriteInfoLog("[Steps] off");
 }
 
 void FinishLeaving(MainLoopState& state) {

@@ -146,7 +146,7 @@ void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const T
         RAMCache* cache = FilmThreads().ram_cache.load();
         if (cache != nullptr && TrackBHasSource()) {
             ClearTrackB(state, *cache);
-            WriteDebugLog("[A/B] track B cleared (timeline)");
+            WriteInfoLog("[A/B] track B cleared (timeline)");
         }
     }
 }

@@ -243,8 +243,7 @@ void UpdateOriginalFrame(ProbeState& probe, const MainLoopState& state, const Cl
     }
     const int64_t ms = MarkOriginalFrameShown(now);
     if (ms != -2)
-        WriteDebugLog("[OriginalFrame] the pipette reads the original, " + std::to_string(ms) +
-                      " ms after the request");
+        WriteInfoLog("[OriginalFrame] the pipette reads the original, " + std::to_string(ms) + " ms after the request");
 }
 
 }  // namespace

@@ -158,7 +158,6 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
-    facts.keyboard_mapping_built = true;
     facts.window_copies_and_layouts = [&loop] { return DrawWindowMenuCopiesAndLayouts(loop); };
     return facts;
 }
@@ -184,7 +183,7 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
     // The same road as the system's close request: an open file dialog
     // refuses the first, then the tick upkeep sees the flag, asks about
     // unsaved work, and the shutdown runs in order.
-    if (out.close) WriteDebugLog("[Window] close button pressed");
+    if (out.close) WriteInfoLog("[Window] close button pressed");
     if (out.close && !CloseRefusedForOpenDialog()) {
         glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
         RequestMainLoopWake(WakeReason::Input);

@@ -230,7 +230,7 @@ void RemindOfUnpublishedReview() {
     if (flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty()) return;
     flow.reminder_text = UnpublishedLastReviewText(record.count, record.playlist);
     record.count = 0;
-    WriteDebugLog("[Review] the last close left the review unpublished: reminded");
+    WriteInfoLog("[Review] the last close left the review unpublished: reminded");
     if (Preferences().enable_chat_notifications) {
         const ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
         Toasts().Push(flow.reminder_text, ToastColour{text.x, text.y, text.z, text.w}, ToastClockSeconds(),
@@ -256,12 +256,12 @@ void DrawCloseQuestion() {
         if (answer == CloseQuestionAnswer::CloseWithoutPublishing) {
             close.acknowledged_rows = rows;
             close.acknowledged_drafts = drafts;
-            WriteDebugLog("[Review] close: closing without publishing");
+            WriteInfoLog("[Review] close: closing without publishing");
             if (flow.loop != nullptr) glfwSetWindowShouldClose(flow.loop->window, GLFW_TRUE);
         } else if (answer == CloseQuestionAnswer::PublishAndClose) {
             close.acknowledged_drafts = drafts;
             flow.publish_at_close = true;
-            WriteDebugLog("[Review] close: publishing before closing");
+            WriteInfoLog("[Review] close: publishing before closing");
             RunFinishReviewAction(PlanFinishReviewStart(flow.state, true, 0, true, PresentNoteTakerCount(),
                                                         Tracker().NeedsReviewerName()),
                                   !PublishTarget());
@@ -286,7 +286,7 @@ void ApplyDialogGestures(const FinishReviewDialogOutput& out) {
     if (out.cancel_publishing && state.stage == FinishReviewStage::Publishing) {
         Tracker().Cancel();
         FinishReviewPublishCancelled(state);
-        WriteDebugLog("[Review] finish: publishing cancelled");
+        WriteInfoLog("[Review] finish: publishing cancelled");
     }
     if (out.retry && state.stage == FinishReviewStage::Failed) {
         state.stage = FinishReviewStage::Publishing;
@@ -371,14 +371,14 @@ bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     facts.drafts = UnvalidatedDrafts();
     facts.acknowledged_rows = flow.close.acknowledged_rows;
     facts.acknowledged_drafts = flow.close.acknowledged_drafts;
-    if (facts.question_pending) WriteDebugLog("[Review] close asked again while the question was up: closing");
+    if (facts.question_pending) WriteInfoLog("[Review] close asked again while the question was up: closing");
     if (!HoldsClose(facts)) return false;
     glfwSetWindowShouldClose(window, GLFW_FALSE);
     if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(window);
     flow.close.rows_to_publish = facts.rows;
     flow.close.drafts = facts.drafts;
     flow.close.held_frame = FinishFrameNow();
-    WriteDebugLog("[Review] close: " + std::to_string(facts.rows) + " row(s) unpublished, asking first");
+    WriteInfoLog("[Review] close: " + std::to_string(facts.rows) + " row(s) unpublished, asking first");
     RequestMainLoopWake(WakeReason::Other);
     return true;
 }
@@ -398,7 +398,7 @@ int32_t PendingShotCount() {
 
 void StartFinishReview(int32_t undecided_shots) {
     FinishReviewFlow& flow = FinishFlow();
-    WriteDebugLog("[Review] Finish Review started with " + std::to_string(undecided_shots) + " undecided shot(s)");
+    WriteInfoLog("[Review] Finish Review started with " + std::to_string(undecided_shots) + " undecided shot(s)");
     const FinishReviewAction action = PlanFinishReviewStart(flow.state, PublishTarget(), undecided_shots, false,
                                                             PresentNoteTakerCount(), Tracker().NeedsReviewerName());
     RunFinishReviewAction(action, !PublishTarget());

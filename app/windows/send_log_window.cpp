@@ -188,7 +188,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
         MarkPendingCrashOffered();
     switch (w.frame.action) {
         case SendLogAction::Send: StartSendingLog(session_id); break;
-        case SendLogAction::DontSend: WriteDebugLog("[SendLog] crash report not sent (Don't send)"); break;
+        case SendLogAction::DontSend: WriteErrorLog("[SendLog] crash report not sent (Don't send)"); break;
         case SendLogAction::OpenFolder: OpenLogFolder(); break;
         default: break;
     }

@@ -324,7 +324,7 @@ void CarryOut(const MainLoopState& state, const SessionState& session, const Sta
     if (action == kNoAction) return;
     if (NeedsAPerson(action) && injected) {
         ++ui.clicks_refused;
-        WriteDebugLog(
+        WriteWarningLog(
             "[Update] an injected click was refused: nothing is downloaded nor installed without a person's click");
         return;
     }
@@ -342,7 +342,7 @@ void CarryOut(const MainLoopState& state, const SessionState& session, const Sta
                                ui.phase == static_cast<int32_t>(OneClickPhase::Deferred);
             if (ready && !session.session_active) BeginUpdateRestartAndInstall(state, session, startup, window, true);
             else
-                WriteDebugLog(
+                WriteWarningLog(
                     "[Update] Restart and install refused: the installer is not ready, or a review session runs");
             break;
         }

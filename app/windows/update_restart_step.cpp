@@ -99,7 +99,7 @@ void RestartKeepingTheSession(const MainLoopState& state, const StartupFacts& st
     SaveSessionConfig(state.current_frame);
     if (!ProfileWriteTime(after) || (had_profile && after == before)) {
         Defer(one_click);
-        WriteDebugLog("[Update] the profile could not be written: no restart, the update installs at the close");
+        WriteWarningLog("[Update] the profile could not be written: no restart, the update installs at the close");
         return;
     }
     one_click.review_unsaved_at_request = ReviewUnsaved() && startup.review_dir.empty();
@@ -110,7 +110,7 @@ void RestartKeepingTheSession(const MainLoopState& state, const StartupFacts& st
         if (folder.empty() || !WriteRestoreMarker(folder, one_click.review_unsaved_at_request, CurrentPlaylistFile())) {
             one_click.review_unsaved_at_request = false;
             Defer(one_click);
-            WriteDebugLog(
+            WriteWarningLog(
                 "[Update] the restore marker could not be written: no restart, the update installs at the close");
             return;
         }
@@ -143,13 +143,13 @@ void StartOrRunCountdown(const MainLoopState& state, const SessionState& session
         }
         one_click.countdown_running = true;
         Countdown().ends = Clock::now() + std::chrono::seconds(kRestartCountdownSeconds);
-        WriteDebugLog("[Update] the update is ready: restarting to install in " +
-                      std::to_string(kRestartCountdownSeconds) + " s");
+        WriteInfoLog("[Update] the update is ready: restarting to install in " +
+                     std::to_string(kRestartCountdownSeconds) + " s");
     }
     const CountdownShown shown = CountdownNow();
     one_click.countdown_seconds = shown.seconds;
     if (one_click.countdown_seconds <= 0) {
-        WriteDebugLog("[Update] the countdown reached 0");
+        WriteInfoLog("[Update] the countdown reached 0");
         BeginUpdateRestartAndInstall(state, session, startup, window, false);
         return;
     }
@@ -174,7 +174,7 @@ void NoticeCloseGivenUp(const MainLoopState& state, GLFWwindow* window) {
     one_click.close_unattended = false;
     one_click.install_requested = false;
     Defer(one_click);
-    WriteDebugLog("[Update] the close was given up: the update installs at the close");
+    WriteInfoLog("[Update] the close was given up: the update installs at the close");
 }
 
 // The session the start reopened takes back the marker's playlist file.
@@ -244,7 +244,7 @@ void BeginUpdateRestartAndInstall(const MainLoopState& state, const SessionState
 
 void CloseForInstallIfReady(const SessionState& session, GLFWwindow* window) {
     if (!DownloadReady() || session.session_active) {
-        WriteDebugLog("[Update] Restart and install given up: a review session runs, or the installer is not ready");
+        WriteInfoLog("[Update] Restart and install given up: a review session runs, or the installer is not ready");
         return;
     }
     OneClick().install_requested = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/launch/player_command_line.h"
+#include "app/layout/window_layout.h"
 #include "app/menu_bar/model/main_menu_model.h"
 #include "foundation/command_line_help.h"
 #include "stream-companion/options.h"
@@ -81,6 +82,7 @@ int main() {
     facts.ocio.views = {{"sRGB", "Film"}};
     facts.ocio.looks = {"Warm"};
     facts.install_update_label = "Download and Install <version>...";
+    facts.window_copies_and_layouts = [] { return WindowMenuCopiesAndLayouts(false, {}); };
     facts.shortcut = [&us](int32_t command) {
         return FormatShortcut(BindingOf(DefaultPrimaryBindings(), command), us, ModifierNames{});
     };

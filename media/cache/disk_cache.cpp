@@ -90,7 +90,7 @@ DiskCache::~DiskCache() {
 
 void DiskCache::StartStore() {
     if (folder_.empty()) {
-        WriteDebugLog("[DiskCache] off for this run: no user cache folder (set HOME or XDG_CACHE_HOME)");
+        WriteInfoLog("[DiskCache] off for this run: no user cache folder (set HOME or XDG_CACHE_HOME)");
         return;
     }
     const PrivateFolderCheck check = EnsurePrivateFolder(folder_);
@@ -104,7 +104,7 @@ void DiskCache::StartStore() {
                                      [this](const std::atomic<bool>&, size_t) { WriterThread(); });
     if (writer_) return;
     // Nothing would write the queue out: it takes no frame.
-    WriteDebugLog("[DiskCache] frames are not spilled this run: no thread for the writer");
+    WriteInfoLog("[DiskCache] frames are not spilled this run: no thread for the writer");
     std::lock_guard<std::mutex> lock(queue_mutex_);
     stop_requested_ = true;
 }

@@ -117,7 +117,7 @@ void GpuYuvUpload::EnsureConverter() {
         failures_in_row = 0;
         ready = true;
         state.store(kGpuStateReady);
-        WriteDebugLog("[GPU YUV] the graphics card converts movie frames (self-test passed)");
+        WriteInfoLog("[GPU YUV] the graphics card converts movie frames (self-test passed)");
         return;
     }
     reason = converter->Error().empty() ? "OpenGL 4.3 compute not available" : converter->Error();
@@ -222,7 +222,7 @@ bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
     auto source = std::make_shared<FrameData>(frame);
     const FrameDataPtr rgb = CpuPixelsOfGpuFrame(source);
     if (!rgb || !rgb->pixels || !LoadCpuUploadGl(upload.hooks.gl_lookup, gl)) {
-        WriteDebugLog("[GPU YUV] the CPU conversion of a planes frame failed too");
+        WriteErrorLog("[GPU YUV] the CPU conversion of a planes frame failed too");
         return false;
     }
     return SpecifyFromRows(gl, texture, GL_RGBA8, rgb->width, rgb->height, GL_RGBA, rgb->pixels->data());
@@ -240,7 +240,7 @@ bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
                                              frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), rgb, width,
                                              height, alpha, ProResCpuThreads(std::thread::hardware_concurrency()));
     if (!decoded || !LoadCpuUploadGl(TheGpuYuvUpload().hooks.gl_lookup, gl)) {
-        WriteDebugLog("[GPU ProRes] the CPU decode of a packet frame failed too");
+        WriteErrorLog("[GPU ProRes] the CPU decode of a packet frame failed too");
         return false;
     }
     // Room for the card's 10- and 16-bit pictures in the same texture.

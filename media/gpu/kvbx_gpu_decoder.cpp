@@ -383,7 +383,7 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
         ZeroHalfTexture(request.width, request.height);
     }
     if (logged_cpu_failures++ < kLoggedFailures)
-        WriteDebugLog(
+        WriteErrorLog(
             "[KVOR GPU] the CPU decode of a frame the GPU did not decode failed too (kept the picture on "
             "screen): " +
             facts.path);

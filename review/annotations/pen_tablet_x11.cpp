@@ -81,7 +81,7 @@ bool Open(PenConnection& c) {
     int event = 0, error = 0, major = 2, minor = 2;
     if (!XQueryExtension(c.display, "XInputExtension", &c.opcode, &event, &error) ||
         XIQueryVersion(c.display, &major, &minor) != Success) {
-        WriteDebugLog("[Pen] XInput2 is not offered by the display: pens draw as a mouse");
+        WriteInfoLog("[Pen] XInput2 is not offered by the display: pens draw as a mouse");
         XCloseDisplay(c.display);
         c.display = nullptr;
         return false;

@@ -176,9 +176,9 @@ CoverageMask RasterizeStrokeCoverage(const Stroke& stroke, const PictureMapping&
     CoverageMask mask = MakeCoverageMask({bounds[0], bounds[1], bounds[2] + 1.0f, bounds[3] + 1.0f}, clip);
     if (mask.Empty()) return mask;
     if (!(StampedPixels(mesh, mask) <= kMaxStampedPixelsPerStroke)) {
-        WriteDebugLog("[Paint] a drawing of " + std::to_string(stroke.points.size()) +
-                      " points was left undrawn: it would cost more than " +
-                      std::to_string(static_cast<int64_t>(kMaxStampedPixelsPerStroke)) + " pixel visits");
+        WriteInfoLog("[Paint] a drawing of " + std::to_string(stroke.points.size()) +
+                     " points was left undrawn: it would cost more than " +
+                     std::to_string(static_cast<int64_t>(kMaxStampedPixelsPerStroke)) + " pixel visits");
         return {};
     }
     const float r = mesh.half_width, soft = mesh.soft;

@@ -96,8 +96,8 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     // is left out rather than stall the caller (the same bound as a line's).
     const std::size_t characters = DecodeUtf8CodePoints(stroke.text).size();
     if (!(static_cast<double>(pixels) * pixels * static_cast<double>(characters) <= kMaxStampedPixelsPerStroke)) {
-        WriteDebugLog("[Paint] a text drawing of " + std::to_string(characters) +
-                      " characters was left out of the picture: it would cost too many pixel visits");
+        WriteInfoLog("[Paint] a text drawing of " + std::to_string(characters) +
+                     " characters was left out of the picture: it would cost too many pixel visits");
         return {};
     }
     int ascent = 0, descent = 0, line_gap = 0;

@@ -59,7 +59,7 @@ private:
         try {
             Finish(work());
         } catch (const std::exception& error) {
-            WriteDebugLog("[ReviewDir] " + name + " stopped by an error: " + error.what());
+            WriteErrorLog("[ReviewDir] " + name + " stopped by an error: " + error.what());
             std::lock_guard lock(mutex_);
             running_ = false;
         }

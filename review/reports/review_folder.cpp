@@ -208,8 +208,8 @@ std::vector<std::array<int32_t, 2>> MakePictures(ExportRun& run, const std::vect
     const int32_t workers = ReviewPictureWorkers(rows.size(), parallel, std::thread::hardware_concurrency(),
                                                  job.free_memory, parallel ? job.worker_override : 0);
     if (parallel && !rows.empty())
-        WriteDebugLog("[ReviewDir] the pictures of " + std::to_string(rows.size()) +
-                      " row(s): " + std::to_string(workers) + " worker(s)");
+        WriteInfoLog("[ReviewDir] the pictures of " + std::to_string(rows.size()) +
+                     " row(s): " + std::to_string(workers) + " worker(s)");
     const std::vector<uint64_t> failed =
         RunRowsInParallel(rows.size(), workers, [&](uint64_t k) { RowPicturesJob(run, plan, rows[k]); });
     for (uint64_t k : failed) {

@@ -75,7 +75,7 @@ std::vector<uint64_t> RunRowsInParallel(uint64_t count, int32_t workers, const s
     JobGroup helpers(PictureHelpers());
     for (uint64_t i = 1; i < threads; ++i) {
         if (!helpers.Run(work)) {
-            WriteDebugLog("[ReviewDir] a picture worker could not start");
+            WriteWarningLog("[ReviewDir] a picture worker could not start");
             break;  // the helpers that started share the rows
         }
     }

@@ -13,7 +13,7 @@ namespace codectest {
 Tile MakeTile(uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType,
               const std::function<float(float x, float y, uint16_t channel)>& value) {
     Tile tile{width, height, channels, sampleType, {}};
-    tile.bytes.resize(tile.samples() * kvor::kvorBytesPerSample(sampleType));
+    tile.bytes.resize(tile.samples() * kvor::KvorBytesPerSample(sampleType));
     for (std::size_t i = 0; i < tile.samples(); ++i) {
         const std::size_t pixel = i / channels;
         const float x = static_cast<float>(pixel % width) / width, y = static_cast<float>(pixel / width) / height;
@@ -23,14 +23,14 @@ Tile MakeTile(uint32_t width, uint32_t height, uint16_t channels, uint16_t sampl
 }
 
 float SampleAt(const std::vector<uint8_t>& bytes, std::size_t index, uint16_t sampleType) {
-    return kvor::kvorReadSample(bytes.data(), index, sampleType);
+    return kvor::KvorReadSample(bytes.data(), index, sampleType);
 }
 
 void StoreSample(std::vector<uint8_t>& bytes, std::size_t index, uint16_t sampleType, float value) {
     if (sampleType == 1) {
-        kvor::kvorStore(bytes.data() + index * 2, kvor::kvorFloatToHalf(value));
+        kvor::KvorStore(bytes.data() + index * 2, kvor::kvorFloatToHalf(value));
     } else {
-        kvor::kvorStore(bytes.data() + index * 4, value);
+        kvor::KvorStore(bytes.data() + index * 4, value);
     }
 }
 

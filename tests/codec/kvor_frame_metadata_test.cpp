@@ -82,7 +82,7 @@ TEST(KvorFrameMetadata, ExportFramesTakeTheirSourcesCameraAndAttributes) {
         EXPECT_FALSE(attributes.getString(absent)) << absent;
     ASSERT_TRUE(frame.writer->cameraBlockPresent);
     EXPECT_EQ(BlockFloat(frame.writer->cameraBlock, 200), 10.0f);
-    EXPECT_TRUE(frame.hasCamera);
+    EXPECT_TRUE(frame.has_camera);
 
     kvor::KvorFrameWriter plain;
     ASSERT_TRUE(plain.Begin(8, 8, settings, error));

@@ -45,7 +45,7 @@ TEST(KvorFrameWriter, BeginLaysTheFrameOutFromTheSettings) {
         KvorFrameWriter frame;
         std::string error;
         ASSERT_TRUE(frame.Begin(c.width, c.height, settings, error)) << error;
-        EXPECT_EQ(frame.writer->tileSize, c.expectedTile);
+        EXPECT_EQ(frame.writer->tile_size, c.expectedTile);
         EXPECT_EQ(frame.writer->mipCount, c.expectedMips);
         EXPECT_EQ(frame.profile, c.expectedProfile);
         EXPECT_EQ(frame.writer->alignment, c.alignment);
@@ -134,19 +134,19 @@ TEST(KvorFrameWriter, GrainSetsTheKneeOncePerFrame) {
     ASSERT_TRUE(frame.AddLayer({"", grey.data(), 16, 16}, error));
     EXPECT_EQ(frame.writer->knee, 0.5f);
     EXPECT_EQ(frame.writer->attributes.getFloat("kvor.noise_floor_fade_hi"), 0.5f);
-    EXPECT_EQ(frame.writtenLayers.size(), 1u);
+    EXPECT_EQ(frame.written_layers.size(), 1u);
 
     // The next frame of a group is predicted from this one's layer of the same name.
     kvor::KvorExportReference previous;
     previous.name = "shot.0001.kvbx";
     previous.width = previous.height = 16;
-    previous.groupPosition = 2;
+    previous.group_position = 2;
     previous.layers["beauty"] = {frame.writer->layers[0].pixels, 1, 1};
     KvorFrameWriter next;
     ASSERT_TRUE(next.Begin(16, 16, settings, error));
     next.reference = &previous;
     ASSERT_TRUE(next.AddLayer({"", grey.data(), 16, 16}, error));
-    EXPECT_EQ(next.predictedLayers, 1u);
+    EXPECT_EQ(next.predicted_layers, 1u);
     EXPECT_EQ(next.writer->attributes.getString("temporal.reference"), "shot.0001.kvbx");
     EXPECT_EQ(next.writer->attributes.getInt("temporal.gop_index"), 3);
     EXPECT_EQ(next.writer->attributes.getInt("temporal.mode"), 0);

@@ -29,7 +29,7 @@ std::vector<float> AsFloats(const std::vector<uint8_t>& bytes) {
 
 TEST(KvorHtj2kMapping, CurveWithoutFade) {
     const KvorToneCurve curve = BuildToneCurve(0.01f, 0, 0);
-    EXPECT_EQ(0, curve.fadeOn);
+    EXPECT_EQ(0, curve.fade_on);
     EXPECT_EQ(1.0f, ToneForward(curve, 0.01f));  // the knee maps to exactly 1
     EXPECT_EQ(0.0f, ToneForward(curve, 0.0f));
     EXPECT_EQ(0.0f, ToneInverse(curve, 0.0f));
@@ -48,14 +48,14 @@ TEST(KvorHtj2kMapping, FadeSwitch) {
     const Case cases[] = {{0.084f, 0, 3, 1}, {0.084f, 3, 3, 0},     {0.002f, 0, 3, 0},
                           {0.001f, 0, 3, 0}, {0.084f, 128, 200, 0}, {0.084f, 5, 2, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(c.on, BuildToneCurve(c.knee, c.low, c.high).fadeOn) << c.knee << " " << int(c.low);
+        EXPECT_EQ(c.on, BuildToneCurve(c.knee, c.low, c.high).fade_on) << c.knee << " " << int(c.low);
     }
 }
 
 // With the fade, the three pieces of F and G meet, and G undoes F.
 TEST(KvorHtj2kMapping, FadedCurveIsContinuousAndInvertible) {
     const KvorToneCurve curve = BuildToneCurve(0.084f, 0, 3);
-    ASSERT_EQ(1, curve.fadeOn);
+    ASSERT_EQ(1, curve.fade_on);
     EXPECT_EQ(0.0, curve.lo);
     EXPECT_NEAR(0.000984375, curve.hi, 1e-9);
     for (double at : {curve.lo, curve.hi}) {

@@ -83,7 +83,7 @@ TEST(KvorHtj2k, RoundTripsAndReconstructsAsTheDecoder) {
                 ASSERT_EQ(0, Decode(payload, tile, decoded));
                 EXPECT_LT(LargestRelativeError(tile, decoded), 0.05) << sampleType << channels << int(ycocg);
                 EXPECT_EQ(reconstruction, decoded) << sampleType << channels << int(ycocg);
-                EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payloadBytes[0]);
+                EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payload_bytes[0]);
             }
         }
     }
@@ -106,7 +106,7 @@ TEST(KvorHtj2k, LevelsAndMipCounts) {
         for (int m = 0; m < 7; ++m) {
             // One tile-part: every level reads the whole codestream.
             EXPECT_EQ(length, U32At(payload, 28 + 4 * m)) << c.side << " mip " << m;
-            EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payloadBytes[m]);
+            EXPECT_EQ(static_cast<int32_t>(payload.size()), stats.payload_bytes[m]);
         }
         EXPECT_EQ(0u, htj2kPartialWord(stats));
         std::vector<uint8_t> out;
@@ -146,7 +146,7 @@ TEST(KvorHtj2k, PredictedFrames) {
     std::vector<uint8_t> reconstruction;
     stats.reconstruction = &reconstruction;
     const std::vector<uint8_t> payload = Encode(current, settings, &stats);
-    EXPECT_EQ(0, stats.residualAllZero);
+    EXPECT_EQ(0, stats.residual_all_zero);
     EXPECT_EQ(1, payload[26] & 1);
     std::vector<uint8_t> out;
     EXPECT_EQ(-11, Decode(payload, current, out));
@@ -157,7 +157,7 @@ TEST(KvorHtj2k, PredictedFrames) {
 
     KvorHtj2kStats same;
     Encode(reference, settings, &same);
-    EXPECT_EQ(1, same.residualAllZero);
+    EXPECT_EQ(1, same.residual_all_zero);
 }
 
 // The fade codes travel in a version 2 header and decode as they were coded.
@@ -382,7 +382,7 @@ TEST(KvorHtj2k, DecodesPayloadsWithATilePartPerResolution) {
     layout.height = 64;
     layout.channels = 3;
     ASSERT_TRUE(kvor::ReadHtj2kCodingStyle(codestream, length, layout));
-    layout.resolutionsNeeded = levels + 1;
+    layout.resolutions_needed = levels + 1;
     std::vector<uint64_t> ends;
     ASSERT_TRUE(kvor::CheckHtj2kPackets(codestream, length, layout, &ends));
     ASSERT_EQ(levels + 1, ends.size());

@@ -52,11 +52,11 @@ TEST(KvorPasses, CamerasComeFromTheFirstKeyPresent) {
                                          camera));
     EXPECT_EQ(camera.valid, 1);
     EXPECT_EQ(camera.matrix[12], 5.0f);
-    EXPECT_EQ(camera.horizontalAperture, 36.0f);
-    EXPECT_EQ(camera.verticalAperture, 24.0f);
-    EXPECT_EQ(camera.focalLength, 0.0f);  // "focal" is present: later keys are not tried
-    EXPECT_FLOAT_EQ(camera.fStop, 2.8f);
-    EXPECT_EQ(camera.nearClip, 0.0f);  // no far key
+    EXPECT_EQ(camera.horizontal_aperture, 36.0f);
+    EXPECT_EQ(camera.vertical_aperture, 24.0f);
+    EXPECT_EQ(camera.focal_length, 0.0f);  // "focal" is present: later keys are not tried
+    EXPECT_FLOAT_EQ(camera.f_stop, 2.8f);
+    EXPECT_EQ(camera.near_clip, 0.0f);  // no far key
     EXPECT_EQ(camera.name, "shotCam");
 
     kvor::KvorCamera other;
@@ -66,8 +66,8 @@ TEST(KvorPasses, CamerasComeFromTheFirstKeyPresent) {
                                            {"clipFar", "100"}},
                                           other));
     EXPECT_EQ(other.valid, 0);
-    EXPECT_EQ(other.horizontalAperture, 2.0f);
-    EXPECT_EQ(other.farClip, 100.0f);
+    EXPECT_EQ(other.horizontal_aperture, 2.0f);
+    EXPECT_EQ(other.far_clip, 100.0f);
 
     // A key written with no value is passed over, not taken as the camera's.
     kvor::KvorCamera emptied;

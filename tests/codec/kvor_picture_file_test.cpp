@@ -117,14 +117,14 @@ TEST(KvorPictureFile, LosslessCodersReadBackBitForBitAtEveryLevel) {
             EXPECT_EQ(decoded, expected) << "mip " << mip;
         }
         // The same level read as Morton tiles holds the same samples.
-        const uint32_t across = kvor::tilesAlong(c.width, c.tile);
-        const uint32_t down = kvor::tilesAlong(c.height, c.tile);
-        std::vector<uint8_t> tiled(size_t{across} * down * c.tile * c.tile * record.pixelBytes());
+        const uint32_t across = kvor::TilesAlong(c.width, c.tile);
+        const uint32_t down = kvor::TilesAlong(c.height, c.tile);
+        std::vector<uint8_t> tiled(size_t{across} * down * c.tile * c.tile * record.PixelBytes());
         ASSERT_EQ(reader.readAov(0, 0, tiled, false), KvorResult::Ok);
-        std::vector<uint8_t> rowMajor(size_t{c.tile} * c.tile * record.pixelBytes());
-        kvor::kvorMortonUnswizzle(tiled.data(), rowMajor.data(), c.tile, c.tile, record.pixelBytes());
-        EXPECT_TRUE(std::equal(rowMajor.begin(),
-                               rowMajor.begin() + std::min(c.tile, uint16_t(c.width)) * record.pixelBytes(),
+        std::vector<uint8_t> row_major(size_t{c.tile} * c.tile * record.PixelBytes());
+        kvor::kvorMortonUnswizzle(tiled.data(), row_major.data(), c.tile, c.tile, record.PixelBytes());
+        EXPECT_TRUE(std::equal(row_major.begin(),
+                               row_major.begin() + std::min(c.tile, uint16_t(c.width)) * record.PixelBytes(),
                                writer.layers[0].pixels.begin()));
     }
 }
@@ -135,7 +135,7 @@ TEST(KvorPictureFile, IdenticalLayersShareTheirPayloadsAndOneContentId) {
     writer.layers[1].pixels = writer.layers[0].pixels;
     const auto path = (dir / "shared.kvbx").string();
     ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
-    EXPECT_EQ(writer.sharedChunks, 9u + 4u);  // every chunk of layer 1, at both levels
+    EXPECT_EQ(writer.shared_chunks, 9u + 4u);  // every chunk of layer 1, at both levels
     KvorReader reader;
     ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
     EXPECT_EQ(reader.contentIdOf(1, 0), reader.contentIdOf(0, 0));
@@ -158,7 +158,7 @@ TEST(KvorPictureFile, ManyLayersFindTheirTwinsAtOpen) {
     }
     const auto path = (dir / "many.kvbx").string();
     ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
-    EXPECT_EQ(writer.sharedChunks, 4094u);
+    EXPECT_EQ(writer.shared_chunks, 4094u);
     KvorReader reader;
     ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
     for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(reader.contentIdOf(i, 0), i % 2) << i;
@@ -179,14 +179,14 @@ TEST(KvorPictureFile, WriterRefusesWhatTheReaderWouldRefuseAndLeavesTheTargetAlo
              for (int i = 0; i < 4096; ++i) w.layers.push_back(w.layers[0]);
          },
          KvorResult::InvalidArgument},
-        {"tile 8192", [](KvorWriter& w) { w.tileSize = 8192; }, KvorResult::InvalidArgument},
-        {"tile 12", [](KvorWriter& w) { w.tileSize = 12; }, KvorResult::InvalidArgument},
+        {"tile 8192", [](KvorWriter& w) { w.tile_size = 8192; }, KvorResult::InvalidArgument},
+        {"tile 12", [](KvorWriter& w) { w.tile_size = 12; }, KvorResult::InvalidArgument},
         {"no mip", [](KvorWriter& w) { w.mipCount = 0; }, KvorResult::InvalidArgument},
         {"17 mips", [](KvorWriter& w) { w.mipCount = 17; }, KvorResult::InvalidArgument},
         {"side 65537", [](KvorWriter& w) { w.width = 65537; }, KvorResult::InvalidArgument},
         {"five channels", [](KvorWriter& w) { w.layers[0].record.channels = 5; }, KvorResult::InvalidArgument},
         {"no pixels", [](KvorWriter& w) { w.layers[0].pixels.clear(); }, KvorResult::InvalidArgument},
-        {"unknown coder", [](KvorWriter& w) { w.layers[0].record.requestedCoder = 9; }, KvorResult::InvalidArgument},
+        {"unknown coder", [](KvorWriter& w) { w.layers[0].record.requested_coder = 9; }, KvorResult::InvalidArgument},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,8 +235,8 @@ public:
         return OpenBytes(reader, bytes);
     }
 
-    uint8_t* Entry(uint32_t i) { return &bytes_[header_.chunkIndexOffset + 32 * i]; }
-    uint8_t* Layer(uint32_t i) { return &bytes_[header_.layerTableOffset + 64 * i]; }
+    uint8_t* Entry(uint32_t i) { return &bytes_[header_.chunk_index_offset + 32 * i]; }
+    uint8_t* Layer(uint32_t i) { return &bytes_[header_.layer_table_offset + 64 * i]; }
 
     testsupport::TempDir dir_;
     std::vector<uint8_t> bytes_;
@@ -491,7 +491,7 @@ TEST(KvorPictureFile, PredictedPicturesDecodeThroughTheirReference) {
     EXPECT_TRUE(reader.aovHasFlaggedChunks(0));
     // The right-hand tiles are the reference as it was: no payload at all.
     EXPECT_TRUE(std::any_of(reader.chunks.begin(), reader.chunks.end(),
-                            [](const kvor::KvbxChunkEntry& e) { return e.flags == 3 && e.payloadSize == 0; }));
+                            [](const kvor::KvbxChunkEntry& e) { return e.flags == 3 && e.payload_size == 0; }));
     std::vector<uint8_t> decoded(reader.layerByteSizeFull(reader.layers[0]));
     EXPECT_EQ(reader.readAov(0, 0, decoded), KvorResult::PredictedFrame);
     ASSERT_EQ(reader.readAovWithReference(0, 0, decoded, true, &ref), KvorResult::Ok);

@@ -46,15 +46,15 @@ TEST(KvorPool, SerialCasesRunOnTheCallerInOrder) {
     EXPECT_EQ((std::vector<uint32_t>{0, 0, 0}), workers);
 
     kvor::Pool single(1);
-    EXPECT_EQ(0u, single.workerCount());
+    EXPECT_EQ(0u, single.WorkerCount());
     std::vector<std::size_t> expected(50);
     for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
     EXPECT_EQ(expected, IndicesSeenBy(single, 50, nullptr));
 
     kvor::Pool unknown(0);
-    EXPECT_EQ(3u, unknown.workerCount());
+    EXPECT_EQ(3u, unknown.WorkerCount());
     kvor::Pool wide(200);
-    EXPECT_EQ(31u, wide.workerCount());
+    EXPECT_EQ(31u, wide.WorkerCount());
 }
 
 // Loops inside tasks of a loop complete while every worker is busy: waiting
@@ -77,7 +77,7 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
         {
             testsupport::LeaveNoRoomForThreads();  // every thread start fails
             kvor::Pool pool(8);
-            if (pool.workerCount() != 0) std::_Exit(4);
+            if (pool.WorkerCount() != 0) std::_Exit(4);
             std::atomic<int> sum{0};
             pool.parallelFor(100, [&](std::size_t index, uint32_t worker) { sum += static_cast<int>(index) + worker; });
             std::_Exit(sum.load() == 4950 ? 0 : 5);
@@ -89,7 +89,7 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
 // instead of ending the process, and the pool keeps working afterwards.
 TEST(KvorPool, AHelpersErrorReachesTheCaller) {
     kvor::Pool pool(4);
-    ASSERT_EQ(3u, pool.workerCount());
+    ASSERT_EQ(3u, pool.WorkerCount());
     std::atomic<bool> helperStarted{false};
     const auto failOnHelpers = [&](std::size_t, uint32_t worker) {
         if (worker != 0) {

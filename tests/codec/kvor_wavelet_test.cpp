@@ -41,14 +41,14 @@ int Decode(const std::vector<uint8_t>& payload, const Tile& tile, std::vector<ui
 }
 
 std::vector<uint8_t> Content(const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> content(static_cast<std::size_t>(kvor::kvorZstdContentSize({payload.data(), payload.size()})));
-    kvor::kvorZstdDecompressExact({payload.data(), payload.size()}, {content.data(), content.size()});
+    std::vector<uint8_t> content(static_cast<std::size_t>(kvor::KvorZstdContentSize({payload.data(), payload.size()})));
+    kvor::KvorZstdDecompressExact({payload.data(), payload.size()}, {content.data(), content.size()});
     return content;
 }
 
 std::vector<uint8_t> Recompress(const std::vector<uint8_t>& content) {
     std::vector<uint8_t> payload;
-    kvor::kvorZstdCompress({content.data(), content.size()}, 1, payload);
+    kvor::KvorZstdCompress({content.data(), content.size()}, 1, payload);
     return payload;
 }
 

@@ -11,10 +11,10 @@ namespace {
 // The value a leaf holds, asked of Decode with rising thresholds: once the
 // value is known, the asking reads no bit.
 int32_t KnownValue(TagTree& tree, PacketBitReader& reader, int32_t x, int32_t y) {
-    const std::pair<std::size_t, int32_t> before{reader.position, reader.bitsLeft};
+    const std::pair<std::size_t, int32_t> before{reader.position, reader.bits_left};
     int32_t value = 0;
     while (value < 64 && !tree.Decode(reader, x, y, value + 1)) ++value;
-    EXPECT_EQ((std::pair<std::size_t, int32_t>{reader.position, reader.bitsLeft}), before) << x << "," << y;
+    EXPECT_EQ((std::pair<std::size_t, int32_t>{reader.position, reader.bits_left}), before) << x << "," << y;
     return value;
 }
 
@@ -35,9 +35,9 @@ TEST(TagTree, ARisingThresholdContinuesFromTheStoredBound) {
     PacketBitReader reader(bytes, sizeof(bytes));
     TagTree tree(1, 1);
     EXPECT_FALSE(tree.Decode(reader, 0, 0, 2));
-    EXPECT_EQ(reader.bitsLeft, 6);
+    EXPECT_EQ(reader.bits_left, 6);
     EXPECT_TRUE(tree.Decode(reader, 0, 0, 5));
-    EXPECT_EQ(reader.bitsLeft, 4);                 // two more bits, not four
+    EXPECT_EQ(reader.bits_left, 4);                // two more bits, not four
     EXPECT_EQ(KnownValue(tree, reader, 0, 0), 3);  // known now: no bit read
 }
 

@@ -212,8 +212,8 @@ TEST(KvorFrameRecord, TakingTheRecordStartsTheNextFileFromEmpty) {
         ASSERT_TRUE(writer.AddLayer({name, pixels.data(), 16, 8}, error)) << error;
         ASSERT_TRUE(FinishKvbxFrame(writer, (dir / (std::string(name) + ".kvbx")).string(), error)) << error;
         records.push_back(TakeKvorFrameRecord(writer));
-        EXPECT_TRUE(writer.writtenLayers.empty());
-        EXPECT_TRUE(writer.writtenLabels.empty());
+        EXPECT_TRUE(writer.written_layers.empty());
+        EXPECT_TRUE(writer.written_labels.empty());
         settings.source.clear();
     }
     ASSERT_EQ(records[1].layers.size(), 1u);

@@ -66,6 +66,48 @@ TEST_F(DebugLog, WritesEachLineToTheFileAndTheConsoleStoreAsGiven) {
     EXPECT_FALSE(lines[0].verbose);
 }
 
+// Lines of the player whose callers now give their level, each with the level
+// its words gave it when the console still guessed: the guess and the given
+// level agree, and the given one holds whatever the words say.
+TEST_F(DebugLog, EachWriterGivesTheLevelTheLineHadFromItsWords) {
+    using Writer = void (*)(const std::string&);
+    struct Case {
+        Writer write;
+        const char* line;
+        ConsoleLevel level;
+    };
+    const Case cases[] = {
+        {WriteErrorLog, "[AutoSave] Failed to write /reviews/day1.qjl (unknown error)", ConsoleLevel::Error},
+        {WriteErrorLog, "[SendLog] crash report not sent (Don't send)", ConsoleLevel::Error},
+        {WriteErrorLog, "[TLS ERROR] Certificate verification failed at depth 0: expired (code 10)",
+         ConsoleLevel::Error},
+        {WriteWarningLog, "[Session] a decision could not be sent: the link is down", ConsoleLevel::Warning},
+        {WriteWarningLog, "[OCIO] request 4 ended after a newer choice: dropped", ConsoleLevel::Warning},
+        {WriteInfoLog, "[Session] not joined: the link to the host never opened", ConsoleLevel::Info},
+        {WriteInfoLog, "[Session] decisions: 64 people allowed already, nobody added", ConsoleLevel::Info},
+        {WriteInfoLog, "[Window] layout reset to the factory layout", ConsoleLevel::Info},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassifyLogLine(c.line, false), c.level) << c.line;
+    for (const Case& c : cases) c.write(c.line);
+    // A caller's level stands against the words; a verbose line stays Debug.
+    WriteInfoLog("[Test] 3 failed, as the test asked");
+    WriteErrorLog("[Test] finished");
+    detail::SetVerboseLoggingForTest(true);
+    WriteVerboseLog("[Test] the decoder failed a frame");
+
+    class ConsoleStore store;
+    for (ConsoleStoreLine& line : TakeConsoleLines()) store.Append(line.text, line.verbose, line.time, line.level);
+    ConsoleView view;
+    view.DrainStore(store);
+    const std::deque<ConsoleLine>& shown = view.Lines();
+    ASSERT_EQ(shown.size(), std::size(cases) + 3);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(shown[i].level, cases[i].level) << shown[i].text;
+    EXPECT_EQ(shown[std::size(cases)].level, ConsoleLevel::Info);
+    EXPECT_EQ(shown[std::size(cases) + 1].level, ConsoleLevel::Error);
+    EXPECT_EQ(shown[std::size(cases) + 2].level, ConsoleLevel::Debug);
+    EXPECT_NE(ReadLog().find("[Test] finished\n"), std::string::npos) << "the file gets the text as given";
+}
+
 // The last line is on disk before `last` runs, and a line another thread
 // writes meanwhile waits until it has returned (in the player it never does).
 TEST_F(DebugLog, NothingIsWrittenWhileTheLastStepRuns) {

@@ -218,7 +218,7 @@ void RunSplitters(DockSpaceLive& live) {
     if (!ResetSplitToMemory(live.tree, live.placement, live.memory, marked, least)) return;
     ++live.splitter_resets;
     TreeChanged();
-    WriteDebugLog("[UI] splitter put back to its first share");
+    WriteInfoLog("[UI] splitter put back to its first share");
 }
 
 // The leaf a floating panel dropped at `point` docks into: a leaf left empty

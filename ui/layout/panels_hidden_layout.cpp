@@ -35,7 +35,7 @@ bool LayoutStash::Track(uint8_t& previous, bool hidden_now, bool rebuild_pending
             kept_text_ = CurrentLayoutIniText();
             held_ = true;
             discard_ = false;
-            WriteDebugLog("[Window] layout kept aside while in full screen");
+            WriteInfoLog("[Window] layout kept aside while in full screen");
         }
         if (rebuild_pending) RequestReset();
         ApplyPendingLayout();
@@ -54,11 +54,11 @@ bool LayoutStash::Restore() {
     held_ = false;
     discard_ = false;
     if (reset || text.empty()) {
-        WriteDebugLog("[Window] full screen left: the factory layout is built");
+        WriteInfoLog("[Window] full screen left: the factory layout is built");
         return true;
     }
     LoadLayoutInPlace(WithCurrentViews(text));
-    WriteDebugLog("[Window] full screen left: the kept layout is back");
+    WriteInfoLog("[Window] full screen left: the kept layout is back");
     return false;
 }
 

@@ -147,7 +147,7 @@ void OpenPickedFolders(const std::vector<std::string>& folders,
     for (const std::string& folder : folders) {
         if (open_folder) open_folder(folder);
     }
-    WriteDebugLog("[Playlist] opened " + std::to_string(folders.size()) + " folder(s) of the shots picked");
+    WriteInfoLog("[Playlist] opened " + std::to_string(folders.size()) + " folder(s) of the shots picked");
 }
 
 ConfirmState RunOpenFoldersConfirm(OpenFoldersConfirmFlow& flow, float scale,

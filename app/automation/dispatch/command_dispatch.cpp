@@ -152,7 +152,7 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
 void NoteTrackingClientLeft(DispatchState& dispatch, const IpcServer* ipc) {
     if (dispatch.tracking_client == 0 || dispatch.tracking_client_left_noted == dispatch.tracking_client) return;
     if (ipc != nullptr && ipc->IsClientConnected(dispatch.tracking_client)) return;
-    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) + ") left");
+    WriteInfoLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) + ") left");
     dispatch.tracking_client_left_noted = dispatch.tracking_client;
 }
 

@@ -14,7 +14,6 @@
 #include "ui/command_triggers.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shortcut_label.h"
-#include "ui/toolkit/not_built.h"
 #include "viewer/small_display_helpers.h"
 
 namespace {
@@ -50,12 +49,11 @@ public:
         entry.checked = checked;
         return entry;
     }
-    // An entry whose feature comes in a later build: drawn disabled, and its
-    // tooltip (what it will do, when given) says so.
-    MenuEntry& Later(std::string label, int32_t command = -1, const std::string& what = {}) {
-        MenuEntry& entry = Item(std::move(label), MenuAction::kNone, command);
-        entry.enabled = false;
-        entry.tooltip = what.empty() ? kNotInThisBuildYet : what + ". " + kNotInThisBuildYet;
+    // A submenu whose body draws its own controls; disabled while it has none.
+    MenuEntry& Body(std::string label, const std::function<void()>& body) {
+        MenuEntry& entry = Item(std::move(label), MenuAction::kNone);
+        entry.enabled = static_cast<bool>(body);
+        entry.draw_body = body;
         return entry;
     }
     MenuEntry& Last() { return entries_.back(); }
@@ -152,9 +150,7 @@ MenuColumn EditMenu(const MainMenuFacts& facts) {
     w.Item("Redo", MenuAction::kRedoDrawings, kCommandRedo).enabled = facts.can_redo_drawings;
     w.Separator();
     w.Item("Preferences...", MenuAction::kOpenPreferences);
-    if (facts.keyboard_mapping_built) w.Item("Keyboard Mapping...", MenuAction::kOpenKeyboardMapping);
-    else
-        w.Later("Keyboard Mapping...");
+    w.Item("Keyboard Mapping...", MenuAction::kOpenKeyboardMapping);
     return menu;
 }
 
@@ -217,14 +213,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Checked("Info Bar Under the Image", MenuAction::kToggleInfoBar, facts.info_bar);
     w.Separator();
-    if (facts.draw_guides_items) {
-        MenuEntry guides;
-        guides.label = "Guides";
-        guides.draw_body = facts.draw_guides_items;
-        menu.entries.push_back(std::move(guides));
-    } else {
-        w.Later("Guides");
-    }
+    w.Body("Guides", facts.draw_guides_items);
     w.Separator();
     menu.entries.push_back(InterfaceSubmenu(facts));
     if (!facts.themes.empty()) menu.entries.push_back(ThemeSubmenu(facts));
@@ -317,7 +306,8 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
     w.Item("Load OCIO Config...", MenuAction::kLoadOcioConfig).tooltip =
         "The studio's OpenColorIO config (.ocio), also by dropping it on the window. It is read, remembered, and "
         "the picture is shown through its display and view.";
-    MenuEntry& aces = w.Later("ACES 2.0 (OCIO Built-in)");
+    MenuEntry& aces = w.Item("ACES 2.0 (OCIO Built-in)", MenuAction::kNone);
+    aces.enabled = false;
     aces.tooltip =
         "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
     w.Checked("Use Built-in Colors", MenuAction::kUseBuiltinColors, !ocio.loaded && !ocio.pending);
@@ -383,15 +373,6 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
     return submenu;
 }
 
-// A submenu whose body draws its own controls; without a body it stays as a
-// disabled entry that says it is not offered.
-void BodySubmenu(MenuWriter& w, const char* label, const std::function<void()>& body) {
-    MenuEntry& entry = w.Later(label);
-    entry.enabled = static_cast<bool>(body);
-    if (entry.enabled) entry.tooltip.clear();
-    entry.draw_body = body;
-}
-
 // The grade entries close the Color menu; they act on the live grades of
 // the tracks, by the edit track's rule.
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
@@ -399,7 +380,7 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
     entries.push_back(EditTrackSubmenu(grade));
     w.Checked("Before / After", MenuAction::kToggleBeforeAfter, grade.before_after).tooltip =
         "Cut the whole grade on screen, without losing it (Complete)";
-    BodySubmenu(w, "White Balance & Offset", grade.draw_white_balance);
+    w.Body("White Balance & Offset", grade.draw_white_balance);
     entries.push_back(StagesSubmenu(grade));
     entries.push_back(GradePresetsSubmenu(grade));
     w.Checked("Curves...", MenuAction::kToggleCurvesWindow, grade.curves_open).tooltip =
@@ -436,11 +417,11 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    BodySubmenu(w, "Basic Adjustments", facts.grade.draw_basic_adjustments);
-    BodySubmenu(w, "Brightness & Contrast", facts.grade.draw_brightness_contrast);
-    BodySubmenu(w, "Levels", facts.grade.draw_levels);
-    BodySubmenu(w, "Hue & Saturation", facts.grade.draw_hue_saturation);
-    BodySubmenu(w, "Color Space", facts.grade.draw_color_space);
+    w.Body("Basic Adjustments", facts.grade.draw_basic_adjustments);
+    w.Body("Brightness & Contrast", facts.grade.draw_brightness_contrast);
+    w.Body("Levels", facts.grade.draw_levels);
+    w.Body("Hue & Saturation", facts.grade.draw_hue_saturation);
+    w.Body("Color Space", facts.grade.draw_color_space);
     w.Separator();
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);
@@ -475,12 +456,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     w.Separator();
-    if (!facts.window_copies_and_layouts) {
-        for (const char* label :
-             {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode", "Layouts"})
-            w.Later(label);
-        return menu;
-    }
+    if (!facts.window_copies_and_layouts) return menu;
     for (MenuEntry& entry : facts.window_copies_and_layouts()) menu.entries.push_back(std::move(entry));
     return menu;
 }

@@ -251,7 +251,6 @@ struct MainMenuFacts {
     // The offered themes (id, display name) and the one chosen, for View > Theme.
     std::vector<std::pair<int32_t, std::string>> themes;
     int32_t chosen_theme = 1;
-    bool keyboard_mapping_built = false;      // the Keyboard Mapping window is in this build
     bool scopes_open = false;                 // the Scopes window is open
     bool console_open = false;                // the Console window is shown
     bool chat_open = false;                   // the Chat & Comms window is shown
@@ -259,10 +258,9 @@ struct MainMenuFacts {
     int32_t channel_shown = 0;                // the channel of the track the Channels items change
     bool review_session_shown = false, session_review_shown = false, version_board_shown = false;
     bool online_review_shown = false;  // the Online review window is open
-    // The Window menu from "New Window" on (copies, terminal, layouts); null:
-    // those entries are not in this build.
+    // The Window menu from "New Window" on (copies, terminal, layouts).
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;
-    // The body of View > Guides (its items act at once); null: not in this build.
+    // The body of View > Guides (its items act at once); null: drawn disabled.
     std::function<void()> draw_guides_items;
     // Help's release notes, log sending and log folder items, and File's
     // relinking item, each drawn by its own piece; null: plain items.

@@ -51,7 +51,7 @@ public:
     }
     void Stop(std::chrono::milliseconds deadline) {
         if (worker_.Close(deadline)) return;
-        WriteDebugLog("[Session] note images: a relay call still running at the close is left behind");
+        WriteInfoLog("[Session] note images: a relay call still running at the close is left behind");
         worker_.Detach();
     }
 
@@ -152,7 +152,7 @@ bool RelayOffersAttachments(const json& message) {
 void NoteRelayReadRelayInfo(const json& message, const SessionState& session) {
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     const bool offered = RelayOffersAttachments(message);
-    if (offered && !state.features) WriteDebugLog("[Session] the relay keeps images attached to notes");
+    if (offered && !state.features) WriteInfoLog("[Session] the relay keeps images attached to notes");
     state.features = offered;
 }
 
@@ -184,7 +184,7 @@ bool NoteRelayAskDownload(SessionNoteImageState& state, const std::string& attac
     if (state.downloads_asked.size() >= kMostNoteDownloadsPerSession) {
         if (!state.download_cap_logged) {
             state.download_cap_logged = true;
-            WriteDebugLog("[Session] note images: 4096 downloads asked in this session; no more are fetched");
+            WriteInfoLog("[Session] note images: 4096 downloads asked in this session; no more are fetched");
         }
         return false;
     }

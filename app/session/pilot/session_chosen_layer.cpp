@@ -48,8 +48,8 @@ void RestoreChosenLayer() {
     memory.ForgetRestored(path);
     if (outcome.step == ChosenLayerStep::Found) {
         SelectTrackLayer(0, outcome.index);
-        WriteDebugLog("[Session] the chosen layer is back: " + std::to_string(outcome.index));
+        WriteInfoLog("[Session] the chosen layer is back: " + std::to_string(outcome.index));
     } else {
-        WriteDebugLog("[Session] the chosen layer is not: -1");
+        WriteInfoLog("[Session] the chosen layer is not: -1");
     }
 }

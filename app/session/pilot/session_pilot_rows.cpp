@@ -57,9 +57,9 @@ bool HasControlCharacter(const std::string& text) {
 void LogPilotPlaylistCut(SessionState& session, std::size_t clips, std::size_t taken) {
     if (taken == clips || session.pilot_playlist_cut_logged) return;
     session.pilot_playlist_cut_logged = true;
-    WriteDebugLog("[Session] the pilot's playlist holds " + std::to_string(clips) + " clips: the first " +
-                  std::to_string(taken) + " are taken, the other " + std::to_string(clips - taken) +
-                  " are listed as not taken");
+    WriteInfoLog("[Session] the pilot's playlist holds " + std::to_string(clips) + " clips: the first " +
+                 std::to_string(taken) + " are taken, the other " + std::to_string(clips - taken) +
+                 " are listed as not taken");
 }
 
 // Keeps strokes for the pilot's shot while its navigation waits for the
@@ -71,10 +71,10 @@ bool HeldForThePilotsShot(SessionState& session, int32_t index, int32_t frame, s
     WaitingStrokes& waiting = session.strokes_waiting;
     if (!HoldWaitingFrame(waiting, {shot.path, shot.item_id, frame, std::move(strokes)}) && !waiting.refusal_logged) {
         waiting.refusal_logged = true;
-        WriteDebugLog("[Session] the pilot's drawings waiting for a clip not yet here passed " +
-                      std::to_string(kMostWaitingFramesPerClip) + " frames of the clip, " +
-                      std::to_string(kMostWaitingFrames) + " frames or " + std::to_string(kMostWaitingPoints) +
-                      " points in all: further ones are dropped (not logged again)");
+        WriteWarningLog("[Session] the pilot's drawings waiting for a clip not yet here passed " +
+                        std::to_string(kMostWaitingFramesPerClip) + " frames of the clip, " +
+                        std::to_string(kMostWaitingFrames) + " frames or " + std::to_string(kMostWaitingPoints) +
+                        " points in all: further ones are dropped (not logged again)");
     }
     return true;
 }

@@ -144,7 +144,7 @@ void OpenMailLinks(const SendOutcome& outcome) {
 void LogMailLinkFallback(const SendOutcome& outcome) {
     InviteState& ui = Invite();
     if (!outcome.mail_links.empty() && !outcome.through_mail_link && !ui.outlook_logged) {
-        WriteDebugLog("[Session] invitation: Outlook is not available on this system; sent as a mail link");
+        WriteInfoLog("[Session] invitation: Outlook is not available on this system; sent as a mail link");
         ui.outlook_logged = true;
     }
 }

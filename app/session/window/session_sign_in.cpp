@@ -129,9 +129,9 @@ void WriteSsoHistory() {
         // Without a key nothing of the sign-in is written: it lasts for this run.
         const SsoSession kept = key ? sign_in : SsoSession{};
         if (!key && sign_in.signed_in)
-            WriteDebugLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
+            WriteInfoLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
         if (!WriteSsoHistoryFile(folder, kept, key))
-            WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
+            WriteWarningLog("[SSO] Warning: the sign-in history could not be written");
     });
 }
 
@@ -175,7 +175,7 @@ void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::strin
 void BrowserThread(int launch, std::string url) {
     DesktopLaunch started = OpenAddressWithDesktop(url);
     // Never the address: it carries the state.
-    if (started.started) WriteDebugLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
+    if (started.started) WriteInfoLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
     {
         std::lock_guard lock(Handed().mutex);
         Handed().browser = std::make_pair(launch, std::move(started));
@@ -243,12 +243,12 @@ void ApplyFinished(SessionState& session, SsoSignInForm& ui, GoogleSignInResult&
     ui.phase = SsoSignInState::Choose;
     if (!result.ok) {
         ui.message = result.message;
-        WriteDebugLog("[SSO] sign-in failed: " + result.message);
+        WriteErrorLog("[SSO] sign-in failed: " + result.message);
         return;
     }
     ui.message.clear();
     sso_ui::AdoptSignIn(session, std::move(result.sign_in), std::move(result.contacts));
-    WriteDebugLog("[SSO] signed in with Google Workspace");
+    WriteInfoLog("[SSO] signed in with Google Workspace");
 }
 
 // A grey line that wraps at the modal's edge instead of running past it.
@@ -426,7 +426,7 @@ void SignOut(SessionState& session) {
     ui.contacts.clear();
     WriteSsoHistory();
     ApplyLocalIdentity(session);
-    WriteDebugLog("[SSO] signed out");
+    WriteInfoLog("[SSO] signed out");
 }
 
 void DrawSignInModal(SessionState& session, float ui_scale) {

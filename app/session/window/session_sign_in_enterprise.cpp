@@ -128,7 +128,7 @@ void ApplyResult(SessionState& session, EnterpriseUi& ui, EnterpriseSignInResult
     }
     if (result.outcome == Outcome::Failed) {
         ui.message = result.message;
-        WriteDebugLog("[SSO] enterprise sign-in failed: " + result.message);
+        WriteErrorLog("[SSO] enterprise sign-in failed: " + result.message);
         return;
     }
     SsoSession sign_in = sso_ui::CurrentSignIn();

@@ -9,7 +9,6 @@
 
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
-#include "media/cache/simple_ram_cache.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/decode_workers_tracks.h"
@@ -23,6 +22,7 @@
 #include "media/readers/sequence_watcher.h"
 #include "model/path_int_map.h"
 #include "model/playlist_item.h"
+#include "tests/support/simple_ram_cache.h"
 
 namespace {
 

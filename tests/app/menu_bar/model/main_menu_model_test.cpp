@@ -34,14 +34,11 @@ void ExpectNoDeadClicks(const std::vector<MenuEntry>& entries) {
     }
 }
 
-// A disabled entry that stands for a feature of a later build says so.
-void ExpectLaterEntriesSaySo(const std::vector<MenuEntry>& entries, int& later) {
+// Every entry the menus hold is in this build: none says it is not.
+void ExpectNoEntryAwaitsALaterBuild(const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
-        if (entry.separator || entry.enabled || entry.action != MenuAction::kNone) continue;
-        if (entry.label == "No recent media" || entry.label == "No recent playlists") continue;
-        if (entry.label == "ACES 2.0 (OCIO Built-in)") continue;  // says which library it needs
-        EXPECT_NE(entry.tooltip.find("Not in this build yet."), std::string::npos) << entry.label;
-        ++later;
+        EXPECT_EQ(entry.tooltip.find("Not in this build yet."), std::string::npos) << entry.label;
+        ExpectNoEntryAwaitsALaterBuild(entry.children);
     }
 }
 
@@ -51,13 +48,14 @@ TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
     facts.recent_media = {"/shots/a.mov"};
     const std::vector<MenuColumn> menus = BuildMainMenus(facts);
     std::vector<std::string> titles;
-    int later = 0;
     for (const MenuColumn& menu : menus) {
         titles.push_back(menu.title);
         ExpectNoDeadClicks(menu.entries);
-        ExpectLaterEntriesSaySo(menu.entries, later);
+        ExpectNoEntryAwaitsALaterBuild(menu.entries);
     }
-    EXPECT_GT(later, 0);
+    const MenuEntry* keyboard = Find(menus, "Edit", "Keyboard Mapping...");
+    EXPECT_TRUE(keyboard->enabled);
+    EXPECT_EQ(keyboard->action, MenuAction::kOpenKeyboardMapping);
     // The editor windows open from the Color menu, checked while open.
     const MenuEntry* curves = Find(menus, "Color", "Curves...");
     EXPECT_TRUE(curves->enabled);
@@ -389,7 +387,6 @@ TEST(MainMenuModelTest, TheLevelItemsCheckTheLevelAndShowTheToggleBesideTheOther
     EXPECT_TRUE(theme->children[1].checked);
     EXPECT_EQ(theme->children[1].index, 2);
     EXPECT_TRUE(Find(menus, "Help", "About...")->enabled);
-    EXPECT_FALSE(Find(menus, "Edit", "Keyboard Mapping...")->enabled);
     EXPECT_EQ(Find(menus, "Help", "User Guide")->action, MenuAction::kUserGuide);
     EXPECT_EQ(Find(menus, "Help", "API Documentation")->action, MenuAction::kApiDocumentation);
 }

@@ -1,4 +1,4 @@
-#include "media/cache/simple_ram_cache.h"
+#include "tests/support/simple_ram_cache.h"
 
 #include <cmath>
 

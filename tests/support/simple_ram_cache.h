@@ -1,7 +1,7 @@
 #pragma once
 // A plain RAM frame cache: a map of frames with path aliases, no budget, no
-// eviction and no reservations. It stands in where the full cache is not
-// wanted (tools, tests) and shows the contract of RamCacheAccess.
+// eviction and no reservations. It stands in for the full cache in tests of
+// what reads through RamCacheAccess, and shows that interface's contract.
 #include <mutex>
 #include <string>
 #include <unordered_map>
