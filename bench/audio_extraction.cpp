@@ -14,7 +14,7 @@
 #include "bench/bench_media.h"
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 
 namespace {

@@ -15,7 +15,7 @@ extern "C" {
 }
 
 #include "foundation/debug_log.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playback/audio_waveforms.h"
 
 namespace {

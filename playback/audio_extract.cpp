@@ -11,7 +11,7 @@
 
 #include "platform/main_thread.h"
 #include "platform/worker_pool.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_playback.h"
 #include "playback/audio_waveforms.h"

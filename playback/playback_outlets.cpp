@@ -1,6 +1,6 @@
 #include "playback/playback_outlets.h"
 
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/playback_audio.h"
 
 void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film) {

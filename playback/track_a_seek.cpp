@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playback/playback_outlets.h"
 #include "playback/playlist_access.h"
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

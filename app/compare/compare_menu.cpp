@@ -12,7 +12,7 @@
 #include "app/compare/track_b_version_step.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playlist/playlist_manager.h"

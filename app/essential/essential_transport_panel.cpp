@@ -16,7 +16,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playback/clock_helpers.h"
 #include "playback/frame_index_label.h"
 #include "playback/playlist_access.h"

@@ -18,7 +18,7 @@
 #include "app/timeline/track_thumbnail_strip.h"
 #include "playlist/strip_pregeneration.h"
 #include "media/cache/texture_guard.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/track_b_loading_state.h"
 #include "model/playlist_item.h"
 #include "playback/clip_file_list.h"

@@ -26,7 +26,7 @@
 #include "app/drawings/track_clip_name.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/paint/laser_layer.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "media/decode/film_thread_shared.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/film_threads/film_thread_shared.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/playback_outlets.h"
 #include "playback/audio_extract.h"
 #include "platform/audio_device.h"

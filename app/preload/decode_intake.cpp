@@ -11,9 +11,9 @@
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_ready_queue.h"
+#include "media/decode/decode_workers/frame_ready_queue.h"
 #include "media/gpu/frame_texture_bytes.h"
-#include "media/decode/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 

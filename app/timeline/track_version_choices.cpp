@@ -9,7 +9,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
 #include "playlist/add_media_rows_find.h"

@@ -57,7 +57,7 @@
 #include "app/drawings/track_clip_name.h"
 #include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
 #include "playback/playlist_access.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fakes/fake_audio_device.h"
-#include "media/decode/audio_ring.h"
+#include "media/decode/film_threads/audio_ring.h"
 #include "playback/playback_audio.h"
 
 namespace {

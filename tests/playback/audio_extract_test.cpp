@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_waveforms.h"
 #include "playback/audio_whole_tracks.h"

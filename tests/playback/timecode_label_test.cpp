@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "media/decode/decode_records.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/clip_records/decode_records.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/drop_frame_choice.h"
 #include "playback/frame_label_text.h"
 #include "playback/playlist_access.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/console_store.h"
 #include "foundation/debug_log.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/track_b_routes.h"
 #include "tests/platform/fake_program.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "media/decode/frame_requests.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/compare_as_b_state.h"

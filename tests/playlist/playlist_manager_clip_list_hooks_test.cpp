@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

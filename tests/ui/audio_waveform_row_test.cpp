@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "media/decode/audio_ring.h"
+#include "media/decode/film_threads/audio_ring.h"
 #include "playback/track_view_flags.h"
 #include "ui/timeline/audio_spectrum_row.h"
 #include "ui/timeline/audio_waveform_row.h"

@@ -7,8 +7,8 @@
 
 #include <imgui.h>
 
-#include "media/decode/film_thread_shared.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/film_threads/film_thread_shared.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/ab_compare_state.h"
 #include "playback/classic_toolbar_metrics.h"
 #include "playback/clip_file_list.h"

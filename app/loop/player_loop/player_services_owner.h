@@ -12,7 +12,7 @@
 #include "app/loop/state/main_loop_state.h"  // PlayerServices
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "automation/automation_server.h"
-#include "media/decode/decode_workers.h"
+#include "media/decode/decode_workers/decode_workers.h"
 #include "playback/playback_outlets.h"
 #include "playback/player_context.h"
 #include "playlist/autosave_thread.h"

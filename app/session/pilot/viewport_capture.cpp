@@ -3,7 +3,7 @@
 #include "app/picture_colour/cdl_rows.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "foundation/text.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/ab_compare_snapshots.h"
 #include "playback/timeline_sources.h"

@@ -16,7 +16,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/console_store.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -9,8 +9,8 @@
 
 #include "model/frame_id.h"
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/playlist_access.h"

@@ -11,7 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/skip_tally_tick.h"
 #include "media/cache/ram_cache_access.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "playback/playback_health.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
