@@ -18,7 +18,7 @@
 #include "foundation/text.h"
 #include "media/decode/proxies/clip_measure.h"
 #include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
-#include "media/decode/ffmpeg_decoder/movie_header_facts.h"
+#include "media/decode/quicktime/movie_header_facts.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/image_sequence.h"

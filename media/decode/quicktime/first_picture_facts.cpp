@@ -11,10 +11,10 @@ extern "C" {
 }
 
 #include "media/decode/ffmpeg_decoder/ffmpeg_owners.h"
+#include "media/decode/quicktime/sample_table_demuxer.h"
 
 namespace {
 
-constexpr const char* kSampleTableDemuxer = "mov,mp4,m4a,3gp,3g2,mj2";
 // Enough of a slice to hold its header (reference lists, weights and all);
 // a header cut short sets no format, and the pass decodes the picture instead.
 constexpr uint32_t kSliceHeaderBytes = 256;

@@ -1,4 +1,4 @@
-#include "media/decode/ffmpeg_decoder/movie_header_facts.h"
+#include "media/decode/quicktime/movie_header_facts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +17,11 @@ extern "C" {
 #include "media/decode/ffmpeg_decoder/media_container.h"
 #include "media/decode/proxies/proxy_output_size.h"
 #include "foundation/text.h"
+#include "media/decode/quicktime/sample_table_demuxer.h"
 #include "media/kinds/media_kinds.h"
 
 namespace {
 
-// The one demuxer whose header holds every sample's time: the frame count
-// and the average rate it gives are what the stream-facts pass keeps.
-constexpr const char* kSampleTableDemuxer = "mov,mp4,m4a,3gp,3g2,mj2";
 // The names QuickTime and MP4 movies go by: read with their demuxer at once,
 // without trying every demuxer's guess on the file's first bytes.
 constexpr std::string_view kSampleTableExtensions[] = {"mov", "mp4", "m4v", "qt", "3gp"};

@@ -2,7 +2,7 @@
 // ffprobe, for every kind of movie the tests make: where the header is read,
 // every fact equals the full open's; where it does not carry them, nothing is
 // answered and the caller opens the decoder in full.
-#include "media/decode/ffmpeg_decoder/movie_header_facts.h"
+#include "media/decode/quicktime/movie_header_facts.h"
 
 #include <gtest/gtest.h>
 
