@@ -14,8 +14,8 @@
 #include "bench/bench_media.h"
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
-#include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio/audio_clip_decode.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 
 namespace {
 

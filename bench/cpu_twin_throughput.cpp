@@ -24,7 +24,7 @@
 #include "codec/kvor_half.h"
 #include "codec/kvor_result.h"
 #include "codec/kvor_writer.h"
-#include "media/decode/kvbx_cpu_twin.h"
+#include "media/decode/kvbx_gpu/kvbx_cpu_twin.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 

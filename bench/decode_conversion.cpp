@@ -39,7 +39,7 @@
 #include "bench/bench_media.h"
 #include "bench/bench_rates.h"
 #include "bench/bench_stats.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "bench/bench_folder.h"
 #include "platform/thread_priority_switch.h"
 #include "platform/threads.h"

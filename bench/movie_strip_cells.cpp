@@ -15,7 +15,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playlist/movie_thumbnail_reader.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "ui/timeline/timeline_filmstrip.h"

@@ -23,8 +23,8 @@
 #include "bench/bench_media.h"
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/frame_requests_guarded.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests_guarded.h"
 #include "model/playlist_item.h"
 #include "tests/app/preload/decode_ahead_tick_driver.h"
 

@@ -9,7 +9,7 @@
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_state.h"
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"

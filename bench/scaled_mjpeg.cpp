@@ -19,7 +19,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "platform/threads.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_media.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playlist/row_thumbnail_worker.h"
 
 namespace {

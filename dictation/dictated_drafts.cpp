@@ -9,7 +9,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
-#include "media/decode/clip_list_hooks.h"
+#include "media/decode/tracks/clip_list_hooks.h"
 #include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"

@@ -15,7 +15,7 @@
 #include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
 #include "export/proxy_upload.h"
-#include "media/decode/proxy_files.h"
+#include "media/decode/proxies/proxy_files.h"
 #include "platform/file_identity.h"
 #include "platform/worker_pool.h"
 #include "playback/playlist_rows/playlist_access.h"

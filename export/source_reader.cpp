@@ -22,7 +22,7 @@ extern "C" {
 #include "export/sample_conversions.h"
 #include "export/sequence_source.h"
 #include "foundation/text.h"
-#include "media/decode/media_container.h"
+#include "media/decode/ffmpeg_decoder/media_container.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_helpers.h"
 

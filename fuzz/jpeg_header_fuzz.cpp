@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/decode/jpeg_header.h"
-#include "media/decode/jpeg_row_decoder.h"
+#include "media/decode/ffmpeg_decoder/jpeg_header.h"
+#include "media/decode/ffmpeg_decoder/jpeg_row_decoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"

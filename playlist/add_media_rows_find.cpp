@@ -4,7 +4,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "playlist/add_media_rows_hooks.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "foundation/installed_steps.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
 #include "platform/main_thread.h"
 #include "playback/audio/audio_whole_tracks.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
 #include "platform/main_thread.h"
 #include "playback/track_frames/clip_file_list.h"

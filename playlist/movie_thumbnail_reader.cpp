@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "platform/file_identity.h"
 
 MovieThumbnailReader::MovieThumbnailReader() : decoder_(std::make_unique<FFmpegDecoder>()) {}

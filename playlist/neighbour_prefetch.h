@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "media/decode/film_thread_hooks.h"
+#include "media/decode/film_threads/film_thread_hooks.h"
 
 // The number of frames from a neighbouring clip's start that are kept.
 inline constexpr int32_t kPrefetchStartFrames = 48;

@@ -16,9 +16,9 @@
 
 #include "foundation/owned_threads.h"
 #include "foundation/text.h"
-#include "media/decode/clip_measure.h"
-#include "media/decode/ffmpeg_decoder.h"
-#include "media/decode/movie_header_facts.h"
+#include "media/decode/proxies/clip_measure.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
+#include "media/decode/quicktime/movie_header_facts.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/image_sequence.h"

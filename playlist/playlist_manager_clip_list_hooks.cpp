@@ -3,8 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/image_sequence.h"
 #include "platform/main_thread.h"
 #include "playback/track_frames/clip_file_list.h"

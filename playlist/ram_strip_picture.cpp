@@ -8,7 +8,7 @@
 #include "foundation/pixel_helpers.h"
 #include "foundation/text.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/clip_file_stamp.h"
+#include "media/decode/file_stamps/clip_file_stamp.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/proxy_resample.h"

@@ -1,7 +1,7 @@
 #include "playlist/row_frame_numbering.h"
 
 #include "foundation/paths.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"

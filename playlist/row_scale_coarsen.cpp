@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/path_int_map.h"
 #include "playback/playlist_rows/playlist_access.h"

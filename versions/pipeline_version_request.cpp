@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_notice.h"
 #include "model/tracking_metadata_json.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/json_text.h"
-#include "media/decode/decode_verdict_texts.h"
+#include "media/decode/clip_records/decode_verdict_texts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "automation/automation_server.h"
 #include "app/loop/state/main_loop_state.h"
-#include "media/decode/track_b_alignment.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/tracks/track_b_alignment.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame) {
     return "{\"event\":\"frame_changed\",\"frame\":" + std::to_string(frame) +

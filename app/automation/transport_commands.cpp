@@ -14,7 +14,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/automation/viewer_commands.h"
 
-#include "media/decode/decode_workers_tracks.h"
+#include "media/decode/decode_workers/decode_workers_tracks.h"
 #include "app/loop/state/view_zoom_preset.h"
 
 #include <algorithm>
@@ -19,11 +19,11 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/track_load_state.h"
-#include "media/decode/track_b_alignment.h"
 #include "playback/audio/playback_audio.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/playlist_rows/row_start_frame.h"
 #include "playback/timeline/track_view_flags.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_draw_state.h"
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "media/decode/arri_backend.h"
-#include "media/decode/braw_backend.h"
-#include "media/decode/camera_raw_backends.h"
-#include "media/decode/r3d_backend.h"
+#include "media/decode/camera_raw/arriraw/arri_backend.h"
+#include "media/decode/camera_raw/blackmagic_raw/braw_backend.h"
+#include "media/decode/camera_raw/camera_raw_backends.h"
+#include "media/decode/camera_raw/red_raw/r3d_backend.h"
 #include "platform/camera_raw_adapters.h"
 #include "platform/folders.h"
 #include "platform/main_thread.h"

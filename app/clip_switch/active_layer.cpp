@@ -7,11 +7,11 @@
 #include "app/loop/state/track_load_state.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"
-#include "media/decode/decode_records.h"
-#include "media/decode/decode_workers_tracks.h"
-#include "media/decode/frame_requests.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/clip_records/decode_records.h"
+#include "media/decode/decode_workers/decode_workers_tracks.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "playlist/playlist_manager.h"
 
 std::string ShownRowPath() {

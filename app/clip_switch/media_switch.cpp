@@ -11,7 +11,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/track_b/track_b_words.h"
 #include "foundation/debug_log.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 

@@ -7,7 +7,7 @@
 #include "media/cache/nearest_ready_frame.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "platform/main_thread.h"
 #include "playback/ab_compare/ab_compare_state.h"
 #include "playback/ab_compare/ab_difference_upkeep.h"

@@ -21,7 +21,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/utf8_prefix.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
 #include "playback/ab_compare/ab_view.h"

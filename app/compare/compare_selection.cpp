@@ -5,7 +5,7 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
-#include "media/decode/clip_list_hooks.h"
+#include "media/decode/tracks/clip_list_hooks.h"
 #include "media/readers/sequence_file_cache.h"
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/clip_switch/row_switch_tracks.h"
-#include "media/decode/playlist_clip_paths.h"
+#include "media/decode/tracks/playlist_clip_paths.h"
 
 struct MainLoopState;
 struct PlaylistRowMenuRecord;

@@ -10,7 +10,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"

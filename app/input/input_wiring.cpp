@@ -13,9 +13,9 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/track_b/track_b_loading_chooser.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

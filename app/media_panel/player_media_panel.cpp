@@ -51,7 +51,7 @@
 
 #include "app/media_panel/row_cards.h"
 #include "app/loop/state/loop_rules.h"
-#include "media/decode/decode_problem_record.h"
+#include "media/decode/clip_records/decode_problem_record.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_notice.h"
 #include "ui/theme_colour_lookup.h"

@@ -1,7 +1,7 @@
 #include "app/steps/steps_grid.h"
 #include "app/memory/memory_upkeep.h"
 
-#include "media/decode/original_frame_reads.h"
+#include "media/decode/decode_workers/original_frame_reads.h"
 
 #include <mutex>
 
@@ -19,11 +19,11 @@
 #include "foundation/debug_log.h"
 #include "media/cache/full_quality.h"
 #include "media/cache/memory_accounts.h"
-#include "media/decode/frame_requests_clip.h"
+#include "media/decode/decode_workers/frame_requests_clip.h"
 #include "media/readers/image_sequence.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_ready_queue.h"
+#include "media/decode/decode_workers/frame_ready_queue.h"
 #include "playlist/neighbour_prefetch.h"
 #include "playlist/playlist_manager.h"
 #include "ui/theme_colour_lookup.h"

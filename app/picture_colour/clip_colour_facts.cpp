@@ -4,7 +4,7 @@
 
 #include "colour/input_space_guess.h"
 #include "colour/track_input_space_choice.h"
-#include "media/decode/decode_records.h"
+#include "media/decode/clip_records/decode_records.h"
 #include "platform/main_thread.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

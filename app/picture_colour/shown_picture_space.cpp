@@ -4,7 +4,7 @@
 #include "app/loop/state/view_segments.h"
 #include "colour/track_input_space_choice.h"
 #include "colour/input_space_guess.h"
-#include "media/decode/decode_records.h"
+#include "media/decode/clip_records/decode_records.h"
 #include "model/decode_options.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -5,10 +5,10 @@
 
 #include <chrono>
 
-#include "media/decode/film_thread_shared.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/transport/playback_outlets.h"
 #include "playback/audio/audio_extract.h"
+#include "media/decode/film_threads/film_thread_shared.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "platform/audio_device.h"
 #include "playback/audio/audio_whole_tracks.h"
 #include "playback/audio/playback_audio.h"

@@ -10,7 +10,7 @@
 #include "foundation/debug_log.h"
 #include "media/cache/nearest_ready_frame.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/fnv1a.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
 #include "playback/audio/playback_audio.h"

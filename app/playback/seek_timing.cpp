@@ -9,7 +9,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_latency_record.h"
+#include "media/decode/clip_records/frame_latency_record.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
 #include "playback/transport/playback_health.h"

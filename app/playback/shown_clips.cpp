@@ -2,7 +2,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
-#include "media/decode/clip_measure.h"  // ProxyTierScale
+#include "media/decode/proxies/clip_measure.h"  // ProxyTierScale
 
 std::string TrackSourceText(const std::string& movie, const std::string& first_file) {
     return movie.empty() ? first_file : movie;

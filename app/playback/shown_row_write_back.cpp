@@ -16,7 +16,7 @@
 #include "app/thumbnails/thumbnail_strips.h"
 #include "viewer/thumbnail_textures.h"
 #include "app/loop/state/view_segments.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

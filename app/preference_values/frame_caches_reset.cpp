@@ -3,7 +3,7 @@
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_scratch_depth.h"
-#include "media/decode/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "settings/preference_store.h"
 
 void ClearFrameCaches(RAMCache* ram_cache) {

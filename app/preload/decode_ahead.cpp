@@ -9,8 +9,8 @@
 #include "foundation/interface_helpers.h"
 #include "foundation/wrap_index.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/frame_requests_guarded.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests_guarded.h"
 #include "model/frame_id.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_ready_queue.h"
+#include "media/decode/decode_workers/frame_ready_queue.h"
 #include "media/gpu/frame_texture_bytes.h"
-#include "media/decode/frame_requests.h"
 #include "playback/track_b/track_b_queries.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "media/cache/pregen_room_test.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_track_b.h"
-#include "media/decode/frame_requests_guarded.h"
+#include "media/decode/decode_workers/frame_requests_guarded.h"
 #include "model/frame_id.h"
 #include "platform/main_thread.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/decode/fill_walk.h"
+#include "media/decode/fills/fill_walk.h"
 #include "versions/track_b_request_order.h"
 
 class RAMCache;

@@ -6,9 +6,9 @@
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
-#include "media/decode/clip_measure.h"
-#include "media/decode/frame_requests.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/proxies/clip_measure.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
-#include "media/decode/movie_start_fill.h"
+#include "media/decode/fills/movie_start_fill.h"
 #include "media/kinds/media_kinds.h"
 #include "playlist/neighbour_prefetch.h"
 

@@ -12,7 +12,7 @@
 
 #include "colour/thumbnail_colour.h"
 #include "foundation/pixel_helpers.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
 #include "model/frame_data.h"
 #include "playlist/playlist_manager.h"

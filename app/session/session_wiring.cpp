@@ -28,7 +28,7 @@
 #include "platform/voice_audio.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "model/cdl_values_json.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -9,7 +9,7 @@
 #include "export/flash_render_queue.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
-#include "media/readers/flash_render_hooks.h"
+#include "media/decode/flash/flash_render_hooks.h"
 #include "platform/child_process.h"
 #include "platform/folders.h"
 #include "platform/main_thread.h"

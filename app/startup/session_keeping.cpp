@@ -13,7 +13,7 @@
 #include "app/compare/track_b_keeping.h"
 #include "platform/main_thread.h"
 #include "platform/worker_pool.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/current_playlist_file.h"

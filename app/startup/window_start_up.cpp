@@ -23,7 +23,7 @@
 #include "app/startup/viewer_program_ahead.h"
 #include "platform/main_thread.h"
 #include "ui/layout/layout_files.h"
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/thread_names.h"

@@ -9,9 +9,9 @@
 #include "foundation/paths.h"
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/decode_workers_tracks.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/decode_workers/decode_workers_tracks.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "versions/step_playlist_file.h"
 
 namespace {

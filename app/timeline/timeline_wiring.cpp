@@ -7,8 +7,8 @@
 #include "app/timeline/one_line_extras.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/track_thumbnail_strip.h"
-#include "media/decode/track_b_alignment.h"
 #include "playback/timeline/timeline_sources.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_one_line.h"
 

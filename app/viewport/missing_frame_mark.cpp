@@ -6,7 +6,7 @@
 
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "platform/main_thread.h"
 #include "playback/technical_check/technical_check.h"
 

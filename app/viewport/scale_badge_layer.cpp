@@ -1,6 +1,6 @@
 #include "app/viewport/scale_badge_layer.h"
 
-#include "media/decode/clip_proxy_scale_limit.h"
+#include "media/decode/proxies/clip_proxy_scale_limit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
-#include "media/decode/clip_measure.h"
+#include "media/decode/proxies/clip_measure.h"
 #include "platform/main_thread.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"

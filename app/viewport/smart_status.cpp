@@ -2,7 +2,7 @@
 
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
-#include "media/decode/original_frame_reads.h"
+#include "media/decode/decode_workers/original_frame_reads.h"
 
 namespace {
 

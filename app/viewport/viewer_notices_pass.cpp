@@ -10,7 +10,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/loop/state/track_load_state.h"
-#include "media/decode/decode_records.h"
+#include "media/decode/clip_records/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "viewer/cache_precision_notice.h"

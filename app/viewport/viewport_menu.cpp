@@ -1,5 +1,5 @@
 #include "app/clip_switch/active_layer.h"
-#include "media/decode/decode_workers_tracks.h"
+#include "media/decode/decode_workers/decode_workers_tracks.h"
 #include "app/loop/player_loop/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
@@ -29,9 +29,9 @@
 #include "app/viewport/viewport_menu_model.h"
 #include "app/loop/state/loop_rules.h"
 #include "foundation/paths.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"

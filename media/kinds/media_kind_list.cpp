@@ -44,9 +44,9 @@ constexpr MediaKind kDeclaredMediaKinds[] = {
 #include "media/decode/flash_video/media_kind.inc"
 #include "media/decode/dvd_video/media_kind.inc"
 #include "media/decode/ogg_video/media_kind.inc"
-#include "media/decode/red_raw/media_kind.inc"
-#include "media/decode/blackmagic_raw/media_kind.inc"
-#include "media/decode/arriraw/media_kind.inc"
+#include "media/decode/camera_raw/red_raw/media_kind.inc"
+#include "media/decode/camera_raw/blackmagic_raw/media_kind.inc"
+#include "media/decode/camera_raw/arriraw/media_kind.inc"
 #include "media/decode/flash/media_kind.inc"
 };
 

@@ -7,7 +7,7 @@
 #include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
-#include "media/readers/picture_reader_kvbx.h"
+#include "media/readers/kvor/picture_reader_kvbx.h"
 #include "platform/file_identity.h"
 
 bool PictureDimensions(const std::string& path, int32_t& width, int32_t& height) {

@@ -9,7 +9,7 @@
 
 #include "colour/byte_to_unit_float.h"
 #include "foundation/pixel_helpers.h"
-#include "media/readers/picture_reader_builtin.h"
+#include "media/readers/builtin_eight_bit/picture_reader_builtin.h"
 #include "platform/file_identity.h"
 #include "platform/files_query.h"
 #include "platform/regular_file_reader.h"

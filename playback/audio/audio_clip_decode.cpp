@@ -15,8 +15,8 @@ extern "C" {
 }
 
 #include "foundation/debug_log.h"
-#include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio/audio_waveforms.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "platform/main_thread.h"
 #include "platform/worker_pool.h"
-#include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio/audio_clip_decode.h"
 #include "playback/audio/audio_playback.h"
 #include "playback/audio/audio_waveforms.h"
 #include "playback/audio/audio_whole_tracks.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/decode/audio_ring.h"
+#include "media/decode/film_threads/audio_ring.h"
 
 // Sample frames per second of everything the player plays.
 inline constexpr int32_t kPlaybackAudioRate = 48000;

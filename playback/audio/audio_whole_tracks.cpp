@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 
 namespace {
 

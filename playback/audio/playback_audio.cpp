@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "platform/threads.h"
 #include "playback/audio/audio_playback.h"
 #include "playback/audio/audio_whole_tracks.h"

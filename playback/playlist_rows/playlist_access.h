@@ -1,6 +1,6 @@
 #pragma once
 // What the playback floor reads of the playlist beyond the rows' paths (those
-// come from the decode floor's clip-list readers, media/decode/clip_list_hooks.h,
+// come from the decode floor's clip-list readers, media/decode/tracks/clip_list_hooks.h,
 // which the playlist manager installs at start). The current row index is kept
 // here, at the lowest floor that reads it: row loading sets it, and the code
 // that clears or removes rows.
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "media/decode/clip_list_hooks.h"
+#include "media/decode/tracks/clip_list_hooks.h"
 #include "model/note_passage.h"
 
 struct PlaylistAccessHooks {

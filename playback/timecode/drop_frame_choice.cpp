@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "foundation/text.h"
-#include "media/decode/decode_records.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/clip_records/decode_records.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "platform/main_thread.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "settings/preference_store.h"

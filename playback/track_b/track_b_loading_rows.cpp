@@ -1,8 +1,8 @@
 #include "playback/track_b/track_b_loading_rows.h"
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/playlist_clip_paths.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/playlist_clip_paths.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "platform/main_thread.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"

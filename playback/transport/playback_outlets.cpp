@@ -1,7 +1,7 @@
 #include "playback/transport/playback_outlets.h"
 
-#include "media/decode/film_thread_shared.h"
 #include "playback/audio/playback_audio.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 
 void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film) {
     outlets.film = film;

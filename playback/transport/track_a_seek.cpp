@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "media/decode/track_b_alignment.h"
 #include "playback/transport/playback_outlets.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/track_b_alignment.h"
 
 void SeekTrackA(PlaybackOutlets& outlets, int32_t frame) {
     outlets.audio_playhead.store(frame);

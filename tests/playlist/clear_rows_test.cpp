@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "media/decode/frame_requests.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/audio/audio_whole_tracks.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/ab_compare/compare_as_b_state.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/clear_rows.h"
 #include "playlist/review_work.h"
 #include "playlist/current_playlist_file.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "media/decode/track_movie_state.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "model/playlist_item_note.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "model/playlist_item.h"
 #include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/track_b_alignment.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 

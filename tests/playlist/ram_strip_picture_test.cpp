@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "media/cache/ram_cache.h"
-#include "media/decode/clip_file_stamp.h"
+#include "media/decode/file_stamps/clip_file_stamp.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"

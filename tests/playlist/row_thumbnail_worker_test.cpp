@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "media/cache/ram_cache.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "playlist/row_thumbnail_worker.h"
 
 inline FloatThumbnail ReadThumbnailByNumber(const std::string& path, int32_t frame) {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "media/decode/audio_ring.h"
 #include "playback/timeline/track_view_flags.h"
+#include "media/decode/film_threads/audio_ring.h"
 #include "ui/timeline/audio_spectrum_row.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "media/decode/decode_verdict_texts.h"
+#include "media/decode/clip_records/decode_verdict_texts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 

@@ -1,6 +1,6 @@
 #include "ui/layout/full_screen.h"
 
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 
 namespace {
 

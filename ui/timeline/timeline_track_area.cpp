@@ -7,8 +7,6 @@
 
 #include <imgui.h>
 
-#include "media/decode/film_thread_shared.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/ab_compare/ab_compare_state.h"
 #include "playback/toolbar/classic_toolbar_metrics.h"
 #include "playback/track_frames/clip_file_list.h"
@@ -19,6 +17,8 @@
 #include "playback/toolbar/toolbar_geometry.h"
 #include "playback/timeline/track_area_fit.h"
 #include "playback/timeline/track_view_flags.h"
+#include "media/decode/film_threads/film_thread_shared.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "ui/interface_helpers.h"
 #include "ui/panel_tab_bar_metrics.h"
 #include "ui/timeline/timeline_panel.h"

@@ -12,7 +12,7 @@
 #include "app/preload/slow_decode_tiers.h"
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_fit_state.h"
-#include "media/decode/original_frame_reads.h"
+#include "media/decode/decode_workers/original_frame_reads.h"
 #include "platform/main_thread.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "app/loop/state/main_loop_state.h"  // PlayerServices
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "automation/automation_server.h"
-#include "media/decode/decode_workers.h"
 #include "playback/transport/playback_outlets.h"
 #include "playback/panels/player_context.h"
+#include "media/decode/decode_workers/decode_workers.h"
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"

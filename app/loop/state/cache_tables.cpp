@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "media/cache/ram_cache.h"
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"  // ClipPathKey
 #include "model/frame_id.h"
 #include "model/path_int_map.h"

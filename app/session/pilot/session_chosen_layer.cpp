@@ -7,7 +7,7 @@
 #include "app/clip_switch/active_layer.h"
 #include "app/loop/state/track_load_state.h"
 #include "foundation/debug_log.h"
-#include "media/decode/decode_records.h"
+#include "media/decode/clip_records/decode_records.h"
 #include "model/decode_options.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

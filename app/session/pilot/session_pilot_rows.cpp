@@ -16,7 +16,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
-#include "media/decode/track_b_alignment.h"
+#include "media/decode/tracks/track_b_alignment.h"
 #include "media/kinds/media_kinds.h"
 #include "model/item_state_json.h"
 #include "model/stroke_checks.h"

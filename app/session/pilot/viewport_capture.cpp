@@ -3,11 +3,11 @@
 #include "app/picture_colour/cdl_rows.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "foundation/text.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/ab_compare/ab_compare_snapshots.h"
 #include "playback/timeline/timeline_sources.h"
 #include "playback/track_b/track_b_loading.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
 #include "viewer/viewer_draw_state.h"
 

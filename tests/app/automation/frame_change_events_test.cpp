@@ -7,7 +7,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "automation/automation_event_sender.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "app/clip_switch/active_layer.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/loop/state/track_load_state.h"
-#include "media/decode/decode_records.h"
-#include "media/decode/frame_requests.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/clip_records/decode_records.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/playback/playback_clock_step.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -9,11 +9,11 @@
 
 #include "model/frame_id.h"
 
-#include "media/decode/clip_list_hooks.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/ab_compare/compare_as_b_state.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/clip_list_hooks.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_menu_model.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/media_panel/player_media_panel.h"
-#include "media/decode/decode_problem_record.h"
+#include "media/decode/clip_records/decode_problem_record.h"
 #include "tests/support/newest_notice.h"
 #include "viewer/viewer_notice.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "colour/ocio_config_loader.h"
-#include "media/decode/clip_list_hooks.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/tracks/clip_list_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_draw_state.h"
 

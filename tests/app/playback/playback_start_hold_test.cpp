@@ -2,7 +2,7 @@
 
 #include "foundation/fnv1a.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/playback/seek_timing.h"
-#include "media/decode/frame_latency_record.h"
+#include "media/decode/clip_records/frame_latency_record.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/frame_requests_guarded.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests_guarded.h"
 #include "tests/app/preload/decode_ahead_tick_driver.h"
 
 #include <gtest/gtest.h>

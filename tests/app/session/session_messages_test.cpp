@@ -12,7 +12,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_voice.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "session/sync_client.h"
 #include "settings/preference_store.h"
 #include "tests/app/session_player_state.h"

@@ -21,7 +21,7 @@
 #include "foundation/profile_folder.h"
 #include "foundation/running_flag.h"
 #include "media/decode/decode_scratch_depth.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "platform/tcp_socket.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "media/cache/ram_cache.h"
-#include "media/decode/frame_requests.h"
+#include "media/decode/decode_workers/frame_requests.h"
 #include "media/readers/sequence_file_cache.h"
 #include "media/readers/sequence_watcher.h"
 

@@ -11,7 +11,7 @@
 
 #include "media/readers/declared_picture_size.h"
 #include "media/readers/picture_reader.h"
-#include "media/readers/picture_reader_builtin.h"
+#include "media/readers/builtin_eight_bit/picture_reader_builtin.h"
 #include "tests/media/readers/picture_test_media.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/fakes/fake_audio_device.h"
-#include "media/decode/audio_ring.h"
 #include "playback/audio/playback_audio.h"
+#include "media/decode/film_threads/audio_ring.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio/audio_clip_decode.h"
 #include "playback/audio/audio_waveforms.h"
 #include "playback/audio/audio_whole_tracks.h"
+#include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"

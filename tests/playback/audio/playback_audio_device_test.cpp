@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/audio_ring.h"
+#include "media/decode/film_threads/audio_ring.h"
 #include "platform/audio_device.h"
 #include "playback/audio/audio_whole_tracks.h"
 #include "playback/audio/playback_audio_device.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/audio_ring.h"
+#include "media/decode/film_threads/audio_ring.h"
 #include "platform/threads.h"
 #include "playback/audio/audio_whole_tracks.h"
 #include "tests/support/thread_name.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "media/decode/decode_records.h"
-#include "media/decode/film_thread_shared.h"
 #include "playback/timecode/drop_frame_choice.h"
 #include "playback/timecode/frame_label_text.h"
 #include "playback/playlist_rows/playlist_access.h"
+#include "media/decode/clip_records/decode_records.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "settings/preference_store.h"
 
 namespace {

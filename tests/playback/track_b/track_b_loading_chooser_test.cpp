@@ -8,9 +8,9 @@
 
 #include "foundation/console_store.h"
 #include "foundation/debug_log.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/track_b/track_b_routes.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "tests/platform/fake_program.h"
 #include "tests/platform/fake_zenity.h"
 #include "tests/playback/track_b/track_b_loading_fixture.h"

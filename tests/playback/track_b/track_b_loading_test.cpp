@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "colour/track_input_space_choice.h"
-#include "media/decode/frame_requests.h"
-#include "media/decode/track_movie_state.h"
+#include "media/decode/decode_workers/frame_requests.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/file_kind.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/ab_compare/compare_as_b_state.h"

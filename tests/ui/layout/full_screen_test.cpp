@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "ui/layout/full_screen.h"
 
 namespace {

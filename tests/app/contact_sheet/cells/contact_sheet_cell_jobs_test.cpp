@@ -16,7 +16,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/cells/contact_sheet_job_plan.h"
 #include "foundation/debug_log.h"
-#include "media/decode/clip_measure_tables.h"
+#include "media/decode/proxies/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "tests/app/contact_sheet/cells/shared_jobs.h"

@@ -16,8 +16,8 @@
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
-#include "media/decode/clip_measure_tables.h"
-#include "media/decode/decode_records.h"
+#include "media/decode/proxies/clip_measure_tables.h"
+#include "media/decode/clip_records/decode_records.h"
 #include "foundation/main_loop_wake.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"

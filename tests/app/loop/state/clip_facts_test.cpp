@@ -2,7 +2,7 @@
 
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/film_thread_shared.h"
+#include "media/decode/film_threads/film_thread_shared.h"
 #include "model/playlist_item.h"
 #include "playback/transport/loop_settings.h"
 #include "playlist/playlist_manager.h"

@@ -4,12 +4,12 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "app/compare/wipe_divider_layer.h"
-#include "media/decode/track_movie_state.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/track_b/track_b_loading_rows.h"
+#include "media/decode/tracks/track_movie_state.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
-#include "media/decode/clip_list_hooks.h"
+#include "media/decode/tracks/clip_list_hooks.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
