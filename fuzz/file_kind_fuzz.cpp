@@ -71,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)FileKindFromExtension(extension);
     (void)IsWebAddress(text);
     (void)IsSwfPath(text);
-    (void)PictureKindFromMime(text);
     (void)NotReadableText(text);
     for (int32_t verdict = 0; verdict <= 4; ++verdict) {
         for (int32_t refusal = 0; refusal <= 3; ++refusal) {

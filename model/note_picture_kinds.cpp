@@ -258,7 +258,7 @@ const char* PictureKindExtension(int32_t kind) {
     return row != nullptr ? row->extension.data() : "";
 }
 
-int32_t PictureKindOfMime(std::string_view mime) {
+int32_t PictureKindFromMime(std::string_view mime) {
     const NotePictureKind* row = NotePictureKindOfMime(mime);
     return row != nullptr ? row->kind : 0;
 }

@@ -64,7 +64,7 @@ bool ProbeImageSize(const uint8_t* data, size_t length, PictureProbe& probe);
 
 const char* PictureKindMime(int32_t kind);       // "" for a number of no kind
 const char* PictureKindExtension(int32_t kind);  // ".png" ...; "" for a number of no kind
-int32_t PictureKindOfMime(std::string_view mime);
+int32_t PictureKindFromMime(std::string_view mime);
 
 // 1 to kMaxNotePictureSide pixels.
 bool NotePictureSideFits(int64_t side);

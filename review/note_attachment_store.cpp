@@ -105,7 +105,7 @@ std::string NoteAttachmentStore::Folder() {
 std::string NoteAttachmentStore::FileIn(const std::string& folder, const NoteAttachment& attachment) {
     const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
     return folder + (separated ? "" : "/") + attachment.sha256 +
-           PictureKindExtension(PictureKindOfMime(attachment.content_type));
+           PictureKindExtension(PictureKindFromMime(attachment.content_type));
 }
 
 bool NoteAttachmentStore::StoreImage(const NoteAttachment& attachment, const std::string& bytes) {

@@ -130,7 +130,7 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
             result.found =
                 store.ReadPicture(job.attachment, bytes) && NoteAttachmentMatchesBytes(bytes, job.attachment);
             if (result.found)
-                DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
+                DecodeNotePicture(bytes, PictureKindFromMime(job.attachment.content_type),
                                   job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,
                                   result.width, result.height);
             break;

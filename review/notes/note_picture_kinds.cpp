@@ -8,7 +8,7 @@
 bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& attachment) {
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return false;
-    if (probe.kind == 0 || probe.kind != PictureKindOfMime(attachment.content_type)) return false;
+    if (probe.kind == 0 || probe.kind != PictureKindFromMime(attachment.content_type)) return false;
     const auto size = static_cast<int64_t>(bytes.size());
     if (size < 1 || size > kMaxNotePictureBytes || size != attachment.bytes) return false;
     if (!NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height)) return false;

@@ -122,7 +122,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
         }
         NoteAttachment picture;
         picture.sha256 = image.sha256;
-        picture.name = MakeNoteImageName(image.name, PictureKindOfMime(image.content_type));
+        picture.name = MakeNoteImageName(image.name, PictureKindFromMime(image.content_type));
         picture.content_type = image.content_type;
         picture.bytes = image.bytes;
         picture.width = image.width;
@@ -216,7 +216,7 @@ std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, con
     if (static_cast<int64_t>(bytes.size()) != reference.bytes) return "size";
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
-    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayCarriesType(reference.content_type))
+    if (probe.kind != PictureKindFromMime(reference.content_type) || !RelayCarriesType(reference.content_type))
         return "type";
     if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes ||
         !NotePictureSideFits(probe.width) || !NotePictureSideFits(probe.height) ||

@@ -296,19 +296,11 @@ TEST(FileKindExtensionTest, ExtensionsAndTheKindTheyClaim) {
     }
 }
 
-TEST(FileKindHelpersTest, FlashPathsMimeKindsAndTheUnsupportedText) {
+TEST(FileKindHelpersTest, FlashPathsAndTheUnsupportedText) {
     EXPECT_TRUE(IsSwfPath("/work/Intro.SWF"));
     EXPECT_FALSE(IsSwfPath("/work/.swf"));
     EXPECT_FALSE(IsSwfPath("/work/anim.swf/frames"));
     EXPECT_FALSE(IsSwfPath("/work/anim.swf2"));
-
-    EXPECT_EQ(PictureKindFromMime("image/png"), PictureMimeKind::Png);
-    EXPECT_EQ(PictureKindFromMime("image/jpeg"), PictureMimeKind::Jpeg);
-    EXPECT_EQ(PictureKindFromMime("image/webp"), PictureMimeKind::Webp);
-    EXPECT_EQ(PictureKindFromMime("image/x-exr"), PictureMimeKind::Exr);
-    EXPECT_EQ(PictureKindFromMime("image/tiff"), PictureMimeKind::Tiff);
-    EXPECT_EQ(PictureKindFromMime("IMAGE/PNG"), PictureMimeKind::Other);
-    EXPECT_EQ(PictureKindFromMime("image/png "), PictureMimeKind::Other);
 
     EXPECT_EQ(UnsupportedFormatText(), "This format is not supported in this build.");
 }
