@@ -30,7 +30,7 @@ uint32_t FixedValueBytes(uint16_t type) {
 template <typename T>
 std::vector<uint8_t> LittleEndianBytes(T value) {
     std::vector<uint8_t> bytes(sizeof(T));
-    storeLe(bytes.data(), value);
+    StoreLe(bytes.data(), value);
     return bytes;
 }
 
@@ -88,7 +88,7 @@ void KvorAttributes::setFloats(std::string_view name, uint16_t type, const float
     KvorAttribute& entry = EntryFor(name);
     entry.type = type;
     entry.value.assign(count * 4, 0);
-    for (size_t i = 0; i < count; ++i) storeFloatLe(&entry.value[i * 4], values[i]);
+    for (size_t i = 0; i < count; ++i) StoreFloatLe(&entry.value[i * 4], values[i]);
 }
 
 void KvorAttributes::setVec2(std::string_view name, float x, float y) {
@@ -103,25 +103,25 @@ void KvorAttributes::setMatrix(std::string_view name, const std::array<float, 16
 std::optional<int32_t> KvorAttributes::getInt(std::string_view name) const {
     const KvorAttribute* entry = find(name);
     if (entry == nullptr || entry->type != 1 || entry->value.size() < 4) return std::nullopt;
-    return static_cast<int32_t>(loadLe<uint32_t>(entry->value.data()));
+    return static_cast<int32_t>(LoadLe<uint32_t>(entry->value.data()));
 }
 
 std::optional<float> KvorAttributes::getFloat(std::string_view name) const {
     const KvorAttribute* entry = find(name);
     if (entry == nullptr || entry->type != 3 || entry->value.size() < 4) return std::nullopt;
-    return loadFloatLe(entry->value.data());
+    return LoadFloatLe(entry->value.data());
 }
 
 std::optional<double> KvorAttributes::getNumber(std::string_view name) const {
     const KvorAttribute* entry = find(name);
     if (entry == nullptr) return std::nullopt;
     if (entry->type == 4 && entry->value.size() >= 8) {
-        const uint64_t bits = loadLe<uint64_t>(entry->value.data());
+        const uint64_t bits = LoadLe<uint64_t>(entry->value.data());
         double value;
         std::memcpy(&value, &bits, 8);
         return value;
     }
-    if (entry->type == 3 && entry->value.size() >= 4) return static_cast<double>(loadFloatLe(entry->value.data()));
+    if (entry->type == 3 && entry->value.size() >= 4) return static_cast<double>(LoadFloatLe(entry->value.data()));
     return std::nullopt;
 }
 
@@ -135,14 +135,14 @@ std::optional<std::string_view> KvorAttributes::getString(std::string_view name)
 std::optional<std::array<float, 2>> KvorAttributes::getVec2(std::string_view name) const {
     const KvorAttribute* entry = find(name);
     if (entry == nullptr || entry->type != 6 || entry->value.size() < 8) return std::nullopt;
-    return std::array<float, 2>{loadFloatLe(&entry->value[0]), loadFloatLe(&entry->value[4])};
+    return std::array<float, 2>{LoadFloatLe(&entry->value[0]), LoadFloatLe(&entry->value[4])};
 }
 
 std::optional<std::array<float, 16>> KvorAttributes::getMatrix(std::string_view name) const {
     const KvorAttribute* entry = find(name);
     if (entry == nullptr || entry->type != 9 || entry->value.size() < 64) return std::nullopt;
     std::array<float, 16> values{};
-    for (size_t i = 0; i < 16; ++i) values[i] = loadFloatLe(&entry->value[i * 4]);
+    for (size_t i = 0; i < 16; ++i) values[i] = LoadFloatLe(&entry->value[i * 4]);
     return values;
 }
 
@@ -162,22 +162,22 @@ void KvorAttributes::serialize(std::vector<uint8_t>& out) const {
     for (size_t i = 0; i < list_.size(); ++i) {
         const KvorAttribute& attribute = list_[i];
         uint8_t* entry = &entries[i * kEntryBytes];
-        storeLe(entry, AttributeNameHash(attribute.name));
-        storeLe(entry + 4, static_cast<uint32_t>(names.size()));
-        storeLe(entry + 8, attribute.type);
+        StoreLe(entry, AttributeNameHash(attribute.name));
+        StoreLe(entry + 4, static_cast<uint32_t>(names.size()));
+        StoreLe(entry + 8, attribute.type);
         names.insert(names.end(), attribute.name.begin(), attribute.name.end());
         names.push_back(0);
         if (attribute.value.size() > 4 || attribute.type == 5) {
-            storeLe(entry + 12, static_cast<uint32_t>(values.size()));
+            StoreLe(entry + 12, static_cast<uint32_t>(values.size()));
             values.insert(values.end(), attribute.value.begin(), attribute.value.end());
         } else {
             std::memcpy(entry + 12, attribute.value.data(), attribute.value.size());
         }
     }
     out.assign(kBlockHeaderBytes, 0);
-    storeLe(&out[0], static_cast<uint32_t>(list_.size()));
-    storeLe(&out[4], static_cast<uint32_t>(names.size()));
-    storeLe(&out[8], static_cast<uint32_t>(values.size()));
+    StoreLe(&out[0], static_cast<uint32_t>(list_.size()));
+    StoreLe(&out[4], static_cast<uint32_t>(names.size()));
+    StoreLe(&out[8], static_cast<uint32_t>(values.size()));
     out.insert(out.end(), entries.begin(), entries.end());
     out.insert(out.end(), names.begin(), names.end());
     out.insert(out.end(), values.begin(), values.end());
@@ -187,9 +187,9 @@ KvorResult KvorAttributes::parse(const uint8_t* bytes, size_t size) {
     list_.clear();
     if (size == 0) return KvorResult::Ok;
     if (size < kBlockHeaderBytes) return KvorResult::CorruptHeader;
-    const uint64_t count = loadLe<uint32_t>(bytes);
-    const uint64_t names_size = loadLe<uint32_t>(bytes + 4);
-    const uint64_t values_size = loadLe<uint32_t>(bytes + 8);
+    const uint64_t count = LoadLe<uint32_t>(bytes);
+    const uint64_t names_size = LoadLe<uint32_t>(bytes + 4);
+    const uint64_t values_size = LoadLe<uint32_t>(bytes + 8);
     // Summed in 64 bits: in 32 bits a huge count wraps to a small total.
     if (uint64_t{size} < kBlockHeaderBytes + kEntryBytes * count + names_size + values_size)
         return KvorResult::CorruptHeader;
@@ -198,10 +198,10 @@ KvorResult KvorAttributes::parse(const uint8_t* bytes, size_t size) {
     const uint8_t* values_area = names_area + names_size;
     for (uint64_t i = 0; i < count; ++i) {
         const uint8_t* entry = entries + kEntryBytes * i;
-        const uint64_t name_offset = loadLe<uint32_t>(entry + 4);
+        const uint64_t name_offset = LoadLe<uint32_t>(entry + 4);
         if (name_offset >= names_size) break;
-        const uint16_t type = loadLe<uint16_t>(entry + 8);
-        const uint64_t value_word = loadLe<uint32_t>(entry + 12);
+        const uint16_t type = LoadLe<uint16_t>(entry + 8);
+        const uint64_t value_word = LoadLe<uint32_t>(entry + 12);
         const char* name_start = reinterpret_cast<const char*>(names_area + name_offset);
         const size_t name_length = ::strnlen(name_start, names_size - name_offset);
         if (name_length == names_size - name_offset) continue;  // no zero byte inside the names area

@@ -8,8 +8,8 @@
 namespace kvor {
 
 KvorResult EncodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
-                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
-                                 int zstd_level, float knee) {
+                                 uint16_t data_type, uint16_t channels, uint32_t width, uint32_t height,
+                                 uint8_t quality, int zstd_level, float knee) {
     int result = static_cast<int>(KvorResult::CompressFailed);
     switch (static_cast<KvorCoder>(coder)) {
         case KvorCoder::Wavelet: {
@@ -19,7 +19,8 @@ KvorResult EncodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, s
             settings.ycocg = channels > 2 ? 1 : 0;
             settings.zstd_level = zstd_level;
             settings.knee = knee;
-            result = encodeWaveletChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings);
+            result =
+                encodeWaveletChunk(tile.data(), tile.size(), payload, width, height, channels, data_type, settings);
             break;
         }
         case KvorCoder::Htj2k: {
@@ -28,7 +29,7 @@ KvorResult EncodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, s
             settings.knee = knee;
             settings.levels = 5;
             settings.ycocg = channels > 2 ? 1 : 0;
-            result = encodeHtj2kChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings,
+            result = encodeHtj2kChunk(tile.data(), tile.size(), payload, width, height, channels, data_type, settings,
                                       nullptr);
             break;
         }
@@ -41,17 +42,17 @@ KvorResult EncodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, s
 }
 
 KvorResult DecodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
-                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t mip,
+                                 uint16_t data_type, uint16_t channels, uint32_t width, uint32_t height, uint8_t mip,
                                  const uint8_t* reference) {
     int result = static_cast<int>(KvorResult::DecompressFailed);
     switch (static_cast<KvorCoder>(coder)) {
         case KvorCoder::Wavelet:
             result = decodeWaveletChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height,
-                                        channels, dataType);
+                                        channels, data_type);
             break;
         case KvorCoder::Htj2k:
             result = decodeHtj2kChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels,
-                                      dataType, mip, reference);
+                                      data_type, mip, reference);
             break;
         case KvorCoder::Bc6h:
             result = decodeBC6HChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels);

@@ -37,8 +37,8 @@ struct KvbxChunkFlags {
 };
 
 // Bytes of one sample of a data type; 0 for a type the format does not know.
-constexpr uint32_t bytesPerSample(uint16_t dataType) {
-    switch (dataType) {
+constexpr uint32_t bytesPerSample(uint16_t data_type) {
+    switch (data_type) {
         case 1:
         case 4: return 2;
         case 2:
@@ -51,7 +51,7 @@ constexpr uint32_t bytesPerSample(uint16_t dataType) {
 constexpr bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // Side of mip level `mip` of a side of `side` pixels.
-constexpr uint32_t levelSide(uint32_t side, uint32_t mip) {
+constexpr uint32_t LevelSide(uint32_t side, uint32_t mip) {
     const uint32_t shifted = mip >= 32 ? 0 : side >> mip;
     return shifted == 0 ? 1 : shifted;
 }
@@ -59,28 +59,28 @@ constexpr uint32_t levelSide(uint32_t side, uint32_t mip) {
 constexpr uint32_t TilesAlong(uint32_t side, uint32_t tile) { return (side + tile - 1) / tile; }
 
 template <typename T>
-T loadLe(const uint8_t* bytes) {
+T LoadLe(const uint8_t* bytes) {
     T value{};
     for (size_t i = 0; i < sizeof(T); ++i) value = static_cast<T>(value | (static_cast<T>(bytes[i]) << (8 * i)));
     return value;
 }
 
 template <typename T>
-void storeLe(uint8_t* bytes, T value) {
+void StoreLe(uint8_t* bytes, T value) {
     for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
 }
 
-inline float loadFloatLe(const uint8_t* bytes) {
-    const uint32_t bits = loadLe<uint32_t>(bytes);
+inline float LoadFloatLe(const uint8_t* bytes) {
+    const uint32_t bits = LoadLe<uint32_t>(bytes);
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
 }
 
-inline void storeFloatLe(uint8_t* bytes, float value) {
+inline void StoreFloatLe(uint8_t* bytes, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    storeLe(bytes, bits);
+    StoreLe(bytes, bits);
 }
 
 struct KvbxHeader {
@@ -92,7 +92,7 @@ struct KvbxHeader {
     uint16_t tile_width = 0;
     uint16_t tile_height = 0;
     uint16_t layer_count = 0;
-    uint16_t mipCount = 0;
+    uint16_t mip_count = 0;
     uint64_t layer_table_offset = 0;
     uint64_t chunk_index_offset = 0;
     uint32_t chunk_count = 0;
@@ -110,13 +110,13 @@ struct KvbxLayerRecord {
     std::array<char, 32> name{};  // at most 31 bytes, zero-filled
     uint32_t id = 0;
     uint16_t channels = 0;
-    uint16_t dataType = 0;
+    uint16_t data_type = 0;
     int16_t kind = 0;
     uint16_t requested_coder = 0;
 
-    std::string_view nameView() const { return std::string_view(name.data(), ::strnlen(name.data(), name.size())); }
-    uint32_t sampleBytes() const { return bytesPerSample(dataType); }
-    uint32_t PixelBytes() const { return channels * sampleBytes(); }
+    std::string_view NameView() const { return std::string_view(name.data(), ::strnlen(name.data(), name.size())); }
+    uint32_t SampleBytes() const { return bytesPerSample(data_type); }
+    uint32_t PixelBytes() const { return channels * SampleBytes(); }
 
     std::array<uint8_t, kLayerRecordSize> encode() const;
     // Byte 31 of the name is forced to zero, so the name always ends inside the record.

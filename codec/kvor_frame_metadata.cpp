@@ -84,7 +84,7 @@ std::array<uint8_t, kCameraBlockSize> KvorCameraBlockOf(const KvorFrameInfo& inf
     block[58] = info.focus_distance > 0 ? info.focus_distance : 5.0f;
     block[59] = info.fnumber > 0 ? info.fnumber : 2.8f;
     std::array<uint8_t, kCameraBlockSize> bytes{};
-    for (size_t i = 0; i < block.size(); ++i) storeFloatLe(&bytes[i * 4], block[i]);
+    for (size_t i = 0; i < block.size(); ++i) StoreFloatLe(&bytes[i * 4], block[i]);
     return bytes;
 }
 

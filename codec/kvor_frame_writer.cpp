@@ -49,16 +49,16 @@ PixelFindings Examine(const float* rgba, size_t pixels) {
 
 float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-std::vector<uint8_t> PackSamples(const float* rgba, size_t pixels, uint16_t channels, uint16_t dataType) {
-    const size_t sampleBytes = bytesPerSample(dataType);
-    std::vector<uint8_t> out(pixels * channels * sampleBytes);
+std::vector<uint8_t> PackSamples(const float* rgba, size_t pixels, uint16_t channels, uint16_t data_type) {
+    const size_t sample_bytes = bytesPerSample(data_type);
+    std::vector<uint8_t> out(pixels * channels * sample_bytes);
     for (size_t p = 0; p < pixels; ++p)
         for (uint16_t c = 0; c < channels; ++c) {
             const float value = FiniteOrZero(rgba[p * 4 + c]);
-            uint8_t* at = &out[(p * channels + c) * sampleBytes];
-            if (dataType == 1) storeLe(at, kvorFloatToHalf(value));
+            uint8_t* at = &out[(p * channels + c) * sample_bytes];
+            if (data_type == 1) StoreLe(at, kvorFloatToHalf(value));
             else
-                storeFloatLe(at, value);
+                StoreFloatLe(at, value);
         }
     return out;
 }
@@ -69,7 +69,7 @@ std::vector<uint8_t> CompanionSamples(const float* rgba, size_t pixels) {
     for (size_t p = 0; p < pixels; ++p)
         for (int c = 0; c < 3; ++c) {
             const float value = rgba[p * 4 + c];
-            storeLe(&out[(p * 3 + c) * 2], kvorFloatToHalf(std::isfinite(value) && value > 0.0f ? value : 0.0f));
+            StoreLe(&out[(p * 3 + c) * 2], kvorFloatToHalf(std::isfinite(value) && value > 0.0f ? value : 0.0f));
         }
     return out;
 }
@@ -92,7 +92,7 @@ bool KvorFrameWriter::Begin(int32_t frame_width, int32_t frame_height, const Kvo
         writer->fade_high = settings.noise_floor_fade_hi;
     }
     writer->alignment = profile == KvorProfile::Raw ? 4096 : 64;
-    writer->mipCount = static_cast<uint16_t>(plan.levels);
+    writer->mip_count = static_cast<uint16_t>(plan.levels);
 
     KvorAttributes& attributes = writer->attributes;
     attributes.setString(::KvorAttribute::kColourSpace, ResolveKvorColourSpace(settings));
@@ -124,20 +124,20 @@ void KvorFrameWriter::SetKnee(const KvorLayerImage& image) {
 }
 
 void KvorFrameWriter::PredictFromReference(uint32_t index, const std::string& name, uint16_t channels,
-                                           uint16_t dataType) {
+                                           uint16_t data_type) {
     if (reference == nullptr || reference->width == 0 || reference->height == 0 || reference->width != width ||
         reference->height != height || reference->layers.empty() || profile != KvorProfile::Htj2k)
         return;
     const auto found = reference->layers.find(name);
-    const size_t bytes = size_t(width) * height * channels * bytesPerSample(dataType);
-    if (found == reference->layers.end() || found->second.channels != channels || found->second.dataType != dataType ||
-        found->second.samples.size() != bytes)
+    const size_t bytes = size_t(width) * height * channels * bytesPerSample(data_type);
+    if (found == reference->layers.end() || found->second.channels != channels ||
+        found->second.data_type != data_type || found->second.samples.size() != bytes)
         return;
     KvorTemporalRef ref;
     ref.width = static_cast<uint32_t>(width);
     ref.height = static_cast<uint32_t>(height);
     ref.channels = channels;
-    ref.dataType = dataType;
+    ref.data_type = data_type;
     ref.pixels = found->second.samples.data();
     ref.depth_tolerance = 0.02f;
     const size_t plane = size_t(width) * height;
@@ -166,20 +166,20 @@ bool KvorFrameWriter::AddLayer(const KvorLayerImage& image, std::string& error) 
     const PixelFindings found = Examine(image.pixels, pixels);
     const uint16_t channels = found.alpha ? 4 : (found.grey ? 1 : 3);
     const bool data_pass = IsDataPass(image.name);
-    const uint16_t dataType = (settings.bits == 32 || (data_pass && !found.half_exact)) ? 2 : 1;
+    const uint16_t data_type = (settings.bits == 32 || (data_pass && !found.half_exact)) ? 2 : 1;
     const int16_t kind = ClassifyPass(image.name);
     const bool graded = profile == KvorProfile::Wavelet || profile == KvorProfile::Htj2k;
     if (!grain_measured && !data_pass && graded) SetKnee(image);
 
     const std::string name = image.name.empty() ? "beauty" : image.name;
-    const uint32_t index = writer->addLayer(name, channels, dataType, kind,
+    const uint32_t index = writer->addLayer(name, channels, data_type, kind,
                                             data_pass ? static_cast<uint8_t>(KvorCoder::LosslessPlanar) : 0);
-    if (writer->setLayerPixels(index, PackSamples(image.pixels, pixels, channels, dataType)) != KvorResult::Ok) {
+    if (writer->setLayerPixels(index, PackSamples(image.pixels, pixels, channels, data_type)) != KvorResult::Ok) {
         error = "layer '" + name + "': size mismatch";
         return false;
     }
-    if (!data_pass) PredictFromReference(index, name, channels, dataType);
-    if (profile == KvorProfile::Htj2k && !data_pass) written_layers.push_back({dataType, channels, name, index});
+    if (!data_pass) PredictFromReference(index, name, channels, data_type);
+    if (profile == KvorProfile::Htj2k && !data_pass) written_layers.push_back({data_type, channels, name, index});
     if (settings.bc6h_companion && !data_pass && !companion_written) {
         const uint32_t companion = writer->addLayer(name + ".bc6h", 3, 1, 0, static_cast<uint8_t>(KvorCoder::Bc6h));
         if (writer->setLayerPixels(companion, CompanionSamples(image.pixels, pixels)) != KvorResult::Ok) {
@@ -203,10 +203,10 @@ void KvorFrameWriter::SetFrameMetadata(const std::map<std::string, std::string>&
         info.frame_number = frameNumber;
         info.frame_rate = static_cast<float>(frameRate);
         info.frame_time = found.time;
-        const bool hasMatrix = found.valid != 0;
-        WriteKvorFrameInfo(info, hasMatrix, attributes);
-        writer->cameraBlock = KvorCameraBlockOf(info, hasMatrix);
-        writer->cameraBlockPresent = true;
+        const bool has_matrix = found.valid != 0;
+        WriteKvorFrameInfo(info, has_matrix, attributes);
+        writer->camera_block = KvorCameraBlockOf(info, has_matrix);
+        writer->camera_block_present = true;
         camera = found;
         has_camera = true;
     } else {

@@ -28,7 +28,7 @@ struct KvorLayerImage {
 struct KvorReferenceLayer {
     std::vector<uint8_t> samples;
     uint16_t channels = 0;
-    uint16_t dataType = 0;
+    uint16_t data_type = 0;
 };
 
 // The previous frame, as kept by the export engine for temporal coding.
@@ -78,7 +78,7 @@ public:
 
 private:
     void SetKnee(const KvorLayerImage& image);
-    void PredictFromReference(uint32_t index, const std::string& name, uint16_t channels, uint16_t dataType);
+    void PredictFromReference(uint32_t index, const std::string& name, uint16_t channels, uint16_t data_type);
 };
 
 // The grain's standard deviation from a picture's luminance, 0 when it is too small to tell.

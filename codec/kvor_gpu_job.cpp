@@ -98,7 +98,7 @@ uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layer_position, const
     if (reader.openFile(path) != KvorResult::Ok) return 1;
     if (reader.layers.empty()) return 2;
     const KvbxLayerRecord& layer = reader.layers[ChosenLayer(reader.layers, layer_position, indices, make_indices)];
-    if (layer.kind != 0 || layer.dataType != static_cast<uint16_t>(KvorDataType::Half)) return 3;
+    if (layer.kind != 0 || layer.data_type != static_cast<uint16_t>(KvorDataType::Half)) return 3;
     if (reader.aovHasFlaggedChunks(layer.id)) return 5;
     const KvbxHeader& header = reader.header;
     const uint32_t tile = header.tile_width;

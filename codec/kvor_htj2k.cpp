@@ -194,10 +194,10 @@ bool WriteCodestream(const int32_t* planes, uint32_t width, uint32_t height, uin
 int encodeHtj2kChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                      uint32_t height, uint16_t channels, uint16_t sampleType, const KvorHtj2kSettings& settings,
                      KvorHtj2kStats* stats) {
-    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
+    const std::size_t sample_bytes = kvor::KvorBytesPerSample(sampleType);
     if (width < 4 || height < 4 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
-        sampleBytes == 0 || input == nullptr ||
-        input_size < sampleBytes * channels * static_cast<uint64_t>(width) * height) {
+        sample_bytes == 0 || input == nullptr ||
+        input_size < sample_bytes * channels * static_cast<uint64_t>(width) * height) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     InstallMessageHandlers();
@@ -241,7 +241,7 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t input_size, std::vector<u
                 decoded[i] = ClampResidual(static_cast<int64_t>(decoded[i]) + scratch.reference[i]);
             }
         }
-        stats->reconstruction->resize(samples * sampleBytes);
+        stats->reconstruction->resize(samples * sample_bytes);
         kvor::ReconstructFromPlanes(decoded.data(), shape, curve, base_step, stats->reconstruction->data());
     }
 
@@ -374,8 +374,8 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* 
     if (payload == nullptr || payload_size <= 55 || channels < 1 || channels > 4) {
         return KvorCode(KvorResult::DecompressFailed);
     }
-    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
-    if (sampleBytes == 0) return KvorCode(KvorResult::InvalidArgument);
+    const std::size_t sample_bytes = kvor::KvorBytesPerSample(sampleType);
+    if (sample_bytes == 0) return KvorCode(KvorResult::InvalidArgument);
     const PayloadHeader header = ReadPayloadHeader(payload);
     if (std::memcmp(payload, kMagic, 4) != 0 ||
         !HeaderFits(header, payload_size, width, height, channels, sampleType, mip)) {
@@ -383,7 +383,7 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* 
     }
     const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);
     const std::size_t samples = static_cast<std::size_t>(outWidth) * outHeight * channels;
-    if (output == nullptr || output_size < samples * sampleBytes) return KvorCode(KvorResult::BufferTooSmall);
+    if (output == nullptr || output_size < samples * sample_bytes) return KvorCode(KvorResult::BufferTooSmall);
     const bool predicted = (header.flags & 1u) != 0;
     if (predicted && reference == nullptr) return KvorCode(KvorResult::PredictedFrame);
 

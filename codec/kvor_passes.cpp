@@ -65,7 +65,7 @@ int16_t ClassifyPass(std::string_view name) {
 std::vector<int32_t> VisibleLayerIndices(const std::vector<KvbxLayerRecord>& layers) {
     std::vector<int32_t> visible;
     for (size_t i = 0; i < layers.size(); ++i) {
-        const std::string_view name = layers[i].nameView();
+        const std::string_view name = layers[i].NameView();
         const bool companion = name.size() >= 6 && name.substr(name.size() - 5) == ".bc6h";
         if (!companion) visible.push_back(static_cast<int32_t>(i));
     }

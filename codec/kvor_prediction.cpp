@@ -12,8 +12,8 @@ namespace kvor {
 
 namespace {
 
-float sampleAsFloat(const uint8_t* buffer, size_t index, uint16_t dataType) {
-    return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(buffer + index * 2)) : loadFloatLe(buffer + index * 4);
+float sampleAsFloat(const uint8_t* buffer, size_t index, uint16_t data_type) {
+    return data_type == 1 ? kvorHalfToFloat(LoadLe<uint16_t>(buffer + index * 2)) : LoadFloatLe(buffer + index * 4);
 }
 
 float PositiveOr(float value, float fallback) { return value > 0.0f ? value : fallback; }
@@ -26,7 +26,7 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
     const float tolerance = ref.depth_tolerance > 0.0001f ? ref.depth_tolerance : 0.0001f;
     const auto& m = C.matrix;
     const auto& r = R.matrix;
-    const size_t n = bytesPerSample(ref.dataType);
+    const size_t n = bytesPerSample(ref.data_type);
     for (uint32_t i = 0; i < W; ++i) {
         const float z = ref.current_depth[size_t{a} * W + i];
         if (!(z > 0.0f) || !std::isfinite(z)) continue;
@@ -61,15 +61,15 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
         const float fx = px - x0, fy = py - y0;
         for (uint32_t c = 0; c < ref.channels; ++c) {
             const auto s = [&](uint32_t x, uint32_t y) {
-                return sampleAsFloat(ref.pixels, (size_t{y} * W + x) * ref.channels + c, ref.dataType);
+                return sampleAsFloat(ref.pixels, (size_t{y} * W + x) * ref.channels + c, ref.data_type);
             };
             float value = s(x0, y0) * (1 - fx) * (1 - fy) + s(x1, y0) * fx * (1 - fy) + s(x0, y1) * (1 - fx) * fy +
                           s(x1, y1) * fx * fy;
             if (!std::isfinite(value)) value = 0.0f;
             uint8_t* at = out + ((size_t{a} * W + i) * ref.channels + c) * n;
-            if (ref.dataType == 1) storeLe(at, kvorFloatToHalf(value));
+            if (ref.data_type == 1) StoreLe(at, kvorFloatToHalf(value));
             else
-                storeFloatLe(at, value);
+                StoreFloatLe(at, value);
         }
         if (mask != nullptr) mask[size_t{a} * W + i] = 1;
     }
@@ -80,12 +80,12 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
 KvorTemporalMode kvorPredictFrame(const KvorTemporalRef& ref, std::vector<uint8_t>& out, std::vector<uint8_t>* mask) {
     out.clear();
     if (ref.pixels == nullptr || ref.width == 0 || ref.height == 0 || ref.channels < 1 || ref.channels > 4 ||
-        (ref.dataType != 1 && ref.dataType != 2)) {
+        (ref.data_type != 1 && ref.data_type != 2)) {
         if (mask != nullptr) mask->clear();
         return KvorTemporalMode::Copy;
     }
     const size_t pixels = size_t{ref.width} * ref.height;
-    const size_t bytes = pixels * ref.channels * bytesPerSample(ref.dataType);
+    const size_t bytes = pixels * ref.channels * bytesPerSample(ref.data_type);
     const bool reproject = ref.reference_depth != nullptr && ref.current_depth != nullptr &&
                            ref.reference_camera != nullptr && ref.current_camera != nullptr &&
                            ref.reference_camera->valid != 0 && ref.current_camera->valid != 0;

@@ -33,7 +33,7 @@ struct KvorTemporalRef {
     uint32_t width = 0;
     uint32_t height = 0;
     uint16_t channels = 0;
-    uint16_t dataType = 0;
+    uint16_t data_type = 0;
     const uint8_t* pixels = nullptr;
     const float* reference_depth = nullptr;
     const float* current_depth = nullptr;

@@ -63,7 +63,7 @@ void KvorReader::close() {
     header = KvbxHeader{};
     layers.clear();
     chunks.clear();
-    cameraBlock.reset();
+    camera_block.reset();
     attributes.clear();
     layer_index_by_id_.clear();
     chunk_lists_.clear();
@@ -107,8 +107,8 @@ KvorResult KvorReader::CheckHeader() const {
     const bool sides_ok = h.width >= 1 && h.width <= kMaxSide && h.height >= 1 && h.height <= kMaxSide;
     const bool tile_ok = IsPowerOfTwo(h.tile_width) && h.tile_width >= kMinTile && h.tile_width <= kMaxTile &&
                          h.tile_width == h.tile_height;
-    const bool counts_ok = h.layer_count >= 1 && h.layer_count <= kMaxLayers && h.mipCount >= 1 &&
-                           h.mipCount <= kMaxMips && h.chunk_count != 0 &&
+    const bool counts_ok = h.layer_count >= 1 && h.layer_count <= kMaxLayers && h.mip_count >= 1 &&
+                           h.mip_count <= kMaxMips && h.chunk_count != 0 &&
                            h.chunk_count <= file_size_ / kChunkEntrySize;
     const bool tables_ok = InsideFile(h.layer_table_offset, uint64_t{kLayerRecordSize} * h.layer_count, file_size_) &&
                            InsideFile(h.chunk_index_offset, uint64_t{kChunkEntrySize} * h.chunk_count, file_size_);
@@ -128,14 +128,14 @@ KvorResult KvorReader::ReadTables() {
     layers.reserve(header.layer_count);
     for (uint32_t i = 0; i < header.layer_count; ++i) {
         const KvbxLayerRecord record = KvbxLayerRecord::decode(&table[size_t{i} * kLayerRecordSize]);
-        if (record.channels < 1 || record.channels > 4 || record.sampleBytes() == 0) return KvorResult::CorruptHeader;
+        if (record.channels < 1 || record.channels > 4 || record.SampleBytes() == 0) return KvorResult::CorruptHeader;
         if (!layer_index_by_id_.emplace(record.id, i).second) return KvorResult::CorruptHeader;
         layers.push_back(record);
     }
 
     std::vector<uint8_t> index(size_t{kChunkEntrySize} * header.chunk_count);
     if (!readAt(header.chunk_index_offset, index.data(), index.size())) return KvorResult::CorruptHeader;
-    chunk_lists_.assign(size_t{header.layer_count} * header.mipCount, {});
+    chunk_lists_.assign(size_t{header.layer_count} * header.mip_count, {});
     chunks.reserve(header.chunk_count);
     // One entry per tile: a second entry for a tile would decode into it twice at once.
     std::unordered_set<uint64_t> tiles_seen;
@@ -143,11 +143,11 @@ KvorResult KvorReader::ReadTables() {
     for (uint32_t i = 0; i < header.chunk_count; ++i) {
         const KvbxChunkEntry entry = KvbxChunkEntry::decode(&index[size_t{i} * kChunkEntrySize]);
         const auto found = layer_index_by_id_.find(entry.layer_id);
-        if (found == layer_index_by_id_.end() || entry.mip >= header.mipCount || entry.coder > kMaxCoder)
+        if (found == layer_index_by_id_.end() || entry.mip >= header.mip_count || entry.coder > kMaxCoder)
             return KvorResult::CorruptHeader;
         const KvbxLayerRecord& layer = layers[found->second];
-        if (entry.tile_x >= TilesAlong(levelSide(header.width, entry.mip), tile) ||
-            entry.tile_y >= TilesAlong(levelSide(header.height, entry.mip), tile))
+        if (entry.tile_x >= TilesAlong(LevelSide(header.width, entry.mip), tile) ||
+            entry.tile_y >= TilesAlong(LevelSide(header.height, entry.mip), tile))
             return KvorResult::CorruptHeader;
         if (!InsideFile(entry.payload_offset, entry.payload_size, file_size_)) return KvorResult::CorruptHeader;
         if (uint64_t{entry.tile_byte_size} != uint64_t{tile} * tile * layer.PixelBytes())
@@ -160,7 +160,7 @@ KvorResult KvorReader::ReadTables() {
             return KvorResult::CorruptHeader;
         if (!tiles_seen.insert(TileKey(found->second, entry.mip, entry.tile_x, entry.tile_y)).second)
             return KvorResult::CorruptHeader;
-        chunk_lists_[size_t{found->second} * header.mipCount + entry.mip].push_back(i);
+        chunk_lists_[size_t{found->second} * header.mip_count + entry.mip].push_back(i);
         chunks.push_back(entry);
     }
     return KvorResult::Ok;
@@ -169,7 +169,7 @@ KvorResult KvorReader::ReadTables() {
 // Layers that share every payload at a level report one content identifier.
 // Each list is hashed once, so thousands of layers cost no pairwise comparison.
 void KvorReader::buildContentIds() {
-    const uint32_t mips = header.mipCount;
+    const uint32_t mips = header.mip_count;
     content_ids_.assign(size_t{layers.size()} * mips, 0);
     for (uint32_t m = 0; m < mips; ++m) {
         std::unordered_map<uint64_t, std::vector<uint32_t>> earlier_by_hash;
@@ -179,7 +179,7 @@ void KvorReader::buildContentIds() {
             id = layers[j].id;
             if (list.empty()) continue;
             uint64_t hash =
-                Fnv1aAppendUint64(Fnv1aAppendUint64(kFnv1aOffsetBasis, layers[j].channels), layers[j].dataType);
+                Fnv1aAppendUint64(Fnv1aAppendUint64(kFnv1aOffsetBasis, layers[j].channels), layers[j].data_type);
             hash = Fnv1aAppendUint64(hash, list.size());
             for (const uint32_t c : list) {
                 const KvbxChunkEntry& e = chunks[c];
@@ -192,7 +192,7 @@ void KvorReader::buildContentIds() {
             std::vector<uint32_t>& candidates = earlier_by_hash[hash];
             for (const uint32_t k : candidates) {
                 const std::vector<uint32_t>& other = ChunkList(k, m);
-                if (layers[k].channels != layers[j].channels || layers[k].dataType != layers[j].dataType ||
+                if (layers[k].channels != layers[j].channels || layers[k].data_type != layers[j].data_type ||
                     other.size() != list.size())
                     continue;
                 bool same = true;
@@ -220,7 +220,7 @@ KvorResult KvorReader::parseHeader() {
         buildContentIds();
         if ((header.flags & kFlagCamera) != 0) {
             std::array<uint8_t, kCameraBlockSize> block{};
-            if (readAt(header.camera_offset, block.data(), block.size())) cameraBlock = block;
+            if (readAt(header.camera_offset, block.data(), block.size())) camera_block = block;
         }
         if ((header.flags & kFlagAttributes) != 0 && header.attribute_size != 0) {
             std::vector<uint8_t> block(header.attribute_size);
@@ -236,7 +236,7 @@ KvorResult KvorReader::parseHeader() {
 
 const std::vector<uint32_t>& KvorReader::ChunkList(uint32_t layerIndex, uint32_t mip) const {
     static const std::vector<uint32_t> kNone;
-    const size_t at = size_t{layerIndex} * header.mipCount + mip;
+    const size_t at = size_t{layerIndex} * header.mip_count + mip;
     return at < chunk_lists_.size() ? chunk_lists_[at] : kNone;
 }
 
@@ -281,18 +281,18 @@ uint8_t KvorReader::maxReduction(uint32_t aov_id) {
 
 std::optional<uint32_t> KvorReader::contentIdOf(uint32_t aov_id, uint32_t mip) const {
     const auto found = layer_index_by_id_.find(aov_id);
-    if (found == layer_index_by_id_.end() || mip >= header.mipCount) return std::nullopt;
-    return content_ids_[size_t{found->second} * header.mipCount + mip];
+    if (found == layer_index_by_id_.end() || mip >= header.mip_count) return std::nullopt;
+    return content_ids_[size_t{found->second} * header.mip_count + mip];
 }
 
 uint64_t KvorReader::layerByteSize(const KvbxLayerRecord& layer, uint32_t mip) const {
-    return uint64_t{levelSide(header.height, mip)} * layer.channels * levelSide(header.width, mip) *
-           layer.sampleBytes();
+    return uint64_t{LevelSide(header.height, mip)} * layer.channels * LevelSide(header.width, mip) *
+           layer.SampleBytes();
 }
 
 uint64_t KvorReader::bc6hByteSize(uint32_t mip) const {
-    const uint32_t w = levelSide(header.width, mip);
-    const uint32_t h = levelSide(header.height, mip);
+    const uint32_t w = LevelSide(header.width, mip);
+    const uint32_t h = LevelSide(header.height, mip);
     const uint64_t across = w < 2 ? 1 : (w + 3) / 4;
     const uint64_t down = h < 2 ? 1 : (h + 3) / 4;
     return 16 * across * down;
@@ -304,20 +304,20 @@ KvorResult KvorReader::readAov(uint32_t aov_id, uint32_t mip, std::span<uint8_t>
 
 KvorResult KvorReader::readAovWithReference(uint32_t aov_id, uint32_t mip, std::span<uint8_t> out, bool linear,
                                             const KvorTemporalRef* reference) {
-    return readAovRect(aov_id, mip, 0, 0, 0, levelSide(header.width, mip), levelSide(header.height, mip), true, out,
+    return readAovRect(aov_id, mip, 0, 0, 0, LevelSide(header.width, mip), LevelSide(header.height, mip), true, out,
                        linear, reference);
 }
 
 KvorResult KvorReader::ReadPredictedLevel(const KvbxLayerRecord& layer, uint32_t aov_id, uint32_t mip, uint32_t levels,
                                           uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool whole,
                                           std::span<uint8_t> out, const KvorTemporalRef* reference) {
-    if (mip >= header.mipCount) return KvorResult::InvalidArgument;
+    if (mip >= header.mip_count) return KvorResult::InvalidArgument;
     std::vector<uint8_t> image(layerByteSizeFull(layer));
     if (const KvorResult result = readAovWithReference(aov_id, 0, image, true, reference); result != KvorResult::Ok)
         return result;
     uint32_t width = header.width;
     uint32_t height = header.height;
-    image = halveImageTimes(std::move(image), width, height, layer.dataType, layer.channels, layer.kind, levels);
+    image = HalveImageTimes(std::move(image), width, height, layer.data_type, layer.channels, layer.kind, levels);
     if (whole) {
         if (out.size() < image.size()) return KvorResult::BufferTooSmall;
         std::memcpy(out.data(), image.data(), image.size());
@@ -347,13 +347,13 @@ KvorResult KvorReader::readAovRect(uint32_t aov_id, uint32_t mip, uint32_t skip,
             if (!linear) return KvorResult::InvalidArgument;
             return ReadPredictedLevel(*LayerById(aov_id), aov_id, mip, levels, x, y, w, h, whole, out, reference);
         }
-        if (mip >= header.mipCount) return KvorResult::InvalidArgument;
+        if (mip >= header.mip_count) return KvorResult::InvalidArgument;
         const auto found = layer_index_by_id_.find(aov_id);
         if (found == layer_index_by_id_.end()) return KvorResult::AovNotFound;
         const KvbxLayerRecord& layer = layers[found->second];
         const uint64_t required = whole ? layerByteSize(layer, levels) : uint64_t{w} * h * layer.PixelBytes();
         if (out.size() < required) return KvorResult::BufferTooSmall;
-        if (levelSide(header.width, levels) < uint64_t{x} + w || levelSide(header.height, levels) < uint64_t{y} + h)
+        if (LevelSide(header.width, levels) < uint64_t{x} + w || LevelSide(header.height, levels) < uint64_t{y} + h)
             return KvorResult::InvalidArgument;
 
         const std::vector<uint32_t>* list = &ChunkList(found->second, mip);
@@ -372,10 +372,10 @@ KvorResult KvorReader::readAovRect(uint32_t aov_id, uint32_t mip, uint32_t skip,
             std::any_of(list->begin(), list->end(), [this](uint32_t c) { return chunks[c].flagged(); });
         if (flagged) {
             if (reference == nullptr || reference->pixels == nullptr) return KvorResult::PredictedFrame;
-            const uint32_t W = levelSide(header.width, levels);
-            const uint32_t H = levelSide(header.height, levels);
+            const uint32_t W = LevelSide(header.width, levels);
+            const uint32_t H = LevelSide(header.height, levels);
             if (reference->width != W || reference->height != H || reference->channels != layer.channels ||
-                reference->dataType != layer.dataType)
+                reference->data_type != layer.data_type)
                 return KvorResult::InvalidArgument;
             kvorPredictFrame(*reference, prediction, nullptr);
             if (prediction.size() != uint64_t{W} * H * layer.PixelBytes()) return KvorResult::InvalidArgument;
@@ -391,8 +391,8 @@ KvorResult KvorReader::DecodeChunks(const KvbxLayerRecord& layer, uint32_t level
                                     uint32_t h, std::span<uint8_t> out, bool linear,
                                     const std::vector<uint8_t>& prediction) {
     const auto started = std::chrono::steady_clock::now();
-    const uint32_t W = levelSide(header.width, level);
-    const uint32_t H = levelSide(header.height, level);
+    const uint32_t W = LevelSide(header.width, level);
+    const uint32_t H = LevelSide(header.height, level);
     const uint32_t T = header.tile_width;
     const uint32_t Ts = std::max<uint32_t>(T >> skip, 1);
     const uint32_t pixel_bytes = layer.PixelBytes();
@@ -483,14 +483,14 @@ KvorResult KvorReader::DecodeChunks(const KvbxLayerRecord& layer, uint32_t level
             if ((entry.flags & KvbxChunkFlags::PredictionOnly) != 0)
                 std::memcpy(row_major.data(), reference_tile.data(), tile_bytes);
             else
-                result = DecodeWithLinkedCoder(coder, payload, row_major, layer.dataType, layer.channels, T, T,
+                result = DecodeWithLinkedCoder(coder, payload, row_major, layer.data_type, layer.channels, T, T,
                                                static_cast<uint8_t>(skip), reference);
             if (!linear) kvorMortonSwizzle(row_major.data(), morton.data(), Ts, Ts, pixel_bytes);
         } else if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet)) {
-            result = decompressChunk(coder, payload, row_major, layer.dataType, layer.channels, Ts, Ts);
+            result = decompressChunk(coder, payload, row_major, layer.data_type, layer.channels, Ts, Ts);
             if (!linear) kvorMortonSwizzle(row_major.data(), morton.data(), Ts, Ts, pixel_bytes);
         } else {
-            result = decompressChunk(coder, payload, morton, layer.dataType, layer.channels, Ts, Ts);
+            result = decompressChunk(coder, payload, morton, layer.data_type, layer.channels, Ts, Ts);
             if (linear) kvorMortonUnswizzle(morton.data(), row_major.data(), Ts, Ts, pixel_bytes);
         }
         // A hostile file can ask for huge tiles; such scratch is not kept for the thread's life.
@@ -543,8 +543,8 @@ KvorResult KvorReader::readAovReduced(uint32_t aov_id, uint32_t reduction, std::
     if (out.size() < need) return KvorResult::BufferTooSmall;
     if (maxReduction(aov_id) < reduction) return KvorResult::InvalidArgument;
     if (canSkipLevels(aov_id))
-        return readAovRect(aov_id, 0, reduction, 0, 0, levelSide(header.width, reduction),
-                           levelSide(header.height, reduction), true, out, true, reference);
+        return readAovRect(aov_id, 0, reduction, 0, 0, LevelSide(header.width, reduction),
+                           LevelSide(header.height, reduction), true, out, true, reference);
     try {
         std::vector<uint8_t> image(layerByteSizeFull(*layer));
         if (const KvorResult result = readAovWithReference(aov_id, 0, image, true, reference); result != KvorResult::Ok)
@@ -552,7 +552,7 @@ KvorResult KvorReader::readAovReduced(uint32_t aov_id, uint32_t reduction, std::
         uint32_t width = header.width;
         uint32_t height = header.height;
         image =
-            halveImageTimes(std::move(image), width, height, layer->dataType, layer->channels, layer->kind, reduction);
+            HalveImageTimes(std::move(image), width, height, layer->data_type, layer->channels, layer->kind, reduction);
         if (image.size() != need) return KvorResult::CorruptHeader;
         std::memcpy(out.data(), image.data(), need);
         return KvorResult::Ok;
@@ -565,11 +565,11 @@ KvorResult KvorReader::readBc6hData(uint32_t aov_id, uint32_t mip, std::span<uin
     if (!open_) return KvorResult::IoError;
     const auto found = layer_index_by_id_.find(aov_id);
     if (found == layer_index_by_id_.end()) return KvorResult::AovNotFound;
-    if (mip >= header.mipCount || !aovIsBc6h(aov_id)) return KvorResult::InvalidArgument;
+    if (mip >= header.mip_count || !aovIsBc6h(aov_id)) return KvorResult::InvalidArgument;
     const std::vector<uint32_t>& list = ChunkList(found->second, mip);
     if (list.empty()) return KvorResult::CorruptHeader;
-    const uint32_t w = levelSide(header.width, mip);
-    const uint32_t h = levelSide(header.height, mip);
+    const uint32_t w = LevelSide(header.width, mip);
+    const uint32_t h = LevelSide(header.height, mip);
     const uint64_t bx = w < 2 ? 1 : (w + 3) / 4;
     const uint64_t by = h < 2 ? 1 : (h + 3) / 4;
     if (out.size() < 16 * bx * by) return KvorResult::BufferTooSmall;

@@ -28,7 +28,7 @@ public:
     KvbxHeader header;
     std::vector<KvbxLayerRecord> layers;
     std::vector<KvbxChunkEntry> chunks;
-    std::optional<std::array<uint8_t, kCameraBlockSize>> cameraBlock;
+    std::optional<std::array<uint8_t, kCameraBlockSize>> camera_block;
     KvorAttributes attributes;
     bool partial_reads = true;
 

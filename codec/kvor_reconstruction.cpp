@@ -98,14 +98,14 @@ KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& vali
 
 std::vector<float> ReadDepthPass(KvorReader& reader) {
     for (const KvbxLayerRecord& layer : reader.layers) {
-        const bool depth_kind = layer.kind == 2 || ClassifyPass(layer.nameView()) == 2;
-        if (layer.channels != 1 || !depth_kind || (layer.dataType != 1 && layer.dataType != 2)) continue;
+        const bool depth_kind = layer.kind == 2 || ClassifyPass(layer.NameView()) == 2;
+        if (layer.channels != 1 || !depth_kind || (layer.data_type != 1 && layer.data_type != 2)) continue;
         std::vector<uint8_t> samples(reader.layerByteSizeFull(layer));
         if (reader.readAov(layer.id, 0, samples) != KvorResult::Ok) return {};
-        std::vector<float> plane(samples.size() / layer.sampleBytes());
+        std::vector<float> plane(samples.size() / layer.SampleBytes());
         for (size_t i = 0; i < plane.size(); ++i)
-            plane[i] =
-                layer.dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(&samples[i * 2])) : loadFloatLe(&samples[i * 4]);
+            plane[i] = layer.data_type == 1 ? kvorHalfToFloat(LoadLe<uint16_t>(&samples[i * 2]))
+                                            : LoadFloatLe(&samples[i * 4]);
         return plane;
     }
     return {};
@@ -127,7 +127,7 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
     }
     const KvbxLayerRecord* layer = nullptr;
     for (const KvbxLayerRecord& record : reader.layers)
-        if (record.nameView() == pass) {
+        if (record.NameView() == pass) {
             layer = &record;
             break;
         }
@@ -137,7 +137,7 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
     }
     auto recon = std::make_shared<KvbxRecon>();
     recon->channels = layer->channels;
-    recon->dataType = layer->dataType;
+    recon->data_type = layer->data_type;
     recon->width = reader.header.width;
     recon->height = reader.header.height;
     recon->camera = KvorCameraFromAttributes(reader.attributes, recon->has_camera);
@@ -155,7 +155,7 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
         const auto reference = KvbxReconstruction(reference_path, pass, error, depth + 1);
         if (!reference) return nullptr;
         if (reference->width != recon->width || reference->height != recon->height ||
-            reference->channels != recon->channels || reference->dataType != recon->dataType) {
+            reference->channels != recon->channels || reference->data_type != recon->data_type) {
             error = path + ": the reference does not match the frame";
             return nullptr;
         }
@@ -164,7 +164,7 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
         ref.width = recon->width;
         ref.height = recon->height;
         ref.channels = recon->channels;
-        ref.dataType = recon->dataType;
+        ref.data_type = recon->data_type;
         ref.pixels = reference->samples.data();
         ref.depth_tolerance = 0.02f;
         if (recon->has_camera && reference->has_camera && !recon->depth.empty() && !reference->depth.empty()) {
@@ -198,7 +198,7 @@ KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path) {
         const std::vector<int32_t> visible = VisibleLayerIndices(reader.layers);
         std::unordered_map<uint32_t, int32_t> position_by_id;
         for (size_t j = 0; j < visible.size(); ++j) position_by_id.emplace(reader.layers[visible[j]].id, int32_t(j));
-        result.levels = std::max<int32_t>(reader.header.mipCount, 1);
+        result.levels = std::max<int32_t>(reader.header.mip_count, 1);
         for (int32_t level = 0; level < result.levels; ++level) {
             std::vector<int32_t> same(visible.size());
             for (size_t j = 0; j < visible.size(); ++j) {
@@ -209,9 +209,9 @@ KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path) {
                 const auto found = position_by_id.find(*content);
                 if (found == position_by_id.end()) continue;
                 const KvbxLayerRecord& other = reader.layers[visible[found->second]];
-                if (other.channels == layer.channels && other.dataType == layer.dataType) same[j] = found->second;
+                if (other.channels == layer.channels && other.data_type == layer.data_type) same[j] = found->second;
             }
-            result.sameAs.push_back(std::move(same));
+            result.same_as.push_back(std::move(same));
         }
     }
     Equivalences().Put(key, result);

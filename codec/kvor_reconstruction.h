@@ -19,7 +19,7 @@ class KvorReader;
 struct KvbxRecon {
     std::vector<uint8_t> samples;  // the layer at full resolution, as in the file
     uint16_t channels = 0;
-    uint16_t dataType = 1;
+    uint16_t data_type = 1;
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<float> depth;  // width x height, or empty
@@ -42,7 +42,7 @@ struct KvbxLayerEquivalence {
     int32_t levels = 0;
     // Per level, per visible layer: the visible position of the layer whose
     // chunks it shares, or its own.
-    std::vector<std::vector<int32_t>> sameAs;
+    std::vector<std::vector<int32_t>> same_as;
 };
 
 KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path);

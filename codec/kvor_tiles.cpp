@@ -38,23 +38,23 @@ KvorResult ZstdDecompress(std::span<const uint8_t> payload, std::vector<uint8_t>
 }
 
 // How the lossless planar coder cuts a tile: `planes` channel planes of
-// `plane_bytes` each, samples of `sampleBytes`.
+// `plane_bytes` each, samples of `sample_bytes`.
 struct PlanarLayout {
-    size_t sampleBytes = 0;
+    size_t sample_bytes = 0;
     size_t count = 0;
     size_t plane_bytes = 0;
     size_t planes = 0;
     bool interleaved = false;
 };
 
-PlanarLayout PlanarLayoutOf(size_t tile_bytes, uint16_t dataType, uint16_t channels) {
-    const size_t n = bytesPerSample(dataType);
+PlanarLayout PlanarLayoutOf(size_t tile_bytes, uint16_t data_type, uint16_t channels) {
+    const size_t n = bytesPerSample(data_type);
     const size_t e = n == 0 ? 1 : n;
     PlanarLayout layout;
-    layout.sampleBytes = n == 0 ? 2 : n;
+    layout.sample_bytes = n == 0 ? 2 : n;
     layout.planes = channels == 0 ? 1 : channels;
     layout.count = tile_bytes / (e * layout.planes);
-    layout.plane_bytes = layout.count * layout.sampleBytes;
+    layout.plane_bytes = layout.count * layout.sample_bytes;
     layout.interleaved = channels >= 2 && n != 0 && tile_bytes == layout.count * n * channels;
     return layout;
 }
@@ -63,12 +63,12 @@ bool PlaneFits(const PlanarLayout& layout, size_t plane, size_t tile_bytes) {
     return (plane + 1) * layout.plane_bytes <= tile_bytes;
 }
 
-KvorResult CompressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
+KvorResult CompressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t data_type,
                           uint16_t channels, int zstd_level) {
-    const PlanarLayout layout = PlanarLayoutOf(tile.size(), dataType, channels);
+    const PlanarLayout layout = PlanarLayoutOf(tile.size(), data_type, channels);
     std::vector<uint8_t> planar(tile.begin(), tile.end());
     if (layout.interleaved) {
-        const size_t n = layout.sampleBytes;
+        const size_t n = layout.sample_bytes;
         for (size_t i = 0; i < layout.count; ++i)
             for (size_t c = 0; c < channels; ++c)
                 std::memcpy(&planar[c * layout.plane_bytes + i * n], &tile[(i * channels + c) * n], n);
@@ -77,29 +77,29 @@ KvorResult CompressPlanar(std::span<const uint8_t> tile, std::vector<uint8_t>& p
     for (size_t c = 0; c < layout.planes && PlaneFits(layout, c, tile.size()); ++c) {
         const size_t start = c * layout.plane_bytes;
         shuffleBytes(std::span<const uint8_t>(&planar[start], layout.plane_bytes),
-                     std::span<uint8_t>(&shuffled[start], layout.plane_bytes), layout.sampleBytes);
-        uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
+                     std::span<uint8_t>(&shuffled[start], layout.plane_bytes), layout.sample_bytes);
+        uint8_t* top = &shuffled[start + (layout.sample_bytes - 1) * layout.count];
         for (size_t i = layout.count; i-- > 1;) top[i] = static_cast<uint8_t>(top[i] - top[i - 1]);
     }
     return ZstdCompress(shuffled, payload, zstd_level);
 }
 
-KvorResult DecompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+KvorResult DecompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t data_type,
                             uint16_t channels) {
     std::vector<uint8_t> shuffled;
     if (const KvorResult result = ZstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
         return result;
-    const PlanarLayout layout = PlanarLayoutOf(tile.size(), dataType, channels);
+    const PlanarLayout layout = PlanarLayoutOf(tile.size(), data_type, channels);
     std::vector<uint8_t> planar(shuffled);
     for (size_t c = 0; c < layout.planes && PlaneFits(layout, c, tile.size()); ++c) {
         const size_t start = c * layout.plane_bytes;
-        uint8_t* top = &shuffled[start + (layout.sampleBytes - 1) * layout.count];
+        uint8_t* top = &shuffled[start + (layout.sample_bytes - 1) * layout.count];
         for (size_t i = 1; i < layout.count; ++i) top[i] = static_cast<uint8_t>(top[i] + top[i - 1]);
         unshuffleBytes(std::span<const uint8_t>(&shuffled[start], layout.plane_bytes),
-                       std::span<uint8_t>(&planar[start], layout.plane_bytes), layout.sampleBytes);
+                       std::span<uint8_t>(&planar[start], layout.plane_bytes), layout.sample_bytes);
     }
     if (layout.interleaved) {
-        const size_t n = layout.sampleBytes;
+        const size_t n = layout.sample_bytes;
         for (size_t i = 0; i < layout.count; ++i)
             for (size_t c = 0; c < channels; ++c)
                 std::memcpy(&tile[(i * channels + c) * n], &planar[c * layout.plane_bytes + i * n], n);
@@ -111,9 +111,9 @@ KvorResult DecompressPlanar(std::span<const uint8_t> payload, std::span<uint8_t>
 
 // Width and height of a wavelet tile given without them: the side of a square
 // tile of these bytes.
-void SquareSides(size_t tile_bytes, uint16_t dataType, uint16_t channels, uint32_t& width, uint32_t& height) {
+void SquareSides(size_t tile_bytes, uint16_t data_type, uint16_t channels, uint32_t& width, uint32_t& height) {
     if (width != 0 && height != 0) return;
-    const size_t n = bytesPerSample(dataType);
+    const size_t n = bytesPerSample(data_type);
     const size_t samples = tile_bytes / ((n == 0 ? 2 : n) * std::max<size_t>(channels, 1));
     uint32_t side = 0;
     while (uint64_t{side + 1} * (side + 1) <= samples) ++side;
@@ -171,12 +171,12 @@ void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destinat
     MoveBytePlanes(source, destination, element_size, false);
 }
 
-KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
-                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstd_level,
-                         float knee) {
+KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
+                         uint16_t data_type, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
+                         int zstd_level, float knee) {
     payload.clear();
     if (tile.empty()) return KvorResult::Ok;
-    const uint32_t n = bytesPerSample(dataType);
+    const uint32_t n = bytesPerSample(data_type);
     switch (static_cast<KvorCoder>(coder)) {
         case KvorCoder::Raw: payload.assign(tile.begin(), tile.end()); return KvorResult::Ok;
         case KvorCoder::ZstdShuffle: {
@@ -184,25 +184,25 @@ KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vect
             shuffleBytes(tile, shuffled, n == 0 ? 4 : n);
             return ZstdCompress(shuffled, payload, zstd_level);
         }
-        case KvorCoder::LosslessPlanar: return CompressPlanar(tile, payload, dataType, channels, zstd_level);
+        case KvorCoder::LosslessPlanar: return CompressPlanar(tile, payload, data_type, channels, zstd_level);
         case KvorCoder::Wavelet:
-            SquareSides(tile.size(), dataType, channels, width, height);
-            return EncodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstd_level,
+            SquareSides(tile.size(), data_type, channels, width, height);
+            return EncodeWithLinkedCoder(coder, tile, payload, data_type, channels, width, height, quality, zstd_level,
                                          knee);
         case KvorCoder::Htj2k:
         case KvorCoder::Bc6h:
             if (width == 0 || height == 0) return KvorResult::InvalidArgument;
-            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-            return EncodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstd_level,
+            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && data_type != 1) return KvorResult::InvalidArgument;
+            return EncodeWithLinkedCoder(coder, tile, payload, data_type, channels, width, height, quality, zstd_level,
                                          knee);
     }
     return KvorResult::CompressFailed;
 }
 
-KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t data_type,
                            uint16_t channels, uint32_t width, uint32_t height) {
     if (payload.empty()) return tile.empty() ? KvorResult::Ok : KvorResult::DecompressFailed;
-    const uint32_t n = bytesPerSample(dataType);
+    const uint32_t n = bytesPerSample(data_type);
     switch (static_cast<KvorCoder>(coder)) {
         case KvorCoder::Raw:
             if (payload.size() != tile.size()) return KvorResult::DecompressFailed;
@@ -215,15 +215,15 @@ KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std:
             unshuffleBytes(shuffled, tile, n == 0 ? 4 : n);
             return KvorResult::Ok;
         }
-        case KvorCoder::LosslessPlanar: return DecompressPlanar(payload, tile, dataType, channels);
+        case KvorCoder::LosslessPlanar: return DecompressPlanar(payload, tile, data_type, channels);
         case KvorCoder::Wavelet:
-            SquareSides(tile.size(), dataType, channels, width, height);
-            return DecodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+            SquareSides(tile.size(), data_type, channels, width, height);
+            return DecodeWithLinkedCoder(coder, payload, tile, data_type, channels, width, height);
         case KvorCoder::Htj2k:
         case KvorCoder::Bc6h:
             if (width == 0 || height == 0) return KvorResult::InvalidArgument;
-            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-            return DecodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && data_type != 1) return KvorResult::InvalidArgument;
+            return DecodeWithLinkedCoder(coder, payload, tile, data_type, channels, width, height);
     }
     return KvorResult::DecompressFailed;
 }
@@ -245,15 +245,15 @@ void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t
         std::memcpy(out.data() + r * row_bytes, out.data() + (visible_height - 1) * row_bytes, row_bytes);
 }
 
-std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t dataType,
+std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t data_type,
                                 uint16_t channels, int16_t kind) {
     const uint32_t outWidth = std::max<uint32_t>(width >> 1, 1);
     const uint32_t outHeight = std::max<uint32_t>(height >> 1, 1);
-    const size_t n = bytesPerSample(dataType);
+    const size_t n = bytesPerSample(data_type);
     const size_t pixel_bytes = n * channels;
     std::vector<uint8_t> out(size_t{outWidth} * outHeight * pixel_bytes, 0);
     if (n == 0 || width == 0 || height == 0 || image.size() < size_t{width} * height * pixel_bytes) return out;
-    const bool point_sampled = kind == 3 || kind == 6 || dataType == 3 || dataType == 4 || dataType == 5;
+    const bool point_sampled = kind == 3 || kind == 6 || data_type == 3 || data_type == 4 || data_type == 5;
     kvorParallelFor(outHeight, [&](size_t y) {
         const uint32_t y0 = std::min<uint32_t>(2 * y, height - 1);
         const uint32_t y1 = std::min<uint32_t>(2 * y + 1, height - 1);
@@ -271,23 +271,23 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
             for (size_t c = 0; c < channels; ++c) {
                 const auto sample = [&](uint32_t px, uint32_t py) {
                     const uint8_t* at = pixel(px, py) + c * n;
-                    return dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(at)) : loadFloatLe(at);
+                    return data_type == 1 ? kvorHalfToFloat(LoadLe<uint16_t>(at)) : LoadFloatLe(at);
                 };
                 const float sum = sample(x1, y0) + sample(x0, y0) + sample(x0, y1) + sample(x1, y1);
                 const float average = sum * 0.25f;
-                if (dataType == 1) storeLe(target + c * n, kvorFloatToHalf(average));
+                if (data_type == 1) StoreLe(target + c * n, kvorFloatToHalf(average));
                 else
-                    storeFloatLe(target + c * n, average);
+                    StoreFloatLe(target + c * n, average);
             }
         }
     });
     return out;
 }
 
-std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t dataType,
+std::vector<uint8_t> HalveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t data_type,
                                      uint16_t channels, int16_t kind, uint32_t times) {
     for (uint32_t i = 0; i < times; ++i) {
-        image = halveImage(image, width, height, dataType, channels, kind);
+        image = halveImage(image, width, height, data_type, channels, kind);
         width = std::max<uint32_t>(width >> 1, 1);
         height = std::max<uint32_t>(height >> 1, 1);
     }

@@ -28,12 +28,12 @@ void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t w
 void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size);
 void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t element_size);
 
-KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
-                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstd_level,
-                         float knee);
+KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
+                         uint16_t data_type, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
+                         int zstd_level, float knee);
 
 // Decodes into `tile`, whose size is exactly the chunk's tile byte size.
-KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t data_type,
                            uint16_t channels, uint32_t width, uint32_t height);
 
 // Copies the visible part of the tile at (x0, y0) out of a width x height
@@ -44,7 +44,7 @@ void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t
 
 // The next mip level: 2x2 averages of half and float samples, point samples
 // of identifiers, masks (kinds 3 and 6) and integer types.
-std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t dataType,
+std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, uint32_t height, uint16_t data_type,
                                 uint16_t channels, int16_t kind);
 
 // Keeps the first error a group of parallel tile tasks meets.
@@ -54,7 +54,7 @@ inline void StoreFirstError(std::atomic<int32_t>& first_error, KvorResult result
 }
 
 // halveImage `times` times; width and height become the last level's.
-std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t dataType,
+std::vector<uint8_t> HalveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t data_type,
                                      uint16_t channels, int16_t kind, uint32_t times);
 
 }  // namespace kvor

@@ -279,11 +279,11 @@ Header ReadHeader(const uint8_t* at) {
 int encodeWaveletChunk(const uint8_t* input, std::size_t input_size, std::vector<uint8_t>& output, uint32_t width,
                        uint32_t height, uint16_t channels, uint16_t sampleType, const KvorWaveletSettings& settings) {
     const uint32_t levels = ClampLevels(settings.levels);
-    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
+    const std::size_t sample_bytes = kvor::KvorBytesPerSample(sampleType);
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     if (width < 2 || height < 2 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
-        sampleBytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 || width % (1u << levels) != 0 ||
-        height % (1u << levels) != 0 || input == nullptr || input_size < sampleBytes * channels * pixels) {
+        sample_bytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 || width % (1u << levels) != 0 ||
+        height % (1u << levels) != 0 || input == nullptr || input_size < sample_bytes * channels * pixels) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint8_t quality = ClampQuality(settings.quality);
@@ -357,13 +357,14 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t input_size, std::vector
 
 int decodeWaveletChunk(const uint8_t* payload, std::size_t payload_size, uint8_t* output, std::size_t output_size,
                        uint32_t width, uint32_t height, uint16_t channels, uint16_t sampleType) {
-    const std::size_t sampleBytes = kvor::KvorBytesPerSample(sampleType);
+    const std::size_t sample_bytes = kvor::KvorBytesPerSample(sampleType);
     if (payload == nullptr || payload_size == 0 || width < 2 || height < 2 || channels < 1 || channels > 4 ||
-        sampleBytes == 0) {
+        sample_bytes == 0) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
-    if (output == nullptr || output_size < sampleBytes * channels * pixels) return KvorCode(KvorResult::BufferTooSmall);
+    if (output == nullptr || output_size < sample_bytes * channels * pixels)
+        return KvorCode(KvorResult::BufferTooSmall);
 
     const int64_t declared = kvor::KvorZstdContentSize({payload, payload_size});
     const uint64_t largest = kWaveletHeaderSize + static_cast<uint64_t>(channels) * 2u *

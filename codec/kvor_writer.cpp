@@ -54,7 +54,7 @@ KvorResult EncodeHtj2kTile(const std::vector<uint8_t>& row_major, const KvbxLaye
     const uint32_t pixel_bytes = record.PixelBytes();
     const auto encode = [&](std::vector<uint8_t>& out, KvorHtj2kStats* into) {
         return static_cast<KvorResult>(encodeHtj2kChunk(row_major.data(), row_major.size(), out, tile, tile,
-                                                        record.channels, record.dataType, settings, into));
+                                                        record.channels, record.data_type, settings, into));
     };
     if (context.prediction == nullptr) {
         if (const KvorResult result = encode(chunk.payload, &stats); result != KvorResult::Ok) return result;
@@ -105,11 +105,11 @@ KvorResult encodeTile(const std::vector<uint8_t>& level, uint32_t level_width, u
         return EncodeHtj2kTile(row_major, record, tile, column * tile, row * tile, level_width, level_height, context,
                                chunk);
     if (coder >= static_cast<uint8_t>(KvorCoder::Wavelet))
-        return compressChunk(coder, row_major, chunk.payload, record.dataType, record.channels, tile, tile,
+        return compressChunk(coder, row_major, chunk.payload, record.data_type, record.channels, tile, tile,
                              writer.quality, zstd_level, writer.knee);
     morton.resize(row_major.size());
     kvorMortonSwizzle(row_major.data(), morton.data(), tile, tile, pixel_bytes);
-    return compressChunk(coder, morton, chunk.payload, record.dataType, record.channels, tile, tile, writer.quality,
+    return compressChunk(coder, morton, chunk.payload, record.data_type, record.channels, tile, tile, writer.quality,
                          zstd_level, writer.knee);
 }
 
@@ -123,19 +123,19 @@ struct StoredPayload {
 KvorWriter::KvorWriter(uint32_t width_, uint32_t height_, uint16_t tile_size_, uint32_t reserved_word_)
     : width(width_), height(height_), tile_size(tile_size_), reserved_word(reserved_word_) {}
 
-uint32_t KvorWriter::addLayer(std::string_view name, uint16_t channels, uint16_t dataType, int16_t kind,
+uint32_t KvorWriter::addLayer(std::string_view name, uint16_t channels, uint16_t data_type, int16_t kind,
                               uint8_t coder) {
     Layer layer;
     const size_t name_bytes = std::min<size_t>(name.size(), 31);
     std::memcpy(layer.record.name.data(), name.data(), name_bytes);
     layer.record.id = static_cast<uint32_t>(layers.size());
     layer.record.channels = channels;
-    layer.record.dataType = dataType;
+    layer.record.data_type = data_type;
     layer.record.kind = kind;
     if (coder != 0) layer.record.requested_coder = coder;
-    else if (kind == 3 || dataType == 3)
+    else if (kind == 3 || data_type == 3)
         layer.record.requested_coder = 1;
-    else if (dataType == 1 || dataType == 2)
+    else if (data_type == 1 || data_type == 2)
         layer.record.requested_coder = 2;
     layer.coder_explicit = coder != 0;
     layers.push_back(std::move(layer));
@@ -156,8 +156,8 @@ KvorResult KvorWriter::setTemporalReference(uint32_t index, const KvorTemporalRe
     if (profile != static_cast<uint8_t>(KvorProfile::Htj2k) || reference.width != width || reference.height != height ||
         reference.channels != layer.record.channels)
         return KvorResult::InvalidArgument;
-    if (reference.dataType != layer.record.dataType || reference.pixels == nullptr ||
-        (reference.dataType != 1 && reference.dataType != 2))
+    if (reference.data_type != layer.record.data_type || reference.pixels == nullptr ||
+        (reference.data_type != 1 && reference.data_type != 2))
         return KvorResult::InvalidArgument;
     std::vector<uint8_t> mask;
     const KvorTemporalMode made = kvorPredictFrame(reference, layer.prediction, &mask);
@@ -181,12 +181,12 @@ uint8_t KvorWriter::effectiveCoder(const Layer& layer) const {
         default: break;
     }
     if (layer.coder_explicit) return requested;
-    const uint8_t fallback = record.dataType == 3 ? 1 : 2;
+    const uint8_t fallback = record.data_type == 3 ? 1 : 2;
     switch (static_cast<KvorProfile>(profile)) {
         case KvorProfile::Lossless: return requested != 0 ? requested : fallback;
         case KvorProfile::Wavelet:
         case KvorProfile::Htj2k:
-            if ((record.dataType == 1 || record.dataType == 2) && record.kind != 3 && record.kind != 6)
+            if ((record.data_type == 1 || record.data_type == 2) && record.kind != 3 && record.kind != 6)
                 return profile == static_cast<uint8_t>(KvorProfile::Wavelet) ? 3 : 4;
             return fallback;
         default: return requested;
@@ -199,10 +199,10 @@ KvorResult KvorWriter::CheckLimits() const {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return KvorResult::InvalidArgument;
     if (!IsPowerOfTwo(tile_size) || tile_size < kMinTile || tile_size > kMaxTile) return KvorResult::InvalidArgument;
     if (layers.empty() || layers.size() > kMaxLayers) return KvorResult::InvalidArgument;
-    if (mipCount == 0 || mipCount > kMaxMips) return KvorResult::InvalidArgument;
+    if (mip_count == 0 || mip_count > kMaxMips) return KvorResult::InvalidArgument;
     for (const Layer& layer : layers) {
         const KvbxLayerRecord& record = layer.record;
-        if (record.channels < 1 || record.channels > 4 || record.sampleBytes() == 0) return KvorResult::InvalidArgument;
+        if (record.channels < 1 || record.channels > 4 || record.SampleBytes() == 0) return KvorResult::InvalidArgument;
         if (uint64_t{layer.pixels.size()} != uint64_t{width} * height * record.PixelBytes())
             return KvorResult::InvalidArgument;
         if (effectiveCoder(layer) > kMaxCoder) return KvorResult::InvalidArgument;
@@ -215,32 +215,32 @@ KvorResult KvorWriter::writeToFile(const std::string& path, std::string* reason)
 
     uint64_t chunk_count = 0;
     for (const Layer& layer : layers) {
-        const uint32_t levels = effectiveCoder(layer) == 4 ? 1 : mipCount;
+        const uint32_t levels = effectiveCoder(layer) == 4 ? 1 : mip_count;
         for (uint32_t m = 0; m < levels; ++m)
             chunk_count +=
-                uint64_t{TilesAlong(levelSide(width, m), tile_size)} * TilesAlong(levelSide(height, m), tile_size);
+                uint64_t{TilesAlong(LevelSide(width, m), tile_size)} * TilesAlong(LevelSide(height, m), tile_size);
     }
     if (chunk_count > UINT32_MAX) return KvorResult::InvalidArgument;
 
     attributes.setInt("kvor.compression_profile", profile);
-    attributes.setInt("kvor.mip_levels", mipCount);
+    attributes.setInt("kvor.mip_levels", mip_count);
     std::vector<uint8_t> attribute_block;
     attributes.serialize(attribute_block);
 
     KvbxHeader header;
-    header.flags = (cameraBlockPresent ? kFlagCamera : 0) | (attribute_block.empty() ? 0 : kFlagAttributes) |
-                   (mipCount > 1 ? kFlagMips : 0);
+    header.flags = (camera_block_present ? kFlagCamera : 0) | (attribute_block.empty() ? 0 : kFlagAttributes) |
+                   (mip_count > 1 ? kFlagMips : 0);
     header.width = width;
     header.height = height;
     header.tile_width = header.tile_height = tile_size;
     header.layer_count = static_cast<uint16_t>(layers.size());
-    header.mipCount = mipCount;
+    header.mip_count = mip_count;
     header.layer_table_offset = kHeaderSize;
     header.chunk_index_offset = kHeaderSize + uint64_t{kLayerRecordSize} * layers.size();
     header.chunk_count = static_cast<uint32_t>(chunk_count);
     header.reserved_word = reserved_word;
     uint64_t metadata_end = header.chunk_index_offset + uint64_t{kChunkEntrySize} * chunk_count;
-    if (cameraBlockPresent) {
+    if (camera_block_present) {
         header.camera_offset = metadata_end;
         metadata_end += kCameraBlockSize;
     }
@@ -265,7 +265,7 @@ KvorResult KvorWriter::writeToFile(const std::string& path, std::string* reason)
 
     for (Layer& layer : layers) {
         const uint8_t coder = effectiveCoder(layer);
-        const uint32_t levels = coder == 4 ? 1 : mipCount;
+        const uint32_t levels = coder == 4 ? 1 : mip_count;
         const KvbxLayerRecord& record = layer.record;
         const uint32_t tile_bytes = uint32_t{tile_size} * tile_size * record.PixelBytes();
         layer.reconstruction.clear();
@@ -277,7 +277,7 @@ KvorResult KvorWriter::writeToFile(const std::string& path, std::string* reason)
         uint32_t level_height = height;
         for (uint32_t m = 0; m < levels; ++m) {
             if (m > 0) {
-                level = halveImage(level, level_width, level_height, record.dataType, record.channels, record.kind);
+                level = halveImage(level, level_width, level_height, record.data_type, record.channels, record.kind);
                 level_width = std::max<uint32_t>(level_width >> 1, 1);
                 level_height = std::max<uint32_t>(level_height >> 1, 1);
             }
@@ -348,7 +348,7 @@ KvorResult KvorWriter::writeToFile(const std::string& path, std::string* reason)
         const auto entry = entries[i].encode();
         put(header.chunk_index_offset + i * kChunkEntrySize, entry.data(), entry.size());
     }
-    if (cameraBlockPresent) put(header.camera_offset, cameraBlock.data(), cameraBlock.size());
+    if (camera_block_present) put(header.camera_offset, camera_block.data(), camera_block.size());
     put(header.attribute_offset, attribute_block.data(), attribute_block.size());
     for (const StoredPayload& payload : stored) put(payload.offset, payload.bytes->data(), payload.bytes->size());
 

@@ -34,7 +34,7 @@ public:
     uint32_t height;
     uint16_t tile_size;
     uint32_t reserved_word;
-    uint16_t mipCount = 1;
+    uint16_t mip_count = 1;
     uint8_t profile = static_cast<uint8_t>(KvorProfile::PerLayer);
     uint64_t alignment = 0;
     uint8_t quality = 92;
@@ -44,13 +44,13 @@ public:
     uint64_t shared_chunks = 0;
     uint64_t shared_bytes = 0;
     std::vector<Layer> layers;
-    std::array<uint8_t, kCameraBlockSize> cameraBlock{};
-    bool cameraBlockPresent = false;
+    std::array<uint8_t, kCameraBlockSize> camera_block{};
+    bool camera_block_present = false;
     KvorAttributes attributes;
 
     // Returns the new layer's index. The requested coder 0 means "choose":
     // zstd for identifiers, lossless planar for half and float, raw otherwise.
-    uint32_t addLayer(std::string_view name, uint16_t channels, uint16_t dataType, int16_t kind, uint8_t coder = 0);
+    uint32_t addLayer(std::string_view name, uint16_t channels, uint16_t data_type, int16_t kind, uint8_t coder = 0);
     KvorResult setLayerPixels(uint32_t index, const std::vector<uint8_t>& bytes);
     // Gives an HTJ2K layer the prediction its tiles are coded against
     // (attributes "temporal.mode" and "temporal.predicted"); `mode` gets how

@@ -7,7 +7,7 @@
 namespace kvor {
 
 struct KvorWrittenLayer {
-    uint16_t dataType = 0;
+    uint16_t data_type = 0;
     uint16_t channels = 0;
     std::string name;
     uint32_t index = 0;

@@ -45,7 +45,7 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
         writer.reference_layers.clear();
         for (const kvor::KvorWrittenLayer& layer : writer.written_layers) {
             const std::vector<uint8_t>& samples = writer.writer->reconstructedPixels(layer.index);
-            if (!samples.empty()) writer.reference_layers[layer.name] = {samples, layer.channels, layer.dataType};
+            if (!samples.empty()) writer.reference_layers[layer.name] = {samples, layer.channels, layer.data_type};
         }
     }
     writer.writer.reset();

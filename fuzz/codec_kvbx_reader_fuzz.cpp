@@ -19,14 +19,14 @@ constexpr uint64_t kMaxLevelBytes = 64ull << 20;
 
 void ReadEverything(kvor::KvorReader& reader) {
     for (const kvor::KvbxLayerRecord& layer : reader.layers) {
-        for (uint32_t mip = 0; mip < reader.header.mipCount; ++mip) {
+        for (uint32_t mip = 0; mip < reader.header.mip_count; ++mip) {
             const uint64_t bytes = reader.layerByteSize(layer, mip);
             if (bytes > kMaxLevelBytes) continue;
             std::vector<uint8_t> out(bytes);
             (void)reader.readAov(layer.id, mip, out);
             const uint32_t tile = reader.header.tile_width;
-            const uint64_t tiles = uint64_t{kvor::TilesAlong(kvor::levelSide(reader.header.width, mip), tile)} *
-                                   kvor::TilesAlong(kvor::levelSide(reader.header.height, mip), tile);
+            const uint64_t tiles = uint64_t{kvor::TilesAlong(kvor::LevelSide(reader.header.width, mip), tile)} *
+                                   kvor::TilesAlong(kvor::LevelSide(reader.header.height, mip), tile);
             if (tiles * tile * tile * layer.PixelBytes() <= kMaxLevelBytes) {
                 std::vector<uint8_t> tiled(tiles * tile * tile * layer.PixelBytes());
                 (void)reader.readAov(layer.id, mip, tiled, false);

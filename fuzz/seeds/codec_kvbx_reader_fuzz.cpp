@@ -9,7 +9,7 @@ std::vector<FuzzSeed> FuzzSeeds() {
     std::vector<FuzzSeed> seeds;
     if (std::string one = picture_seeds::KvbxFile(folder, 16, 8); !one.empty()) seeds.push_back({"ramp.kvbx", one});
     kvor::KvorWriter writer(16, 16, 8);
-    writer.mipCount = 3;
+    writer.mip_count = 3;
     const std::vector<float> rgba = picture_seeds::Ramp(16, 16);
     std::vector<uint8_t> floats(rgba.size() * sizeof(float));
     std::memcpy(floats.data(), rgba.data(), floats.size());

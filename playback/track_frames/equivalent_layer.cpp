@@ -17,8 +17,8 @@ namespace {
 
 // The representative of `layer` at `level`, or -1 when the table has none.
 int32_t RepresentativeOf(const kvor::KvbxLayerEquivalence& table, int32_t level, int32_t layer) {
-    if (level < 0 || level >= static_cast<int32_t>(table.sameAs.size())) return -1;
-    const std::vector<int32_t>& layers = table.sameAs[static_cast<size_t>(level)];
+    if (level < 0 || level >= static_cast<int32_t>(table.same_as.size())) return -1;
+    const std::vector<int32_t>& layers = table.same_as[static_cast<size_t>(level)];
     if (layer >= static_cast<int32_t>(layers.size())) return -1;
     return layers[static_cast<size_t>(layer)];
 }

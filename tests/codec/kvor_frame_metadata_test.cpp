@@ -10,7 +10,7 @@
 namespace {
 
 float BlockFloat(const std::array<uint8_t, kvor::kCameraBlockSize>& block, size_t offset) {
-    return kvor::loadFloatLe(&block[offset]);
+    return kvor::LoadFloatLe(&block[offset]);
 }
 
 TEST(KvorFrameMetadata, CameraFactsNeedAMatrixFocalOrAperture) {
@@ -80,8 +80,8 @@ TEST(KvorFrameMetadata, ExportFramesTakeTheirSourcesCameraAndAttributes) {
     EXPECT_EQ(attributes.getString("src.shot"), "sh010");
     for (const char* absent : {"src.openexr:chunkCount", "src.Error", "src.long"})
         EXPECT_FALSE(attributes.getString(absent)) << absent;
-    ASSERT_TRUE(frame.writer->cameraBlockPresent);
-    EXPECT_EQ(BlockFloat(frame.writer->cameraBlock, 200), 10.0f);
+    ASSERT_TRUE(frame.writer->camera_block_present);
+    EXPECT_EQ(BlockFloat(frame.writer->camera_block, 200), 10.0f);
     EXPECT_TRUE(frame.has_camera);
 
     kvor::KvorFrameWriter plain;
@@ -89,7 +89,7 @@ TEST(KvorFrameMetadata, ExportFramesTakeTheirSourcesCameraAndAttributes) {
     plain.SetFrameMetadata({}, 7, 0.0, 3);
     EXPECT_EQ(plain.writer->attributes.getInt("frame.number"), 7);
     EXPECT_FALSE(plain.writer->attributes.getFloat("frame.rate"));
-    EXPECT_FALSE(plain.writer->cameraBlockPresent);
+    EXPECT_FALSE(plain.writer->camera_block_present);
 }
 
 }  // namespace

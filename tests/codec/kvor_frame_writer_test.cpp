@@ -46,7 +46,7 @@ TEST(KvorFrameWriter, BeginLaysTheFrameOutFromTheSettings) {
         std::string error;
         ASSERT_TRUE(frame.Begin(c.width, c.height, settings, error)) << error;
         EXPECT_EQ(frame.writer->tile_size, c.expectedTile);
-        EXPECT_EQ(frame.writer->mipCount, c.expectedMips);
+        EXPECT_EQ(frame.writer->mip_count, c.expectedMips);
         EXPECT_EQ(frame.profile, c.expectedProfile);
         EXPECT_EQ(frame.writer->alignment, c.alignment);
         EXPECT_EQ(frame.writer->attributes.getString("ocio.colorspace"), "scene-linear");
@@ -100,15 +100,15 @@ TEST(KvorFrameWriter, LayersTakeTheChannelsAndSamplesTheirPixelsNeed) {
     for (size_t i = 0; i < expected.size(); ++i) {
         const kvor::KvbxLayerRecord& record = frame.writer->layers[i].record;
         SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(record.nameView(), expected[i].name);
+        EXPECT_EQ(record.NameView(), expected[i].name);
         EXPECT_EQ(record.channels, expected[i].channels);
-        EXPECT_EQ(record.dataType, expected[i].dataType);
+        EXPECT_EQ(record.data_type, expected[i].dataType);
         EXPECT_EQ(record.kind, expected[i].kind);
     }
     // Lossless pictures have no knee to set.
     EXPECT_FALSE(frame.writer->attributes.getFloat("kvor.noise_floor"));
     // The NaN sample was written as 0.
-    EXPECT_EQ(kvor::loadLe<uint16_t>(frame.writer->layers[5].pixels.data()), 0);
+    EXPECT_EQ(kvor::LoadLe<uint16_t>(frame.writer->layers[5].pixels.data()), 0);
 
     testsupport::TempDir dir;
     const std::string path = (dir / "frame.kvbx").string();
@@ -120,7 +120,7 @@ TEST(KvorFrameWriter, LayersTakeTheChannelsAndSamplesTheirPixelsNeed) {
     ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
     std::vector<uint8_t> zDepth(16 * 16 * 4);
     ASSERT_EQ(reader.readAov(2, 0, zDepth), KvorResult::Ok);
-    EXPECT_EQ(kvor::loadFloatLe(zDepth.data()), 1000.3f);
+    EXPECT_EQ(kvor::LoadFloatLe(zDepth.data()), 1000.3f);
 }
 
 TEST(KvorFrameWriter, GrainSetsTheKneeOncePerFrame) {

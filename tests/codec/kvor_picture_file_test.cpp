@@ -42,7 +42,7 @@ std::vector<uint8_t> HalfPattern(size_t samples, uint32_t seed) {
     std::vector<uint8_t> out(samples * 2);
     for (size_t i = 0; i < samples; ++i) {
         const uint16_t h = kvor::kvorFloatToHalf(static_cast<float>((i * 37 + seed) % 1000) / 250.0f);
-        kvor::storeLe(&out[i * 2], h);
+        kvor::StoreLe(&out[i * 2], h);
     }
     return out;
 }
@@ -63,7 +63,7 @@ struct LayerCase {
 KvorWriter MakeWriter(uint32_t width, uint32_t height, uint16_t tile, uint16_t mips,
                       const std::vector<LayerCase>& layers) {
     KvorWriter writer(width, height, tile);
-    writer.mipCount = mips;
+    writer.mip_count = mips;
     writer.alignment = 64;
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerCase& layer = layers[i];
@@ -108,7 +108,7 @@ TEST(KvorPictureFile, LosslessCodersReadBackBitForBitAtEveryLevel) {
         uint32_t w = c.width, h = c.height;
         for (uint32_t mip = 0; mip < c.mips; ++mip) {
             if (mip > 0) {
-                expected = kvor::halveImage(expected, w, h, record.dataType, record.channels, record.kind);
+                expected = kvor::halveImage(expected, w, h, record.data_type, record.channels, record.kind);
                 w = std::max<uint32_t>(w >> 1, 1);
                 h = std::max<uint32_t>(h >> 1, 1);
             }
@@ -181,8 +181,8 @@ TEST(KvorPictureFile, WriterRefusesWhatTheReaderWouldRefuseAndLeavesTheTargetAlo
          KvorResult::InvalidArgument},
         {"tile 8192", [](KvorWriter& w) { w.tile_size = 8192; }, KvorResult::InvalidArgument},
         {"tile 12", [](KvorWriter& w) { w.tile_size = 12; }, KvorResult::InvalidArgument},
-        {"no mip", [](KvorWriter& w) { w.mipCount = 0; }, KvorResult::InvalidArgument},
-        {"17 mips", [](KvorWriter& w) { w.mipCount = 17; }, KvorResult::InvalidArgument},
+        {"no mip", [](KvorWriter& w) { w.mip_count = 0; }, KvorResult::InvalidArgument},
+        {"17 mips", [](KvorWriter& w) { w.mip_count = 17; }, KvorResult::InvalidArgument},
         {"side 65537", [](KvorWriter& w) { w.width = 65537; }, KvorResult::InvalidArgument},
         {"five channels", [](KvorWriter& w) { w.layers[0].record.channels = 5; }, KvorResult::InvalidArgument},
         {"no pixels", [](KvorWriter& w) { w.layers[0].pixels.clear(); }, KvorResult::InvalidArgument},
@@ -254,52 +254,52 @@ TEST_F(HostileFile, DamagedHeadersAndTablesAreRefusedWithTheirResult) {
     using F = HostileFile;
     const std::vector<Case> cases = {
         {"bad magic", [](F&, auto& b) { b[0] = 'X'; }, KvorResult::BadMagic},
-        {"version 2", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[4], 2); }, KvorResult::BadVersion},
-        {"version high half ignored", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[6], 7); }, KvorResult::Ok},
-        {"header size", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[8], 64); }, KvorResult::CorruptHeader},
-        {"width 0", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[16], 0); }, KvorResult::CorruptHeader},
-        {"height 65537", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[20], 65537); }, KvorResult::CorruptHeader},
-        {"huge sides", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[16], 0xFFFFFFFF); }, KvorResult::CorruptHeader},
+        {"version 2", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[4], 2); }, KvorResult::BadVersion},
+        {"version high half ignored", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[6], 7); }, KvorResult::Ok},
+        {"header size", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[8], 64); }, KvorResult::CorruptHeader},
+        {"width 0", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[16], 0); }, KvorResult::CorruptHeader},
+        {"height 65537", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[20], 65537); }, KvorResult::CorruptHeader},
+        {"huge sides", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[16], 0xFFFFFFFF); }, KvorResult::CorruptHeader},
         {"tile 3",
          [](F&, auto& b) {
-             kvor::storeLe<uint16_t>(&b[24], 3);
-             kvor::storeLe<uint16_t>(&b[26], 3);
+             kvor::StoreLe<uint16_t>(&b[24], 3);
+             kvor::StoreLe<uint16_t>(&b[26], 3);
          },
          KvorResult::CorruptHeader},
-        {"tile not square", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[26], 8); }, KvorResult::CorruptHeader},
-        {"4097 layers", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[28], 4097); }, KvorResult::CorruptHeader},
-        {"no mip", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[30], 0); }, KvorResult::CorruptHeader},
-        {"17 mips", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[30], 17); }, KvorResult::CorruptHeader},
-        {"chunk count past the file", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[48], 0x7FFFFFFF); },
+        {"tile not square", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[26], 8); }, KvorResult::CorruptHeader},
+        {"4097 layers", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[28], 4097); }, KvorResult::CorruptHeader},
+        {"no mip", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[30], 0); }, KvorResult::CorruptHeader},
+        {"17 mips", [](F&, auto& b) { kvor::StoreLe<uint16_t>(&b[30], 17); }, KvorResult::CorruptHeader},
+        {"chunk count past the file", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[48], 0x7FFFFFFF); },
          KvorResult::CorruptHeader},
-        {"layer table wraps", [](F&, auto& b) { kvor::storeLe<uint64_t>(&b[32], ~uint64_t{0} - 8); },
+        {"layer table wraps", [](F&, auto& b) { kvor::StoreLe<uint64_t>(&b[32], ~uint64_t{0} - 8); },
          KvorResult::CorruptHeader},
-        {"index inside the header", [](F&, auto& b) { kvor::storeLe<uint64_t>(&b[40], 64); },
+        {"index inside the header", [](F&, auto& b) { kvor::StoreLe<uint64_t>(&b[40], 64); },
          KvorResult::CorruptHeader},
         {"camera block past the end",
          [](F&, auto& b) {
              b[12] |= 0x4;
-             kvor::storeLe<uint64_t>(&b[56], b.size() - 8);
+             kvor::StoreLe<uint64_t>(&b[56], b.size() - 8);
          },
          KvorResult::CorruptHeader},
-        {"attribute block past the end", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[72], 0xFFFFFFF0u); },
+        {"attribute block past the end", [](F&, auto& b) { kvor::StoreLe<uint32_t>(&b[72], 0xFFFFFFF0u); },
          KvorResult::CorruptHeader},
-        {"five channels", [](F& f, auto&) { kvor::storeLe<uint16_t>(f.Layer(0) + 36, 5); }, KvorResult::CorruptHeader},
-        {"data type 6", [](F& f, auto&) { kvor::storeLe<uint16_t>(f.Layer(0) + 38, 6); }, KvorResult::CorruptHeader},
-        {"layer identifier twice", [](F& f, auto&) { kvor::storeLe<uint32_t>(f.Layer(1) + 32, 0); },
+        {"five channels", [](F& f, auto&) { kvor::StoreLe<uint16_t>(f.Layer(0) + 36, 5); }, KvorResult::CorruptHeader},
+        {"data type 6", [](F& f, auto&) { kvor::StoreLe<uint16_t>(f.Layer(0) + 38, 6); }, KvorResult::CorruptHeader},
+        {"layer identifier twice", [](F& f, auto&) { kvor::StoreLe<uint32_t>(f.Layer(1) + 32, 0); },
          KvorResult::CorruptHeader},
-        {"chunk of an unknown layer", [](F& f, auto&) { kvor::storeLe<uint32_t>(f.Entry(0), 99); },
+        {"chunk of an unknown layer", [](F& f, auto&) { kvor::StoreLe<uint32_t>(f.Entry(0), 99); },
          KvorResult::CorruptHeader},
         {"second entry for one tile", [](F& f, auto&) { std::memcpy(f.Entry(1), f.Entry(0), 32); },
          KvorResult::CorruptHeader},
-        {"tile outside its level", [](F& f, auto&) { kvor::storeLe<uint16_t>(f.Entry(0) + 6, 3); },
+        {"tile outside its level", [](F& f, auto&) { kvor::StoreLe<uint16_t>(f.Entry(0) + 6, 3); },
          KvorResult::CorruptHeader},
         {"coder 6", [](F& f, auto&) { f.Entry(0)[10] = 6; }, KvorResult::CorruptHeader},
         {"flagged zstd chunk", [](F& f, auto&) { f.Entry(0)[11] = 1; }, KvorResult::CorruptHeader},
-        {"payload past the end", [](F& f, auto& b) { kvor::storeLe<uint64_t>(f.Entry(0) + 16, b.size() - 4); },
+        {"payload past the end", [](F& f, auto& b) { kvor::StoreLe<uint64_t>(f.Entry(0) + 16, b.size() - 4); },
          KvorResult::CorruptHeader},
-        {"empty payload", [](F& f, auto&) { kvor::storeLe<uint32_t>(f.Entry(0) + 24, 0); }, KvorResult::CorruptHeader},
-        {"wrong tile size", [](F& f, auto&) { kvor::storeLe<uint32_t>(f.Entry(0) + 28, 0x10000000); },
+        {"empty payload", [](F& f, auto&) { kvor::StoreLe<uint32_t>(f.Entry(0) + 24, 0); }, KvorResult::CorruptHeader},
+        {"wrong tile size", [](F& f, auto&) { kvor::StoreLe<uint32_t>(f.Entry(0) + 28, 0x10000000); },
          KvorResult::CorruptHeader},
     };
     const std::vector<uint8_t> valid = bytes_;
@@ -311,7 +311,7 @@ TEST_F(HostileFile, DamagedHeadersAndTablesAreRefusedWithTheirResult) {
     }
     // A raw chunk whose payload is not a whole tile: the entries of layer 1 follow layer 0's 6 + 2.
     bytes_ = valid;
-    kvor::storeLe<uint32_t>(Entry(8) + 24, 31);
+    kvor::StoreLe<uint32_t>(Entry(8) + 24, 31);
     EXPECT_EQ(Open(bytes_), KvorResult::CorruptHeader);
 }
 
@@ -334,8 +334,8 @@ TEST_F(HostileFile, ChunksThatLieAboutTheirContentFailToDecode) {
     // A zstd frame declaring another size than the tile's.
     std::vector<uint8_t> frame;
     ASSERT_EQ(kvor::compressChunk(1, std::vector<uint8_t>(16, 7), frame, 2, 1, 0, 0, 90, 3, 0), KvorResult::Ok);
-    const uint64_t offset = kvor::loadLe<uint64_t>(Entry(0) + 16);
-    const uint32_t size = kvor::loadLe<uint32_t>(Entry(0) + 24);
+    const uint64_t offset = kvor::LoadLe<uint64_t>(Entry(0) + 16);
+    const uint32_t size = kvor::LoadLe<uint32_t>(Entry(0) + 24);
     ASSERT_LE(frame.size(), size);
     std::copy(frame.begin(), frame.end(), bytes_.begin() + offset);
     ASSERT_EQ(OpenBytes(reader, bytes_), KvorResult::Ok);
@@ -375,10 +375,10 @@ TEST(KvorAttributes, RoundTripAndDamagedBlocks) {
     const std::vector<Case> cases = {
         {"15 bytes", [](auto& b) { b.resize(15); }, KvorResult::CorruptHeader, 0},
         // 16 x 0x10000000 wraps to 0 in 32 bits.
-        {"count that wraps", [](auto& b) { kvor::storeLe<uint32_t>(&b[0], 0x10000000); }, KvorResult::CorruptHeader, 0},
-        {"names size that wraps", [](auto& b) { kvor::storeLe<uint32_t>(&b[4], 0xFFFFFFF0u); },
+        {"count that wraps", [](auto& b) { kvor::StoreLe<uint32_t>(&b[0], 0x10000000); }, KvorResult::CorruptHeader, 0},
+        {"names size that wraps", [](auto& b) { kvor::StoreLe<uint32_t>(&b[4], 0xFFFFFFF0u); },
          KvorResult::CorruptHeader, 0},
-        {"second name out of range", [](auto& b) { kvor::storeLe<uint32_t>(&b[16 + 16 + 4], 0xFFFF); }, KvorResult::Ok,
+        {"second name out of range", [](auto& b) { kvor::StoreLe<uint32_t>(&b[16 + 16 + 4], 0xFFFF); }, KvorResult::Ok,
          1},
     };
     for (const Case& c : cases) {
@@ -396,7 +396,7 @@ TEST(KvorAttributes, RoundTripAndDamagedBlocks) {
     tail.setString("last", "abc");
     tail.serialize(block);
     std::vector<uint8_t> cut(block.begin(), block.end() - 1);
-    kvor::storeLe<uint32_t>(&cut[8], kvor::loadLe<uint32_t>(&cut[8]) - 1);
+    kvor::StoreLe<uint32_t>(&cut[8], kvor::LoadLe<uint32_t>(&cut[8]) - 1);
     ASSERT_EQ(parsed.parse(cut.data(), cut.size()), KvorResult::Ok);
     ASSERT_EQ(parsed.entries().size(), 1u);
     EXPECT_EQ(parsed.getInt("first"), 1);
@@ -413,7 +413,7 @@ std::vector<uint8_t> SmoothHalves(uint32_t width, uint32_t height, uint16_t chan
         for (uint32_t x = 0; x < width; ++x)
             for (uint16_t c = 0; c < channels; ++c) {
                 const float value = 0.5f + 0.4f * std::sin((x + shift) * 0.07f + c) * std::cos(y * 0.05f);
-                kvor::storeLe(&out[((size_t{y} * width + x) * channels + c) * 2], kvor::kvorFloatToHalf(value));
+                kvor::StoreLe(&out[((size_t{y} * width + x) * channels + c) * 2], kvor::kvorFloatToHalf(value));
             }
     return out;
 }
@@ -421,8 +421,8 @@ std::vector<uint8_t> SmoothHalves(uint32_t width, uint32_t height, uint16_t chan
 float LargestHalfDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     float largest = 0.0f;
     for (size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2)
-        largest = std::max(largest, std::fabs(kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&a[i])) -
-                                              kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&b[i]))));
+        largest = std::max(largest, std::fabs(kvor::kvorHalfToFloat(kvor::LoadLe<uint16_t>(&a[i])) -
+                                              kvor::kvorHalfToFloat(kvor::LoadLe<uint16_t>(&b[i]))));
     return largest;
 }
 
@@ -436,7 +436,7 @@ TEST(KvorPictureFile, LossyCodersReadBackCloseAndHtj2kAsTheWriterReconstructedIt
     for (const Case& c : {Case{3, 3, 0.05f}, Case{4, 3, 0.05f}, Case{5, 3, 0.1f}}) {
         SCOPED_TRACE(testing::Message() << "coder " << int(c.coder));
         KvorWriter writer(100, 60, 32);
-        writer.mipCount = 2;
+        writer.mip_count = 2;
         const uint32_t index = writer.addLayer("beauty", c.channels, 1, 0, c.coder);
         ASSERT_EQ(writer.setLayerPixels(index, SmoothHalves(100, 60, c.channels, 0)), KvorResult::Ok);
         const auto path = (dir / "lossy.kvbx").string();

@@ -21,7 +21,7 @@ std::vector<uint8_t> Frame(uint32_t side, int number) {
         for (uint32_t c = 0; c < 3; ++c) {
             // Most of each frame repeats the last; one corner changes.
             const float value = (i < 8 && c == 0) ? 0.1f * (number % 9) : 0.3f + 0.002f * i + 0.1f * c;
-            kvor::storeLe(&out[(i * 3 + c) * 2], kvor::kvorFloatToHalf(value));
+            kvor::StoreLe(&out[(i * 3 + c) * 2], kvor::kvorFloatToHalf(value));
         }
     return out;
 }
@@ -76,7 +76,7 @@ TEST(KvbxReconstruction, BrokenChainsNameThePictureThatFailed) {
 TEST(KvbxLayerEquivalence, LayersSharingTheirChunksMapToTheFirst) {
     testsupport::TempDir dir;
     KvorWriter writer(32, 32, 16);
-    writer.mipCount = 2;
+    writer.mip_count = 2;
     const std::vector<uint8_t> pixels = Frame(32, 1);
     for (const char* name : {"a", "b", "c.bc6h", "d"}) writer.addLayer(name, 3, 1, 0, 1);
     writer.addLayer("e", 3, 2, 0, 1);
@@ -88,7 +88,7 @@ TEST(KvbxLayerEquivalence, LayersSharingTheirChunksMapToTheFirst) {
     const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     ASSERT_EQ(table.levels, 2);
     // Visible layers a, b, d, e: b and d share a's chunks; e is float.
-    for (const auto& level : table.sameAs) EXPECT_EQ(level, (std::vector<int32_t>{0, 0, 0, 3}));
+    for (const auto& level : table.same_as) EXPECT_EQ(level, (std::vector<int32_t>{0, 0, 0, 3}));
     EXPECT_EQ(kvor::KvbxLayerEquivalents((dir / "missing.kvbx").string()).levels, 0);
 }
 

@@ -39,10 +39,10 @@ ReadBack ReadKvbx(const std::string& path) {
         std::vector<uint8_t> bytes(reader.layerByteSizeFull(layer));
         if (reader.readAov(layer.id, 0, bytes) != KvorResult::Ok) return back;
         std::vector<float> values;
-        for (std::size_t at = 0; at < bytes.size(); at += layer.sampleBytes())
-            values.push_back(layer.dataType == 1 ? kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&bytes[at]))
-                                                 : kvor::loadFloatLe(&bytes[at]));
-        back.names.emplace_back(layer.nameView());
+        for (std::size_t at = 0; at < bytes.size(); at += layer.SampleBytes())
+            values.push_back(layer.data_type == 1 ? kvor::kvorHalfToFloat(kvor::LoadLe<uint16_t>(&bytes[at]))
+                                                  : kvor::LoadFloatLe(&bytes[at]));
+        back.names.emplace_back(layer.NameView());
         back.samples.push_back(std::move(values));
         back.channels.push_back(layer.channels);
     }

@@ -17,6 +17,6 @@ bool ProbeKvbxFile(const std::string& path, KvbxProbeInfo& info) {
     if (reader.openFile(path) != KvorResult::Ok) return false;
     info.width = static_cast<int32_t>(reader.header.width);
     info.height = static_cast<int32_t>(reader.header.height);
-    info.mip_levels = reader.header.mipCount;
+    info.mip_levels = reader.header.mip_count;
     return true;
 }

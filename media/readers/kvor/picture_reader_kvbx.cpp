@@ -87,13 +87,13 @@ void PutCameraKeys(const kvor::KvorReader& reader, DecodeResult& result) {
             result.attributes["kvor:cam.aperture"] =
                 Fixed(info->aperture[0]) + (info->aperture[1] > 0 ? " x " + Fixed(info->aperture[1]) : "");
     }
-    if (!reader.cameraBlock) return;
-    const uint8_t* block = reader.cameraBlock->data();
+    if (!reader.camera_block) return;
+    const uint8_t* block = reader.camera_block->data();
     auto& out = result.attributes;
-    out["kvor:camera.focal_length"] = Fixed(kvor::loadFloatLe(block + 204));
-    out["kvor:camera.sensor"] = Fixed(kvor::loadFloatLe(block + 208)) + " x " + Fixed(kvor::loadFloatLe(block + 212));
-    out["kvor:camera.f_stop"] = Fixed(kvor::loadFloatLe(block + 236));
-    out["kvor:camera.focus_distance"] = Fixed(kvor::loadFloatLe(block + 232));
+    out["kvor:camera.focal_length"] = Fixed(kvor::LoadFloatLe(block + 204));
+    out["kvor:camera.sensor"] = Fixed(kvor::LoadFloatLe(block + 208)) + " x " + Fixed(kvor::LoadFloatLe(block + 212));
+    out["kvor:camera.f_stop"] = Fixed(kvor::LoadFloatLe(block + 236));
+    out["kvor:camera.focus_distance"] = Fixed(kvor::LoadFloatLe(block + 232));
 }
 
 // The picture's colour space for the viewer: a built-in label written with
@@ -149,16 +149,16 @@ SampleKind OutputSampleType(int32_t bitDepth) {
 // the picture stays compressed on the card. False when the pass has none.
 bool ReadCompanionBlocks(kvor::KvorReader& reader, const kvor::KvbxLayerRecord& pass, uint32_t level,
                          std::vector<uint8_t>& pixels, DecodeResult& result) {
-    const std::string companionName = std::string(pass.nameView()) + ".bc6h";
+    const std::string companionName = std::string(pass.NameView()) + ".bc6h";
     const kvor::KvbxLayerRecord* companion = nullptr;
     for (const kvor::KvbxLayerRecord& layer : reader.layers)
-        if (layer.nameView() == companionName && reader.aovIsBc6h(layer.id)) {
+        if (layer.NameView() == companionName && reader.aovIsBc6h(layer.id)) {
             companion = &layer;
             break;
         }
     if (companion == nullptr) return false;
-    const uint32_t w = kvor::levelSide(reader.header.width, level);
-    const uint32_t h = kvor::levelSide(reader.header.height, level);
+    const uint32_t w = kvor::LevelSide(reader.header.width, level);
+    const uint32_t h = kvor::LevelSide(reader.header.height, level);
     result.ok = false;
     pixels.resize(reader.bc6hByteSize(level));
     if (const KvorResult read = reader.readBc6hData(companion->id, level, pixels); read != KvorResult::Ok) {
@@ -173,8 +173,8 @@ bool ReadCompanionBlocks(kvor::KvorReader& reader, const kvor::KvbxLayerRecord& 
     result.has_alpha = false;
     result.byte_size = static_cast<int64_t>(pixels.size());
     result.attributes["kvor:vram"] = "BC6H companion (1 byte/px)";
-    result.attributes["kvor:aov"] = std::string(pass.nameView());
-    result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mipCount);
+    result.attributes["kvor:aov"] = std::string(pass.NameView());
+    result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mip_count);
     return true;
 }
 
@@ -188,16 +188,16 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     const std::vector<int32_t> visible = kvor::VisibleLayerIndices(reader.layers);
     result.layers.clear();
     if (visible.size() >= 2)
-        for (const int32_t i : visible) result.layers.emplace_back(reader.layers[i].nameView());
+        for (const int32_t i : visible) result.layers.emplace_back(reader.layers[i].NameView());
     const bool inRange = layerIndex >= 0 && static_cast<size_t>(layerIndex) < visible.size();
     const kvor::KvbxLayerRecord& pass = reader.layers[visible[inRange ? layerIndex : 0]];
-    const std::string passName(pass.nameView());
+    const std::string passName(pass.NameView());
 
     KvbxPassFacts facts;
-    facts.mipCount = reader.header.mipCount;
+    facts.mipCount = reader.header.mip_count;
     facts.temporal = reader.aovHasFlaggedChunks(pass.id);
     facts.reducible = reader.canSkipLevels(pass.id);
-    facts.colourPass = (pass.kind == 0 || pass.kind == 5) && (pass.dataType == 1 || pass.dataType == 2);
+    facts.colourPass = (pass.kind == 0 || pass.kind == 5) && (pass.data_type == 1 || pass.data_type == 2);
     facts.reducibleLevels = reader.maxReduction(pass.id);
     const KvbxLevelChoice choice = ChooseKvbxLevel(proxyScale, facts);
     // The caller allows blocks only where the card takes BC6H textures.
@@ -207,10 +207,10 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     if (choice.fromFullResolution) result.attributes["kvor:reduction"] = "linear, from the full resolution (as an EXR)";
     const uint32_t level = choice.level + choice.reducedBy;
 
-    const uint32_t w = kvor::levelSide(reader.header.width, level);
-    const uint32_t h = kvor::levelSide(reader.header.height, level);
+    const uint32_t w = kvor::LevelSide(reader.header.width, level);
+    const uint32_t h = kvor::LevelSide(reader.header.height, level);
     // Both the pass and its RGBA copy must fit the picture budget, before any allocation.
-    const uint64_t passBytes = PixelBufferBytes(w, h, pass.channels, pass.sampleBytes());
+    const uint64_t passBytes = PixelBufferBytes(w, h, pass.channels, pass.SampleBytes());
     const uint64_t outputBytes = PixelBufferBytes(w, h, 4, OutputSampleBytes(bitDepth));
     const uint64_t ceiling = HardCeiling();
     if (passBytes == 0 || outputBytes == 0 || (ceiling != 0 && passBytes + outputBytes > ceiling))
@@ -225,7 +225,7 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
         uint32_t width = recon->width;
         uint32_t height = recon->height;
         std::vector<uint8_t> samples =
-            kvor::halveImageTimes(recon->samples, width, height, recon->dataType, recon->channels, pass.kind, level);
+            kvor::HalveImageTimes(recon->samples, width, height, recon->data_type, recon->channels, pass.kind, level);
         if (samples.size() != passBuffer.size()) return Fail(result, "reconstruction size mismatch");
         passBuffer = std::move(samples);
         result.attributes["kvor:temporal"] =
@@ -241,7 +241,7 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     if (read != KvorResult::Ok) return Fail(result, kvor::kvorErrorMessage(read));
 
     result.attributes["kvor:aov"] = passName;
-    result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mipCount);
+    result.attributes["kvor:mip_levels"] = std::to_string(reader.header.mip_count);
     result.attributes["kvor:aovs"] = std::to_string(reader.layers.size());
     PutCameraKeys(reader, result);
     PassAttributesThrough(reader.attributes, result);
@@ -252,7 +252,7 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     std::string error;
     const uint64_t pixelCount = uint64_t{w} * h;
     std::vector<uint8_t> rgba(outputBytes);
-    if (!KvbxAovToRgbaInto(passBuffer.data(), pixelCount, pass.channels, pass.dataType, bitDepth, withAlpha,
+    if (!KvbxAovToRgbaInto(passBuffer.data(), pixelCount, pass.channels, pass.data_type, bitDepth, withAlpha,
                            rgba.data(), glType, hasAlpha, error, 0))
         return Fail(result, error);
     passBuffer = {};

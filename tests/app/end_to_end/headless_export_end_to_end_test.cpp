@@ -339,11 +339,11 @@ TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
         ASSERT_EQ(reader.openFile((dir_ / "kv" / (name + ".kvbx")).string()), KvorResult::Ok);
         ASSERT_EQ(reader.layers.size(), 1u);
         const kvor::KvbxLayerRecord& layer = reader.layers[0];
-        EXPECT_EQ(layer.nameView(), "beauty");
+        EXPECT_EQ(layer.NameView(), "beauty");
         EXPECT_EQ(reader.header.width, 320u);
         EXPECT_EQ(reader.header.height, 240u);
         ASSERT_EQ(layer.channels, 3);
-        ASSERT_EQ(layer.dataType, 2);
+        ASSERT_EQ(layer.data_type, 2);
         std::vector<uint8_t> bytes(reader.layerByteSizeFull(layer));
         ASSERT_EQ(reader.readAov(layer.id, 0, bytes), KvorResult::Ok);
         // The same frame written as PNG: every sample within 8-bit rounding.
@@ -356,7 +356,7 @@ TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
         ASSERT_EQ(reference.pixels.size() * 4, bytes.size());
         double worst = 0.0;
         for (std::size_t i = 0; i < reference.pixels.size(); ++i)
-            worst = std::max(worst, std::fabs(kvor::loadFloatLe(&bytes[i * 4]) * 255.0 - reference.pixels[i]));
+            worst = std::max(worst, std::fabs(kvor::LoadFloatLe(&bytes[i * 4]) * 255.0 - reference.pixels[i]));
         EXPECT_LE(worst, 0.51);
     }
     // The refusal of a bad profile comes before anything is written.

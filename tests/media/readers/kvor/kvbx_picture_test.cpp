@@ -165,7 +165,7 @@ protected:
     // a companion and the colour tags.
     void SetUp() override {
         kvor::KvorWriter writer(40, 20, 8);
-        writer.mipCount = 3;
+        writer.mip_count = 3;
         writer.alignment = 64;
         const uint32_t beauty = writer.addLayer("beauty", 4, 1, 0, 1);
         std::vector<float> values(40 * 20 * 4);
@@ -184,8 +184,8 @@ protected:
         writer.attributes.setMatrix("cam.world_to_camera", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1});
         writer.attributes.setFloat("cam.focal", 35.0f);
         writer.attributes.setVec2("cam.aperture", 36.0f, 24.0f);
-        writer.cameraBlockPresent = true;
-        kvor::storeFloatLe(&writer.cameraBlock[204], 50.0f);
+        writer.camera_block_present = true;
+        kvor::StoreFloatLe(&writer.camera_block[204], 50.0f);
         ASSERT_EQ(writer.writeToFile(path_), KvorResult::Ok);
     }
 
@@ -258,8 +258,8 @@ TEST_F(KvbxDecode, FailuresCarryTheCodecsMessage) {
 
     // 65536 x 65536 sides pass the format but not the picture budget.
     bytes[0] = 'K';
-    kvor::storeLe<uint32_t>(&bytes[16], 65536);
-    kvor::storeLe<uint32_t>(&bytes[20], 65536);
+    kvor::StoreLe<uint32_t>(&bytes[16], 65536);
+    kvor::StoreLe<uint32_t>(&bytes[20], 65536);
     testsupport::WriteWholeFile(path_, std::string(bytes.begin(), bytes.end()));
     result = DecodeImage(path_, pixels, 0, 1.0f, 8, true, false, nullptr);
     EXPECT_FALSE(result.ok);
@@ -299,7 +299,7 @@ TEST(KvbxDecodePredicted, PredictedPicturesShowThroughTheirReference) {
         for (size_t c = 0; c < 3; ++c) {
             float shown;
             std::memcpy(&shown, &pixels[(p * 4 + c) * 4], 4);
-            ASSERT_EQ(shown, kvor::kvorHalfToFloat(kvor::loadLe<uint16_t>(&previous[(p * 3 + c) * 2]))) << p;
+            ASSERT_EQ(shown, kvor::kvorHalfToFloat(kvor::LoadLe<uint16_t>(&previous[(p * 3 + c) * 2]))) << p;
         }
     // Moved away from its reference, the picture says which file is missing.
     std::filesystem::create_directory(dir / "moved");
@@ -318,7 +318,7 @@ namespace {
 TEST(KvbxDecodeCompanion, BlocksComeBackWhenAllowedAndAStoredLevelServesTheScale) {
     testsupport::TempDir dir;
     kvor::KvorWriter writer(40, 24, 8);
-    writer.mipCount = 2;
+    writer.mip_count = 2;
     writer.addLayer("beauty", 3, 1, 0, 2);
     writer.addLayer("beauty.bc6h", 3, 1, 0, 5);
     const std::vector<uint8_t> samples = HalfSamples(std::vector<float>(40 * 24 * 3, 0.5f));
