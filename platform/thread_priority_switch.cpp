@@ -101,3 +101,19 @@ bool SetCurrentThreadToProcessPriority() {
     if (current != main_nice && ::setpriority(PRIO_PROCESS, tid, main_nice) != 0) return false;
     return done;
 }
+
+NormalPriorityForNewThreads::NormalPriorityForNewThreads() : lowered_nice_(INT_MIN) {
+    if (::sched_getscheduler(0) == SCHED_BATCH) batch_ = SetBatchClass(false);
+    const id_t tid = CurrentThreadId();
+    errno = 0;
+    const int main_nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    const int current = ::getpriority(PRIO_PROCESS, tid);
+    if (errno != 0 || current <= main_nice || !CanReturnToNice(main_nice)) return;
+    if (::setpriority(PRIO_PROCESS, tid, main_nice) == 0) lowered_nice_ = current;
+}
+
+NormalPriorityForNewThreads::~NormalPriorityForNewThreads() {
+    // Raising a nice value and entering the batch class are always allowed.
+    if (lowered_nice_ != INT_MIN) (void)::setpriority(PRIO_PROCESS, CurrentThreadId(), lowered_nice_);
+    if (batch_) (void)SetBatchClass(true);
+}

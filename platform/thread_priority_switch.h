@@ -19,6 +19,24 @@ bool SetCurrentThreadLowered(bool lowered);
 // priority. False when the system refused it.
 bool SetCurrentThreadToProcessPriority();
 
+// A new thread takes its starter's nice value and class, where on Windows it
+// starts at normal priority whoever starts it. While this lives the calling
+// thread runs at the main thread's priority, so that the threads it starts
+// meanwhile (a codec's, a converter's) begin there; at its end the thread is
+// lowered again exactly as it was. A nice value the account may not return to
+// stays, and so does the threads' share of it.
+class NormalPriorityForNewThreads {
+public:
+    NormalPriorityForNewThreads();
+    ~NormalPriorityForNewThreads();
+    NormalPriorityForNewThreads(const NormalPriorityForNewThreads&) = delete;
+    NormalPriorityForNewThreads& operator=(const NormalPriorityForNewThreads&) = delete;
+
+private:
+    int lowered_nice_;    // the nice value to take back; INT_MIN when it was not changed
+    bool batch_ = false;  // left the batch class
+};
+
 // The calling thread's nice value and whether it runs in the batch class, as
 // the system reports them (for checks).
 struct ThreadPriorityState {

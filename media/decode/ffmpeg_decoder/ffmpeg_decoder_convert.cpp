@@ -24,6 +24,7 @@ extern "C" {
 #include "media/decode/ffmpeg_decoder/media_container.h"
 #include "media/decode/picture_conversion/widened_chroma.h"
 #include "media/gpu/gpu_yuv_frame_verdict.h"
+#include "platform/thread_priority_switch.h"
 
 namespace {
 
@@ -256,6 +257,9 @@ SwsContext* FFmpegDecoder::MakeScaler(int32_t sw, int32_t sh, int sourceFormat, 
                          av_opt_set_pixel_fmt(converter, "dst_format", to, 0) >= 0 &&
                          av_opt_set_int(converter, "sws_flags", flags, 0) >= 0 &&
                          av_opt_set_int(converter, "threads", conversionThreads, 0) >= 0;
+        // The converter's threads start in sws_init_context; the film
+        // threads give fewer of them, not lower ones, while fills run.
+        const NormalPriorityForNewThreads threadsAtNormal;
         if (set && sws_init_context(converter, nullptr, nullptr) >= 0) {
             scalerIsThreaded = true;
             return converter;

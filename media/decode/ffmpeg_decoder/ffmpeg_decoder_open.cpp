@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,6 +22,7 @@ extern "C" {
 #include "media/decode/proxies/proxy_output_size.h"
 #include "media/decode/ffmpeg_decoder/sound_input_layout.h"
 #include "media/kinds/media_kinds.h"
+#include "platform/thread_priority_switch.h"
 #include "platform/threads.h"
 
 namespace {
@@ -289,6 +291,9 @@ bool FFmpegDecoder::OpenFFmpeg() {
         videoCodec->thread_type = FF_THREAD_SLICE;
         videoCodec->thread_count = std::max(decodeThreads, 1);
     }
+    // The codec's threads and the picture batch's start here, and should
+    // begin at normal priority whoever opens the clip, as on Windows.
+    std::optional<NormalPriorityForNewThreads> threadsAtNormal(std::in_place);
     if (avcodec_open2(videoCodec, decoder, nullptr) < 0) {
         // One more try on the processor with one thread and no device.
         avcodec_free_context(&videoCodec);
@@ -309,6 +314,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
     }
 
     OpenPictureBatch(*parameters);
+    threadsAtNormal.reset();
     if (!noAudio && audioStream != -1) OpenAudioDecoder();
 
     frame = av_frame_alloc();

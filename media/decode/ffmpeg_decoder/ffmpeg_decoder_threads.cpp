@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/ffmpeg_decoder/codec_free_worker.h"
 #include "media/decode/ffmpeg_decoder/ffmpeg_decoder.h"
 #include "media/decode/ffmpeg_decoder/pictures_in_flight.h"
+#include "platform/thread_priority_switch.h"
 
 int32_t FFmpegDecoder::FrameThreadCount() const {
     return FrameThreadsFor(decodeThreads, StreamPictureBytes(*formatContext->streams[videoStream]->codecpar));
@@ -44,6 +45,7 @@ AVCodecContext* FFmpegDecoder::OpenThreadedCodec(int threadType, int32_t threadC
     context->opaque = videoCodec->opaque;
     context->thread_type = threadType;
     context->thread_count = threadCount;
+    const NormalPriorityForNewThreads threadsAtNormal;
     if (avcodec_open2(context, decoder, nullptr) < 0) avcodec_free_context(&context);
     return context;
 }

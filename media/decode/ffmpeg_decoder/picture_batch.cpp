@@ -1,12 +1,16 @@
 #include "media/decode/ffmpeg_decoder/picture_batch.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "foundation/thread_names.h"
 #include "media/decode/ffmpeg_decoder/pictures_in_flight.h"
+#include "platform/thread_priority_switch.h"
 #include "platform/worker_pool.h"
 
 // At 1080p (4:2:2, 10 bits) 23 pictures on 15 processors, ten on five; at 4K
@@ -61,6 +65,12 @@ bool PictureBatch::Open(const AVCodecParameters& parameters, const BatchLayout& 
     options.numbered = false;
     options.workers = contexts_.size();
     options.idle = WorkerPool::Idle::kWorkersStay;
+    // The workers start as pictures come, on the thread that reads the clip:
+    // at normal priority, as on Windows, however that thread runs.
+    options.starter = [](std::function<void()> body) {
+        const NormalPriorityForNewThreads threadsAtNormal;
+        return StartNamedThread("qj-pictures", std::move(body));
+    };
     workers_ = std::make_unique<WorkerPool>(options);
     return true;
 }
