@@ -291,9 +291,10 @@ bool FFmpegDecoder::OpenFFmpeg() {
         videoCodec->thread_type = FF_THREAD_SLICE;
         videoCodec->thread_count = std::max(decodeThreads, 1);
     }
-    // The codec's threads and the picture batch's start here, and should
-    // begin at normal priority whoever opens the clip, as on Windows.
-    std::optional<NormalPriorityForNewThreads> threadsAtNormal(std::in_place);
+    // The codec's threads start in avcodec_open2 and should begin at normal
+    // priority whoever opens the clip, as on Windows.
+    std::optional<NormalPriorityForNewThreads> threadsAtNormal;
+    if (videoCodec->thread_count != 1) threadsAtNormal.emplace();
     if (avcodec_open2(videoCodec, decoder, nullptr) < 0) {
         // One more try on the processor with one thread and no device.
         avcodec_free_context(&videoCodec);
@@ -312,9 +313,9 @@ bool FFmpegDecoder::OpenFFmpeg() {
             return false;
         }
     }
+    threadsAtNormal.reset();
 
     OpenPictureBatch(*parameters);
-    threadsAtNormal.reset();
     if (!noAudio && audioStream != -1) OpenAudioDecoder();
 
     frame = av_frame_alloc();

@@ -9,6 +9,7 @@
 // hand-over as if nothing happened: its seek keeps the sound's decoder and
 // place, and feeds only the sound not fed before.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 extern "C" {
@@ -45,7 +46,8 @@ AVCodecContext* FFmpegDecoder::OpenThreadedCodec(int threadType, int32_t threadC
     context->opaque = videoCodec->opaque;
     context->thread_type = threadType;
     context->thread_count = threadCount;
-    const NormalPriorityForNewThreads threadsAtNormal;
+    std::optional<NormalPriorityForNewThreads> threadsAtNormal;
+    if (threadCount != 1) threadsAtNormal.emplace();  // its threads start at normal priority, as on Windows
     if (avcodec_open2(context, decoder, nullptr) < 0) avcodec_free_context(&context);
     return context;
 }

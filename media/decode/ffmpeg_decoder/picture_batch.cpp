@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 extern "C" {
@@ -45,6 +46,8 @@ bool PictureBatch::Open(const AVCodecParameters& parameters, const BatchLayout& 
         const int32_t each = threads / count + (i < threads % count ? 1 : 0);
         context->thread_type = FF_THREAD_SLICE;
         context->thread_count = sliced ? std::max(each, 1) : 1;
+        std::optional<NormalPriorityForNewThreads> threadsAtNormal;
+        if (context->thread_count > 1) threadsAtNormal.emplace();
         if (avcodec_open2(context, codec, nullptr) < 0) {
             Close();
             return false;
