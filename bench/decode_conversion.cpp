@@ -18,10 +18,11 @@
 // (ours from the process's own usage, ffmpeg's from its "utime" and "stime"),
 // which a shared machine's load moves far less than the rates. Words after the options keep the clips whose title
 // holds one of them ("ProRes", "4K"). With "--film-priority" ours decodes as
-// the player's film threads do, below normal priority (the codec's threads
-// and the batched pictures' workers take it from the thread that opens the
-// clip, the conversion's helpers stay at normal), ffmpeg at normal: what the
-// film threads' rule costs beside busy threads at normal priority.
+// the player's film threads do, on a thread below normal priority (the
+// threads the decoder starts, the codec's, the converter's and the batched
+// pictures' workers, begin at normal priority as the conversion's helpers
+// run), ffmpeg at normal: what the film threads' rule costs beside busy
+// threads at normal priority.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
