@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "media/decode/proxies/clip_measure.h"
@@ -15,6 +17,8 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "tests/media/decode/film_threads/film_thread_fixture.h"
+#include "tests/support/proc_stat.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/thread_name.h"
 
 namespace {
@@ -40,6 +44,27 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_TRUE(track.clip_ready.load());
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
+}
+
+// The film thread runs below normal priority; the codec's threads it starts
+// (named as it is) run at normal priority, as threads started on Windows do.
+TEST_F(FilmThreadFixture, FilmThreadStaysLoweredAndItsCodecThreadsDoNot) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 10); }));
+    size_t named = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == "qj-video-a") ++named;
+    }
+    if (named < 2) SKIP_BY_DESIGN() << "the codec decodes on the film thread alone here";
+    const std::vector<std::string> lowered = testsupport::ThreadsBelowMainPriority("qj-video-a");
+    ASSERT_FALSE(lowered.empty()) << "the film thread itself runs at normal priority";
+    EXPECT_EQ(lowered.size(), 1u) << lowered.size() << " of " << named
+                                  << " threads named as the film thread are lowered: its codec's among them";
 }
 
 // A track with no movie is the idle player's: its thread sleeps until a
