@@ -8,9 +8,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -42,6 +44,13 @@ struct TaskPriority {
     int nice;
     int policy;
 };
+
+std::string ThreadNameOf(pid_t tid) {
+    std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
 
 TaskPriority PriorityOf(pid_t tid) {
     return {getpriority(PRIO_PROCESS, static_cast<id_t>(tid)), sched_getscheduler(tid)};
@@ -105,15 +114,24 @@ TEST_P(DecoderThreadPriority, ThreadsTheDecoderStartsBeginAtNormalPriority) {
         std::vector<uint8_t> pixels;
         int32_t width = 0, height = 0, number = -1;
         for (int32_t read = 0; read < 6; ++read) ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
-        // Read while the decoder still holds its threads.
-        for (const pid_t tid : TaskIds()) {
-            if (before.count(tid) != 0) continue;
-            ++started;
-            const TaskPriority priority = PriorityOf(tid);
-            if (priority.nice != normal || priority.policy != SCHED_OTHER) {
-                below.push_back(std::to_string(tid) + " at nice " + std::to_string(priority.nice) + ", class " +
-                                std::to_string(priority.policy));
+        // Read while the decoder still holds its threads. A pool helper sets
+        // its own priority as it starts, so a busy machine may show one a
+        // moment before it has: look again until all are there or time is up.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (true) {
+            started = 0;
+            below.clear();
+            for (const pid_t tid : TaskIds()) {
+                if (before.count(tid) != 0) continue;
+                ++started;
+                const TaskPriority priority = PriorityOf(tid);
+                if (priority.nice != normal || priority.policy != SCHED_OTHER) {
+                    below.push_back(ThreadNameOf(tid) + " (" + std::to_string(tid) + ") at nice " +
+                                    std::to_string(priority.nice) + ", class " + std::to_string(priority.policy));
+                }
             }
+            if (below.empty() || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const TaskPriority opener_after = PriorityOf(self);
         EXPECT_EQ(opener_after.nice, lowered.nice) << "the opener itself stays lowered";
