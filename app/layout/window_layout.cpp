@@ -22,6 +22,7 @@
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
+#include "app/session/window/session_windows_shown.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/profile_folder.h"
@@ -327,14 +328,39 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
     }
 }
 
+namespace {
+
+// The panels the factory layout opens with: the side panels switched on and
+// in place, the timeline and the session strip shown, every other window
+// hidden, and nothing left of which panels the user hid around full screen
+// (leaving full screen would otherwise hide them again).
+void ShowFactoryPanels(FullScreenPanels& panels, int32_t playhead) {
+    panels.choices = PanelChoices{};
+    panels.saved_choices = PanelChoices{};
+    panels.flags[kPanelMedia] = panels.flags[kPanelInspector] = true;
+    panels.slides.amount[kPanelMedia] = panels.slides.amount[kPanelInspector] = 1.0f;
+    ColourPanel().inspector_shown = true;
+    panels.layout = 0;
+    panels.saved_layout = 0;
+    panels.saved_flags = panels.flags;
+    panels.saved_flags[kPanelTimeline] = true;
+    SetTimelineShown(panels, true, playhead);
+    ShowReviewSessionBar(true);
+    ShowContactSheetWindow(false);
+    ShowVersionBoard(false);
+    ShowSessionReview(false);
+    session_ui::SetChatWindowOpen(false);
+    ShowConsole(false);
+}
+
+}  // namespace
+
 void ResetLayoutToFactory(PlayerLoop& loop) {
     TheLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
     if (const std::string profile = ProfileFolder(); !profile.empty()) RemoveLayoutFilesForReset(profile);
     RequestFactoryPanelLayout();
-    FullScreenPanels& panels = loop.chrome.panels;
-    ChooseMediaPanelClosed(panels, false, PanelsAutoHideActive());
-    panels.choices.inspector_closed = false;
+    ShowFactoryPanels(loop.chrome.panels, loop.state.current_frame);
     CloseAllPanelCopies();
     ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);

@@ -437,8 +437,7 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 2).value("live", false); }, 20s)) << DockNodes(*player).dump();
     EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 2u);
 
-    // Window › Inspector & Tools: its column with a band beside the viewer, and Move in its panel menu.
-    ChooseWindowMenu(*player, "Inspector & Tools");
+    // The reset switches Inspector & Tools on: its column with a band beside the viewer, and Move in its panel menu.
     ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
     EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
     json chip;
@@ -703,6 +702,40 @@ bool ViewOnScreen(PlayerProcess& player, const std::string& view) {
     for (const json& row : views)
         if (row.value("view", "") == view) return row.value("on_screen", false);
     return false;
+}
+
+// Reset Layout (Factory Default) brings back the factory's panels whatever
+// the user switched: the side panels (the inspector starts switched off), the timeline and the session strip
+// shown; the sheet's window, the version board, the session panel, the chat
+// and the console hidden.
+TEST_F(SessionWindowsEndToEnd, ResetLayoutShowsTheFactoryPanelsAndHidesTheOthers) {
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    for (const char* entry : {"Media & Session", "Timeline", "Review Session", "Contact Sheet 2D", "Session Review",
+                              "Chat & Comms", "Console"})
+        ChooseWindowMenu(*player, entry);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ViewOnScreen(*player, "console") && ViewOnScreen(*player, "chat") &&
+                   ViewOnScreen(*player, "contact-sheet") && !ViewOnScreen(*player, "timeline") &&
+                   !ViewOnScreen(*player, "media-session");
+        },
+        20s))
+        << AskOk(*player, {{"cmd", "windows"}})["views"].dump();
+
+    ChooseWindowMenu(*player, "Layouts", "Reset Layout (Factory Default)");
+    const auto factory = [&] {
+        for (const char* view : {"media-session", "inspector", "timeline", "review-session"})
+            if (!ViewOnScreen(*player, view)) return false;
+        for (const char* view : {"contact-sheet", "session-review", "chat", "console"})
+            if (ViewOnScreen(*player, view)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(factory, 20s)) << AskOk(*player, {{"cmd", "windows"}})["views"].dump();
+    const json windows = LevelWindows(*player);
+    EXPECT_TRUE(windows.value("review_session", false)) << windows.dump();
+    EXPECT_FALSE(windows.value("session_review", true)) << windows.dump();
+    EXPECT_FALSE(windows.value("version_board", true)) << windows.dump();
 }
 
 TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCopiesComeBack) {
