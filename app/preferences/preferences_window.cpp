@@ -167,7 +167,6 @@ PreferencesModel BuildPreferencesModel(const MainLoopState& state, const ClipFac
     const TopProcessSample biggest = RamScanTopProcess();
     facts.biggest_other_program = biggest.name;
     facts.biggest_other_bytes = biggest.bytes;
-    facts.keyboard_mapping_built = true;
     DiskCache& disk = ProcessDiskCache();
     facts.disk_cache_bytes = disk.UsedBytes();
     facts.disk_cache_folder = DiskCacheFolderShown(disk);

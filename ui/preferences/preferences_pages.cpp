@@ -193,9 +193,7 @@ void KeyboardPage(Page& p) {
     p.Hint(
         "Every shortcut is listed, recorded, imported, exported and reset in the Keyboard Mapping window (Edit > "
         "Keyboard Mapping...), with the keyboard drawn.");
-    if (p.Button("Open Keyboard Mapping...", p.facts_.keyboard_mapping_built,
-                 "The Keyboard Mapping window is not in this build yet."))
-        p.requests_.open_keyboard_mapping = true;
+    if (p.Button("Open Keyboard Mapping...")) p.requests_.open_keyboard_mapping = true;
     p.EndCardHere();
 }
 

@@ -89,7 +89,6 @@ struct PreferencesModel {
     uint64_t biggest_other_bytes = 0;
     uint64_t disk_cache_bytes = 0;
     std::string disk_cache_folder;
-    bool keyboard_mapping_built = false;
     // The Cache & Performance page's meters and the clip on screen.
     bool track_b_present = false;  // the A/B compare shows another clip on B
     uint64_t track_b_bytes = 0;    // the compare clip's frames in RAM
