@@ -6,8 +6,10 @@
 // decode alone), and a 4K ProRes 422 HQ one at the half-size proxy
 // ("-vf scale=iw/2:ih/2,format=rgb24 -f null", the decode and the scale to
 // the pictures ours caches; 96 frames, 600 MB of cache). Each round shows a
-// fresh copy of the clip, so both start from nothing. The summary counts the
-// frames decoded (by the film thread, by the fill) against the frames
+// fresh copy of the clip, so both start from nothing, and runs ours once then
+// ffmpeg once, so a burst of load on a shared machine falls on both sides;
+// the rates and the ratio are the medians of the rounds. The summary counts
+// the frames decoded (by the film thread, by the fill) against the frames
 // cached: each frame should be decoded once.
 #include <benchmark/benchmark.h>
 
@@ -16,13 +18,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "bench/bench_folder.h"
 #include "bench/bench_harness.h"
+#include "bench/bench_stats.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
@@ -38,6 +44,8 @@
 namespace {
 
 constexpr const char* kFpsCounter = "fps";
+// Rounds of ours then ffmpeg, one read-ahead of the clip on each side a round.
+constexpr int kRounds = 5;
 
 std::string gFolder;
 int gRound = 0;
@@ -171,24 +179,57 @@ void Ffmpeg(benchmark::State& state, const FillClip& clip) {
     benchharness::MeasureProgramRuns(state, arguments, kFpsCounter, clip.frames, "ffmpeg failed.");
 }
 
-void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
-    const int32_t workers = Workers();
-    for (const FillClip& clip : gClips) {
-        const double ours = rates.RateOf(clip.ours), reference = rates.RateOf(clip.reference);
-        if (ours <= 0.0) continue;
-        const DecodeCounts& counts = clip.counts;
-        std::printf("\nWhole read-ahead of %s, %d frames, the film thread and %d fill workers; ours %.1f frames/s\n",
-                    clip.title, clip.frames, workers, ours);
-        std::printf("Frames decoded %llu (film thread %llu, fill %llu) against %llu cached: %.3f decodes a frame\n",
-                    static_cast<unsigned long long>(counts.by_film + counts.by_fill),
-                    static_cast<unsigned long long>(counts.by_film), static_cast<unsigned long long>(counts.by_fill),
-                    static_cast<unsigned long long>(counts.cached),
-                    counts.cached > 0 ? static_cast<double>(counts.by_film + counts.by_fill) / counts.cached : 0.0);
-        std::string work;
-        for (const std::string& argument : clip.ffmpeg) work += " " + argument;
-        benchharness::PrintReferenceLine(50, "ffmpeg -threads " + std::to_string(workers) + " -i clip" + work, ours,
-                                         reference, "frames/s", 1.0);
+std::string RoundName(const char* measure, int round) {
+    return std::string(measure) + "/round_" + std::to_string(round);
+}
+
+// Each round's rate of ours, of ffmpeg and of ours over ffmpeg, the rounds
+// that did not run on both sides left out.
+struct RoundRates {
+    std::vector<double> ours, reference, ratios;
+};
+
+RoundRates RatesOfRounds(const benchmedia::RateCollector& rates, const FillClip& clip) {
+    RoundRates rounds;
+    for (int round = 1; round <= kRounds; ++round) {
+        const double ours = rates.RateOf(RoundName(clip.ours, round));
+        const double reference = rates.RateOf(RoundName(clip.reference, round));
+        if (ours <= 0.0 || reference <= 0.0) continue;
+        rounds.ours.push_back(ours);
+        rounds.reference.push_back(reference);
+        rounds.ratios.push_back(ours / reference);
     }
+    return rounds;
+}
+
+void SummariseClip(const benchmedia::RateCollector& rates, const FillClip& clip, int32_t workers) {
+    const RoundRates rounds = RatesOfRounds(rates, clip);
+    if (rounds.ratios.empty()) return;
+    const DecodeCounts& counts = clip.counts;
+    std::printf(
+        "\nWhole read-ahead of %s, %d frames, the film thread and %d fill workers, %zu rounds in turn with "
+        "ffmpeg, medians (lowest to highest)\n",
+        clip.title, clip.frames, workers, rounds.ratios.size());
+    std::printf("Frames decoded %llu (film thread %llu, fill %llu) against %llu cached: %.3f decodes a frame\n",
+                static_cast<unsigned long long>(counts.by_film + counts.by_fill),
+                static_cast<unsigned long long>(counts.by_film), static_cast<unsigned long long>(counts.by_fill),
+                static_cast<unsigned long long>(counts.cached),
+                counts.cached > 0 ? static_cast<double>(counts.by_film + counts.by_fill) / counts.cached : 0.0);
+    const std::string work =
+        std::accumulate(clip.ffmpeg.begin(), clip.ffmpeg.end(), std::string(),
+                        [](const std::string& text, const std::string& word) { return text + " " + word; });
+    std::printf("  ours %s frames/s; ffmpeg -threads %d -i clip%s %s frames/s\n",
+                benchstats::MedianAndSpread(rounds.ours, "%.1f").c_str(), workers, work.c_str(),
+                benchstats::MedianAndSpread(rounds.reference, "%.1f").c_str());
+    std::printf("  ours / ffmpeg round by round %s (goal >= 1.00: %s)\n",
+                benchstats::MedianAndSpread(rounds.ratios, "%.3f").c_str(),
+                benchharness::Verdict(benchstats::Median(rounds.ratios) >= 1.0));
+}
+
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
+    const int32_t workers = Workers();
+    for (const FillClip& clip : gClips) SummariseClip(rates, clip, workers);
+    std::printf("\nLoad averages (1, 5, 15 min): before %s, after %s\n", loads.before.c_str(), loads.after.c_str());
     for (int round = 1; round <= gRound; ++round)
         std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
 }
@@ -203,12 +244,21 @@ void FfmpegOf(benchmark::State& state) {
     Ffmpeg(state, gClips[kClip]);
 }
 
+// Each round, each clip's read-ahead by ours and then by ffmpeg, once each:
+// Google Benchmark runs the measures in the order they are registered.
 void RegisterMeasures() {
-    benchharness::RegisterEach({{gClips[0].ours, OursOf<0>},
-                                {gClips[0].reference, FfmpegOf<0>},
-                                {gClips[1].ours, OursOf<1>},
-                                {gClips[1].reference, FfmpegOf<1>}},
-                               [](auto* measure) { measure->UseRealTime()->Iterations(4); });
+    const std::pair<benchharness::Measure, benchharness::Measure> sides[] = {
+        {{gClips[0].ours, OursOf<0>}, {gClips[0].reference, FfmpegOf<0>}},
+        {{gClips[1].ours, OursOf<1>}, {gClips[1].reference, FfmpegOf<1>}},
+    };
+    std::vector<std::string> names;  // each measure copies its name as it is registered
+    names.reserve(std::size(sides) * 2 * kRounds);
+    std::vector<benchharness::Measure> measures;
+    for (int round = 1; round <= kRounds; ++round)
+        for (const auto& [ours, reference] : sides)
+            for (const benchharness::Measure& side : {ours, reference})
+                measures.emplace_back(names.emplace_back(RoundName(side.first, round)).c_str(), side.second);
+    benchharness::RegisterEach(measures, [](auto* measure) { measure->UseRealTime()->Iterations(1); });
 }
 
 }  // namespace

@@ -343,41 +343,81 @@ std::string RatiosPerRound(const std::vector<std::vector<SizeFigures>>& rounds_o
     return text;
 }
 
-void PrintTable(const std::vector<SizeFigures>& sizes) {
-    const SizeFigures& base = sizes.front();
-    std::printf("\n%-40s", "rows");
-    for (const SizeFigures& f : sizes) std::printf("%14d", f.rows);
-    std::printf("%16s\n", "1,000 / 10");
-    const auto line = [&](const char* name, double SizeFigures::*member) {
-        std::printf("%-40s", name);
-        for (const SizeFigures& f : sizes) std::printf("%14.2f", f.*member);
-        std::printf("%16.2f\n", base.*member > 0.0 ? sizes.back().*member / (base.*member) : 0.0);
-    };
-    line("paused, cards arriving: frame median ms", &SizeFigures::paused_median);
-    line("paused, cards arriving: frame p99 ms", &SizeFigures::paused_p99);
-    line("paused: interface build median ms", &SizeFigures::paused_ui_median);
-    line("paused: redraws per second", &SizeFigures::paused_redraws_per_s);
-    line("playing: frame median ms", &SizeFigures::playing_median);
-    line("playing: frame p99 ms", &SizeFigures::playing_p99);
-    line("playing: interface build median ms", &SizeFigures::playing_ui_median);
-    line("\"status\" answer ms", &SizeFigures::status_ms);
-    line("\"pause\" answer ms (the least)", &SizeFigures::pause_ms);
-    line("load to first picture ms", &SizeFigures::first_picture_ms);
-    line("load to every row's length known ms", &SizeFigures::all_rows_known_ms);
-    line("\"save-playlist\" ms", &SizeFigures::save_ms);
-    const SizeFigures& top = sizes.back();
-    const double playing_ratio = base.playing_median > 0.0 ? top.playing_median / base.playing_median : 0.0;
-    std::printf("\nplaying frame time at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
+using Member = double SizeFigures::*;
+
+// The rows of the table the interactive part measures, left out with the load alone.
+struct TableRow {
+    const char* name;
+    Member member;
+};
+constexpr TableRow kInteractiveRows[] = {
+    {"paused, cards arriving: frame median ms", &SizeFigures::paused_median},
+    {"paused, cards arriving: frame p99 ms", &SizeFigures::paused_p99},
+    {"paused: interface build median ms", &SizeFigures::paused_ui_median},
+    {"paused: redraws per second", &SizeFigures::paused_redraws_per_s},
+    {"playing: frame median ms", &SizeFigures::playing_median},
+    {"playing: frame p99 ms", &SizeFigures::playing_p99},
+    {"playing: interface build median ms", &SizeFigures::playing_ui_median},
+    {"\"status\" answer ms", &SizeFigures::status_ms},
+    {"\"pause\" answer ms (the least)", &SizeFigures::pause_ms},
+};
+
+double RatioOfSizes(const std::vector<SizeFigures>& sizes, Member member) {
+    const double base = sizes.front().*member;
+    return base > 0.0 ? sizes.back().*member / base : 0.0;
+}
+
+void PrintTableRow(const std::vector<SizeFigures>& sizes, const char* name, Member member) {
+    std::printf("%-40s", name);
+    for (const SizeFigures& f : sizes) std::printf("%14.2f", f.*member);
+    std::printf("%16.2f\n", RatioOfSizes(sizes, member));
+}
+
+// The goals of the interactive part: the playing frame time and "status".
+void PrintInteractiveGoals(const std::vector<SizeFigures>& sizes) {
+    const SizeFigures &base = sizes.front(), &top = sizes.back();
+    const double playing_ratio = RatioOfSizes(sizes, &SizeFigures::playing_median);
+    std::printf("playing frame time at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
                 playing_ratio, kFrameGoalRatio, Verdict(playing_ratio > 0.0 && playing_ratio <= kFrameGoalRatio));
     std::printf("\"status\" at %d rows: %.2f ms (goal <= %.0f ms): %s\n", top.rows, top.status_ms, kStatusGoalMs,
                 Verdict(top.status_ms <= kStatusGoalMs));
-    const double picture_ratio = base.first_picture_ms > 0.0 ? top.first_picture_ms / base.first_picture_ms : 0.0;
+}
+
+// The goals of the load, measured in every run.
+void PrintLoadGoals(const std::vector<SizeFigures>& sizes) {
+    const SizeFigures &base = sizes.front(), &top = sizes.back();
+    const double picture_ratio = RatioOfSizes(sizes, &SizeFigures::first_picture_ms);
     std::printf("first picture at %d rows / %d rows: %.2f (goal <= %.2f): %s\n", top.rows, base.rows, picture_ratio,
                 kFirstPictureGoalRatio, Verdict(picture_ratio > 0.0 && picture_ratio <= kFirstPictureGoalRatio));
-    const double known_ratio = base.all_rows_known_ms > 0.0 ? top.all_rows_known_ms / base.all_rows_known_ms : 0.0;
+    const double known_ratio = RatioOfSizes(sizes, &SizeFigures::all_rows_known_ms);
     std::printf("every row's length known at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
                 known_ratio, kAllRowsKnownGoalRatio,
                 Verdict(known_ratio > 0.0 && known_ratio <= kAllRowsKnownGoalRatio));
+}
+
+// The figures and goals measured: with the load alone, only the load's.
+void PrintTable(const std::vector<SizeFigures>& sizes) {
+    const bool interactive = !LoadOnly();
+    std::printf("\n%-40s", "rows");
+    for (const SizeFigures& f : sizes) std::printf("%14d", f.rows);
+    std::printf("%16s\n", "1,000 / 10");
+    if (interactive)
+        for (const TableRow& row : kInteractiveRows) PrintTableRow(sizes, row.name, row.member);
+    PrintTableRow(sizes, "load to first picture ms", &SizeFigures::first_picture_ms);
+    PrintTableRow(sizes, "load to every row's length known ms", &SizeFigures::all_rows_known_ms);
+    if (interactive) PrintTableRow(sizes, "\"save-playlist\" ms", &SizeFigures::save_ms);
+    std::printf("\n");
+    if (interactive) PrintInteractiveGoals(sizes);
+    PrintLoadGoals(sizes);
+}
+
+// One size of one round done: the frames counted only where they were measured.
+void PrintRound(const char* build, int round, int rows, const SizeFigures& f) {
+    std::printf("%s round %d, %d rows measured", build, round + 1, rows);
+    if (!LoadOnly()) std::printf(" (%d paused frames, %d playing frames)", f.paused_frames, f.playing_frames);
+    std::printf(", first picture %.0f ms (%s); load %s\n", f.first_picture_ms,
+                f.first_picture_polled ? "polled" : "log, confirmed at once", benchmedia::LoadAverages().c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -417,12 +457,7 @@ int main(int argc, char** argv) {
                 if (!MeasureSize(build.program, clip, counts[c], f))
                     std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", counts[c]);
                 build.sizes[c].push_back(f);
-                std::printf(
-                    "%s round %d, %d rows measured (%d paused frames, %d playing frames), first picture "
-                    "%.0f ms (%s); load %s\n",
-                    build.name, round + 1, counts[c], f.paused_frames, f.playing_frames, f.first_picture_ms,
-                    f.first_picture_polled ? "polled" : "log, confirmed at once", benchmedia::LoadAverages().c_str());
-                std::fflush(stdout);
+                PrintRound(build.name, round, counts[c], f);
             }
     for (const Build& build : builds) {
         if (*build.name != '\0')

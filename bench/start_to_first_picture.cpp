@@ -1,48 +1,49 @@
 // The player's start to the first picture of a movie given on its command
-// line, beside ffplay showing the same clip in its window, at rest and under a
-// load the bench makes itself. The goal's figure is the player's first picture
-// on screen over ffplay's under the same load.
+// line, beside ffmpeg decoding the same clip's first frame, at rest and under
+// a load the bench makes itself. The goal's figure is the player's first
+// picture on screen over ffmpeg's first decoded frame under the same load.
 //
-// Both are timed the same way: from the start of the process to the first
-// read from the X server that shows the clip's picture. The clip carries a
-// large magenta block over its middle, so the picture counts as shown once
-// enough magenta pixels lie in a band across the screen at a third of its
-// height, where the player's viewport and ffplay's window both show the block
-// and no thumbnail of the clip lies. The band alone is read, every 5 ms:
-// reading the whole screen that often slows the X server the players draw
-// through. The player is also timed by its own account, the first "status"
-// that shows the viewport with a frame of the clip in the cache.
+// The player is timed from the start of its process to the first read from
+// the X server that shows the clip's picture. The clip carries a large
+// magenta block over its middle, so the picture counts as shown once enough
+// magenta pixels lie in a band across the screen at a third of its height,
+// where the player's viewport shows the block and no thumbnail of the clip
+// lies. The band alone is read, every 5 ms: reading the whole screen that
+// often slows the X server the player draws through. The player is also timed
+// by its own account, the first "status" that shows the viewport with a frame
+// of the clip in the cache. ffmpeg ("-frames:v 1 -f null") is timed by the
+// wall clock from the start of its process to its exit: the same open, probe
+// and first decode with no window, no OpenGL and nothing drawn.
 //
 // Each round runs the player on a clip it has never shown, which it opens at
-// the clip's first frame as ffplay does, and ffplay; then the player
+// the clip's first frame as ffmpeg does, and ffmpeg; then the player
 // reopening the clip at a remembered frame, which it reaches by decoding from
-// the key frame (a row of its own, set against ffplay's run at rest). With
+// the key frame (a row of its own, set against ffmpeg's run at rest). With
 // DOVRANE_BENCH_START_BUSY set to a count of threads, each round then runs
 // the first picture on both sides again while that many threads spin on the
 // bench's processors, warm (the driver's shader disk cache holding what
-// earlier runs compiled) and cold (the cache off for both sides, as at a first
-// start after install, when the driver compiles every shader variant anew).
-// In every row the sides go first in turn, round by round, and each player
-// run is also set against ffplay's of its round. The first round compiles the
-// shaders and is left out of the figures.
+// earlier runs compiled) and cold (the cache off, as at a first start after
+// install, when the driver compiles every shader variant anew; ffmpeg draws
+// nothing, so its cold run is one more under the load). In every row the
+// sides go first in turn, round by round, and each player run is also set
+// against ffmpeg's of its round. The first round compiles the shaders and is
+// left out of the figures.
 // Each run also tells whether the player had loaded the image library, which
 // a movie has no use for, and when its automation port gave its first answer
 // (a "status" written as soon as the port takes a connection), set against
 // the player's own bare start in the same round (the program run with
 // "--help", which answers before anything of a run starts: the loader and
 // the libraries' own start; "--version" would load the image module to name
-// its library's version) and against its first picture. Goal: under the bench's load, warm and cold, the
-// player's first picture on screen within 2x ffplay's.
+// its library's version) and against its first picture. Goal: under the
+// bench's load, warm and cold, the player's first picture on screen within
+// 2x ffmpeg's first decoded frame.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
 // names the build before a change, a third side taking its turns on the same
 // profile.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ constexpr double kGoalRatio = 2.0;
 constexpr int kRememberedFrame = 40;
 // The band read, as shares of the screen's height, and the magenta pixels in
 // it that make the picture shown (the player's viewport holds over 10,000 at
-// 1280x720, ffplay's window twice that).
+// 1280x720).
 constexpr double kBandTop = 0.30, kBandBottom = 0.40;
 constexpr long kShownBlockPixels = 4000;
 constexpr int kSampleStep = 2;
@@ -89,6 +90,7 @@ constexpr auto kPatience = std::chrono::seconds(60);
 double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
 using benchstats::Median;
+using benchstats::MedianAndSpread;
 
 // A two-second 1080p H.264 clip with one key frame and a magenta block over its middle ninth.
 bool MakeClip(const fs::path& clip) {
@@ -158,41 +160,14 @@ void AwaitScreenClear(Display* display) {
     benchplayer::WaitUntil([&] { return !ScreenShowsClip(display); }, std::chrono::seconds(10), kPoll);
 }
 
-// ffplay in a borderless window over the whole screen, as the player's window is.
-pid_t StartFfplay(Display* display, const fs::path& clip) {
-    const std::string width = std::to_string(DisplayWidth(display, DefaultScreen(display)));
-    const std::string height = std::to_string(DisplayHeight(display, DefaultScreen(display)));
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child != 0) return child;
-    const int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execlp("ffplay", "ffplay", "-loglevel", "quiet", "-nostats", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
-           width.c_str(), "-y", height.c_str(), clip.c_str(), nullptr);
-    _exit(127);
-}
-
-// Ends a child: SIGTERM, and SIGKILL when it is still there after 5 s.
-void EndChild(pid_t child) {
-    kill(child, SIGTERM);
-    const bool ended = benchplayer::WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) == child; },
-                                              std::chrono::seconds(5), kPoll);
-    if (ended) return;
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
-
-double FfplayFirstPictureMs(Display* display, const fs::path& clip) {
-    AwaitScreenClear(display);
+// ffmpeg's start to its first decoded frame of the clip, its process run to
+// its exit; negative when it failed.
+double FfmpegFirstFrameMs(const fs::path& clip) {
     const auto start = Clock::now();
-    ScreenWatch watch(display, start);
-    const pid_t ffplay = StartFfplay(display, clip);
-    if (ffplay < 0) return -1.0;
-    const double shown = watch.Wait();
-    EndChild(ffplay);
-    return shown;
+    const int code = benchmedia::RunProgram(
+        {"ffmpeg", "-v", "error", "-nostdin", "-i", clip.string(), "-frames:v", "1", "-f", "null", "-"},
+        benchmedia::ErrorOutput::Show);
+    return code == 0 ? Ms(Clock::now() - start) : -1.0;
 }
 
 // Threads spinning on the bench's processors while they are asked to, the
@@ -292,16 +267,6 @@ double Ratio(double figure, double reference) { return figure > 0.0 && reference
 
 const char* Met(double ratio) { return ratio > 0.0 && ratio <= kGoalRatio ? "met" : "not met"; }
 
-// "median (lowest to highest)" of `values`, each printed as `format`.
-std::string MedianAndSpread(const std::vector<double>& values, const char* format) {
-    if (values.empty()) return "none";
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    char text[96];
-    const std::string figure = std::string(format) + " (" + format + " to " + format + ")";
-    std::snprintf(text, sizeof text, figure.c_str(), Median(values), *low, *high);
-    return text;
-}
-
 // The system's load average over the last minute; negative when it cannot be read.
 double LoadOverMinute() {
     std::ifstream file("/proc/loadavg");
@@ -316,7 +281,7 @@ int ProcessorsOfBench() {
 }
 
 // The rows a round runs: the first picture at rest, the player resuming at
-// a remembered frame (ffplay has none), and the first picture under the load,
+// a remembered frame (ffmpeg has none), and the first picture under the load,
 // warm and cold.
 enum class Row { AtRest, Resume, Loaded, LoadedCold };
 constexpr int kRowCount = 4;
@@ -330,8 +295,9 @@ std::string RowTitle(Row row) {
     return {};
 }
 
-// Both sides' children start without the driver's shader disk cache while a
-// cold row runs, as on a first start, and with it again after.
+// Every child starts without the driver's shader disk cache while a cold row
+// runs, as on a first start, and with it again after (ffmpeg draws nothing,
+// so only the players' starts change).
 class ColdShaders {
 public:
     explicit ColdShaders(Row row) : cold_(row == Row::LoadedCold) {
@@ -357,57 +323,60 @@ double BareStartMs(const fs::path& build) {
 // One side's warm runs of one row.
 struct RowFigures {
     std::vector<double> screen_ms, status_ms, answer_ms, bare_start_ms;
-    std::vector<double> over_ffplay;  // each run over ffplay's first picture of the same round and load
+    std::vector<double> over_ffmpeg;  // each run over ffmpeg's first frame of the same round and load
     int image_library_runs = 0, runs = 0;
 };
 
-// One side of the comparison: ffplay, the player built beside the bench, or the build before.
+// One side of the comparison: ffmpeg, the player built beside the bench, or the build before.
 struct Side {
     std::string name;
-    bool ffplay = false;
+    bool ffmpeg = false;
     fs::path build;  // empty: the build beside the bench
     RowFigures rows[kRowCount];
 
+    // ffmpeg's figure is its first decoded frame, the players' their first picture on screen.
+    const char* Shown() const { return ffmpeg ? "to the first frame decoded" : "on screen"; }
+
     PlayerRun Run(Display* display, const fs::path& home, const fs::path& clip, Row row, int round) {
         PlayerRun run;
-        if (ffplay) {
-            run.screen_ms = FfplayFirstPictureMs(display, clip);
+        if (ffmpeg) {
+            run.screen_ms = FfmpegFirstFrameMs(clip);
         } else {
             run = StartToFirstPicture(display, home, clip, build,
                                       row == Row::Resume ? Opening::Resume : Opening::FirstShowing);
         }
-        if (!ffplay && row == Row::AtRest) run.bare_start_ms = BareStartMs(build);
-        std::printf("run %d: %s, %s: %.0f ms on screen", round, name.c_str(), RowTitle(row).c_str(), run.screen_ms);
-        if (!ffplay)
+        if (!ffmpeg && row == Row::AtRest) run.bare_start_ms = BareStartMs(build);
+        std::printf("run %d: %s, %s: %.0f ms %s", round, name.c_str(), RowTitle(row).c_str(), run.screen_ms, Shown());
+        if (!ffmpeg)
             std::printf(", %.0f ms by status, first answer %.0f ms (image library %s)", run.status_ms, run.answer_ms,
                         run.image_library_loaded ? "loaded" : "not loaded");
         std::printf("\n");
         return run;
     }
-    void Keep(Row row, const PlayerRun& run, double ffplay_ms) {
+    void Keep(Row row, const PlayerRun& run, double ffmpeg_ms) {
         RowFigures& figures = rows[static_cast<int>(row)];
         ++figures.runs;
         if (run.image_library_loaded) ++figures.image_library_runs;
         if (run.screen_ms < 0.0) return;
         figures.screen_ms.push_back(run.screen_ms);
-        if (ffplay) return;
+        if (ffmpeg) return;
         figures.status_ms.push_back(run.status_ms);
         if (run.answer_ms > 0.0) figures.answer_ms.push_back(run.answer_ms);
         if (run.bare_start_ms > 0.0) figures.bare_start_ms.push_back(run.bare_start_ms);
-        if (ffplay_ms > 0.0) figures.over_ffplay.push_back(run.screen_ms / ffplay_ms);
+        if (ffmpeg_ms > 0.0) figures.over_ffmpeg.push_back(run.screen_ms / ffmpeg_ms);
     }
     void ReportRow(Row row) const {
         const RowFigures& figures = rows[static_cast<int>(row)];
         if (figures.runs == 0) return;
-        std::printf("%s, %s: %s on screen", name.c_str(), RowTitle(row).c_str(),
-                    MedianAndSpread(figures.screen_ms, "%.0f ms").c_str());
-        if (!ffplay)
-            std::printf(", %s by status, %s ffplay's run beside it; image library loaded in %d of %d runs",
+        std::printf("%s, %s: %s %s", name.c_str(), RowTitle(row).c_str(),
+                    MedianAndSpread(figures.screen_ms, "%.0f ms").c_str(), Shown());
+        if (!ffmpeg)
+            std::printf(", %s by status, %s ffmpeg's run beside it; image library loaded in %d of %d runs",
                         MedianAndSpread(figures.status_ms, "%.0f ms").c_str(),
-                        MedianAndSpread(figures.over_ffplay, "%.2fx").c_str(), figures.image_library_runs,
+                        MedianAndSpread(figures.over_ffmpeg, "%.2fx").c_str(), figures.image_library_runs,
                         figures.runs);
         std::printf("\n");
-        if (ffplay || figures.answer_ms.empty()) return;
+        if (ffmpeg || figures.answer_ms.empty()) return;
         const double answer = Median(figures.answer_ms);
         std::printf("%s, %s: first automation answer %s, %.2fx its first picture on screen", name.c_str(),
                     RowTitle(row).c_str(), MedianAndSpread(figures.answer_ms, "%.0f ms").c_str(),
@@ -420,17 +389,18 @@ struct Side {
     double ScreenMedian(Row row) const { return Median(rows[static_cast<int>(row)].screen_ms); }
 };
 
-// The goal's figure: a player's first picture on screen over ffplay's, under
-// the load (warm and cold) and at rest.
-void ReportGoal(const Side& player, const Side& ffplay, const std::string& load) {
-    const auto over_ffplay = [&](Row row) { return Ratio(player.ScreenMedian(row), ffplay.ScreenMedian(row)); };
-    const double at_rest = over_ffplay(Row::AtRest);
-    std::printf("%s: first picture on screen over ffplay's: at rest %.2fx", player.name.c_str(), at_rest);
+// The goal's figure: a player's first picture on screen over ffmpeg's first
+// decoded frame, under the load (warm and cold) and at rest.
+void ReportGoal(const Side& player, const Side& ffmpeg, const std::string& load) {
+    const auto over_ffmpeg = [&](Row row) { return Ratio(player.ScreenMedian(row), ffmpeg.ScreenMedian(row)); };
+    const double at_rest = over_ffmpeg(Row::AtRest);
+    std::printf("%s: first picture on screen over ffmpeg's first decoded frame: at rest %.2fx", player.name.c_str(),
+                at_rest);
     if (load.empty()) {
         std::printf(" (goal <= %.1fx: %s)\n", kGoalRatio, Met(at_rest));
         return;
     }
-    const double warm = over_ffplay(Row::Loaded), cold = over_ffplay(Row::LoadedCold);
+    const double warm = over_ffmpeg(Row::Loaded), cold = over_ffmpeg(Row::LoadedCold);
     std::printf(", %s: warm %.2fx (goal <= %.1fx: %s), cold %.2fx (goal <= %.1fx: %s)\n", load.c_str(), warm,
                 kGoalRatio, Met(warm), cold, kGoalRatio, Met(cold));
 }
@@ -441,19 +411,19 @@ int BusyThreads() {
 }
 
 // Runs one row on every side, each side going first in turn round by round,
-// and keeps each player's run over ffplay's of the round (at rest for resuming).
-void RunRow(std::vector<Side>& sides, Row row, int round, double& ffplay_ms, Display* display, const fs::path& home,
+// and keeps each player's run over ffmpeg's of the round (at rest for resuming).
+void RunRow(std::vector<Side>& sides, Row row, int round, double& ffmpeg_ms, Display* display, const fs::path& home,
             const fs::path& clip) {
     const ColdShaders shaders(row);
     std::vector<std::pair<Side*, PlayerRun>> runs;
     for (std::size_t i = 0; i < sides.size(); ++i) {
         Side& side = sides[(i + static_cast<std::size_t>(round)) % sides.size()];
-        if (side.ffplay && row == Row::Resume) continue;
+        if (side.ffmpeg && row == Row::Resume) continue;
         runs.emplace_back(&side, side.Run(display, home, clip, row, round));
-        if (side.ffplay) ffplay_ms = runs.back().second.screen_ms;
+        if (side.ffmpeg) ffmpeg_ms = runs.back().second.screen_ms;
     }
     if (round == 0) return;
-    for (const auto& [side, run] : runs) side->Keep(row, run, ffplay_ms);
+    for (const auto& [side, run] : runs) side->Keep(row, run, ffmpeg_ms);
 }
 
 }  // namespace
@@ -480,7 +450,7 @@ int main() {
     const char* before_build = std::getenv("DOVRANE_BENCH_BEFORE");
     std::vector<Side> sides;
     sides.push_back({"player", false, {}, {}});
-    sides.push_back({"ffplay", true, {}, {}});
+    sides.push_back({"ffmpeg", true, {}, {}});
     if (before_build != nullptr) sides.push_back({"build before", false, before_build, {}});
     BusyLoad load(BusyThreads());
     std::printf("load before: %s; %d busy threads on the bench's %d processors for the loaded rows\n",
@@ -489,14 +459,14 @@ int main() {
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         // One profile for every run: the first round compiles the shaders, the rest find them cached.
-        double ffplay_ms = -1.0;
-        RunRow(sides, Row::AtRest, round, ffplay_ms, display, home, clip);
-        RunRow(sides, Row::Resume, round, ffplay_ms, display, home, clip);
+        double ffmpeg_ms = -1.0;
+        RunRow(sides, Row::AtRest, round, ffmpeg_ms, display, home, clip);
+        RunRow(sides, Row::Resume, round, ffmpeg_ms, display, home, clip);
         if (load.Threads() <= 0) continue;
         loads.push_back(LoadOverMinute());
         load.Start();
-        RunRow(sides, Row::Loaded, round, ffplay_ms, display, home, clip);
-        RunRow(sides, Row::LoadedCold, round, ffplay_ms, display, home, clip);
+        RunRow(sides, Row::Loaded, round, ffmpeg_ms, display, home, clip);
+        RunRow(sides, Row::LoadedCold, round, ffmpeg_ms, display, home, clip);
         load.Stop();
         loads.push_back(LoadOverMinute());
         std::printf("run %d: load %s at its end\n", round, benchmedia::LoadAverages().c_str());
@@ -512,7 +482,7 @@ int main() {
     for (const Row row : {Row::AtRest, Row::Resume, Row::Loaded, Row::LoadedCold})
         for (const Side& side : sides) side.ReportRow(row);
     for (const Side& side : sides)
-        if (!side.ffplay) ReportGoal(side, sides[1], under_load);
+        if (!side.ffmpeg) ReportGoal(side, sides[1], under_load);
     std::printf("load after: %s\n", benchmedia::LoadAverages().c_str());
     XCloseDisplay(display);
     std::error_code code;
