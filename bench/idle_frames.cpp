@@ -9,7 +9,10 @@
 // playlist of that many rows of the clip instead of the clip alone, and the
 // resident memory is printed each minute and at the end, so a player whose
 // strips and thumbnails keep growing while paused shows it, with what the
-// thumbnails hold against their budget at the end.
+// thumbnails hold against their budget at the end. DOVRANE_BENCH_IDLE_SHEET=1
+// opens the Contact Sheet window on the paused player and times the rest from
+// there: once its cells and the rows' strips are made it should draw only
+// when what it shows changes. Each minute prints the frames drawn in it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,34 +79,41 @@ int64_t ResidentKb(pid_t pid) {
     return -1;
 }
 
-// Sleeps `seconds`, printing the resident memory and the share of a core
-// spent in each minute of it; answers the share of the last half, once the
-// strips made at the start of a long playlist's rest are behind it.
-double RestWatchingMemory(int seconds) {
-    const double from = ProcessorSeconds(benchplayer::gPlayer);
-    double half_from = from;
-    for (int done = 0; done < seconds;) {
-        const int step = std::min(60, seconds - done);
-        const double minute_from = ProcessorSeconds(benchplayer::gPlayer);
-        std::this_thread::sleep_for(std::chrono::seconds(step));
-        done += step;
-        const double spent = ProcessorSeconds(benchplayer::gPlayer) - minute_from;
-        std::printf("after %4d s paused: resident %8lld kB, %5.1f %% of a core this minute, %s\n", done,
-                    static_cast<long long>(ResidentKb(benchplayer::gPlayer)), 100.0 * spent / step,
-                    benchmedia::LoadAverages().c_str());
-        std::fflush(stdout);
-        if (done <= seconds / 2) half_from = ProcessorSeconds(benchplayer::gPlayer);
-    }
-    const int half = seconds - (seconds / 2 / 60) * 60;
-    return 100.0 * (ProcessorSeconds(benchplayer::gPlayer) - half_from) / std::max(1, half);
-}
-
 Counts FrameCounts() {
     const json status = gClient.Ask({{"cmd", "status"}});
     if (!status.is_object() || !status.contains("redraw")) return {};
     const json& redraw = status["redraw"];
     return {redraw.value("frames", int64_t{0}), redraw.value("unchanged", int64_t{0}),
             redraw.value("wakes", json::object())};
+}
+
+// The frames made and put on screen between two counts.
+int64_t Drawn(const Counts& before, const Counts& after) {
+    return (after.made - before.made) - (after.left_undrawn - before.left_undrawn);
+}
+
+// Sleeps `seconds`, printing the resident memory, the share of a core spent
+// and the frames drawn in each minute of it; answers the share of the last
+// half, once the strips made at the start of a long playlist's rest are
+// behind it.
+double RestWatchingMemory(int seconds) {
+    const double from = ProcessorSeconds(benchplayer::gPlayer);
+    double half_from = from;
+    for (int done = 0; done < seconds;) {
+        const int step = std::min(60, seconds - done);
+        const double minute_from = ProcessorSeconds(benchplayer::gPlayer);
+        const Counts frames_from = FrameCounts();
+        std::this_thread::sleep_for(std::chrono::seconds(step));
+        done += step;
+        const double spent = ProcessorSeconds(benchplayer::gPlayer) - minute_from;
+        std::printf("after %4d s paused: resident %8lld kB, %5.1f %% of a core this minute, %3lld frames drawn, %s\n",
+                    done, static_cast<long long>(ResidentKb(benchplayer::gPlayer)), 100.0 * spent / step,
+                    static_cast<long long>(Drawn(frames_from, FrameCounts())), benchmedia::LoadAverages().c_str());
+        std::fflush(stdout);
+        if (done <= seconds / 2) half_from = ProcessorSeconds(benchplayer::gPlayer);
+    }
+    const int half = seconds - (seconds / 2 / 60) * 60;
+    return 100.0 * (ProcessorSeconds(benchplayer::gPlayer) - half_from) / std::max(1, half);
 }
 
 // The frames made over a few seconds of rest, less the one the second ask makes.
@@ -155,7 +165,13 @@ int main() {
         },
         std::chrono::seconds(60));
     gClient.Ask({{"cmd", "pause"}});
-    const bool settled = WaitUntil(Settled, std::chrono::seconds(90));
+    // The sheet opens on the paused player and the rest is timed from there:
+    // its cells and the rows' strips are made in its first seconds (a minute
+    // or so on a busy machine), and then nothing it shows changes.
+    const char* sheet_text = std::getenv("DOVRANE_BENCH_IDLE_SHEET");
+    const bool sheet = sheet_text != nullptr && std::atoi(sheet_text) != 0;
+    if (sheet) gClient.Ask({{"cmd", "contact-sheet"}, {"open", true}});
+    const bool settled = sheet || WaitUntil(Settled, std::chrono::seconds(90));
     if (!shown || !settled) {
         const json redraw = gClient.Ask({{"cmd", "status"}}).value("redraw", json::object());
         std::fprintf(stderr, "The player did not settle (state %s, animation \"%s\"); the figures include its work.\n",
@@ -178,9 +194,12 @@ int main() {
     const Counts answers_end = FrameCounts();
 
     std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
-    const std::string idle_name =
-        "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
+    const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) +
+                                  " rows" + (sheet ? ", Contact Sheet open" : "");
     Report(idle_name.c_str(), idle, idle_start, idle_end);
+    const int64_t drawn = Drawn(idle_start, idle_end);
+    std::printf("%-28s frames drawn %lld, %.1f a minute\n", "", static_cast<long long>(drawn),
+                60.0 * static_cast<double>(drawn) / idle_seconds);
     std::printf(
         "%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n", "",
         100.0 * idle / idle_seconds, last_half_share, static_cast<long long>(resident_before),

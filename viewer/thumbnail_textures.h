@@ -45,3 +45,11 @@ ThumbnailTextures& GlThumbnailTextures();
 // Writes a picture into an existing texture (its size may change), over the
 // viewer's GL table; false for texture 0 or a picture the guard refuses.
 bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture);
+
+// The textures the two above filled since the window last drew (a name
+// reused by a new picture among them): draw lists equal to the screen's
+// that name one show a new picture. Main thread.
+bool ThumbnailTextureFilledSinceDrawn(uint32_t texture);
+bool AnyThumbnailTextureFilledSinceDrawn();
+// The window drew: what the textures hold now is on screen.
+void NoteThumbnailTexturesDrawn();

@@ -1,9 +1,17 @@
 // Thumbnail textures through the viewer's GL table.
+#include <unordered_set>
+
 #include "platform/main_thread.h"
 #include "viewer/thumbnail_textures.h"
 #include "viewer/gl_functions.h"
 
 namespace {
+
+std::unordered_set<uint32_t>& FilledSinceDrawn() {
+    static std::unordered_set<uint32_t> filled;
+    DOVRANE_MAIN_THREAD_STATIC(filled);
+    return filled;
+}
 
 // Float pictures keep their range: half and full float internal formats.
 GLint InternalFormatFor(int32_t gl_type) {
@@ -29,6 +37,7 @@ uint32_t UploadThumbnail(const ThumbnailPicture& picture) {
     gl.glTexImage2D(GL_TEXTURE_2D, 0, InternalFormatFor(picture.gl_type), picture.width, picture.height, 0, GL_RGBA,
                     static_cast<GLenum>(picture.gl_type), picture.pixels);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    FilledSinceDrawn().insert(texture);
     return texture;
 }
 
@@ -51,8 +60,15 @@ bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture) {
                     static_cast<GLenum>(picture.gl_type), picture.pixels);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
+    FilledSinceDrawn().insert(texture);
     return true;
 }
+
+bool ThumbnailTextureFilledSinceDrawn(uint32_t texture) { return FilledSinceDrawn().count(texture) != 0; }
+
+bool AnyThumbnailTextureFilledSinceDrawn() { return !FilledSinceDrawn().empty(); }
+
+void NoteThumbnailTexturesDrawn() { FilledSinceDrawn().clear(); }
 
 namespace {
 

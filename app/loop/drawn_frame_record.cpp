@@ -35,6 +35,13 @@ void AppendCommand(std::vector<unsigned char>& bytes, const ImDrawCmd& command) 
 
 }  // namespace
 
+bool FrameDrawsAnyTexture(const ImDrawData& data, const std::function<bool(std::uintptr_t texture)>& filled) {
+    for (int index = 0; index < data.CmdListsCount; ++index)
+        for (const ImDrawCmd& command : data.CmdLists[index]->CmdBuffer)
+            if (filled(reinterpret_cast<std::uintptr_t>(command.TextureId))) return true;
+    return false;
+}
+
 bool DrawnFrameRecord::TakeAndCompare(const ImDrawData& data, int framebuffer_width, int framebuffer_height) {
     taken_.clear();
     Append(taken_, framebuffer_width);

@@ -4,9 +4,16 @@
 // callback. Two frames with the same record put the same pixels on screen as
 // long as the textures and callback state they name are unchanged, so a
 // frame equal to the one the window shows need not be drawn again.
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ImDrawData;
+
+// Whether a command of the frame draws a texture that `filled` names: a
+// picture written into a texture since the screen was drawn changes what
+// the same draw lists show.
+bool FrameDrawsAnyTexture(const ImDrawData& data, const std::function<bool(std::uintptr_t texture)>& filled);
 
 class DrawnFrameRecord {
 public:

@@ -50,6 +50,20 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
 // Nothing but script lines (or nothing at all) woke the turn.
 bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
 
+// Paused, a worker's finished picture (a row's card or strip, a contact
+// sheet cell) shows only where a draw list names its texture: the frame its
+// wake makes is drawn only when it differs from the screen (a texture it
+// draws written again counts). A sheet's cells make the frames after the
+// one shown and the rows' strips come for cards that show their cells, and
+// each drew a frame equal to the screen; on a busy machine, where they come
+// slowly, that was a frame every second or two for minutes.
+constexpr uint32_t kPictureWakeBits = (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail)) |
+                                      (uint32_t{1} << kSheetPicturesWake) | (uint32_t{1} << kSheetPicturesHeldWake);
+
+// Nothing but script lines and finished pictures woke the turn: what it
+// shows is all in its draw lists and their textures.
+bool ShownByComparison(uint32_t bits) { return (bits & ~(kScriptLineBit | kPictureWakeBits)) == 0; }
+
 void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
     // A poll that finds nothing new is quiet, whatever holds the loop polling
     // (recent input, a focused text field, a held control, an animation):
@@ -62,7 +76,7 @@ void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
     window.PollEvents();
     const uint32_t bits = TakeMainLoopWakeWord();
     AbsorbWakeBits(state, bits, playing);
-    state.turn_quiet = judged_by_draw_lists && OnlyScriptLines(bits) && !window.HasQueuedInput();
+    state.turn_quiet = judged_by_draw_lists && ShownByComparison(bits) && !window.HasQueuedInput();
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -103,6 +117,7 @@ bool HeldPictureWakeDue(FrameWaitState& state, double now) {
     state.last_card_redraw = now;
     state.forced_polls = std::max(state.forced_polls, 1);
     CountWake(state, WakeReason::Thumbnail);
+    state.turn_quiet = !state.picture_pending;
     return true;
 }
 
@@ -144,7 +159,8 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             AbsorbWakeBits(state, bits, playing);
             const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 ||
                                    ExtraFramesOf(bits, playing) > 0 || (bits & kScriptLineBit) != 0;
-            state.turn_quiet = !playing && OnlyScriptLines(bits);
+            state.turn_quiet =
+                !playing && (OnlyScriptLines(bits) || (!state.picture_pending && ShownByComparison(bits)));
             if (ends_wait) return;
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }

@@ -14,12 +14,14 @@
 #include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/window_settling.h"
+#include "viewer/thumbnail_textures.h"
 #include "viewer/viewer_draw_state.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -85,6 +87,15 @@ void UpdateWindowPresentState(GLFWwindow* window) {
 
 namespace {
 
+// A thumbnail texture the frame draws was filled since the screen was drawn:
+// a ring cell's or strip's texture written again, or a freed name reused.
+bool FrameDrawsRefilledThumbnail(const ImDrawData& data) {
+    if (!AnyThumbnailTextureFilledSinceDrawn()) return false;
+    return FrameDrawsAnyTexture(data, [](std::uintptr_t texture) {
+        return texture <= UINT32_MAX && ThumbnailTextureFilledSinceDrawn(static_cast<uint32_t>(texture));
+    });
+}
+
 bool InterfaceHasQueuedInput() {
     return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
 }
@@ -124,7 +135,8 @@ public:
         // click's result.
         if (FrameDrewAClosedPopup() || FrameWindowsOutdated() || MouseChangesWaitForNextFrame())
             return FinishedFrame::kOutdated;
-        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost()
+        return same && same_picture && uploads_drawn_ == InterfaceTextureUploads() && !WindowContentLost() &&
+                       !FrameDrawsRefilledThumbnail(*ImGui::GetDrawData())
                    ? FinishedFrame::kSame
                    : FinishedFrame::kChanges;
     }
@@ -135,6 +147,7 @@ public:
         switches_drawn_ = MainViewerViewSwitches();
         picture_drawn_valid_ = true;
         uploads_drawn_ = InterfaceTextureUploads();
+        NoteThumbnailTexturesDrawn();
         WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }

@@ -42,8 +42,9 @@ struct FrameWaitState {
     // Outputs of the last wait.
     FrameWaitMode state = FrameWaitMode::Asleep;
     // The turn it began has nothing of its own to show: the safety time-out
-    // ended the wait, or only a script's line, or a poll found nothing new.
-    // Its frame is drawn only when its draw lists differ from those on screen.
+    // ended the wait, or only a script's line or, paused, workers' finished
+    // pictures, or a poll found nothing else new. Its frame is drawn only when
+    // its draw lists, or a thumbnail texture they draw, differ from the screen.
     bool turn_quiet = false;
     int32_t last_wake = 0;  // a WakeReason number
     std::array<uint64_t, kReasonCount> wake_counts{};

@@ -7,12 +7,14 @@
 // card under the pointer scrubs its strip thumbnails; a card's quick grade
 // brightens its picture and its decision pill's popup sets its decision. A
 // clip of anamorphic size that names no pixel aspect gets the guessed card.
+// A settled sheet draws no frame for the pictures its cells make unseen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <string>
 
@@ -188,6 +190,41 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     // The grey climbs as fast as it did from frame 10 to 60.
     EXPECT_NEAR(grey_later - grey60, (grey60 - grey10) * (target - 60) / 50.0, 8)
         << grey10 << " " << grey60 << " " << grey_later << " at " << target;
+    Quit(*player);
+}
+
+// Paused and settled, the sheet draws only what changes it. Its cells go on
+// making pictures it does not show: the frames after the one each card
+// shows, and the sequence's damaged file, which its ring asks for again
+// every few seconds and which fails each time. Those leave every frame
+// undrawn; the span is looked for rather than timed once, as the media
+// panel's free-memory figure may draw a frame now and then.
+TEST_F(ContactSheetCellsEndToEnd, ASettledSheetDrawsNoFrameForPicturesItDoesNotShow) {
+    auto player = Start();
+    LoadSheet(*player);
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
+    const json movie = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 0 && c["state"] == "exact"; });
+    ASSERT_EQ(movie["drawn"], 0) << movie.dump() << player->Log();
+    const auto settled_sequence = [](const json& c) {
+        return c["drawn"] == 0 && c["state"] == "exact" && c["unreadable_frames"] == json::parse("[1005]");
+    };
+    ASSERT_TRUE(settled_sequence(WaitForCell(*player, 1, settled_sequence))) << AskSheet(*player, json::object());
+    const auto failures = [&] { return CellOf(AskSheet(*player, json::object()), 1).value("failed", int64_t{0}); };
+    std::optional<testsupport::FrameTally> rest;
+    int64_t failed_before = 0, failed_after = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            failed_before = failures();
+            // The sheet's command is answered in a frame of its own and two after it.
+            testsupport::WaitForDrawnFrames(*player, 3);
+            rest = testsupport::FramesOverStatusPolls(*player, 12, 500ms);
+            failed_after = failures();
+            return rest && rest->drawn == 0 && failed_after > failed_before;
+        },
+        60s))
+        << "drawn " << (rest ? rest->drawn : -1) << " of " << (rest ? rest->made : -1) << " frames while the damaged "
+        << "file failed " << failed_after - failed_before << " more times";
     Quit(*player);
 }
 

@@ -57,4 +57,19 @@ TEST(DrawnFrameRecord, AFrameEqualsTheDrawnOneOnlyWhenNothingItDrawsDiffers) {
     EXPECT_TRUE(FrameEqualsKept(record, "frame 10", 7));
 }
 
+// A texture written since the screen was drawn shows through equal draw
+// lists only where a command draws it.
+TEST(DrawnFrameRecord, AFrameDrawsARefilledTextureOnlyWhenACommandNamesIt) {
+    testsupport::HeadlessFrames frames;
+    DrawnFrameRecord record;
+    FrameEqualsKept(record, "frame 10", 7);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    const auto filled = [](std::uintptr_t named) {
+        return [named](std::uintptr_t texture) { return texture == named; };
+    };
+    EXPECT_TRUE(FrameDrawsAnyTexture(data, filled(7))) << "the picture's texture";
+    EXPECT_FALSE(FrameDrawsAnyTexture(data, filled(8))) << "a texture the frame does not draw";
+    EXPECT_FALSE(FrameDrawsAnyTexture(data, [](std::uintptr_t) { return false; })) << "nothing written";
+}
+
 }  // namespace

@@ -300,11 +300,12 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
 }
 
 // A quiet turn may leave its frame undrawn when it equals the one on screen:
-// a turn that nothing but the safety time-out or script lines started, or a
-// poll that found nothing new, whatever holds the loop polling (the polls
-// input or a command asks for at once among them), except asked frames,
-// playback and a switch waiting for its picture.
-TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMakeQuietTurns) {
+// a turn that nothing but the safety time-out, script lines or, paused,
+// workers' finished pictures (a row's card or strip, a sheet's cell, held or
+// not) started, or a poll that found nothing else new, whatever holds the
+// loop polling (the polls input or a command asks for at once among them),
+// except asked frames, playback and a switch waiting for its picture.
+TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesPausedPicturesAndPollsThatFindNothingMakeQuietTurns) {
     struct Case {
         const char* name;
         std::function<void(MainLoopWaitTest&)> before_end;  // before the frame end
@@ -314,15 +315,42 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndPollsThatFindNothingMake
         bool busy = false;  // a control active or a text field focused at the frame end
         bool picture_pending = false;
     };
-    const auto wake = [](WakeReason reason) {
+    const auto wake = [](auto reason) {
         return [reason](MainLoopWaitTest& t) {
             t.window.script.push_back([reason](double) { RequestMainLoopWake(reason); });
         };
+    };
+    // A sheet's first pictures held for the last of them: the wake comes when the hold ends.
+    const auto held_sheet_cell = [](MainLoopWaitTest& t) {
+        t.window.script.push_back([&t](double) {
+            t.window.now += 0.01;
+            RequestMainLoopWake(kSheetPicturesHeldWake);
+        });
     };
     const Case cases[] = {
         {"the safety time-out", [](MainLoopWaitTest&) {}, false, false, true},
         {"a script line", wake(WakeReason::Ipc), false, false, true},
         {"a decoded picture", wake(WakeReason::Decode), false, false, false},
+        {"a row's card or strip", wake(WakeReason::Thumbnail), false, false, true},
+        {"a sheet's cell", wake(kSheetPicturesWake), false, false, true},
+        {"a sheet's held cells", held_sheet_cell, false, false, true},
+        {"a sheet's cell during playback", wake(kSheetPicturesWake), true, false, false},
+        {"a sheet's cell while a switch waits for its picture", wake(kSheetPicturesWake), false, false, false, false,
+         true},
+        {"a sheet's cell and a decoded picture",
+         [](MainLoopWaitTest& t) {
+             t.window.script.push_back([](double) {
+                 RequestMainLoopWake(kSheetPicturesWake);
+                 RequestMainLoopWake(WakeReason::Decode);
+             });
+         },
+         false, false, false},
+        {"an animation's poll that meets a row's strip",
+         [](MainLoopWaitTest&) {
+             RequestAnimation("fade");
+             RequestMainLoopWake(WakeReason::Thumbnail);
+         },
+         false, false, true},
         {"a script line and a decoded picture",
          [](MainLoopWaitTest& t) {
              t.window.script.push_back([](double) {
