@@ -264,7 +264,6 @@ PlayerRun StartToFirstPicture(Display* display, const fs::path& home, const fs::
 
 double Ratio(double figure, double reference) { return figure > 0.0 && reference > 0.0 ? figure / reference : 0.0; }
 
-
 // The system's load average over the last minute; negative when it cannot be read.
 double LoadOverMinute() {
     std::ifstream file("/proc/loadavg");

@@ -418,7 +418,8 @@ std::vector<CommandEntry> WindowCommands() {
          OnLoop(ResetLayoutOfLoop),
          {},
          {},
-         {"Puts the panels back in the factory layout: Media & Session, Inspector & Tools, the timeline and the session "
+         {"Puts the panels back in the factory layout: Media & Session, Inspector & Tools, the timeline and the "
+          "session "
           "strip shown; Contact Sheet 2D, the version board, Session Review, Chat & Comms and the console hidden; "
           "the views' copies closed.",
           R"j({"cmd":"reset-layout"})j", R"j({"cmd":"reset-layout","status":"ok"})j"},
