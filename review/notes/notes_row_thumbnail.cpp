@@ -9,7 +9,7 @@
 #include "colour/render_snapshot.h"
 #include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 
 namespace {
 

@@ -483,7 +483,9 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
         }
         if (pool.stopping) return;
         if (!ClaimWork(pool, number, job, frame, first_in_view)) {
-            pool.wake.wait_for(lock, std::chrono::milliseconds(20));
+            // Without a job list (no sheet open, as from the start) the pool
+            // sleeps until a plan comes; a list all claimed is looked at again soon.
+            pool.wake.wait_for(lock, std::chrono::milliseconds(pool.jobs.empty() ? 500 : 20));
             return;
         }
         epoch = pool.epoch;
