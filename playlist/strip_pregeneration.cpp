@@ -17,7 +17,6 @@
 #include "platform/file_identity.h"
 #include "platform/main_thread.h"
 #include "platform/thread_priority_switch.h"
-#include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/ram_strip_picture.h"
 #include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit

@@ -174,9 +174,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    std::set<std::string> in_hand_;                              // keys of rows queued or running
-    std::set<std::string> made_;                                 // keys of rows whose strip is complete or given up
-    PreGenerationSlots slots_;     // the pool's busy workers
+    std::set<std::string> in_hand_;  // keys of rows queued or running
+    std::set<std::string> made_;     // keys of rows whose strip is complete or given up
+    PreGenerationSlots slots_;       // the pool's busy workers
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;

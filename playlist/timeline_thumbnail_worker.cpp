@@ -88,8 +88,8 @@ void TimelineThumbnailWorker::AskTrackBFrame(std::string path, int32_t frame, bo
     {
         std::lock_guard lock(mutex_);
         MakeRoomForAskLocked();
-        asks_.push_back(Ask{-1, std::move(path), movie, generation, frame,
-                            std::make_shared<const PlaylistItem>(std::move(item))});
+        asks_.push_back(
+            Ask{-1, std::move(path), movie, generation, frame, std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
 }

@@ -117,9 +117,9 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
 void StartTimelineThumbnails(PlayerServicesOwner& owner) {
     owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
                                                        owner.ram_cache.get());
-    owner.timeline_thumbnails = std::make_unique<TimelineThumbnailWorker>(
-        Playlist(), RowCardWorkerHooks(owner.outlets.playing),
-        [strips = owner.strips.get()] { return strips->TrackBGeneration(); });
+    owner.timeline_thumbnails =
+        std::make_unique<TimelineThumbnailWorker>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
+                                                  [strips = owner.strips.get()] { return strips->TrackBGeneration(); });
     owner.timeline_thumbnails->Start(RunningFlag());
     SetTimelineThumbnailWorker(owner.timeline_thumbnails.get());
 }

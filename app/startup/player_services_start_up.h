@@ -39,8 +39,8 @@ struct PlayerStartOptions {
 // "qj-pregen". The sound device's opener and the automation server's threads
 // start later, with what they serve.
 inline constexpr std::array<std::string_view, 13> kPlayerThreadStartOrder = {
-    "qj-main",        "qj-decode",       "qj-decode-view",  "qj-video-a", "qj-video-b",  "qj-thumb-list", "qj-thumb-timeln",
-    "qj-thumb-regrad", "qj-csheet",      "qj-seq-watch",    "qj-pregen",  "qj-history", "qj-autosave"};
+    "qj-main",         "qj-decode", "qj-decode-view", "qj-video-a", "qj-video-b", "qj-thumb-list", "qj-thumb-timeln",
+    "qj-thumb-regrad", "qj-csheet", "qj-seq-watch",   "qj-pregen",  "qj-history", "qj-autosave"};
 
 // Runs the start-up over the loop's state. False with a sentence when a
 // worker thread could not be started (the caller ends the launch; the

@@ -401,6 +401,35 @@ TEST_F(PlayerServicesStart, TheWorkerThreadsStartInTheirOrder) {
         EXPECT_TRUE(ThreadsNamedLeave(name)) << name << " is joined by the stop";
 }
 
+// The thumbnail thread of the frames asked for alone and the contact sheet's
+// workers start with the player and wait for work on their condition: a few
+// looks at the stop flag a thread, where a poll of an empty list makes
+// dozens, and every idle player keeps these threads.
+TEST_F(PlayerServicesStart, TheThumbnailAndContactSheetWorkersSleepUntilWorkComes) {
+    PlayerServicesOwner owner;
+    Start(owner);
+    for (const std::string pool : {"qj-thumb-timeln", "qj-csheet"}) {
+        std::vector<std::string> members;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             members.empty() && std::chrono::steady_clock::now() < until;) {
+            for (const auto& [id, name] : ThreadNamesById())
+                if (PoolName(name) == pool && std::find(members.begin(), members.end(), name) == members.end())
+                    members.push_back(name);
+            if (members.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(members.empty()) << pool << " runs from the start";
+        const auto wakes = [&members] {
+            long sum = 0;
+            for (const std::string& name : members) sum += WakesOfThreadsNamed(name);
+            return sum;
+        };
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long before = wakes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_LE(wakes() - before, 4L * static_cast<long>(members.size())) << pool;
+    }
+}
+
 std::string ProfileFolder() {
     std::string folder, error;
     EXPECT_TRUE(FindProfileFolder(folder, error)) << error;
