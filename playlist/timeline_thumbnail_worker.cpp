@@ -19,9 +19,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kAskPlayingPause = 100ms;
-// With no ask waiting the thread sleeps on its condition; this bounds how
-// late it sees the process's running flag cleared without a Stop.
-constexpr auto kAskIdleLook = 500ms;
+// With no ask waiting the thread sleeps on its condition, which an ask and
+// Stop notify; this bounds how late it sees the process's running flag
+// cleared without a Stop.
+constexpr auto kAskIdleLook = 5s;
 constexpr auto kAskGradeRetryPause = 40ms;
 constexpr auto kAskGradeRetryLimit = 30s;
 

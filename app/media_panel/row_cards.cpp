@@ -163,8 +163,9 @@ bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts, boo
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
-    // The strip pre-generator wakes the loop too: its pictures are taken
-    // here, so one for a row nobody sees asks for no frame.
+    // The strip pre-generator and the timeline thumbnail thread wake the
+    // loop too: their pictures are taken here, so one for a row nobody sees
+    // asks for no frame.
     StripPicturesTaken strips = TakeStripPictures(facts, kLimit);
     const std::vector<HandledCard> cards = HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kLimit));
     // A wake whose pictures the tick already took (and showed) needs no frame.
