@@ -17,7 +17,6 @@
 #include "platform/file_identity.h"
 #include "platform/main_thread.h"
 #include "platform/thread_priority_switch.h"
-#include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/ram_strip_picture.h"
 #include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
@@ -105,7 +104,6 @@ void StripPreGenerator::Stop() {
     for (const Job& job : jobs_)
         if (!job.key.empty()) ReleasePreGenerationKey(job.key);
     jobs_.clear();
-    frame_asks_.clear();
     in_hand_.clear();
 }
 
@@ -125,8 +123,7 @@ void StripPreGenerator::Work(const std::atomic<bool>& running) {
     while (!stopping_ && running.load()) {
         if (RunOneJob()) continue;
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, 200ms,
-                       [this] { return stopping_.load() || !jobs_.empty() || FreeAskLocked() != frame_asks_.end(); });
+        wake_.wait_for(lock, 200ms, [this] { return stopping_.load() || !jobs_.empty(); });
     }
 }
 
@@ -249,127 +246,8 @@ bool StripPreGenerator::StartMovie(int32_t row, int32_t layer, std::string path,
     return QueueStrip(std::move(job), current);
 }
 
-void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, bool movie) {
-    if (row < 0 || frame < 0 || path.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        MakeRoomForAskLocked();
-        Job job{row, std::move(path), movie, 0, frame};
-        frame_asks_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-}
-
-void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool movie, PlaylistItem item) {
-    if (frame < 0 || path.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        if (track_b_generation_ <= 0) return;  // no clip has been put on B through the strip pool
-        MakeRoomForAskLocked();
-        frame_asks_.push_back(Job{-1, std::move(path), movie, track_b_generation_, frame,
-                                  std::make_shared<const PlaylistItem>(std::move(item))});
-    }
-    wake_.notify_all();
-}
-
-void StripPreGenerator::MakeRoomForAskLocked() {
-    if (frame_asks_.size() < kFrameAskLimit) return;
-    NoteDroppedAskLocked(frame_asks_.front());
-    frame_asks_.pop_front();
-}
-
-void StripPreGenerator::NoteDroppedAskLocked(const Job& ask) {
-    if (ask.track_b_generation > 0 || ask.row < 0) return;
-    if (dropped_asks_.size() >= kFrameAskLimit) dropped_asks_.erase(dropped_asks_.begin());
-    dropped_asks_.emplace_back(ask.path, ask.frame);
-}
-
-std::vector<std::pair<std::string, int32_t>> StripPreGenerator::TakeDroppedFrameAsks() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(dropped_asks_, {});
-}
-
-void StripPreGenerator::NoteFrameOutcome(const Job& job, bool made) {
-    std::lock_guard lock(mutex_);
-    if (made) {
-        unmade_frames_.erase({job.path, job.frame});
-        return;
-    }
-    // Bounded like the asks themselves: the oldest by path go first.
-    if (unmade_frames_.size() >= kFrameAskLimit) unmade_frames_.erase(unmade_frames_.begin());
-    unmade_frames_.insert({job.path, job.frame});
-}
-
-void StripPreGenerator::MakeOneFrame(const Job& job) {
-    if (!Pause() || !Wanted(job)) {
-        std::lock_guard lock(mutex_);
-        NoteDroppedAskLocked(job);
-        return;
-    }
-    FloatThumbnail picture = ReadPictureThumbnail(job.path, job.frame);
-    NoteFrameOutcome(job, !picture.empty());
-    if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
-}
-
-void StripPreGenerator::MakeMovieFrames(Job job) {
-    const std::string path = job.path;
-    MovieThumbnailReader reader;
-    const auto keep_going = [this] { return !stopping_.load(); };
-    do {
-        if (!Pause()) break;
-        if (!Wanted(job)) {
-            std::lock_guard lock(mutex_);
-            NoteDroppedAskLocked(job);
-            continue;
-        }
-        FloatThumbnail picture = reader.Read(job.path, job.frame, keep_going);
-        NoteFrameOutcome(job, !picture.empty());
-        if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
-    } while (TakeNextAskOf(path, job));
-    asked_movie_frames_decoded_ += reader.FramesDecoded();
-    {
-        std::lock_guard lock(mutex_);
-        movies_being_read_.erase(path);
-    }
-    wake_.notify_all();  // asks of it left behind are free for any worker again
-}
-
-std::deque<StripPreGenerator::Job>::iterator StripPreGenerator::FreeAskLocked() {
-    return std::find_if(frame_asks_.begin(), frame_asks_.end(),
-                        [this](const Job& ask) { return !ask.movie || movies_being_read_.count(ask.path) == 0; });
-}
-
-bool StripPreGenerator::TakeNextAskOf(const std::string& path, Job& job) {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return false;
-    const auto next = std::find_if(frame_asks_.begin(), frame_asks_.end(),
-                                   [&path](const Job& ask) { return ask.movie && ask.path == path; });
-    if (next == frame_asks_.end()) return false;
-    job = std::move(*next);
-    frame_asks_.erase(next);
-    return true;
-}
-
-bool StripPreGenerator::FrameUnmade(const std::string& path, int32_t frame) const {
-    std::lock_guard lock(mutex_);
-    return unmade_frames_.count({path, frame}) != 0;
-}
-
 bool StripPreGenerator::RunOneJob() {
     Job job;
-    {
-        std::lock_guard lock(mutex_);
-        const auto ask = FreeAskLocked();
-        if (ask != frame_asks_.end()) {
-            job = std::move(*ask);
-            frame_asks_.erase(ask);
-            if (job.movie) movies_being_read_.insert(job.path);
-        }
-    }
-    if (job.frame >= 0) {
-        job.movie ? MakeMovieFrames(std::move(job)) : MakeOneFrame(job);
-        return true;
-    }
     {
         std::lock_guard lock(mutex_);
         if (jobs_.empty()) return false;
@@ -420,8 +298,7 @@ int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, Playli
             if (!job->key.empty()) ReleasePreGenerationKey(job->key);
         jobs_.erase(older, jobs_.end());
         if (!movie_path.empty())
-            jobs_.push_front(
-                {-1, movie_path, true, generation, -1, std::make_shared<const PlaylistItem>(std::move(item))});
+            jobs_.push_front({-1, movie_path, true, generation, std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
     return generation;
@@ -471,6 +348,15 @@ bool StripPreGenerator::Pause() {
     return false;
 }
 
+bool GradeStripPicture(const RowThumbnailHooks& hooks, const PlaylistItem& item, bool of_row, FloatThumbnail picture,
+                       StripPicture& out) {
+    out.grade = item.grading;
+    out.kept_pixels = picture.rgba;
+    out.kept_width = out.width = picture.width;
+    out.kept_height = out.height = picture.height;
+    return hooks.grade && hooks.grade(std::move(picture.rgba), out.width, out.height, item, of_row, out.pixels);
+}
+
 bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail picture) {
     const bool track_b = job.track_b_generation > 0;
     // Track B has no row: its clip is graded with the row that stands for it.
@@ -484,12 +370,7 @@ bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail
     out.frame = frame;
     out.generation = job.track_b_generation;
     out.exact = !job.movie;
-    out.grade = item.grading;
-    out.kept_pixels = picture.rgba;
-    out.kept_width = out.width = picture.width;
-    out.kept_height = out.height = picture.height;
-    if (!hooks_.grade || !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
-        return false;
+    if (!GradeStripPicture(hooks_, item, !track_b, std::move(picture), out)) return false;
     size_t count = 0;
     {
         std::lock_guard lock(mutex_);
@@ -659,29 +540,4 @@ std::optional<StripPicture> TakeTrackBStripPicture() {
 std::optional<StripPicture> TakeStripPicture() {
     std::lock_guard lock(InstalledGeneratorMutex());
     return InstalledGenerator() != nullptr ? InstalledGenerator()->TakePicture() : std::nullopt;
-}
-
-bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item) {
-    std::lock_guard lock(InstalledGeneratorMutex());
-    if (InstalledGenerator() == nullptr) return false;
-    InstalledGenerator()->AskTrackBFrame(path, frame, movie, std::move(item));
-    return true;
-}
-
-bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame) {
-    std::lock_guard lock(InstalledGeneratorMutex());
-    return InstalledGenerator() != nullptr && InstalledGenerator()->FrameUnmade(path, frame);
-}
-
-std::vector<std::pair<std::string, int32_t>> TakeDroppedRowFrameAsks() {
-    std::lock_guard lock(InstalledGeneratorMutex());
-    if (InstalledGenerator() == nullptr) return {};
-    return InstalledGenerator()->TakeDroppedFrameAsks();
-}
-
-bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie) {
-    std::lock_guard lock(InstalledGeneratorMutex());
-    if (InstalledGenerator() == nullptr) return false;
-    InstalledGenerator()->AskFrame(row, path, frame, movie);
-    return true;
 }

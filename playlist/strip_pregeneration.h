@@ -13,10 +13,8 @@
 // timeline thumbnails).
 // A sequence's frames the RAM cache already holds are taken from there, so a
 // clip the viewer has read is not read from disk a second time.
-// A single frame a panel asks for (a row picture being scrubbed) goes ahead
-// of the strips. The asks for frames of one movie (the timeline cells) are
-// read by one worker with one decoder, in the order asked: one pass over a
-// long-GOP movie, not a decode from its key frame for each.
+// A single frame a panel asks for is not made here but on the timeline
+// thumbnail thread (playlist/timeline_thumbnail_worker.h), filed the same way.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,7 +66,7 @@ std::vector<int32_t> MovieStripFrames(int32_t frames);
 // The file indices of a sequence of `files` files a strip shows.
 std::vector<int32_t> SequenceStripFrames(int32_t files);
 
-// One finished strip picture.
+// One finished strip picture, or one asked for alone.
 struct StripPicture {
     int32_t row = -1;
     std::string path;  // the row's path when the job began
@@ -84,6 +82,13 @@ struct StripPicture {
     bool exact = false;      // a sequence's own frame file (a movie's picture may land near its frame)
     GradingParams grade;     // the grade `pixels` were made with
 };
+
+// Grades `picture` with `item` (`of_row`: a row's own colours, else a stand-in
+// for a clip without a row) into `out`, whose place (row, path, layer, frame,
+// generation, exact) the caller has set, keeping the ungraded picture beside
+// it. False when the grade was held back (the clip's colour is not settled).
+bool GradeStripPicture(const RowThumbnailHooks& hooks, const PlaylistItem& item, bool of_row, FloatThumbnail picture,
+                       StripPicture& out);
 
 class StripPreGenerator {
 public:
@@ -119,19 +124,6 @@ public:
     // Runs one queued job on the calling thread (the pool's step, and tests); false when none waits.
     bool RunOneJob();
     std::optional<StripPicture> TakePicture();
-    // Asks for frame `frame` of the row's clip alone (a file index for an
-    // image sequence), ahead of the strips; it is filed like a strip picture.
-    void AskFrame(int32_t row, std::string path, int32_t frame, bool movie);
-    // True while the last single-frame ask for `frame` of `path` gave no
-    // picture (the clip cannot be read there); a later picture of it clears it.
-    bool FrameUnmade(const std::string& path, int32_t frame) const;
-    // The rows' single-frame asks dropped unread since the last call, as
-    // (path, frame): pushed out by newer ones or no longer of the playlist.
-    std::vector<std::pair<std::string, int32_t>> TakeDroppedFrameAsks();
-    // The same for a frame of track B's clip (its movie, or the first file of
-    // its sequence), filed into B's strip unless B has moved on meanwhile.
-    // `item` is the row standing for B, whose colours grade the picture.
-    void AskTrackBFrame(std::string path, int32_t frame, bool movie, PlaylistItem item);
 
     // Track B's movie strip: each call starts a new generation, and the job
     // of an older one stops at its next picture. Its pictures carry the path
@@ -143,8 +135,6 @@ public:
 
     // Jobs waiting or running.
     size_t JobsInHand() const;
-    // The movie frames the single-frame asks decoded so far.
-    uint64_t AskedMovieFramesDecoded() const { return asked_movie_frames_decoded_.load(); }
 
 private:
     struct Job {
@@ -152,7 +142,6 @@ private:
         std::string path;
         bool movie = false;
         int64_t track_b_generation = 0;            // above 0 for track B's strip
-        int32_t frame = -1;                        // 0 or more: this picture alone
         std::shared_ptr<const PlaylistItem> item;  // track B's colours; null for a row
         int32_t layer = 0;
         std::string key;        // the started set's key; empty for track B's movie
@@ -175,20 +164,6 @@ private:
     bool PreGenerateSequenceThumbnails(const Job& job);
     FloatThumbnail SequencePicture(const Job& job, const std::string& file, int32_t index, bool& alpha_may_matter,
                                    bool& from_ram, bool& reduced);
-    void MakeOneFrame(const Job& job);
-    // Reads `job`'s movie frame and every later ask of the same movie, each
-    // as the worker comes to it, with one decoder.
-    void MakeMovieFrames(Job job);
-    void NoteFrameOutcome(const Job& job, bool made);
-    // Under mutex_: the first ask this worker may take (a movie another
-    // worker is reading keeps its asks for that worker), or the end.
-    std::deque<Job>::iterator FreeAskLocked();
-    // The next ask of `path`'s movie into `job`; false when none waits.
-    bool TakeNextAskOf(const std::string& path, Job& job);
-    // Makes room for one more ask, the oldest going unread. Under `mutex_`.
-    void MakeRoomForAskLocked();
-    // Remembers a row's ask that goes unread. Under `mutex_`.
-    void NoteDroppedAskLocked(const Job& ask);
 
     PlaylistManager& playlist_;
     RowThumbnailHooks hooks_;
@@ -199,14 +174,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    std::deque<Job> frame_asks_;
-    std::set<std::string> in_hand_;                              // keys of rows queued or running
-    std::set<std::string> made_;                                 // keys of rows whose strip is complete or given up
-    PreGenerationSlots slots_;                                   // the pool's busy workers
-    std::set<std::pair<std::string, int32_t>> unmade_frames_;    // single frames that gave no picture
-    std::vector<std::pair<std::string, int32_t>> dropped_asks_;  // rows' asks gone unread, till taken
-    std::set<std::string> movies_being_read_;                    // movies whose asks a worker is reading
-    std::atomic<uint64_t> asked_movie_frames_decoded_{0};
+    std::set<std::string> in_hand_;  // keys of rows queued or running
+    std::set<std::string> made_;     // keys of rows whose strip is complete or given up
+    PreGenerationSlots slots_;       // the pool's busy workers
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;
@@ -219,19 +189,10 @@ private:
 // The pre-generator the start-up runs; null when none.
 void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
-// AskFrame of the installed pre-generator; false when there is none.
-bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
-// TakeDroppedFrameAsks of the installed pre-generator; none when there is none.
-std::vector<std::pair<std::string, int32_t>> TakeDroppedRowFrameAsks();
-// FrameUnmade of the installed pre-generator; false when there is none.
-bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame);
-// AskTrackBFrame of the installed pre-generator; false when there is none.
-bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item);
 // Runs `use` on the installed pre-generator, which stays installed meanwhile;
 // false when there is none. The rows' lock is taken before the installed
-// generator's: its starts read the rows, and the rows' drawing asks it for
-// frames under that lock (AskRowFrameThumbnail), so the two locks always come
-// in that order.
+// generator's: its starts read the rows, so the two locks always come in
+// that order.
 bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use);
 // Track B's movie strip through the installed pre-generator.
 void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item);

@@ -71,6 +71,8 @@ void LoadPlaybackHistoryAtStart() { SharedPlaybackHistory().Replace(LoadPlayback
 
 void StartPlaybackHistory() { ProcessWriter().Start(); }
 
+void StopPlaybackHistory() { ProcessWriter().Stop(); }
+
 void SavePlaybackHistoryAtClose() {
     ProcessWriter().Stop();
     ProcessWriter().WriteIfChanged();

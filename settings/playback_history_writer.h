@@ -58,6 +58,9 @@ private:
 void LoadPlaybackHistoryAtStart();
 // Start-up, after the load: starts "qj-history".
 void StartPlaybackHistory();
+// Stops "qj-history" when it runs, after its last pass; a later start
+// starts it again.
+void StopPlaybackHistory();
 // Shutdown: stops "qj-history" when it runs (its last pass writes what is
 // pending), then writes anything noted since. Safe to call more than once.
 void SavePlaybackHistoryAtClose();

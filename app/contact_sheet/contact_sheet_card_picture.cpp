@@ -16,7 +16,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_frame_numbering.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/gl_texture_id.h"

@@ -24,7 +24,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"

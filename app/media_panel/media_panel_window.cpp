@@ -52,7 +52,7 @@
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "playback/transport/loop_settings.h"
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"

@@ -17,6 +17,7 @@
 #include "viewer/thumbnail_textures.h"
 #include "app/timeline/track_thumbnail_strip.h"
 #include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "media/cache/texture_guard.h"
 #include "playback/track_b/track_b_loading_state.h"
 #include "media/decode/tracks/track_movie_state.h"
@@ -47,8 +48,19 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
 
 namespace {
 
+// The frames asked for alone come before the strips' pictures, as they were asked ahead of them.
+std::optional<StripPicture> TakeRowsPicture() {
+    std::optional<StripPicture> asked = TakeAskedFramePicture();
+    return asked ? asked : TakeStripPicture();
+}
+
+std::optional<StripPicture> TakeTrackBPicture() {
+    std::optional<StripPicture> asked = TakeAskedTrackBFramePicture();
+    return asked ? asked : TakeTrackBStripPicture();
+}
+
 std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
-    std::optional<StripPicture> picture = TakeStripPicture();
+    std::optional<StripPicture> picture = TakeRowsPicture();
     if (!picture) return std::nullopt;
     ReadyTimelineThumbnail ready;
     ready.row = picture->row;
@@ -66,7 +78,7 @@ std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
 }
 
 std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
-    std::optional<StripPicture> picture = TakeTrackBStripPicture();
+    std::optional<StripPicture> picture = TakeTrackBPicture();
     if (!picture) return std::nullopt;
     ReadyStripThumbnail ready;
     ready.path = std::move(picture->path);
@@ -151,8 +163,9 @@ bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts, boo
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
-    // The strip pre-generator wakes the loop too: its pictures are taken
-    // here, so one for a row nobody sees asks for no frame.
+    // The strip pre-generator and the timeline thumbnail thread wake the
+    // loop too: their pictures are taken here, so one for a row nobody sees
+    // asks for no frame.
     StripPicturesTaken strips = TakeStripPictures(facts, kLimit);
     const std::vector<HandledCard> cards = HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kLimit));
     // A wake whose pictures the tick already took (and showed) needs no frame.

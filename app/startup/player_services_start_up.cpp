@@ -1,5 +1,6 @@
 #include "app/startup/player_services_start_up.h"
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "foundation/paths.h"
 #include "media/decode/fills/intra_fill.h"
 #include "platform/path_rules.h"
@@ -50,6 +51,8 @@
 #include "playback/audio/playback_audio_device.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/timeline_thumbnail_worker.h"
+#include "settings/playback_history_writer.h"
 #include "settings/preference_store.h"
 #include "settings/previous_session.h"
 #include "settings/session_config.h"
@@ -101,19 +104,28 @@ void StartFilmThreads(PlayerServicesOwner& owner) {
     owner.film_b = StartFilmThread(FilmThreads(), kFilmTrackB, owner.pool.get());
 }
 
-// Thumbnail, contact-sheet and pre-generation workers come with their
-// subsystems; the sequence watcher is the next long-lived worker.
 // Row cards: after the decode threads, so a card can come from their frames.
 void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.row_thumbnails = std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(),
                                                                 RowCardWorkerHooks(owner.outlets.playing));
     owner.row_thumbnails->Start(RunningFlag());
     SetRowThumbnailWorker(owner.row_thumbnails.get());
+}
+
+// The frames asked for alone. Track B's asks carry the strips' generation of
+// B, so the strip pre-generator is made here, to start later in its turn.
+void StartTimelineThumbnails(PlayerServicesOwner& owner) {
     owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
                                                        owner.ram_cache.get());
-    owner.strips->Start(RunningFlag());
-    SetStripPreGenerator(owner.strips.get());
-    // Re-grades grade as the row cards and strips were graded.
+    owner.timeline_thumbnails =
+        std::make_unique<TimelineThumbnailWorker>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
+                                                  [strips = owner.strips.get()] { return strips->TrackBGeneration(); });
+    owner.timeline_thumbnails->Start(RunningFlag());
+    SetTimelineThumbnailWorker(owner.timeline_thumbnails.get());
+}
+
+// Re-grades grade as the row cards and strips were graded.
+void StartRegrades(PlayerServicesOwner& owner) {
     owner.regrade = std::make_unique<ThumbnailRegradeWorker>(
         RegradeGenerations(),
         [grade = RowCardWorkerHooks(owner.outlets.playing).grade](
@@ -121,6 +133,17 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
             std::vector<uint8_t>& out) { return grade(std::move(pixels), width, height, item, true, out); });
     owner.regrade->Start(RunningFlag());
     SetThumbnailRegradeWorker(owner.regrade.get());
+}
+
+// Its workers wait on their condition until a sheet hands them cells; each
+// plan keeps their decoders' bound current.
+void StartContactSheetWorkers() { StartContactSheetPool(ContactSheetPictureBudgetNow()); }
+
+void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
+
+void StartStripPreGeneration(PlayerServicesOwner& owner) {
+    owner.strips->Start(RunningFlag());
+    SetStripPreGenerator(owner.strips.get());
     TrackBLoadingHooks track_b;
     track_b.set_grade_input_space = [](int track, int32_t input_space) {
         ViewerDrawState& viewer = MainViewerDrawState();
@@ -130,12 +153,25 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     SetTrackBLoadingHooks(std::move(track_b));
 }
 
-void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
-
 void StartAutoSave(PlayerServicesOwner& owner) {
     AutoSaveHooks hooks = DefaultAutoSaveHooks();
     hooks.notice = ShowViewerNotice;
     owner.autosave.Start(Playlist(), RunningFlag(), std::move(hooks));
+}
+
+// The workers in kPlayerThreadStartOrder's order.
+void StartWorkerThreads(PlayerServicesOwner& owner, int32_t decode_workers) {
+    SetCurrentThreadName("qj-main");
+    StartDecodeWorkers(owner, decode_workers);
+    StartFilmThreads(owner);
+    StartRowThumbnails(owner);
+    StartTimelineThumbnails(owner);
+    StartRegrades(owner);
+    StartContactSheetWorkers();
+    StartSequenceWatcher(owner);
+    StartStripPreGeneration(owner);
+    StartPlaybackHistory();
+    StartAutoSave(owner);
 }
 
 // Without a device the player runs silent; nothing else depends on it.
@@ -272,12 +308,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
         CreateFrameMemory(owner);
         FillServices(owner);
         InstallServiceHooks(Playlist(), owner.ram_cache.get());
-        SetCurrentThreadName("qj-main");
-        StartDecodeWorkers(owner, options.decode_workers);
-        StartFilmThreads(owner);
-        StartSequenceWatcher(owner);
-        StartRowThumbnails(owner);
-        StartAutoSave(owner);
+        StartWorkerThreads(owner, options.decode_workers);
     } catch (const std::system_error& failure) {
         error = std::string("A worker thread of the player could not be started: ") + failure.what() +
                 ". Close other programs to free system resources and start the player again.";
@@ -355,6 +386,10 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetThumbnailRegradeWorker(nullptr);
     if (owner.regrade) owner.regrade->Stop();
     owner.regrade.reset();
+    // It reads the strips' generation of track B: it ends before they go.
+    SetTimelineThumbnailWorker(nullptr);
+    if (owner.timeline_thumbnails) owner.timeline_thumbnails->Stop();
+    owner.timeline_thumbnails.reset();
     SetStripPreGenerator(nullptr);
     SetTrackBLoadingHooks({});
     if (owner.strips) owner.strips->Stop();
@@ -415,6 +450,7 @@ void StopPlayerServices(PlayerServicesOwner& owner) {
     JoinSequenceWatcher(owner, kSequenceWatcherJoinLimit);
     StopRowThumbnails(owner);
     StopDecodeWorkers(owner);
+    StopPlaybackHistory();
     StopAutoSave(owner);
     CloseAudioDevice(owner);
     CloseDiskCache(owner);

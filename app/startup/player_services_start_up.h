@@ -3,12 +3,14 @@
 // threads, the sound device, the automation server, the settings, the first
 // playlist and the record every panel receives. The close takes it apart in
 // steps so that the shutdown order can interleave them with its own.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct PlayerStartOptions {
     // Opens a folder named on the command line as a drop of it does.
     std::function<void(const std::string& folder)> drop_folder;
 };
+
+// The worker threads the start-up starts, in the order it starts them: the
+// main thread takes the first name, a pool's members take its name with
+// "-N" after it, and the strips' job pool ("qj-pregen-job") comes with
+// "qj-pregen". The sound device's opener and the automation server's threads
+// start later, with what they serve.
+inline constexpr std::array<std::string_view, 13> kPlayerThreadStartOrder = {
+    "qj-main",         "qj-decode", "qj-decode-view", "qj-video-a", "qj-video-b", "qj-thumb-list", "qj-thumb-timeln",
+    "qj-thumb-regrad", "qj-csheet", "qj-seq-watch",   "qj-pregen",  "qj-history", "qj-autosave"};
 
 // Runs the start-up over the loop's state. False with a sentence when a
 // worker thread could not be started (the caller ends the launch; the
@@ -61,8 +72,10 @@ bool JoinFilmThreads(PlayerServicesOwner& owner, std::chrono::milliseconds limit
 bool JoinSequenceWatcher(PlayerServicesOwner& owner, std::chrono::milliseconds limit);
 // Wakes and joins the decode workers.
 void StopDecodeWorkers(PlayerServicesOwner& owner);
-// Withdraws the row thumbnail worker, the strip pre-generation and the movie fill and joins them.
+// Withdraws the row thumbnail, timeline thumbnail and re-grade workers, the
+// strip pre-generation and the contact sheet's pool and joins them.
 void StopRowThumbnails(PlayerServicesOwner& owner);
+// (Then StopPlaybackHistory: "qj-history" ends after its last pass.)
 // Joins "qj-autosave" and writes what is still unwritten.
 void StopAutoSave(PlayerServicesOwner& owner);
 // Stops the sound device and withdraws the published clock.

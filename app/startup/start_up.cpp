@@ -139,8 +139,7 @@ void SayWhenNoProfile() {
 
 void LoadSettingsAndLists() {
     LoadRecentLists();
-    LoadPlaybackHistoryAtStart();
-    StartPlaybackHistory();
+    LoadPlaybackHistoryAtStart();  // its writer starts with the other workers
     InstallGpuDecodePreferences();
     InstallSessionKeepingHooks();
     InstallOcioPreferenceEffects();

@@ -24,6 +24,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "ui/timeline/timeline_filmstrip.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 

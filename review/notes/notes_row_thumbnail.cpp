@@ -9,7 +9,7 @@
 #include "colour/render_snapshot.h"
 #include "platform/main_thread.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int64_t& AskedRowFrameCount() {
     return count;
 }
 
-bool QueueWithPreGenerator(TimelineThumbnailRequest&& request) {
+bool QueueOnTimelineThread(TimelineThumbnailRequest&& request) {
     return AskRowFrameThumbnail(request.row_index - kNotesRowThumbnailTarget, request.path, request.frame,
                                 request.movie != 0);
 }
@@ -70,7 +70,7 @@ uint32_t NotesRowThumbnailOf(PlaylistManager& playlist, int32_t row, int32_t fra
 }
 
 uint32_t NotesRowThumbnail(int32_t row, int32_t frame) {
-    return NotesRowThumbnailOf(Playlist(), row, frame, QueueWithPreGenerator);
+    return NotesRowThumbnailOf(Playlist(), row, frame, QueueOnTimelineThread);
 }
 
 int64_t NotesRowThumbnailRequests() { return AskedRowFrameCount(); }

@@ -25,7 +25,7 @@ int32_t NotesRowThumbnailFrame(int32_t frame, bool movie, int32_t frame_count);
 // yet; 0 for none), asking `queue` for a frame it has not asked for before.
 uint32_t NotesRowThumbnailOf(PlaylistManager& playlist, int32_t row, int32_t frame, const FrameThumbnailQueue& queue);
 
-// The same for the player's playlist, asking the strip pre-generator.
+// The same for the player's playlist, asking the timeline thumbnail thread.
 uint32_t NotesRowThumbnail(int32_t row, int32_t frame);
 
 // Frames the notes cards have asked for so far in this run.

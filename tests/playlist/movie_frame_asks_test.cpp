@@ -1,6 +1,7 @@
-// The timeline cells' asks for single frames: a movie's asks are read in one
-// pass with one decoder, each picture the one a read of its frame by number
-// gives, in the order asked; a dropped row or a stop ends the pass.
+// The timeline cells' asks for single frames, on the timeline thumbnail
+// thread: a movie's asks are read in one pass with one decoder, each picture
+// the one a read of its frame by number gives, in the order asked; a dropped
+// row or a stop ends the pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +19,8 @@
 #include "model/playlist_item.h"
 #include "playlist/movie_thumbnail_reader.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_worker.h"
-#include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/playlist/thumbnail_by_number.h"
 #include "tests/support/shared_sample.h"
@@ -66,21 +66,7 @@ protected:
         AppendSettledRow(playlist_, path, frames, movie);
     }
 
-    // Holds the row's own strip started while a pool runs, so the
-    // scheduler's walk adds none of its pictures to the cells'.
-    struct RowStripHeld {
-        RowStripHeld(const PlaylistManager& playlist, const std::string& path)
-            : key(RowStripKey(playlist.document.load(), path, 0)) {
-            claimed = ClaimPreGenerationKey(key);
-        }
-        ~RowStripHeld() {
-            if (claimed) ReleasePreGenerationKey(key);
-        }
-        std::string key;
-        bool claimed = false;
-    };
-
-    std::vector<StripPicture> TakeAll(StripPreGenerator& strips) {
+    std::vector<StripPicture> TakeAll(TimelineThumbnailWorker& strips) {
         std::vector<StripPicture> pictures;
         while (std::optional<StripPicture> picture = strips.TakePicture()) pictures.push_back(std::move(*picture));
         return pictures;
@@ -114,10 +100,10 @@ TEST_F(MovieFrameAsks, EveryCellIsTheFrameReadByNumberInTheOrderAsked) {
         ASSERT_FALSE(c.path.empty());
         playlist_.clear();
         AddRow(c.path, c.frames, true);
-        StripPreGenerator strips(playlist_, PlainHooks(playing_));
+        TimelineThumbnailWorker strips(playlist_, PlainHooks(playing_), nullptr);
         const std::vector<int32_t> asked = CellFrames(c.frames);
         for (const int32_t frame : asked) strips.AskFrame(0, c.path, frame, true);
-        while (strips.RunOneJob()) {}
+        while (strips.RunOneAsk()) {}
 
         const std::vector<StripPicture> pictures = TakeAll(strips);
         std::vector<int32_t> made;
@@ -154,10 +140,10 @@ TEST_F(MovieFrameAsks, ASequencesCellsAreItsFiles) {
         files.push_back(file.string());
     }
     AddRow(first.string(), 6, false);
-    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker strips(playlist_, PlainHooks(playing_), nullptr);
     const std::vector<int32_t> asked = {0, 2, 3, 5};
     for (const int32_t index : asked) strips.AskFrame(0, first.string(), index, false);
-    while (strips.RunOneJob()) {}
+    while (strips.RunOneAsk()) {}
     std::vector<int32_t> made;
     for (const StripPicture& picture : TakeAll(strips)) {
         made.push_back(picture.frame);
@@ -176,17 +162,15 @@ TEST_F(MovieFrameAsks, ALongGopMoviesCellsDecodeItOnce) {
     AddRow(movie, kLongGopFrames, true);
     const std::vector<int32_t> asked = CellFrames(kLongGopFrames);
 
-    StripPreGenerator on_this_thread(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker on_this_thread(playlist_, PlainHooks(playing_), nullptr);
     for (const int32_t frame : asked) on_this_thread.AskFrame(0, movie, frame, true);
-    while (on_this_thread.RunOneJob()) {}
+    while (on_this_thread.RunOneAsk()) {}
     EXPECT_EQ(TakeAll(on_this_thread).size(), asked.size());
     EXPECT_LE(on_this_thread.AskedMovieFramesDecoded(), static_cast<uint64_t>(kLongGopFrames));
 
-    // The pool's two workers: the one reading the movie takes its later asks
-    // as they come, the other leaves them.
-    const RowStripHeld held(playlist_, movie);
-    ASSERT_TRUE(held.claimed);
-    StripPreGenerator pool(playlist_, PlainHooks(playing_));
+    // The thread of its own, the asks coming while it reads: it takes the
+    // movie's later asks as they come.
+    TimelineThumbnailWorker pool(playlist_, PlainHooks(playing_), nullptr);
     pool.Start(running_);
     for (const int32_t frame : asked) pool.AskFrame(0, movie, frame, true);
     std::vector<int32_t> made;
@@ -222,9 +206,7 @@ TEST_F(MovieFrameAsks, ADroppedRowOrAStopEndsThePass) {
             held.notify_all();
             return false;
         };
-        const RowStripHeld row_strip(playlist_, movie);
-        ASSERT_TRUE(row_strip.claimed);
-        StripPreGenerator strips(playlist_, hooks);
+        TimelineThumbnailWorker strips(playlist_, hooks, nullptr);
         strips.Start(running_);
         for (const int32_t frame : asked) strips.AskFrame(0, movie, frame, true);
         {

@@ -25,6 +25,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "playlist/thumbnail_grade.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/playlist/thumbnail_by_number.h"
@@ -424,22 +425,25 @@ TEST_F(StripPreGeneratorTest, APictureWhoseColourIsNotReadyIsGradedAgainNotDropp
     EXPECT_GE(tries[2] - tries[1], 39ms);
 }
 
-TEST_F(StripPreGeneratorTest, AnAskedFrameGoesAheadOfTheStripsAndIsReadAlone) {
+TEST_F(StripPreGeneratorTest, AnAskedFrameIsReadAloneApartFromTheStrips) {
     const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
     AddRow(sequence.string(), 3, false);
     StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker asks(playlist_, PlainHooks(playing_), nullptr);
     ASSERT_TRUE(strips.QueueNextRow());
-    strips.AskFrame(0, sequence.string(), 1, false);
-    strips.AskFrame(0, (dir_.Path() / "gone.exr").string(), 1, false);  // no longer the row's clip
-    EXPECT_TRUE(strips.RunOneJob());
-    std::optional<StripPicture> picture = strips.TakePicture();
+    asks.AskFrame(0, sequence.string(), 1, false);
+    asks.AskFrame(0, (dir_.Path() / "gone.exr").string(), 1, false);  // no longer the row's clip
+    EXPECT_TRUE(asks.RunOneAsk());
+    std::optional<StripPicture> picture = asks.TakePicture();
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->row, 0);
     EXPECT_EQ(picture->frame, 1);
-    EXPECT_FALSE(strips.TakePicture().has_value()) << "one frame, not the strip";
+    EXPECT_FALSE(asks.TakePicture().has_value()) << "one frame, not the strip";
+    EXPECT_TRUE(asks.RunOneAsk());
+    EXPECT_FALSE(asks.TakePicture().has_value()) << "a frame of a clip the row no longer shows is dropped";
+    EXPECT_FALSE(asks.RunOneAsk());
+    EXPECT_FALSE(strips.TakePicture().has_value()) << "the strip is not made by the asks";
     EXPECT_TRUE(strips.RunOneJob());
-    EXPECT_FALSE(strips.TakePicture().has_value()) << "a frame of a clip the row no longer shows is dropped";
-    EXPECT_TRUE(strips.RunOneJob()) << "asked frames leave the strip to be made";
     std::vector<int32_t> frames;
     while (std::optional<StripPicture> strip = strips.TakePicture()) frames.push_back(strip->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2}));
@@ -548,9 +552,10 @@ TEST_F(StripPreGeneratorTest, TrackBsStripFollowsItsNewestClipAndStampsPathAndGe
 
     // A single cell of B asked for carries the same row.
     strips.MakeTrackBStrip("", PlaylistItem());
-    strips.AskTrackBFrame(movie, 3, true, GreyItemOf(movie));
-    ASSERT_TRUE(strips.RunOneJob());
-    std::optional<StripPicture> cell = strips.TakeTrackBPicture();
+    TimelineThumbnailWorker asks(playlist_, PlainHooks(playing_), [&strips] { return strips.TrackBGeneration(); });
+    asks.AskTrackBFrame(movie, 3, true, GreyItemOf(movie));
+    ASSERT_TRUE(asks.RunOneAsk());
+    std::optional<StripPicture> cell = asks.TakeTrackBPicture();
     ASSERT_TRUE(cell.has_value());
     EXPECT_TRUE(IsGrey(*cell));
 }

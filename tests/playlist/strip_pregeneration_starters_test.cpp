@@ -20,6 +20,7 @@
 #include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_cache.h"
 #include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -220,17 +221,17 @@ namespace {
 // An ask pushed out by newer ones, or whose row left the playlist, goes
 // unread and is handed back once, so the card that made it can ask again.
 TEST_F(StripStarters, AFrameAskDroppedUnreadIsHandedBack) {
-    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker strips(playlist_, PlainHooks(playing_), nullptr);
     for (int32_t frame = 0; frame <= static_cast<int32_t>(kFrameAskLimit); ++frame)
         strips.AskFrame(0, files_.front(), frame, false);
     using Dropped = std::vector<std::pair<std::string, int32_t>>;
     EXPECT_EQ(strips.TakeDroppedFrameAsks(), (Dropped{{files_.front(), 0}})) << "the oldest ask made room";
     EXPECT_TRUE(strips.TakeDroppedFrameAsks().empty()) << "handed back once";
 
-    StripPreGenerator after_removal(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker after_removal(playlist_, PlainHooks(playing_), nullptr);
     after_removal.AskFrame(0, files_.front(), 2, false);
     playlist_.erase(0);
-    ASSERT_TRUE(after_removal.RunOneJob());
+    ASSERT_TRUE(after_removal.RunOneAsk());
     EXPECT_EQ(after_removal.TakeDroppedFrameAsks(), (Dropped{{files_.front(), 2}}));
     EXPECT_FALSE(after_removal.TakePicture().has_value());
 }
@@ -241,11 +242,11 @@ TEST_F(StripStarters, ASingleFrameThatGivesNoPictureIsRememberedAsUnmade) {
     row.is_video = true;
     row.duration = 10;
     playlist_.AppendRowAsIs(row);
-    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    TimelineThumbnailWorker strips(playlist_, PlainHooks(playing_), nullptr);
     strips.AskFrame(1, missing, 4, true);
     strips.AskFrame(0, files_.front(), 1, false);
-    ASSERT_TRUE(strips.RunOneJob());
-    ASSERT_TRUE(strips.RunOneJob());
+    ASSERT_TRUE(strips.RunOneAsk());
+    ASSERT_TRUE(strips.RunOneAsk());
     EXPECT_TRUE(strips.FrameUnmade(missing, 4));
     EXPECT_FALSE(strips.FrameUnmade(missing, 5)) << "only the frame asked for";
     EXPECT_FALSE(strips.FrameUnmade(files_.front(), 1)) << "a frame that gave its picture";

@@ -45,6 +45,8 @@ namespace {
 
 constexpr std::size_t kMostOpenDecoders = 16;
 constexpr uint64_t kDecoderGuessBytes = 8ull << 20;  // before its first picture says more
+// How often a pool with no job list looks again of its own accord.
+constexpr std::chrono::seconds kIdlePoolLook{5};
 
 using Claim = std::tuple<int32_t, uint64_t, std::string>;
 
@@ -476,14 +478,18 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     uint64_t epoch = 0, budget = 0;
     {
         std::unique_lock lock(pool.mutex);
+        // Without a job list (no sheet open, as from the start) the pool
+        // sleeps on its condition, which a plan and the stop notify: the
+        // player keeps these threads from its start.
         if (number >= pool.active) {
-            pool.wake.wait_for(lock, std::chrono::milliseconds(500),
+            pool.wake.wait_for(lock, pool.jobs.empty() ? kIdlePoolLook : std::chrono::milliseconds(500),
                                [&] { return number < pool.active || pool.stopping; });
             if (number >= pool.active) return;
         }
         if (pool.stopping) return;
         if (!ClaimWork(pool, number, job, frame, first_in_view)) {
-            pool.wake.wait_for(lock, std::chrono::milliseconds(20));
+            // A list all claimed is looked at again soon.
+            pool.wake.wait_for(lock, pool.jobs.empty() ? kIdlePoolLook : std::chrono::milliseconds(20));
             return;
         }
         epoch = pool.epoch;

@@ -78,8 +78,10 @@ ContactSheetClaimPick PickContactSheetClaim(
     const ContactSheetJobList& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
     const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed);
 
-// Starts the workers once (processors and memory decide how many); later
-// calls do nothing. `decoder_bytes` bounds each worker's open decoders.
+// Starts the workers when none run (processors and memory decide how many),
+// as the player's start-up does; otherwise only sets `decoder_bytes`, the
+// bound of each worker's open decoders. Every plan calls it, so a host
+// without the start-up (a test, a bench) gets its workers with its first plan.
 void StartContactSheetPool(uint64_t decoder_bytes);
 // Ends the workers once their current job is done and waits for them; the
 // next start begins anew. The close calls it with the other thumbnail workers,

@@ -18,6 +18,7 @@
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
+#include "playlist/timeline_thumbnail_worker.h"
 
 class AudioDevice;
 
@@ -44,9 +45,10 @@ struct PlayerServicesOwner {
     std::thread film_b;
     std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
-    std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
-    std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
-    std::unique_ptr<ThumbnailRegradeWorker> regrade;     // "qj-thumb-regrad"
+    std::unique_ptr<RowThumbnailWorker> row_thumbnails;            // "qj-thumb-list"
+    std::unique_ptr<TimelineThumbnailWorker> timeline_thumbnails;  // "qj-thumb-timeln"
+    std::unique_ptr<StripPreGenerator> strips;                     // "qj-pregen" and its pool
+    std::unique_ptr<ThumbnailRegradeWorker> regrade;               // "qj-thumb-regrad"
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;

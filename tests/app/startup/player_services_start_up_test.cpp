@@ -5,9 +5,11 @@
 #include "app/startup/first_playlist.h"
 #include "app/windows/crash_report_offer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include "tests/support/loopback_client.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
@@ -45,6 +48,39 @@ size_t ThreadCount() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
     return count;
+}
+
+// This process's threads by id, each with its name.
+std::map<long, std::string> ThreadNamesById() {
+    std::map<long, std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name = ReadWholeFile(entry.path() / "comm");
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        names[std::stol(entry.path().filename().string())] = name;
+    }
+    return names;
+}
+
+// A pool member's name without its "-N".
+std::string PoolName(const std::string& name) {
+    const size_t dash = name.rfind('-');
+    if (dash == std::string::npos || dash + 1 == name.size()) return name;
+    const bool number = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dash) + 1, name.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    return number ? name.substr(0, dash) : name;
+}
+
+// The names of `wanted` that threads started since `before` carry, in the
+// order the threads were started (the system numbers threads upward), each once.
+std::vector<std::string> NamesInStartOrder(const std::map<long, std::string>& before,
+                                           const std::vector<std::string>& wanted) {
+    std::vector<std::string> order;
+    for (const auto& [id, name] : ThreadNamesById()) {
+        const std::string pool = PoolName(name);
+        if (before.count(id) != 0 || std::find(wanted.begin(), wanted.end(), pool) == wanted.end()) continue;
+        if (std::find(order.begin(), order.end(), pool) == order.end()) order.push_back(pool);
+    }
+    return order;
 }
 
 uint16_t FreeLoopbackPort() {
@@ -337,14 +373,61 @@ TEST_F(PlayerServicesStart, StoppingLeavesNoThreadBehind) {
     const size_t before = ThreadCount();
     PlayerServicesOwner owner;
     Start(owner);
-    // The contact sheet starts its workers with its first cells.
-    StartContactSheetPool(uint64_t{64} << 20);
     EXPECT_GT(ThreadCount(), before + 5);  // decode workers, film threads, autosave, automation, the sheet's
     StopPlayerServices(owner);
     EXPECT_EQ(ThreadCount(), before);
     EXPECT_FALSE(RunningFlag().load());
     EXPECT_EQ(FilmThreads().ram_cache.load(), nullptr);
     StopPlayerServices(owner);  // a second stop changes nothing
+}
+
+// The main thread names itself first; then every worker, a pool by its
+// members, in its place of the start-up's order.
+TEST_F(PlayerServicesStart, TheWorkerThreadsStartInTheirOrder) {
+    const std::map<long, std::string> before = ThreadNamesById();
+    PlayerServicesOwner owner;
+    Start(owner);
+    EXPECT_EQ(CurrentThreadName(), kPlayerThreadStartOrder.front());
+    const std::vector<std::string> workers(kPlayerThreadStartOrder.begin() + 1, kPlayerThreadStartOrder.end());
+    // A thread takes its name once it runs: the list is whole once each has.
+    std::vector<std::string> started = NamesInStartOrder(before, workers);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         started.size() < workers.size() && std::chrono::steady_clock::now() < until;
+         started = NamesInStartOrder(before, workers))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(started, workers);
+    StopPlayerServices(owner);
+    for (const std::string& name : {"qj-thumb-timeln", "qj-history"})
+        EXPECT_TRUE(ThreadsNamedLeave(name)) << name << " is joined by the stop";
+}
+
+// The thumbnail thread of the frames asked for alone and the contact sheet's
+// workers start with the player and wait for work on their condition: a few
+// looks at the stop flag a thread, where a poll of an empty list makes
+// dozens, and every idle player keeps these threads.
+TEST_F(PlayerServicesStart, TheThumbnailAndContactSheetWorkersSleepUntilWorkComes) {
+    PlayerServicesOwner owner;
+    Start(owner);
+    for (const std::string pool : {"qj-thumb-timeln", "qj-csheet"}) {
+        std::vector<std::string> members;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             members.empty() && std::chrono::steady_clock::now() < until;) {
+            for (const auto& [id, name] : ThreadNamesById())
+                if (PoolName(name) == pool && std::find(members.begin(), members.end(), name) == members.end())
+                    members.push_back(name);
+            if (members.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(members.empty()) << pool << " runs from the start";
+        const auto wakes = [&members] {
+            long sum = 0;
+            for (const std::string& name : members) sum += WakesOfThreadsNamed(name);
+            return sum;
+        };
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long before = wakes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_LE(wakes() - before, 4L * static_cast<long>(members.size())) << pool;
+    }
 }
 
 std::string ProfileFolder() {
