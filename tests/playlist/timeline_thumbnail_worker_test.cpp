@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/row_walks_hold.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
@@ -93,6 +94,35 @@ TEST_F(TimelineThumbnailThread, AnAskIsServedWhileThePoolIsBusyWithStrips) {
     EXPECT_EQ(picture->row, 2);
     EXPECT_EQ(picture->frame, 1);
     EXPECT_EQ(served_by, "qj-thumb-timeln");
+}
+
+// While the row on screen waits for its first picture, a panel's ask waits
+// for it too (the processors go to that picture first); it is made once the
+// picture is up.
+TEST_F(TimelineThumbnailThread, AnAskWaitsWhileTheRowOnScreenWaitsForItsFirstPicture) {
+    const std::string movie = testsupport::SharedSample(
+        "asked_during_load.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24",
+                                                            "-frames:v", "24", "-c:v", "libx264", "-pix_fmt",
+                                                            "yuv420p", testsupport::kSampleOut}));
+    ASSERT_FALSE(movie.empty());
+    AppendSettledRow(playlist_, movie, 24, true);
+    TimelineThumbnailWorker asks(playlist_, PlainHooks(playing_), [] { return int64_t{0}; });
+    HoldRowWalks(true, false);
+    asks.Start(running_);
+    asks.AskFrame(0, movie, 1, true);
+    const auto take = [&asks](std::chrono::milliseconds within) {
+        std::optional<StripPicture> picture;
+        for (auto until = std::chrono::steady_clock::now() + within;
+             !picture && std::chrono::steady_clock::now() < until;)
+            if (!(picture = asks.TakePicture())) std::this_thread::sleep_for(2ms);
+        return picture;
+    };
+    EXPECT_FALSE(take(300ms).has_value()) << "made before the row on screen showed its picture";
+    HoldRowWalks(false, false);
+    const std::optional<StripPicture> picture = take(20s);
+    asks.Stop();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->frame, 1);
 }
 
 }  // namespace
