@@ -180,8 +180,10 @@ void DrawContactSheetWaitingDots(ImDrawList* draw, const ContactSheetRect& r, fl
     // A card out of view draws into a list nobody renders, clipped as the
     // view is: its dots, a dozen triangles each, were most of what a long
     // sheet's first frame filled (and allocated) for the cards it does not show.
-    const ImVec2 clip_min = draw->GetClipRectMin(), clip_max = draw->GetClipRectMax();
-    if (r.x1 <= clip_min.x || r.x0 >= clip_max.x || r.y1 <= clip_min.y || r.y0 >= clip_max.y) return;
+    if (!draw->_ClipRectStack.empty()) {
+        const ImVec2 clip_min = draw->GetClipRectMin(), clip_max = draw->GetClipRectMax();
+        if (r.x1 <= clip_min.x || r.x0 >= clip_max.x || r.y1 <= clip_min.y || r.y0 >= clip_max.y) return;
+    }
     const float s = z > 0.0f ? std::clamp(z, 0.5f, 2.0f) : 1.0f;
     float spacing = 9.0f * s, radius = 2.5f * s;
     const float w = r.x1 - r.x0, h = r.y1 - r.y0;
