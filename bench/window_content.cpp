@@ -8,23 +8,30 @@
 // comes back. The player is paused and left alone before each opening (the
 // answers the bench asked for no longer written each turn); the
 // screen is then read straight from the X server, so nothing but the opening
-// wakes the player. A window has settled at the last change of the screen
-// before it stays still for 1.5 s; its content is checked in "status" after
-// that, so the asking cannot draw it.
-// Goal: settled within 0.35 s at 1,000 rows. DOVRANE_BENCH_BEFORE names a
-// second build of the player, measured in turn with this one in the same
-// run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row counts, comma-separated
-// ("10,1000" unless set; the ratio of each to the first is printed) and
+// wakes the player. Each window gets two figures: its first frame (the first
+// change of the screen after the click) and its settle (the last change
+// before the screen stays still for 1.5 s); the contact sheet's two get a
+// third, its cards' pictures filled in (the last change that touched a
+// card's picture on screen, as "status" lays the cards out afterwards: the
+// cells' exact pictures replacing what the first frame drew from what was
+// ready). Its content is checked in "status" after that, so the asking
+// cannot draw it.
+// Goal: the first frame within 0.35 s at 10 and at 1,000 rows.
+// DOVRANE_BENCH_BEFORE names a second build of the player, measured in turn
+// with this one in the same run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row
+// counts, comma-separated ("10,1000" unless set; the ratio of each one's
+// first frame to the first count's is printed) and
 // DOVRANE_BENCH_WINDOW_ROUNDS the rounds (3 unless set);
 // DOVRANE_BENCH_WINDOW_ONLY, when set, times only the windows whose names
 // hold one of its comma-separated parts (e.g. "Online Review,Chat"), so a
 // few windows can be measured again without the rest;
-// DOVRANE_BENCH_WINDOW_TRACE, when set, writes the monotonic clock before
-// each timed click (to cut a profile to the opening) and the time and rectangle of
-// every change of the screen after a timed click to stderr (and, when it
-// names a folder, each changed screen there as a PPM picture), to tell
-// what keeps changing, and the interface build of a settled window's frames
-// (drawn by pointer moves over it).
+// DOVRANE_BENCH_WINDOW_TRACE, when set, writes to stderr the monotonic clock
+// at each timed click (to cut a profile, perf record -k CLOCK_MONOTONIC, to
+// the opening), the time and rectangle of every change of the screen after
+// it, the frames the player presented after it (its own steady-clock times)
+// and the interface build of a settled window's frames (drawn by pointer
+// moves over it); when it names a folder, each changed screen is written
+// there as a PPM picture and each player's log beside them.
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
 #include <sys/wait.h>
@@ -34,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -75,10 +83,13 @@ struct QuietRect {
 QuietRect gQuiet;
 constexpr int kConsoleInputLine = 64;  // the input line and its margin at the console's foot
 
-// The screen as the measure reads it: its checksum and, while changes are
-// traced, its pixels (to tell where each change lay).
+// The screen as the measure reads it: a checksum of each tile of it (to tell
+// which parts a change touched: the contact sheet's pictures filling in are
+// timed apart from the rest) and, while changes are traced, its pixels.
+constexpr int kTile = 32, kTilesX = 1280 / kTile, kTilesY = (720 + kTile - 1) / kTile;
 struct Screen {
     uint64_t hash = 0;
+    std::vector<uint64_t> tiles;
     std::vector<uint32_t> pixels;
 };
 bool gTrace = false;       // DOVRANE_BENCH_WINDOW_TRACE set: each change's time and place on stderr
@@ -86,23 +97,37 @@ std::string gTraceFolder;  // and, when it names a folder, each changed screen w
 std::string gTraceName;    // the timed window and row count, for the screens' file names
 int gTraceCount = 0;
 
+// A pixel of the image as one word (the X server's 24-bit depth keeps four bytes a pixel).
+uint32_t PixelAt(const unsigned char* row, int x, int bytes_per_pixel) {
+    uint32_t pixel = 0;
+    if (bytes_per_pixel == 4) std::memcpy(&pixel, row + 4 * x, 4);
+    else
+        for (int b = 0; b < bytes_per_pixel; ++b) pixel |= uint32_t{row[x * bytes_per_pixel + b]} << (8 * b);
+    return pixel;
+}
+
+// Hashed a pixel at a time: under load the bench's own reading shares the
+// processors with the player, and a slower read sees each change later.
 Screen Grab(Display* display) {
     Screen screen;
     XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 720, AllPlanes, ZPixmap);
     if (image == nullptr) return screen;
-    uint64_t hash = 1469598103934665603ull;
     const int bytes_per_pixel = image->bits_per_pixel / 8;
     if (gTrace) screen.pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
+    screen.tiles.assign(static_cast<std::size_t>(kTilesX) * kTilesY, 1469598103934665603ull);
     for (int y = 0; y < image->height; ++y) {
         const unsigned char* row = reinterpret_cast<unsigned char*>(image->data) + y * image->bytes_per_line;
-        const int skip = y >= kFootY0 ? kFootX1 * bytes_per_pixel : 0;
-        for (int i = skip; i < image->width * bytes_per_pixel; ++i)
-            if (!gQuiet.Holds(i / bytes_per_pixel, y)) {
-                hash = (hash ^ row[i]) * 1099511628211ull;
-                if (gTrace)
-                    screen.pixels[y * image->width + i / bytes_per_pixel] += row[i] << (8 * (i % bytes_per_pixel));
-            }
+        uint64_t* tiles = &screen.tiles[static_cast<std::size_t>(y / kTile) * kTilesX];
+        for (int x = y >= kFootY0 ? kFootX1 : 0; x < image->width; ++x) {
+            if (gQuiet.Holds(x, y)) continue;
+            const uint32_t pixel = PixelAt(row, x, bytes_per_pixel);
+            uint64_t& tile = tiles[x / kTile];
+            tile = (tile ^ pixel) * 1099511628211ull;
+            if (gTrace) screen.pixels[static_cast<std::size_t>(y) * image->width + x] = pixel;
+        }
     }
+    uint64_t hash = 1469598103934665603ull;
+    for (const uint64_t tile : screen.tiles) hash = (hash ^ tile) * 1099511628211ull;
     screen.hash = hash;
     XDestroyImage(image);
     return screen;
@@ -148,24 +173,44 @@ json AnswerOf(benchplayer::LineClient& client, const json& command) {
 
 json StatusOf(benchplayer::LineClient& client) { return AnswerOf(client, {{"cmd", "status"}}); }
 
+// One change of the screen after a timed click: when, and the tiles it touched.
+struct Change {
+    double at = 0.0;
+    std::vector<int> tiles;
+};
+
 struct Settling {
-    double first = -1.0;    // seconds to the first change of the screen
+    WcClock::time_point click;
+    double first = -1.0;    // seconds to the first change of the screen: the window's first frame
     double settled = -1.0;  // seconds to the last change before it stayed still
+    std::vector<Change> changes;
 };
 
 double Since(WcClock::time_point start) { return std::chrono::duration<double>(WcClock::now() - start).count(); }
 
+std::vector<int> ChangedTiles(const Screen& before, const Screen& after) {
+    std::vector<int> changed;
+    if (before.tiles.size() != after.tiles.size()) return changed;
+    for (std::size_t t = 0; t < after.tiles.size(); ++t)
+        if (before.tiles[t] != after.tiles[t]) changed.push_back(static_cast<int>(t));
+    return changed;
+}
+
 // Waits until the screen stays still for kStill; the time of its last change.
-double WaitStill(Display* display, WcClock::time_point start, Screen& screen, double* first) {
+// With `timed`, each change is kept there (and traced when asked).
+double WaitStill(Display* display, WcClock::time_point start, Screen& screen, Settling* timed) {
     double last_change = -1.0;
     auto still_since = WcClock::now();
     while (WcClock::now() - still_since < kStill && WcClock::now() - start < kGiveUp) {
         Screen now = Grab(display);
         if (now.hash == screen.hash) continue;
         last_change = Since(start);
-        if (gTrace && first != nullptr) TraceChange(last_change, screen, now);
+        if (timed != nullptr) {
+            if (gTrace) TraceChange(last_change, screen, now);
+            timed->changes.push_back({last_change, ChangedTiles(screen, now)});
+            if (timed->first < 0.0) timed->first = last_change;
+        }
         screen = std::move(now);
-        if (first != nullptr && *first < 0.0) *first = last_change;
         still_since = WcClock::now();
     }
     return last_change;
@@ -174,11 +219,86 @@ double WaitStill(Display* display, WcClock::time_point start, Screen& screen, do
 Settling Open(Display* display, const std::function<void()>& open) {
     std::this_thread::sleep_for(kFallAsleep);
     Screen screen = Grab(display);
-    const auto start = WcClock::now();
-    open();
     Settling result;
-    result.settled = WaitStill(display, start, screen, &result.first);
+    result.click = WcClock::now();
+    if (gTrace)
+        std::fprintf(stderr, "  monotonic clock %.3f s at the click\n",
+                     std::chrono::duration<double>(result.click.time_since_epoch()).count());
+    // The click is sent from a thread of its own: xdotool takes a tenth of a
+    // second and more under load (its start, and its wait before it moves the
+    // pointer aside), and a window drawn meanwhile would only be seen after it.
+    std::thread clicking(open);
+    result.settled = WaitStill(display, result.click, screen, &result);
+    clicking.join();
     return result;
+}
+
+// A rectangle of the screen as "status" gives it: [x0, y0, x1, y1].
+struct ScreenRect {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+bool ReadRect(const json& value, ScreenRect& rect) {
+    if (!value.is_array() || value.size() != 4) return false;
+    for (const json& v : value)
+        if (!v.is_number()) return false;
+    rect = {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(), value[3].get<double>()};
+    return rect.x1 > rect.x0 && rect.y1 > rect.y0;
+}
+
+// The tiles under the pictures of the contact sheet's cards on screen (in
+// the host's region), as "status" lays them out once the window has settled.
+std::vector<bool> CardPictureTiles(benchplayer::LineClient& client) {
+    std::vector<bool> marked(static_cast<std::size_t>(kTilesX) * kTilesY, false);
+    const json sheet = StatusOf(client).value("contact_sheet_ui", json::object());
+    ScreenRect host;
+    const json grid = sheet.value("grid", json());
+    const json layout = sheet.value("layout", json());
+    if (!(grid.is_object() && ReadRect(grid.value("rect", json()), host)) &&
+        !(layout.is_object() && ReadRect(layout.value("rect", json()), host)))
+        return marked;
+    for (const json& card : sheet.value("cards", json::array())) {
+        ScreenRect picture;
+        if (!ReadRect(card.value("picture", json()), picture)) continue;
+        const int x0 = std::max(0, static_cast<int>(std::max(picture.x0, host.x0)));
+        const int y0 = std::max(0, static_cast<int>(std::max(picture.y0, host.y0)));
+        const int x1 = std::min(1279, static_cast<int>(std::min(picture.x1, host.x1)) - 1);
+        const int y1 = std::min(719, static_cast<int>(std::min(picture.y1, host.y1)) - 1);
+        for (int ty = y0 / kTile; x1 >= x0 && ty <= y1 / kTile; ++ty)
+            for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx)
+                marked[static_cast<std::size_t>(ty) * kTilesX + tx] = true;
+    }
+    return marked;
+}
+
+// Seconds from the click to the last change that touched a card's picture
+// (the cells' exact pictures replacing the stand-ins of the first frame);
+// the first frame's when none came after it.
+double FilledIn(const Settling& s, const std::vector<bool>& pictures) {
+    double filled = s.first;
+    for (const Change& change : s.changes)
+        if (std::any_of(change.tiles.begin(), change.tiles.end(),
+                        [&](int t) { return pictures[static_cast<std::size_t>(t)]; }))
+            filled = std::max(filled, change.at);
+    return filled;
+}
+
+// Traced: the frames the player presented from the click on (the steady
+// clock the bench shares) and the frames its last click took, to tell a
+// frame drawn late from one drawn on time but shown late.
+void TracePresentedFrames(benchplayer::LineClient& client, const Settling& s) {
+    const json redraw = StatusOf(client).value("redraw", json::object());
+    const double click = std::chrono::duration<double>(s.click.time_since_epoch()).count();
+    std::string times;
+    for (const json& at : redraw.value("presented_s", json::array()))
+        if (at.is_number() && at.get<double>() >= click) {
+            char text[16];
+            std::snprintf(text, sizeof text, " %.3f", at.get<double>() - click);
+            times += text;
+        }
+    std::fprintf(stderr, "   frames presented after the click at:%s s\n", times.empty() ? " none" : times.c_str());
+    const json clicks = redraw.value("clicks", json::array());
+    if (!clicks.empty()) std::fprintf(stderr, "   last click: %s\n", clicks.back().dump().c_str());
 }
 
 void Rest(Display* display) {
@@ -269,6 +389,7 @@ struct Window {
     std::function<bool(benchplayer::LineClient&)> shown;
     std::function<void(benchplayer::LineClient&)> open;   // without a menu entry: the timed opening
     std::function<void(benchplayer::LineClient&)> close;  // empty: the menu entry closes it again
+    bool pictures = false;  // the contact sheet: its cards' pictures' filling in is timed too
 };
 
 void OpenExportFromFileMenu(benchplayer::LineClient& client) {
@@ -426,8 +547,10 @@ std::vector<Window> Windows() {
     windows[2].before = [](Display*, benchplayer::LineClient& c) {
         AnswerOf(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
     };
-    for (Window& window : windows)
+    for (Window& window : windows) {
         if (window.entry != nullptr && std::string(window.entry) == "Console") window.before = FindConsoleInputLine;
+        window.pictures = std::string(window.name).find("Contact Sheet") != std::string::npos;
+    }
     Window inspector{"inspector (F1)",
                      nullptr,
                      nullptr,
@@ -468,7 +591,7 @@ std::vector<Window> Windows() {
 }
 
 struct Figures {
-    std::vector<double> first, settled;
+    std::vector<double> first, settled, filled;
     int shown = 0, tries = 0;
 };
 
@@ -513,10 +636,7 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
         return;
     }
     if (gTrace) {
-        // The monotonic clock's reading lets a profile taken with that clock
-        // (perf record -k CLOCK_MONOTONIC) be cut to the opening.
-        const double clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        std::fprintf(stderr, "%s at %d rows (monotonic clock %.3f s before the click):\n", window.name, gRows, clock);
+        std::fprintf(stderr, "%s at %d rows:\n", window.name, gRows);
         gTraceName = std::to_string(gRows) + "-" + window.name;
         std::replace_if(
             gTraceName.begin(), gTraceName.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
@@ -530,9 +650,13 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
     });
     figures.first.push_back(s.first);
     figures.settled.push_back(s.settled);
+    if (window.pictures) figures.filled.push_back(FilledIn(s, CardPictureTiles(client)));
     ++figures.tries;
     if (window.shown(client)) ++figures.shown;
-    if (gTrace) TraceFrameBuilds(client);
+    if (gTrace) {
+        TracePresentedFrames(client, s);
+        TraceFrameBuilds(client);
+    }
     Rest(display);
     if (window.close) window.close(client);
     else if (!shown_before)
@@ -568,23 +692,43 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     for (std::size_t w = 0; w < windows.size(); ++w) MeasureWindow(display, client, windows[w], figures[w]);
     AnswerOf(client, {{"cmd", "quit"}});
     waitpid(benchplayer::gPlayer, nullptr, 0);
+    if (!gTraceFolder.empty()) {
+        static int players = 0;
+        std::error_code ignored;
+        benchplayer::fs::copy_file(
+            home / "player.log",
+            gTraceFolder + "/player-" + std::to_string(++players) + "-" + std::to_string(gRows) + "-rows.log",
+            benchplayer::fs::copy_options::overwrite_existing, ignored);
+    }
     return true;
 }
 
+// A median and its spread: "0.24 s (0.20 to 0.30)".
+std::string Figure(const std::vector<double>& values) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.2f s (", Median(values, -1.0));
+    return text + Spread(values) + ")";
+}
+
+// Per window: the first frame (the goal's figure), the settle and, for the
+// contact sheet, its cards' pictures filled in; with fewer rows measured
+// first, the first frame's ratio to theirs.
 void Report(const char* build, int rows, const std::vector<Figures>& figures, const std::vector<Figures>* fewer,
             int fewer_rows) {
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
-        const double settled = Median(figures[w].settled, -1.0);
-        std::printf("%-6s %4d rows  %-30s first change %5.2f s, settled %5.2f s (%s), content %d/%d", build, rows,
-                    windows[w].name, Median(figures[w].first, -1.0), settled, Spread(figures[w].settled).c_str(),
-                    figures[w].shown, figures[w].tries);
+        const Figures& f = figures[w];
+        const double first = Median(f.first, -1.0);
+        std::printf("%-6s %4d rows  %-30s first frame %s, settled %s", build, rows, windows[w].name,
+                    Figure(f.first).c_str(), Figure(f.settled).c_str());
+        if (!f.filled.empty()) std::printf(", pictures filled in %s", Figure(f.filled).c_str());
+        std::printf(", content %d/%d", f.shown, f.tries);
         if (fewer != nullptr) {
-            const double base = Median((*fewer)[w].settled, -1.0);
-            std::printf(", %.2fx the %d rows' %.2f s", base > 0.0 ? settled / base : 0.0, fewer_rows, base);
+            const double base = Median((*fewer)[w].first, -1.0);
+            std::printf(", first frame %.2fx the %d rows' %.2f s", base > 0.0 ? first / base : 0.0, fewer_rows, base);
         }
-        std::printf(" (goal settled <= %.2f s: %s)\n", kGoalSeconds,
-                    settled >= 0.0 && settled <= kGoalSeconds ? "met" : "NOT met");
+        std::printf(" (goal first frame <= %.2f s: %s)\n", kGoalSeconds,
+                    first >= 0.0 && first <= kGoalSeconds ? "met" : "NOT met");
     }
 }
 

@@ -117,10 +117,30 @@ std::string ScopesClipLabel(const ScopeResults* results, bool white) {
 
 int32_t ScopesInterfaceFrame() { return ImGui::GetFrameCount(); }
 
-void SetScopesOpen(bool open, int32_t playhead) {
+namespace {
+
+// The window's opening or closing is saved once the frame that shows it is
+// up: a save rewrites the whole settings file (every row of the playlist)
+// and waits for the disk, and the rows' thumbnail files it hands on hold the
+// playlist's lock while they are copied; the frame waited on both.
+bool g_save_once_shown = false;
+
+void NoteOpenChanged(ScopesPanelState& scopes, bool open) {
+    scopes.open = open;
+    g_save_once_shown = true;
+}
+
+}  // namespace
+
+void SetScopesOpen(bool open) {
     ScopesPanelState& scopes = InterfaceState().scopes;
     if (scopes.open == open) return;
-    scopes.open = open;
+    NoteOpenChanged(scopes, open);
+}
+
+void SaveScopesOpenOnceShown(int32_t playhead, bool frame_shown) {
+    if (!g_save_once_shown || !frame_shown) return;
+    g_save_once_shown = false;
     SaveSessionConfig(playhead);
 }
 
@@ -182,10 +202,7 @@ void DrawScopesWindow(const ScopesWindowFacts& facts) {
             }
         }
         ImGui::End();
-        if (!open && scopes.open) {
-            scopes.open = false;
-            SaveSessionConfig(facts.playhead);
-        }
+        if (!open && scopes.open) NoteOpenChanged(scopes, false);
     }
     const bool block_drawn = g_block_metrics.plot_height > 0.0f && g_block_metrics.frame >= ScopesInterfaceFrame() - 1;
     SetScopesEnabled(engine, contents_drawn || block_drawn, ScopeMaskOfKind(scopes.kind));

@@ -33,8 +33,13 @@ struct ScopesBlockMetrics {
     float plot_height = 0.0f;  // 0 while folded
 };
 
-// When it differs from the setting: stores it and saves at once.
-void SetScopesOpen(bool open, int32_t playhead);
+// Opens or closes the window; the settings keep the choice once a frame
+// showing it is up: SaveScopesOpenOnceShown, after each frame's present,
+// saves when `frame_shown` (the frame was drawn, or equals the screen) and a
+// choice waits. The frame of the choice itself, which still shows the closing
+// menu, is left undrawn; the save waits for the one after it.
+void SetScopesOpen(bool open);
+void SaveScopesOpenOnceShown(int32_t playhead, bool frame_shown);
 
 struct ScopesWindowFacts {
     int32_t playhead = 0;

@@ -174,7 +174,16 @@ void DrawHatching(ImDrawList* draw, const ContactSheetRect& slot) {
     draw->PopClipRect();
 }
 
-void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
+}  // namespace
+
+void DrawContactSheetWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
+    // A card out of view draws into a list nobody renders, clipped as the
+    // view is: its dots, a dozen triangles each, were most of what a long
+    // sheet's first frame filled (and allocated) for the cards it does not show.
+    if (!draw->_ClipRectStack.empty()) {
+        const ImVec2 clip_min = draw->GetClipRectMin(), clip_max = draw->GetClipRectMax();
+        if (r.x1 <= clip_min.x || r.x0 >= clip_max.x || r.y1 <= clip_min.y || r.y0 >= clip_max.y) return;
+    }
     const float s = z > 0.0f ? std::clamp(z, 0.5f, 2.0f) : 1.0f;
     float spacing = 9.0f * s, radius = 2.5f * s;
     const float w = r.x1 - r.x0, h = r.y1 - r.y0;
@@ -188,6 +197,8 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
     for (const float dx : {-spacing, 0.0f, spacing})
         draw->AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, colour, 12);
 }
+
+namespace {
 
 void DrawTexture(ImDrawList* draw, uint32_t texture, const ContactSheetCardRects& rects) {
     draw->AddImage(GlTextureId(texture), CardMin(rects.picture), CardMax(rects.picture));
@@ -217,7 +228,7 @@ CardPictureShown DrawStripPicture(const CardPictureContext& c, const AskedRow& a
         out.mark = "UNREADABLE";
     } else if (!exact && !out.scrubbing && texture == c.poster && out.frame != middle) {
         draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
-        DrawWaitingDots(draw, slot, MarkZoom(slot));
+        DrawContactSheetWaitingDots(draw, slot, MarkZoom(slot));
     }
     if (out.scrubbing && asked.count >= 1) DrawScrubLine(draw, slot, out.frame, asked.count);
     out.shown = exact ? out.frame : -1;
@@ -286,7 +297,7 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
                 DrawTexture(draw, asked.stand_in, c.rects);
                 draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
             }
-            DrawWaitingDots(draw, slot, MarkZoom(slot));
+            DrawContactSheetWaitingDots(draw, slot, MarkZoom(slot));
             break;
         case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
         case kCardMissing:

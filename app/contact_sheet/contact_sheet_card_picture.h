@@ -55,3 +55,7 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& context);
 // In the synced mode: the card's cell asked for its picture as the draw asks,
 // ahead of the draw, so that the pool can make it before the card is drawn.
 void AskContactSheetCardPicture(const CardPictureContext& context);
+
+// The dots over a card still waiting for its picture; nothing where the
+// list's clip leaves the slot out.
+void DrawContactSheetWaitingDots(ImDrawList* draw, const ContactSheetRect& slot, float zoom);

@@ -228,7 +228,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kWhatsNew: OpenWhatsNewWindow(); break;
         case MenuAction::kThirdPartyNotices: OpenThirdPartyNoticesWindow(); break;
         case MenuAction::kAbout: OpenAboutWindow(); break;
-        case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
+        case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open); break;
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;

@@ -414,6 +414,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkStage6(glfwGetTime());
     const FrameEndFacts end = FrameEndFactsOf(loop);
     PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
+    SaveScopesOpenOnceShown(state.current_frame, state.wait.outdated_left_undrawn == 0);
     // The scopes' copy is readied for the frame that will open them in a
     // turn only the loop's own safety wake began, a picture shown and no
     // input for a while: no picture, input or script waits on that turn.
