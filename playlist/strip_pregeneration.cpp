@@ -27,7 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kScheduleEvery = 2s;
-constexpr auto kPlayingPause = 100ms;
 constexpr auto kAfterMovieFrame = 30ms;
 constexpr float kSequenceStripScale = 0.1f;
 constexpr int32_t kSequenceStripShare = 200;
@@ -37,8 +36,6 @@ constexpr auto kSequenceHeadStart = 800ms;
 constexpr float kFullScaleFloor = 0.999f;
 constexpr auto kDecodeBusyPause = 40ms;
 constexpr auto kBetweenSequencePictures = 1ms;
-constexpr auto kGradeRetryPause = 40ms;
-constexpr auto kGradeRetryLimit = 30s;
 
 std::mutex& InstalledGeneratorMutex() {
     static std::mutex mutex;
@@ -290,7 +287,7 @@ int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, Playli
     {
         std::lock_guard lock(mutex_);
         generation = ++track_b_generation_;
-        track_b_pictures_.clear();
+        outbox_.ClearTrackB();
         // Only the newest of B's clips waits; an older one still queued is dropped.
         const auto older = std::stable_partition(jobs_.begin(), jobs_.end(),
                                                  [](const Job& job) { return job.track_b_generation == 0; });
@@ -310,14 +307,8 @@ int64_t StripPreGenerator::TrackBGeneration() const {
 }
 
 std::optional<StripPicture> StripPreGenerator::TakeTrackBPicture() {
-    std::optional<StripPicture> picture;
-    {
-        std::lock_guard lock(mutex_);
-        if (track_b_pictures_.empty()) return std::nullopt;
-        picture = std::move(track_b_pictures_.front());
-        track_b_pictures_.pop_front();
-    }
-    wake_.notify_all();
+    std::optional<StripPicture> picture = outbox_.TakeTrackBPicture();
+    if (picture) wake_.notify_all();  // a maker held by a full outbox goes on
     return picture;
 }
 
@@ -336,25 +327,11 @@ bool StripPreGenerator::Wanted(const Job& job) const {
 
 bool StripPreGenerator::Pause() {
     while (!stopping_) {
-        // Playback and the first picture of the row on screen go first.
-        const bool playing = (hooks_.playing && hooks_.playing()) || RowWalksHeld(RowWalk::kPictures);
-        {
-            std::unique_lock lock(mutex_);
-            if (!playing && pictures_.size() < kStripResultLimit && track_b_pictures_.size() < kStripResultLimit)
-                return true;
-            wake_.wait_for(lock, kPlayingPause, [this] { return stopping_.load(); });
-        }
+        if (StripMakingMayGoOn(hooks_, outbox_)) return true;
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, kStripMakingPause, [this] { return stopping_.load(); });
     }
     return false;
-}
-
-bool GradeStripPicture(const RowThumbnailHooks& hooks, const PlaylistItem& item, bool of_row, FloatThumbnail picture,
-                       StripPicture& out) {
-    out.grade = item.grading;
-    out.kept_pixels = picture.rgba;
-    out.kept_width = out.width = picture.width;
-    out.kept_height = out.height = picture.height;
-    return hooks.grade && hooks.grade(std::move(picture.rgba), out.width, out.height, item, of_row, out.pixels);
 }
 
 bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail picture) {
@@ -371,35 +348,20 @@ bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail
     out.generation = job.track_b_generation;
     out.exact = !job.movie;
     if (!GradeStripPicture(hooks_, item, !track_b, std::move(picture), out)) return false;
-    size_t count = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (track_b && job.track_b_generation != track_b_generation_) return true;  // B moved on meanwhile
-        std::deque<StripPicture>& queue = track_b ? track_b_pictures_ : pictures_;
-        queue.push_back(std::move(out));
-        count = queue.size();
-    }
-    if (count % 8 == 1) RequestMainLoopWake(WakeReason::Thumbnail);
+    if (track_b && job.track_b_generation != TrackBGeneration()) return true;  // B moved on meanwhile
+    outbox_.Push(std::move(out));
     return true;
 }
 
-// The picture already read is graded again rather than read again: a clip
-// whose colour waits on its file's metadata costs no reads meanwhile.
 bool StripPreGenerator::PublishWhenGraded(const Job& job, int32_t frame, FloatThumbnail picture) {
-    const auto give_up_at = std::chrono::steady_clock::now() + kGradeRetryLimit;
-    while (!TryPublish(job, frame, picture)) {
-        if (std::chrono::steady_clock::now() >= give_up_at) {
-            WriteDebugLog("[Thumbs] pre-generation stopped at frame " + std::to_string(frame) +
-                          ": the colour was not ready after 30 s: " + job.path);
-            return false;
-        }
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kGradeRetryPause, [this] { return stopping_.load(); });
-        }
-        if (stopping_ || !Wanted(job)) return false;
-    }
-    return true;
+    return ::PublishWhenGraded([&] { return TryPublish(job, frame, picture); },
+                               [&] { return !stopping_ && Wanted(job); },
+                               [this](std::chrono::milliseconds pause) {
+                                   std::unique_lock lock(mutex_);
+                                   wake_.wait_for(lock, pause, [this] { return stopping_.load(); });
+                               },
+                               "[Thumbs] pre-generation stopped at frame " + std::to_string(frame) +
+                                   ": the colour was not ready after 30 s: " + job.path);
 }
 
 // Both makers answer false only when the job was called off; a clip that
@@ -483,14 +445,8 @@ FloatThumbnail StripPreGenerator::SequencePicture(const Job& job, const std::str
 }
 
 std::optional<StripPicture> StripPreGenerator::TakePicture() {
-    std::optional<StripPicture> picture;
-    {
-        std::lock_guard lock(mutex_);
-        if (pictures_.empty()) return std::nullopt;
-        picture = std::move(pictures_.front());
-        pictures_.pop_front();
-    }
-    wake_.notify_all();
+    std::optional<StripPicture> picture = outbox_.TakeRowPicture();
+    if (picture) wake_.notify_all();  // a maker held by a full outbox goes on
     return picture;
 }
 

@@ -34,13 +34,13 @@
 #include "platform/worker_pool.h"
 #include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_worker.h"
+#include "playlist/strip_picture_outbox.h"
 
 class PlaylistManager;
 class RAMCache;
 struct PlaylistItem;
 
 inline constexpr int32_t kStripWorkers = 2;
-inline constexpr size_t kStripResultLimit = 64;  // a job waits while this many are untaken
 // Single frames asked for and not yet read; beyond this the oldest is dropped.
 inline constexpr size_t kFrameAskLimit = 256;
 // The scheduler starts no unseen row while the rows' kept pictures leave less
@@ -65,30 +65,6 @@ int64_t CardBytesStillToCome(const PlaylistManager& playlist);
 std::vector<int32_t> MovieStripFrames(int32_t frames);
 // The file indices of a sequence of `files` files a strip shows.
 std::vector<int32_t> SequenceStripFrames(int32_t files);
-
-// One finished strip picture, or one asked for alone.
-struct StripPicture {
-    int32_t row = -1;
-    std::string path;  // the row's path when the job began
-    int32_t layer = 0;
-    int32_t frame = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> pixels;     // graded RGBA8
-    std::vector<float> kept_pixels;  // ungraded RGBA float, 160 wide
-    int32_t kept_width = 0;
-    int32_t kept_height = 0;
-    int64_t generation = 0;  // track B's strip generation it was made for; 0 for a row
-    bool exact = false;      // a sequence's own frame file (a movie's picture may land near its frame)
-    GradingParams grade;     // the grade `pixels` were made with
-};
-
-// Grades `picture` with `item` (`of_row`: a row's own colours, else a stand-in
-// for a clip without a row) into `out`, whose place (row, path, layer, frame,
-// generation, exact) the caller has set, keeping the ungraded picture beside
-// it. False when the grade was held back (the clip's colour is not settled).
-bool GradeStripPicture(const RowThumbnailHooks& hooks, const PlaylistItem& item, bool of_row, FloatThumbnail picture,
-                       StripPicture& out);
 
 class StripPreGenerator {
 public:
@@ -177,8 +153,7 @@ private:
     std::set<std::string> in_hand_;  // keys of rows queued or running
     std::set<std::string> made_;     // keys of rows whose strip is complete or given up
     PreGenerationSlots slots_;       // the pool's busy workers
-    std::deque<StripPicture> pictures_;
-    std::deque<StripPicture> track_b_pictures_;
+    StripPictureOutbox outbox_;
     int64_t track_b_generation_ = 0;
     std::atomic<bool> stopping_{false};
     // While started: the scheduler's one loop and the job workers' loops.

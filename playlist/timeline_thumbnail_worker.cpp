@@ -18,13 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kAskPlayingPause = 100ms;
 // With no ask waiting the thread sleeps on its condition, which an ask and
 // Stop notify; this bounds how late it sees the process's running flag
 // cleared without a Stop.
 constexpr auto kAskIdleLook = 5s;
-constexpr auto kAskGradeRetryPause = 40ms;
-constexpr auto kAskGradeRetryLimit = 30s;
 
 std::mutex& InstalledTimelineWorkerMutex() {
     static std::mutex mutex;
@@ -193,12 +190,9 @@ bool TimelineThumbnailWorker::Wanted(const Ask& ask) const {
 
 bool TimelineThumbnailWorker::Pause() {
     while (!stopping_) {
-        // Playback and the first picture of the row on screen go first.
-        const bool playing = (hooks_.playing && hooks_.playing()) || RowWalksHeld(RowWalk::kPictures);
+        if (StripMakingMayGoOn(hooks_, outbox_)) return true;
         std::unique_lock lock(mutex_);
-        if (!playing && pictures_.size() < kStripResultLimit && track_b_pictures_.size() < kStripResultLimit)
-            return true;
-        wake_.wait_for(lock, kAskPlayingPause, [this] { return stopping_.load(); });
+        wake_.wait_for(lock, kStripMakingPause, [this] { return stopping_.load(); });
     }
     return false;
 }
@@ -215,57 +209,29 @@ bool TimelineThumbnailWorker::TryPublish(const Ask& ask, FloatThumbnail picture)
     out.exact = !ask.movie;
     if (!GradeStripPicture(hooks_, item, !track_b, std::move(picture), out)) return false;
     if (track_b && !Wanted(ask)) return true;  // B moved on meanwhile
-    size_t count = 0;
-    {
-        std::lock_guard lock(mutex_);
-        std::deque<StripPicture>& queue = track_b ? track_b_pictures_ : pictures_;
-        queue.push_back(std::move(out));
-        count = queue.size();
-    }
-    if (count % 8 == 1) RequestMainLoopWake(WakeReason::Thumbnail);
+    outbox_.Push(std::move(out));
     return true;
 }
 
-// The picture already read is graded again rather than read again: a clip
-// whose colour waits on its file's metadata costs no reads meanwhile.
 bool TimelineThumbnailWorker::PublishWhenGraded(const Ask& ask, FloatThumbnail picture) {
-    const auto give_up_at = std::chrono::steady_clock::now() + kAskGradeRetryLimit;
-    while (!TryPublish(ask, picture)) {
-        if (std::chrono::steady_clock::now() >= give_up_at) {
-            WriteDebugLog("[TimelineThumbnails] frame " + std::to_string(ask.frame) +
-                          " not made: the colour was not ready after 30 s: " + ask.path);
-            return false;
-        }
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kAskGradeRetryPause, [this] { return stopping_.load(); });
-        }
-        if (!Wanted(ask)) return false;
-    }
-    return true;
+    return ::PublishWhenGraded([&] { return TryPublish(ask, picture); }, [&] { return Wanted(ask); },
+                               [this](std::chrono::milliseconds pause) {
+                                   std::unique_lock lock(mutex_);
+                                   wake_.wait_for(lock, pause, [this] { return stopping_.load(); });
+                               },
+                               "[TimelineThumbnails] frame " + std::to_string(ask.frame) +
+                                   " not made: the colour was not ready after 30 s: " + ask.path);
 }
 
 std::optional<StripPicture> TimelineThumbnailWorker::TakePicture() {
-    std::optional<StripPicture> picture;
-    {
-        std::lock_guard lock(mutex_);
-        if (pictures_.empty()) return std::nullopt;
-        picture = std::move(pictures_.front());
-        pictures_.pop_front();
-    }
-    wake_.notify_all();
+    std::optional<StripPicture> picture = outbox_.TakeRowPicture();
+    if (picture) wake_.notify_all();  // a maker held by a full outbox goes on
     return picture;
 }
 
 std::optional<StripPicture> TimelineThumbnailWorker::TakeTrackBPicture() {
-    std::optional<StripPicture> picture;
-    {
-        std::lock_guard lock(mutex_);
-        if (track_b_pictures_.empty()) return std::nullopt;
-        picture = std::move(track_b_pictures_.front());
-        track_b_pictures_.pop_front();
-    }
-    wake_.notify_all();
+    std::optional<StripPicture> picture = outbox_.TakeTrackBPicture();
+    if (picture) wake_.notify_all();  // a maker held by a full outbox goes on
     return picture;
 }
 

@@ -105,8 +105,7 @@ private:
     std::deque<Ask> asks_;
     std::set<std::pair<std::string, int32_t>> unmade_frames_;    // frames that gave no picture
     std::vector<std::pair<std::string, int32_t>> dropped_asks_;  // rows' asks gone unread, till taken
-    std::deque<StripPicture> pictures_;
-    std::deque<StripPicture> track_b_pictures_;
+    StripPictureOutbox outbox_;
     std::atomic<uint64_t> asked_movie_frames_decoded_{0};
     std::atomic<bool> stopping_{false};
     std::unique_ptr<WorkerPool> thread_;  // while started

@@ -101,9 +101,9 @@ TEST_F(TimelineThumbnailThread, AnAskIsServedWhileThePoolIsBusyWithStrips) {
 // picture is up.
 TEST_F(TimelineThumbnailThread, AnAskWaitsWhileTheRowOnScreenWaitsForItsFirstPicture) {
     const std::string movie = testsupport::SharedSample(
-        "asked_during_load.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24",
-                                                            "-frames:v", "24", "-c:v", "libx264", "-pix_fmt",
-                                                            "yuv420p", testsupport::kSampleOut}));
+        "asked_during_load.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24", "-frames:v", "24", "-c:v",
+                                   "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
     ASSERT_FALSE(movie.empty());
     AppendSettledRow(playlist_, movie, 24, true);
     TimelineThumbnailWorker asks(playlist_, PlainHooks(playing_), [] { return int64_t{0}; });

@@ -397,7 +397,7 @@ TEST_F(PlayerServicesStart, TheWorkerThreadsStartInTheirOrder) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(started, workers);
     StopPlayerServices(owner);
-    for (const std::string& name : {"qj-thumb-timeln", "qj-history"})
+    for (const char* name : {"qj-thumb-timeln", "qj-history"})
         EXPECT_TRUE(ThreadsNamedLeave(name)) << name << " is joined by the stop";
 }
 
