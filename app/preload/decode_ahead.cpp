@@ -263,9 +263,11 @@ void DecodeAheadTick::RequestNextRows() {
     for (int32_t step = 1; step <= row_count && requested < kNextRowRequests; ++step) {
         const int32_t index = WrapIndex(static_cast<int64_t>(start) + step, row_count);
         if (index == inputs_.current_row) continue;
-        if (!Below(cache_, kOtherRowsShare)) return;
+        // Most rows of a long playlist are outside the plan: they are passed
+        // over without the cache's lock, which the decode threads share.
         const PreloadRowFacts& row = rows[index];
         if (row.preload_frames == -2 || row.path.empty()) continue;
+        if (!Below(cache_, kOtherRowsShare)) return;
         if (row.is_movie) {
             movie_fills_.push_back({index, row.path});
             continue;

@@ -25,12 +25,17 @@ PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
 
 }  // namespace
 
+// Read every paused tick: only the plan's few rows get their path copied and
+// looked at, as the walk over the rows skips an excluded one unread.
 std::vector<PreloadRowFacts> PreloadRowsOfPlan(const PublishedPrefetchPlan& plan) {
-    std::vector<PreloadRowFacts> rows;
-    for (size_t row = 0; row < plan.paths.size(); ++row) rows.push_back(RowFactsOf(plan, row));
+    PreloadRowFacts excluded;
+    excluded.preload_frames = kExcludedRow;
+    std::vector<PreloadRowFacts> rows(plan.paths.size(), excluded);
     for (const PrefetchItem& item : plan.plan.items) {
         if (item.row < 0 || static_cast<size_t>(item.row) >= rows.size()) continue;
-        rows[static_cast<size_t>(item.row)].preload_frames = item.frame_limit > 0 ? item.frame_limit : 0;
+        PreloadRowFacts& row = rows[static_cast<size_t>(item.row)];
+        if (row.preload_frames == kExcludedRow) row = RowFactsOf(plan, static_cast<size_t>(item.row));
+        row.preload_frames = item.frame_limit > 0 ? item.frame_limit : 0;
     }
     return rows;
 }

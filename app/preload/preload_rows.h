@@ -11,8 +11,9 @@
 
 struct PublishedPrefetchPlan;
 
-// The rows in playlist order: a row the plan does not keep is excluded (-2),
-// a kept row carries the frames the plan keeps of it (0 for the whole clip).
+// The rows in playlist order: a row the plan does not keep is excluded (-2)
+// and carries nothing else, a kept row its facts and the frames the plan
+// keeps of it (0 for the whole clip).
 std::vector<PreloadRowFacts> PreloadRowsOfPlan(const PublishedPrefetchPlan& plan);
 
 // The plan's "next, plays next" row, with the frames planned for it; false when none.
