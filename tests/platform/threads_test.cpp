@@ -32,12 +32,20 @@ TEST(PlatformThreads, UsableHardwareThreadsIsAtLeastOne) { EXPECT_GE(UsableHardw
 // Only waiting counts: work that keeps the thread running, however long a
 // loaded machine stretches it, leaves the count as it was.
 TEST(PlatformThreads, CountsTheWaitsOfTheCallingThreadAlone) {
+    // A sanitizer's own locks may block the thread now and then: a span of
+    // work that leaves the count alone shows it, five spans tried.
+    const auto waits_while_busy = [] {
+        const int64_t start = CurrentThreadWaits();
+        volatile uint64_t sum = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < until) sum = sum + 1;
+        return CurrentThreadWaits() - start;
+    };
+    ASSERT_GE(CurrentThreadWaits(), 0);
+    bool a_span_without_waits = false;
+    for (int span = 0; span < 5 && !a_span_without_waits; ++span) a_span_without_waits = waits_while_busy() == 0;
+    EXPECT_TRUE(a_span_without_waits) << "running is not waiting";
     const int64_t before = CurrentThreadWaits();
-    ASSERT_GE(before, 0);
-    volatile uint64_t sum = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-    while (std::chrono::steady_clock::now() < until) sum = sum + 1;
-    EXPECT_EQ(CurrentThreadWaits(), before) << "running is not waiting";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int64_t slept = CurrentThreadWaits();
