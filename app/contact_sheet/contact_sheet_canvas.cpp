@@ -47,6 +47,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/closed_popup_frame.h"
 #include "viewer/view_mode_switch.h"
 #include "viewer/view_switch.h"
 
@@ -487,7 +488,8 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         return;
     }
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    if (avail.x < 50.0f || avail.y < 50.0f) {
+    // The space is kept, so that the host lays out as it stays.
+    if (avail.x < 50.0f || avail.y < 50.0f || ContactSheetLeftOutOfFrame(player.state.wait, player.state.playing)) {
         ImGui::Dummy(avail);
         return;
     }
@@ -604,6 +606,10 @@ std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player) {
 }
 
 void DrawContactSheetInViewer(const ContactSheetPlayer& player) { DrawContactSheetCanvas(player, true); }
+
+bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing) {
+    return FrameDrewAClosedPopup() && LeavesOutdatedFrameUndrawn(wait, playing);
+}
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();

@@ -15,6 +15,7 @@
 #include "settings/contact_sheet_preferences.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
+struct FrameWaitState;
 struct MainLoopState;
 struct PlaybackOutlets;
 
@@ -55,6 +56,10 @@ ContactSheetCanvasState& TheContactSheetCanvas();
 std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player);
 // Draws the canvas in the viewer's remaining space (the viewer host).
 void DrawContactSheetInViewer(const ContactSheetPlayer& player);
+// A frame that drew a menu its own choice closed is left undrawn while
+// paused, and the next, made at once, is the one shown: the sheet that choice
+// opens leaves such a frame out rather than be built for both.
+bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing);
 
 // Sets the decision (0 pending, 1 approved, 2 not approved) of every picked
 // row, shares each change, then saves the session configuration, also when

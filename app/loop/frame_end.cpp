@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kMostFramesLeftUndrawnInARow = 4;
-
 // The pacer's read of the monitor is shared with the wait's inputs, so both
 // see the same rate and the monitor is asked at most every 2 s.
 void RefreshRateWhenStale(FramePacingState& pacing, WindowSystem& window, double now) {
@@ -53,15 +51,11 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // screen is neither drawn nor swapped: under software drawing that is
     // most of an idle player's processor time.
     const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
-    // A paused frame still showing the menu a choice in it closed, or a
-    // window laid out for a scroll bar its content changed, is not drawn
-    // either: the next, made at once, shows what the choice did, laid out as
-    // it stays, a whole drawn frame sooner. A click's press let go while its
-    // frame was built, its release, the window it opens measured, then its
-    // tooltip measured, take four such frames in a row; a fifth is drawn, so
-    // one that never stops changing still shows.
-    const bool outdated = finished == FinishedFrame::kOutdated &&
-                          state.wait.outdated_left_undrawn < kMostFramesLeftUndrawnInARow && !facts.playback_advances;
+    // A paused outdated frame is not drawn either: the next, made at once,
+    // shows what the choice did, laid out as it stays, a whole drawn frame
+    // sooner.
+    const bool outdated =
+        finished == FinishedFrame::kOutdated && LeavesOutdatedFrameUndrawn(state.wait, facts.playback_advances);
     state.wait.outdated_left_undrawn = outdated ? state.wait.outdated_left_undrawn + 1 : 0;
     if (!unchanged && !outdated) window.RenderInterface();
 

@@ -59,6 +59,16 @@ struct FrameWaitState {
     int32_t outdated_left_undrawn = 0;  // outdated frames left undrawn in a row, up to the last one
 };
 
+// Paused, a frame judged outdated (it still shows a menu a choice in it
+// closed, or a window laid out for a scroll bar its content changed) is left
+// undrawn and the next made at once; a click's press, its release, the window
+// it opens measured, then its tooltip measured, take four such frames in a
+// row; a fifth is drawn, so one that never stops changing still shows.
+constexpr int32_t kMostFramesLeftUndrawnInARow = 4;
+inline bool LeavesOutdatedFrameUndrawn(const FrameWaitState& state, bool playing) {
+    return !playing && state.outdated_left_undrawn < kMostFramesLeftUndrawnInARow;
+}
+
 // A script's command that may change what the window shows: this frame is
 // drawn, and the next is made without a wait for what the interface shows a
 // frame late (a window sized from its first frame), drawn only when it shows

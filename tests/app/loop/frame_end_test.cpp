@@ -1,4 +1,5 @@
 #include "app/loop/frame_end.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/playback/frame_pacing.h"
 #include "app/loop/state/frame_wait_decision.h"
 #include "app/loop/state/main_loop_state.h"
@@ -16,6 +17,11 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
+
+#include "tests/ui/headless_frame.h"
+#include "ui/toolkit/closed_popup_frame.h"
 
 namespace {
 
@@ -422,6 +428,69 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
         }
         EXPECT_EQ(state.wait.total_frames, c.frames.size());
         EXPECT_EQ(state.wait.unchanged_frames, 0u);
+    }
+}
+
+// The View menu's "Contact Sheet Layout" chosen: the frame of the choice
+// still draws the menu and is left undrawn while paused, so the sheet it opens
+// is built only in the frame that shows; playing, or past the run of undrawn
+// frames, the choice's frame is drawn and holds the sheet.
+TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
+    struct Case {
+        const char* name;
+        bool playing;
+        int32_t undrawn_before;  // outdated frames left undrawn in a row before the choice
+    } const cases[] = {
+        {"paused", false, 0},
+        {"paused, after a press let go while its frame was built", false, 1},
+        {"paused, the run of undrawn frames at its end", false, kMostFramesLeftUndrawnInARow},
+        {"playing", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::HeadlessFrames frames(ImVec2(400, 300));
+        FakeWindow window;
+        MainLoopState state;
+        state.playing = c.playing;
+        FramePacingState pacing;
+        FrameEndFacts facts;
+        facts.playback_advances = c.playing;
+        ImVec2 entry(-1.0f, -1.0f);
+        bool sheet_on = false;
+        int builds = 0, builds_when_shown = -1, drawn_without_sheet = 0;
+        // The menu opened, the pointer on its entry, pressed, let go; then two frames more.
+        const std::vector<std::pair<bool, bool>> pointer = {{false, false}, {true, false},  {true, true},
+                                                            {true, false},  {false, false}, {false, false}};
+        for (std::size_t at = 0; at < pointer.size(); ++at) {
+            const ImVec2 mouse = pointer[at].first ? entry : ImVec2(-1.0f, -1.0f);
+            bool built = false;
+            if (at == 3) state.wait.outdated_left_undrawn = c.undrawn_before;
+            frames.Step(mouse, pointer[at].second, [&] {
+                NotePopupsOpenAtFrameStart();
+                if (at == 0) ImGui::OpenPopup("View");
+                ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+                if (ImGui::BeginPopup("View")) {
+                    if (ImGui::MenuItem("Contact Sheet Layout")) sheet_on = true;
+                    entry = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) * 0.5f,
+                                   (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f);
+                    ImGui::EndPopup();
+                }
+                // The viewer, drawn after the menu bar, builds the sheet unless it leaves this frame out.
+                if (sheet_on && !ContactSheetLeftOutOfFrame(state.wait, state.playing)) {
+                    ++builds;
+                    built = true;
+                }
+            });
+            window.finished = FrameDrewAClosedPopup() ? FinishedFrame::kOutdated : FinishedFrame::kChanges;
+            const int renders = window.renders;
+            Present(state, pacing, facts, window);
+            const bool drawn = window.renders > renders;
+            if (drawn && sheet_on && !built) ++drawn_without_sheet;
+            if (drawn && built && builds_when_shown < 0) builds_when_shown = builds;
+        }
+        EXPECT_TRUE(sheet_on);
+        EXPECT_EQ(builds_when_shown, 1);
+        EXPECT_EQ(drawn_without_sheet, 0);
     }
 }
 
