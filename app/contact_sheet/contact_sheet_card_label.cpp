@@ -60,11 +60,7 @@ const ContactSheetNames& ContactSheetNamesOf(const std::vector<ContactSheetCardR
 float ContactSheetNameRoom(const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetNames& names = KeptNames(rows);
     if (names.room >= 0.0f) return names.room;
-    names.room = 0.0f;
-    const TextMeasure measure = MeasureAt(LabelSize(1.0f));
-    for (std::size_t i = 0; i < names.labels.size(); ++i)
-        names.room =
-            std::max(names.room, CardNameRoom(names.labels[i], measure, kWidestNameRoom, names.distinct_starts[i]));
+    names.room = WidestCardNameRoom(names.labels, names.distinct_starts, MeasureAt(LabelSize(1.0f)), kWidestNameRoom);
     return names.room;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
@@ -237,4 +240,24 @@ float CardNameRoom(const std::string& label, const TextMeasure& measure, float w
         (keeps(static_cast<float>(mid)) ? hi : lo) = mid;
     }
     return static_cast<float>(hi);
+}
+
+float WidestCardNameRoom(const std::vector<std::string>& labels, const std::vector<std::size_t>& distinct_starts,
+                         const TextMeasure& measure, float widest) {
+    // The longest labels first: their rooms are the likeliest to be the widest,
+    // so that the others are each fitted once, at that room.
+    std::vector<std::size_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return labels[a].size() > labels[b].size(); });
+    std::set<std::pair<std::string_view, std::size_t>> seen;
+    float room = 0.0f;
+    for (const std::size_t i : order) {
+        const std::size_t start = i < distinct_starts.size() ? distinct_starts[i] : 0;
+        if (!seen.emplace(labels[i], start).second) continue;
+        if (room > 0.0f && CardNameKeepsItsWords(labels[i], FitCardName(labels[i], room, measure, start), start))
+            continue;
+        room = std::max(room, CardNameRoom(labels[i], measure, widest, start));
+    }
+    return room;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "ui/contact_sheet/contact_sheet_geometry.h"
@@ -83,3 +84,10 @@ bool CardNameKeepsItsWords(const std::string& label, const CardNameLines& lines,
 // The narrowest whole width, up to `widest`, at which the fitted name keeps
 // its words; `widest` when none does.
 float CardNameRoom(const std::string& label, const TextMeasure& measure, float widest, std::size_t distinct_start = 0);
+
+// The widest CardNameRoom of the labels, each with its distinct start
+// (`distinct_starts`, as long as `labels`): what a sheet's cards need so that
+// every name keeps its words. A label repeated is looked at once, and one
+// that keeps its words at the room found so far needs no search of its own.
+float WidestCardNameRoom(const std::vector<std::string>& labels, const std::vector<std::size_t>& distinct_starts,
+                         const TextMeasure& measure, float widest);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -214,6 +218,50 @@ TEST(CardNameRoom, TheNarrowestWidthThatKeepsTheWords) {
     EXPECT_FALSE(CardNameKeepsItsWords(label, FitCardName(label, room - 1, SixPerCharacter, 6), 6));
     EXPECT_LE(room, SixPerCharacter("comp \xC2\xB7 v002"));
     EXPECT_FLOAT_EQ(CardNameRoom(label, SixPerCharacter, 20, 6), 20);  // never within reach
+}
+
+// A sheet's names, as the in-viewer layout reads them: the widest room is the
+// one every name's own search gives, and a long sheet of like names is fitted
+// about once a name rather than once a step of each name's search.
+TEST(WidestCardNameRoom, TheWidestOfEveryNamesRoomFittingEachNameAboutOnce) {
+    const std::string dot = " \xC2\xB7 ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> labels;
+    } const cases[] = {
+        {"one name", {"sh010" + dot + "v001"}},
+        {"the longest first in the list", {"sq010_sh020_comp" + dot + "v002", "sh010" + dot + "v001", "v003"}},
+        {"the longest last, and repeated",
+         {"sh010" + dot + "v001", "sh010" + dot + "v001", "sq010_sh020_background_comp" + dot + "v012",
+          "sq010_sh020_background_comp" + dot + "v012"}},
+        {"a short name needing more room than a long one",
+         {"a_b_c_d_e_f" + dot + "v1", "verylongshotname" + dot + "v001"}},
+        {"no names", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::size_t> starts = DistinctNameStarts(c.labels);
+        float expected = 0.0f;
+        for (std::size_t i = 0; i < c.labels.size(); ++i)
+            expected = std::max(expected, CardNameRoom(c.labels[i], SixPerCharacter, 400, starts[i]));
+        EXPECT_FLOAT_EQ(WidestCardNameRoom(c.labels, starts, SixPerCharacter, 400), expected) << c.name;
+    }
+
+    std::vector<std::string> sheet;
+    for (int i = 0; i < 1000; ++i) {
+        char shot[16];
+        std::snprintf(shot, sizeof shot, "sh%04d", i);
+        sheet.push_back(shot + dot + "v001");
+    }
+    int measured = 0;
+    const TextMeasure counted = [&measured](std::string_view text) {
+        ++measured;
+        return SixPerCharacter(text);
+    };
+    const std::vector<std::size_t> starts = DistinctNameStarts(sheet);
+    const float room = WidestCardNameRoom(sheet, starts, counted, 400);
+    EXPECT_FLOAT_EQ(room, CardNameRoom(sheet.front(), SixPerCharacter, 400, starts.front()));
+    // One fit measures a name's parts about eight times; a search of its own takes near 200.
+    EXPECT_LE(measured, 12 * static_cast<int>(sheet.size()));
 }
 
 }  // namespace
