@@ -158,7 +158,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 134 playlist rows, media panel, notes list: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 135 playlist rows, media panel, notes list: slot 4
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 136 playlist rows, media panel, notes list: slot 6
-    {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 137 playlist rows, media panel, notes list: slot 2
+    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 137 playlist rows, media panel, notes list: slot 7
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 138 playlist rows, media panel, notes list: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 139 playlist rows, media panel, notes list: slot 19
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 140 playlist rows, media panel, notes list: slot 20

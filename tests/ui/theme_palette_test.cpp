@@ -127,6 +127,22 @@ TEST(ThemePalette, SecondaryDisabledAndCautionTextReadOnEverySurfaceInEachTheme)
     }
 }
 
+// Feature texts drawn on a box of their own read as body text on it.
+TEST(ThemePalette, FeatureLabelsReadOnTheirOwnBoxesInEachTheme) {
+    struct Pair {
+        const char* name;
+        int text, box;
+    } const pairs[] = {
+        {"a playlist row's scrub label", 137, 136},
+    };
+    for (const int32_t theme : kPaletteThemes) {
+        const ThemePalette& palette = ThemePaletteFor(theme);
+        for (const Pair& pair : pairs)
+            EXPECT_GE(PackedContrastRatio(palette.packed[pair.text], palette.packed[pair.box]), 4.5f)
+                << "theme " << theme << ": " << pair.name;
+    }
+}
+
 TEST(ThemePalette, EachThemeIdMapsToItsPalette) {
     EXPECT_EQ(&ThemePaletteFor(kThemeSystem), &ThemePaletteFor(kThemeDark));
     EXPECT_EQ(&ThemePaletteFor(99), &ThemePaletteFor(kThemeDark));
