@@ -489,7 +489,9 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     }
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     // The space is kept, so that the host lays out as it stays.
-    if (avail.x < 50.0f || avail.y < 50.0f || ContactSheetLeftOutOfFrame(player.state.wait, player.state.playing)) {
+    const bool built_last_frame = Drawn().frame >= 0 && ImGui::GetFrameCount() - Drawn().frame <= 1;
+    if (avail.x < 50.0f || avail.y < 50.0f ||
+        ContactSheetLeftOutOfFrame(player.state.wait, player.state.playing, built_last_frame)) {
         ImGui::Dummy(avail);
         return;
     }
@@ -607,8 +609,8 @@ std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player) {
 
 void DrawContactSheetInViewer(const ContactSheetPlayer& player) { DrawContactSheetCanvas(player, true); }
 
-bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing) {
-    return FrameDrewAClosedPopup() && LeavesOutdatedFrameUndrawn(wait, playing);
+bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing, bool built_last_frame) {
+    return !built_last_frame && FrameDrewAClosedPopup() && LeavesOutdatedFrameUndrawn(wait, playing);
 }
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {

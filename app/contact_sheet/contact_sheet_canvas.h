@@ -58,8 +58,10 @@ std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player);
 void DrawContactSheetInViewer(const ContactSheetPlayer& player);
 // A frame that drew a menu its own choice closed is left undrawn while
 // paused, and the next, made at once, is the one shown: the sheet that choice
-// opens leaves such a frame out rather than be built for both.
-bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing);
+// opens (not built in the frame before) leaves such a frame out rather than
+// be built for both. A sheet already shown is built, so that a press on it
+// that closed the menu still reaches its card.
+bool ContactSheetLeftOutOfFrame(const FrameWaitState& wait, bool playing, bool built_last_frame);
 
 // Sets the decision (0 pending, 1 approved, 2 not approved) of every picked
 // row, shares each change, then saves the session configuration, also when

@@ -434,17 +434,21 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
 // The View menu's "Contact Sheet Layout" chosen: the frame of the choice
 // still draws the menu and is left undrawn while paused, so the sheet it opens
 // is built only in the frame that shows; playing, or past the run of undrawn
-// frames, the choice's frame is drawn and holds the sheet.
+// frames, the choice's frame is drawn and holds the sheet. A sheet already
+// shown is built in every frame, the menu's closing one too (a press there
+// reaches its cards).
 TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
     struct Case {
         const char* name;
         bool playing;
         int32_t undrawn_before;  // outdated frames left undrawn in a row before the choice
+        bool shown_before;       // the sheet is on from the first frame
     } const cases[] = {
-        {"paused", false, 0},
-        {"paused, after a press let go while its frame was built", false, 1},
-        {"paused, the run of undrawn frames at its end", false, kMostFramesLeftUndrawnInARow},
-        {"playing", true, 0},
+        {"paused", false, 0, false},
+        {"paused, after a press let go while its frame was built", false, 1, false},
+        {"paused, the run of undrawn frames at its end", false, kMostFramesLeftUndrawnInARow, false},
+        {"playing", true, 0, false},
+        {"already shown", false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,8 +460,8 @@ TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
         FrameEndFacts facts;
         facts.playback_advances = c.playing;
         ImVec2 entry(-1.0f, -1.0f);
-        bool sheet_on = false;
-        int builds = 0, builds_when_shown = -1, drawn_without_sheet = 0;
+        bool sheet_on = c.shown_before, built_before = false;
+        int builds = 0, builds_when_shown = -1, drawn_without_sheet = 0, frames_with_sheet = 0;
         // The menu opened, the pointer on its entry, pressed, let go; then two frames more.
         const std::vector<std::pair<bool, bool>> pointer = {{false, false}, {true, false},  {true, true},
                                                             {true, false},  {false, false}, {false, false}};
@@ -476,11 +480,13 @@ TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
                     ImGui::EndPopup();
                 }
                 // The viewer, drawn after the menu bar, builds the sheet unless it leaves this frame out.
-                if (sheet_on && !ContactSheetLeftOutOfFrame(state.wait, state.playing)) {
+                if (sheet_on && !ContactSheetLeftOutOfFrame(state.wait, state.playing, built_before)) {
                     ++builds;
                     built = true;
                 }
             });
+            built_before = built;
+            frames_with_sheet += sheet_on ? 1 : 0;
             window.finished = FrameDrewAClosedPopup() ? FinishedFrame::kOutdated : FinishedFrame::kChanges;
             const int renders = window.renders;
             Present(state, pacing, facts, window);
@@ -489,8 +495,10 @@ TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
             if (drawn && built && builds_when_shown < 0) builds_when_shown = builds;
         }
         EXPECT_TRUE(sheet_on);
-        EXPECT_EQ(builds_when_shown, 1);
         EXPECT_EQ(drawn_without_sheet, 0);
+        if (c.shown_before) EXPECT_EQ(builds, frames_with_sheet);
+        else
+            EXPECT_EQ(builds_when_shown, 1);
     }
 }
 
