@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "media/cache/texture_guard.h"
+#include "playlist/delete_rows.h"
 #include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/pregeneration_keys.h"
@@ -194,6 +195,8 @@ TEST_F(RowThumbnailCacheStoreTest, EachChangeOfWhatAFileHoldsIsWrittenOnTheNextS
         {"a picture of another layer", [](PlaylistManager& p) { p.AddCachedThumbnail(1, 2, Thumbnail(4, 1, 1, 4)); }},
         {"the row relinked to other media",
          [](PlaylistManager& p) { p.RelinkRow(1, "/media/c.mov", ClipProbeFacts{}); }},
+        {"the row put back without its pictures by an undo of its removal",
+         [](PlaylistManager& p) { p.AppendRowAsIs(RemoveRowWithNotice(p, 1, DeleteRowsHooks{}).removed); }},
     };
     for (const auto& [name, change] : changes) {
         PlaylistManager playlist;
