@@ -34,6 +34,9 @@ enum ProxyTier : int32_t {
     kProxySmartRamFit = 4,  // chosen so the whole playlist fits the memory budget
 };
 
+// A number no row has carried before in this process.
+uint64_t NewCacheFileChange();
+
 struct PlaylistItem {
     std::string path;
     std::string source_swf;         // the .swf a rendered Flash row came from
@@ -72,6 +75,12 @@ struct PlaylistItem {
     int64_t kept_thumb_bytes = 0;  // 4 bytes per value of kept_thumb_pixels
     std::vector<float> waveform;   // 375 values a second of media
     bool waveform_ready = false;
+    // Names what the row's thumbnail cache file would hold (`path`, `waveform`,
+    // `kept_thumb_pixels`, `kept_thumb_sizes`): a new row and each change of
+    // them take a fresh number, so two rows share one only when one is a copy
+    // of the other as it stood. A save compares it with the number the file
+    // was written with instead of looking at megabytes of pictures.
+    uint64_t cache_file_change = NewCacheFileChange();
     bool has_saved_settings = false;  // the row's own view settings are meaningful
     bool color_space_user_set = false;
     bool input_space_resolved = false;
@@ -105,3 +114,6 @@ struct PlaylistItem {
 
 // A default row whose `path` is the given path.
 PlaylistItem PlaylistItemForPath(std::string path);
+
+// To be called after every change of what the row's thumbnail cache file holds.
+inline void NoteCacheFileChange(PlaylistItem& row) { row.cache_file_change = NewCacheFileChange(); }

@@ -52,6 +52,7 @@ PlaylistItem UndoCopyOf(PlaylistItem row) {
     row.kept_thumb_pixels.clear();
     row.kept_thumb_sizes.clear();
     row.kept_thumb_bytes = 0;
+    NoteCacheFileChange(row);
     return row;
 }
 

@@ -116,12 +116,18 @@ public:
     // ApplyThumbnailCacheRecords is the form for a caller that will lock).
     void SaveThumbnailCache(const std::string& anchor, FileAccess access = FileAccess::OwnerOnly);
     void SaveThumbnailCacheLocked(const std::string& anchor);
-    // The save's work on the rows alone, under the lock: what changed rows'
-    // files hold, copied, for WriteThumbnailCacheFiles to make and put on disk
-    // without the lock. Rows stop being copied once their pictures' bytes pass
-    // `byte_budget`; the answer's `more` then says rows were left for another take.
+    // The save's work on the rows alone: what changed rows' files hold,
+    // copied, for WriteThumbnailCacheFiles to make and put on disk without the
+    // lock. The lock is held twice, briefly: to find the changed rows and
+    // their pictures' sizes, then to copy them into memory made in between (a
+    // row changed meanwhile is left for another take). Rows stop being taken
+    // once their pictures' bytes pass `byte_budget`; the answer's `more` then
+    // says rows were left for another take.
     ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget = UINT64_MAX,
                                                   FileAccess access = FileAccess::OwnerOnly) const;
+    // Run by TakeThumbnailCacheWrites between its two holds of the lock, the
+    // copies' memory made: where a test stands in for another thread.
+    std::function<void()> thumbnail_files_sized_hook;
     void LoadThumbnailCache(const std::string& anchor);
     void ApplyThumbnailCacheRecords(const std::string& anchor,
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);

@@ -89,6 +89,7 @@ bool PlaylistManager::RelinkRow(uint64_t index, const std::string& new_path, con
     const PlaylistItem fresh = MakeRowFromPath(new_path);
 
     row.path = fresh.path;
+    NoteCacheFileChange(row);
     path_index_.Forget();
     generation.fetch_add(1);
     // A row without media keeps the names its tracker gave it.

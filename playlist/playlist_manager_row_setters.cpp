@@ -16,6 +16,7 @@ bool PlaylistManager::SetRowAudioWaveform(uint64_t index, std::vector<float> wav
         if (index >= rows_.size()) return false;
         rows_[index].waveform = std::move(waveform);
         rows_[index].waveform_ready = true;
+        NoteCacheFileChange(rows_[index]);
     }
     AutoSave();
     return true;

@@ -14,9 +14,11 @@
 #include "playlist/row_thumbnail_cache_file.h"
 
 // What this process last wrote to or read from each cache file, by path, so
-// that unchanged rows are not written again. Memory only; empty after a start.
-// Each entry keeps the file's stamp (its inode, size and change time) as it
-// stood then: a file another player wrote since is not taken for this one's.
+// that unchanged rows are not written again: the change number
+// (`PlaylistItem::cache_file_change`) of the row as the file holds it. Memory
+// only; empty after a start. Each entry keeps the file's stamp (its inode,
+// size and change time) as it stood then: a file another player wrote since
+// is not taken for this one's.
 class ThumbnailCacheMemo {
 public:
     struct FileStamp {
@@ -25,14 +27,16 @@ public:
         int64_t changed_ns = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    // written: the path's entry becomes `fingerprint` with the file's stamp now; otherwise it is forgotten.
-    void Set(const std::string& path, uint64_t fingerprint, bool written);
-    // The path's entry is `fingerprint` and the file is still the one it was taken from.
-    bool Holds(const std::string& path, uint64_t fingerprint) const;
+    // written: the path's entry becomes `change` with the file's stamp now; otherwise it is forgotten.
+    void Set(const std::string& path, uint64_t change, bool written);
+    // By row index, the change number of each row file in `folder` that is
+    // still the one this process left; 0 for the others. Reads the files'
+    // stamps, so it is asked before the rows' lock is taken.
+    std::vector<uint64_t> StandingChanges(const std::string& folder) const;
 
 private:
     struct Entry {
-        uint64_t fingerprint = 0;
+        uint64_t change = 0;
         FileStamp stamp;
     };
     mutable std::mutex mutex_;
@@ -55,7 +59,7 @@ inline constexpr int64_t kKeptThumbnailBytesLimit = 536870912;
 struct ThumbnailCacheWrites {
     struct File {
         std::string path;
-        uint64_t fingerprint = 0;
+        uint64_t change = 0;  // the row's change number as copied
         std::string media_path;
         std::vector<float> waveform;
         TimelinePictures pictures;

@@ -67,9 +67,10 @@ void WriteRowThumbnailCacheFile(std::ostream& out, const std::string& media_path
 // callers discard it. Bytes after the last layer are not examined.
 bool ReadRowThumbnailCacheFile(std::istream& in, uint64_t size, RowThumbnailCacheRecord& record);
 
-// A cheap change fingerprint of what WriteRowThumbnailCacheFile would write
-// (long value lists are sampled, not hashed whole). A file written from a row
-// and read back gives the same value through RowThumbnailCacheRecordFingerprint.
+// A cheap fingerprint of what WriteRowThumbnailCacheFile would write (long
+// value lists are sampled, not hashed whole). A file written from a row and
+// read back gives the same value through RowThumbnailCacheRecordFingerprint:
+// a load compares the two to learn that a row holds what its file does.
 // Only compared within one process; never stored.
 uint64_t RowThumbnailCacheFingerprint(const std::string& media_path, const std::vector<float>& waveform,
                                       const TimelinePictures& pictures, const TimelinePictureSizes& sizes);

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "playlist/row_thumbnail_cache.h"
 
@@ -16,22 +18,36 @@ std::optional<ThumbnailCacheMemo::FileStamp> StampOf(const std::string& path) {
 
 }  // namespace
 
-void ThumbnailCacheMemo::Set(const std::string& path, uint64_t fingerprint, bool written) {
+void ThumbnailCacheMemo::Set(const std::string& path, uint64_t change, bool written) {
     const std::optional<FileStamp> stamp = written ? StampOf(path) : std::nullopt;
     std::lock_guard<std::mutex> lock(mutex_);
     if (stamp) {
-        entries_[path] = {fingerprint, *stamp};
+        entries_[path] = {change, *stamp};
     } else {
         entries_.erase(path);
     }
 }
 
-bool ThumbnailCacheMemo::Holds(const std::string& path, uint64_t fingerprint) const {
-    const std::optional<FileStamp> stamp = StampOf(path);
-    if (!stamp) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto entry = entries_.find(path);
-    return entry != entries_.end() && entry->second.fingerprint == fingerprint && entry->second.stamp == *stamp;
+std::vector<uint64_t> ThumbnailCacheMemo::StandingChanges(const std::string& folder) const {
+    // Keys are made as the folder joined with a row file's name.
+    const std::string prefix = (std::filesystem::path(folder) / "").string();
+    std::vector<std::pair<std::string, Entry>> candidates;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [path, entry] : entries_) {
+            if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+                candidates.emplace_back(path, entry);
+        }
+    }
+    // Each stamp is a system call: they are read after the memo's lock is let go.
+    std::vector<uint64_t> changes;
+    for (const auto& [path, entry] : candidates) {
+        const int64_t row = IsRowThumbnailCacheFileName(std::string_view(path).substr(prefix.size()));
+        if (row < 0 || StampOf(path) != entry.stamp) continue;
+        if (static_cast<uint64_t>(row) >= changes.size()) changes.resize(static_cast<size_t>(row) + 1, 0);
+        changes[static_cast<size_t>(row)] = entry.change;
+    }
+    return changes;
 }
 
 ThumbnailCacheMemo& RowThumbnailCacheMemo() {

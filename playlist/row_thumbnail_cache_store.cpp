@@ -91,13 +91,45 @@ void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer,
     kept = thumbnail.pixels;
     row.kept_thumb_bytes += new_bytes - old_bytes;
     row.kept_thumb_sizes[layer][thumbnail.frame] = {thumbnail.width, thumbnail.height};
+    NoteCacheFileChange(row);
+}
+
+// A changed row as the rows' lock first saw it: its file's pictures are
+// sized from it without the lock.
+struct ShapedRowFile {
+    uint64_t index = 0;
+    uint64_t change = 0;
+    std::map<int32_t, std::map<int32_t, size_t>> value_counts;
+};
+
+std::map<int32_t, std::map<int32_t, size_t>> PictureValueCounts(const TimelinePictures& pictures) {
+    std::map<int32_t, std::map<int32_t, size_t>> counts;
+    for (const auto& [layer, frames] : pictures)
+        for (const auto& [frame, pixels] : frames) counts[layer][frame] = pixels.size();
+    return counts;
+}
+
+TimelinePictures SizedPictures(const std::map<int32_t, std::map<int32_t, size_t>>& value_counts) {
+    TimelinePictures pictures;
+    for (const auto& [layer, frames] : value_counts)
+        for (const auto& [frame, count] : frames) pictures[layer][frame].resize(count);
+    return pictures;
+}
+
+// The row as its file holds it; the pictures land in memory already made
+// (a row of the same change number has pictures of the same sizes).
+void CopyRowIntoFile(const PlaylistItem& row, ThumbnailCacheWrites::File& file) {
+    file.media_path = row.path;
+    file.waveform = row.waveform;
+    file.sizes = row.kept_thumb_sizes;
+    for (const auto& [layer, frames] : row.kept_thumb_pixels)
+        for (const auto& [frame, pixels] : frames) file.pictures[layer][frame] = pixels;
 }
 
 }  // namespace
 
 ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget,
                                                                FileAccess access) const {
-    std::lock_guard lock(RowMutex);
     ThumbnailCacheWrites writes;
     const fs::path folder(ThumbnailCacheFolderOf(anchor));
     std::error_code error;
@@ -107,32 +139,54 @@ ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string
     std::string mode_error;
     if (access == FileAccess::Exported) GiveUserMode(folder.string(), mode_error);
     writes.access = access;
-
     writes.folder = folder.string();
-    writes.row_count = rows_.size();
-    const ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
-    uint64_t copied_bytes = 0;
-    for (uint64_t i = 0; i < rows_.size(); ++i) {
-        const PlaylistItem& row = rows_[i];
-        std::string file = (folder / RowThumbnailCacheFileName(i)).string();
-        if (row.waveform.empty() && !HoldsAnyTimelineFrame(row)) {
-            writes.removed.push_back(std::move(file));
-            continue;
+    // Read from the disk before the rows' lock, so that under it an unchanged
+    // row costs one comparison of numbers.
+    const std::vector<uint64_t> standing = RowThumbnailCacheMemo().StandingChanges(writes.folder);
+
+    std::vector<ShapedRowFile> shaped;
+    {
+        std::lock_guard lock(RowMutex);
+        writes.row_count = rows_.size();
+        uint64_t copied_bytes = 0;
+        for (uint64_t i = 0; i < rows_.size(); ++i) {
+            const PlaylistItem& row = rows_[i];
+            if (row.waveform.empty() && !HoldsAnyTimelineFrame(row)) {
+                writes.removed.push_back((folder / RowThumbnailCacheFileName(i)).string());
+                continue;
+            }
+            if (i < standing.size() && standing[i] == row.cache_file_change) {
+                ++writes.unchanged;
+                continue;
+            }
+            if (copied_bytes >= byte_budget) {
+                writes.more = true;
+                continue;
+            }
+            copied_bytes += PictureBytes(row.kept_thumb_pixels) + row.waveform.size() * sizeof(float);
+            shaped.push_back({i, row.cache_file_change, PictureValueCounts(row.kept_thumb_pixels)});
         }
-        const uint64_t fingerprint =
-            RowThumbnailCacheFingerprint(row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
-        if (memo.Holds(file, fingerprint)) {
-            ++writes.unchanged;
-            continue;
-        }
-        if (copied_bytes >= byte_budget) {
+    }
+    // Megabytes a row: their memory is made here, and only copied into under the lock.
+    for (const ShapedRowFile& row : shaped) {
+        ThumbnailCacheWrites::File& file = writes.files.emplace_back();
+        file.path = (folder / RowThumbnailCacheFileName(row.index)).string();
+        file.change = row.change;
+        file.pictures = SizedPictures(row.value_counts);
+    }
+    if (thumbnail_files_sized_hook) thumbnail_files_sized_hook();
+    std::lock_guard lock(RowMutex);
+    for (uint64_t i = 0; i < shaped.size(); ++i) {
+        ThumbnailCacheWrites::File& file = writes.files[i];
+        // Changed since it was shaped: the next turn takes it as it stands then.
+        if (shaped[i].index >= rows_.size() || rows_[shaped[i].index].cache_file_change != file.change) {
+            file.path.clear();
             writes.more = true;
             continue;
         }
-        copied_bytes += PictureBytes(row.kept_thumb_pixels) + row.waveform.size() * sizeof(float);
-        writes.files.push_back(
-            {std::move(file), fingerprint, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes});
+        CopyRowIntoFile(rows_[shaped[i].index], file);
     }
+    std::erase_if(writes.files, [](const ThumbnailCacheWrites::File& file) { return file.path.empty(); });
     return writes;
 }
 
@@ -148,7 +202,7 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
     int64_t written = 0;
     for (const ThumbnailCacheWrites::File& file : writes.files) {
         const bool good = WriteRowFile(file, writes.access);
-        memo.Set(file.path, file.fingerprint, good);
+        memo.Set(file.path, file.change, good);
         if (good) ++written;
     }
     if (written > 0) {
@@ -188,16 +242,18 @@ std::vector<std::optional<RowThumbnailCacheRecord>> ReadThumbnailCacheRecords(
 
 void PlaylistManager::ApplyThumbnailCacheRecords(const std::string& anchor,
                                                  std::vector<std::optional<RowThumbnailCacheRecord>> records) {
+    std::vector<uint64_t> read_prints(records.size());
+    for (uint64_t i = 0; i < records.size(); ++i)
+        if (records[i]) read_prints[i] = RowThumbnailCacheRecordFingerprint(*records[i]);
     std::lock_guard lock(RowMutex);
     const fs::path folder(ThumbnailCacheFolderOf(anchor));
     for (uint64_t i = 0; i < records.size() && i < rows_.size(); ++i) {
         if (!records[i] || !SameThumbnailPath(records[i]->key, rows_[i].path)) continue;  // rows changed meanwhile
         RowThumbnailCacheRecord& record = *records[i];
-        RowThumbnailCacheMemo().Set((folder / RowThumbnailCacheFileName(i)).string(),
-                                    RowThumbnailCacheRecordFingerprint(record), true);
         if (!record.waveform.empty()) {
             rows_[i].waveform = std::move(record.waveform);
             rows_[i].waveform_ready = true;
+            NoteCacheFileChange(rows_[i]);
         }
         for (const RowThumbnailCacheLayer& layer : record.layers) {
             for (const RowThumbnailCacheThumbnail& thumbnail : layer.thumbnails) {
@@ -208,6 +264,13 @@ void PlaylistManager::ApplyThumbnailCacheRecords(const std::string& anchor,
             if (!rows_[i].timeline_textures[layer.layer_id].empty())
                 ClaimPreGenerationKey(RowStripKey(document.load(), rows_[i].path, layer.layer_id));
         }
+        // What was read counts as written while the row holds just what the
+        // file does (the file may hold pictures the row refused, or the row
+        // more than the file): an unchanged row is not written again.
+        const PlaylistItem& row = rows_[i];
+        const bool as_read = RowThumbnailCacheFingerprint(row.path, row.waveform, row.kept_thumb_pixels,
+                                                          row.kept_thumb_sizes) == read_prints[i];
+        RowThumbnailCacheMemo().Set((folder / RowThumbnailCacheFileName(i)).string(), row.cache_file_change, as_read);
     }
 }
 

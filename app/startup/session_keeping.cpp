@@ -40,9 +40,9 @@ WorkerPool& ThumbnailCacheWriter() {
     return worker;
 }
 
-// The changed rows are copied under their lock a few at a time, so that the
-// lock is held only for the copy and the copies wait in memory only briefly;
-// the files are made and written without it.
+// The changed rows are copied a few at a time, so that the copies wait in
+// memory only briefly; the lock is held only to find them and to copy them
+// into memory made without it, and the files are made and written without it.
 constexpr uint64_t kThumbnailFilesBytesPerTurn = 64ull << 20;
 
 void WriteThumbnailCacheInTurns(const std::string& anchor) {

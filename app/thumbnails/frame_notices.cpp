@@ -140,5 +140,6 @@ bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int
     row.kept_thumb_bytes += new_bytes - old_bytes;
     kept = std::move(pixels);
     row.kept_thumb_sizes[layer][frame] = {width, height};
+    NoteCacheFileChange(row);
     return true;
 }

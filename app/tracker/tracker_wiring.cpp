@@ -109,6 +109,7 @@ void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (!RowShowsVersion(item, "", version_id)) return;
         item.path = NormalizePathKey(path);
+        NoteCacheFileChange(item);
         item.is_video = true;
         item.duration = 0;
         // The row's clip changed in place: what is kept over the rows' paths follows.

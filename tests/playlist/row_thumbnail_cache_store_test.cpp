@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "media/cache/texture_guard.h"
+#include "playlist/delete_rows.h"
+#include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_cache.h"
@@ -32,6 +36,24 @@ PlaylistItem CachedRow(const std::string& path, float shade) {
     row.kept_thumb_sizes[0][4] = {1, 1};
     row.timeline_textures[0][4] = 900;
     return row;
+}
+
+// A row whose lists are long enough that a sampling fingerprint would not see
+// every value: 17 waveform values and a 4 x 4 picture on layer 0, frame 4.
+PlaylistItem LongRow(const std::string& path) {
+    PlaylistItem row = CachedRow(path, 0.3f);
+    row.waveform.assign(17, 0.25f);
+    row.kept_thumb_pixels[0][4].assign(64, 0.5f);
+    row.kept_thumb_sizes[0][4] = {4, 4};
+    row.kept_thumb_bytes = 64 * 4;
+    return row;
+}
+
+// The bytes the row's file holds when written from the row as it stands.
+std::string FileOfRow(const PlaylistItem& row) {
+    std::ostringstream out(std::ios::binary);
+    WriteRowThumbnailCacheFile(out, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
+    return out.str();
 }
 
 // When the file's inode last changed: a save that wrote it moves it.
@@ -130,7 +152,7 @@ TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
 
     const int64_t first_written = ChangedNs(folder_ / "item_0.bin");
     const std::string second_before = testsupport::ReadWholeFile(folder_ / "item_1.bin");
-    playlist.at(1).waveform.push_back(0.9f);
+    playlist.SetRowAudioWaveform(1, {0.4f, 0.2f, 0.9f});
     playlist.SaveThumbnailCache(anchor_);
     EXPECT_EQ(ChangedNs(folder_ / "item_0.bin"), first_written);
     EXPECT_NE(testsupport::ReadWholeFile(folder_ / "item_1.bin"), second_before);
@@ -151,6 +173,78 @@ TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
     EXPECT_FALSE(fs::exists(folder_ / "item_0.bin"));
 }
 
+// Whatever the change of what a row's file holds, the next save writes that
+// file again, however little of the pictures or the waveform changed, and
+// leaves the other row's file alone.
+TEST_F(RowThumbnailCacheStoreTest, EachChangeOfWhatAFileHoldsIsWrittenOnTheNextSave) {
+    std::vector<float> one_value_between(17, 0.25f);
+    one_value_between[1] = 0.75f;  // where a sampling of nine values does not look
+    std::vector<float> picture_between(64, 0.5f);
+    picture_between[1] = 0.9f;
+    const std::vector<std::pair<const char*, std::function<void(PlaylistManager&)>>> changes = {
+        {"a waveform landed, one value between the samples",
+         [&](PlaylistManager& p) { p.SetRowAudioWaveform(1, one_value_between); }},
+        {"a longer waveform landed",
+         [](PlaylistManager& p) { p.SetRowAudioWaveform(1, std::vector<float>(18, 0.25f)); }},
+        {"a picture made again, one value between the samples",
+         [&](PlaylistManager& p) {
+             p.AddCachedThumbnail(1, 0, {4, 4, 4, true, picture_between});
+         }},
+        {"a picture of another size", [](PlaylistManager& p) { p.AddCachedThumbnail(1, 0, Thumbnail(4, 8, 2, 64)); }},
+        {"a picture of a new frame", [](PlaylistManager& p) { p.AddCachedThumbnail(1, 0, Thumbnail(9, 1, 1, 4)); }},
+        {"a picture of another layer", [](PlaylistManager& p) { p.AddCachedThumbnail(1, 2, Thumbnail(4, 1, 1, 4)); }},
+        {"the row relinked to other media",
+         [](PlaylistManager& p) { p.RelinkRow(1, "/media/c.mov", ClipProbeFacts{}); }},
+        {"the row put back without its pictures by an undo of its removal",
+         [](PlaylistManager& p) { p.AppendRowAsIs(RemoveRowWithNotice(p, 1, DeleteRowsHooks{}).removed); }},
+    };
+    for (const auto& [name, change] : changes) {
+        PlaylistManager playlist;
+        AddRows(playlist, {LongRow("/media/a.mov"), LongRow("/media/b.mov")});
+        playlist.SaveThumbnailCache(anchor_);
+        const int64_t other_written = ChangedNs(folder_ / "item_0.bin");
+        const std::string before = testsupport::ReadWholeFile(folder_ / "item_1.bin");
+
+        change(playlist);
+        ASSERT_NE(FileOfRow(playlist.at(1)), before) << name << ": the change changes the file";
+        playlist.SaveThumbnailCache(anchor_);
+        EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_1.bin"), FileOfRow(playlist.at(1))) << name;
+        EXPECT_EQ(ChangedNs(folder_ / "item_0.bin"), other_written) << name << ": the unchanged row";
+    }
+}
+
+// The take holds the rows' lock only to find what changed and to copy it: the
+// copies' memory is made in between, when another thread may change a row,
+// and a row changed then is left for the next take.
+TEST_F(RowThumbnailCacheStoreTest, TheCopiesMemoryIsMadeWithoutTheRowsLock) {
+    PlaylistManager playlist;
+    AddRows(playlist, {LongRow("/media/a.mov"), LongRow("/media/b.mov")});
+    const std::vector<float> landed(20, 0.5f);
+    bool lock_was_free = false;
+    playlist.thumbnail_files_sized_hook = [&] {
+        std::thread other([&] {
+            std::unique_lock lock(playlist.RowMutex, std::try_to_lock);
+            lock_was_free = lock.owns_lock();
+            if (lock_was_free) playlist.SetRowAudioWaveform(1, landed);
+        });
+        other.join();
+    };
+    const ThumbnailCacheWrites first = playlist.TakeThumbnailCacheWrites(anchor_);
+    playlist.thumbnail_files_sized_hook = nullptr;
+    ASSERT_TRUE(lock_was_free);
+    ASSERT_EQ(first.files.size(), 1u);
+    EXPECT_EQ(first.files[0].pictures, playlist.at(0).kept_thumb_pixels) << "row 0, untouched meanwhile, copied whole";
+    EXPECT_TRUE(first.more);
+    WriteThumbnailCacheFiles(first);
+
+    const ThumbnailCacheWrites next = playlist.TakeThumbnailCacheWrites(anchor_);
+    ASSERT_EQ(next.files.size(), 1u);
+    EXPECT_EQ(next.files[0].waveform, landed);
+    EXPECT_EQ(next.unchanged, 1);
+    WriteThumbnailCacheFiles(next);
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "item_1.bin"), FileOfRow(playlist.at(1)));
+}
+
 // The writes are taken under the rows' lock and put on disk later, without it:
 // nothing reaches the folder before they are written, and a byte budget
 // leaves rows for the next take, which finds the written ones unchanged.
@@ -162,7 +256,7 @@ TEST_F(RowThumbnailCacheStoreTest, WritesTakenInTurnsReachTheDiskOnlyWhenWritten
     ASSERT_EQ(first.files.size(), 1u);
     EXPECT_TRUE(first.more);
     EXPECT_FALSE(fs::exists(folder_ / "item_0.bin")) << "taking writes nothing";
-    playlist.at(0).waveform.push_back(0.9f);  // changed after the take: written as it was taken
+    playlist.SetRowAudioWaveform(0, {0.2f, 0.1f, 0.9f});  // changed after the take: written as it was taken
     EXPECT_EQ(WriteThumbnailCacheFiles(first), 1);
     EXPECT_TRUE(fs::exists(folder_ / "item_0.bin"));
 
