@@ -412,7 +412,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
     UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
-    const FrameEndFacts end = FrameEndFactsOf(loop);
+    FrameEndFacts end = FrameEndFactsOf(loop);
+    end.keys_act_next_turn = key_input;
     PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
     SaveScopesOpenOnceShown(state.current_frame, state.wait.outdated_left_undrawn == 0);
     // The scopes' copy is readied for the frame that will open them in a
