@@ -2,7 +2,8 @@
 // click that opens it: every window of the Window menu and every view of the
 // View menu, each chosen where the menu drew its entry (the pointer rests on
 // the entry first, so its highlight is not timed), the inspector by its key
-// (F1), the Export window by its File menu entry and the difference view by
+// (F1), the Export window by its File menu entry (the pointer resting on it
+// first too) and the difference view by
 // the timeline toolbar's Diff segment (track B holding the rows' clip, from
 // the wipe). A panel shown from the start is hidden first and timed as it
 // comes back. The player is paused and left alone before each opening (the
@@ -392,12 +393,23 @@ struct Window {
     bool pictures = false;  // the contact sheet: its cards' pictures' filling in is timed too
 };
 
-void OpenExportFromFileMenu(benchplayer::LineClient& client) {
-    const json item = StatusOf(client).value("export_ui", json::object())["menu_item"];
-    if (!item.is_array()) return;
-    MovePointerTo(item);
-    Xdotool({"click", "1"});
+// Untimed: the File menu opened and the pointer resting on its Export entry.
+// Finding the entry asks "status" (a megabyte at 1,000 rows, built in the
+// player's turn), which under load took longer than the window's own frames:
+// only the click is timed, as for the other menus' entries.
+void PointAtExportEntry(Display*, benchplayer::LineClient& client) {
+    Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
+    json item;
+    benchplayer::WaitUntil(
+        [&] {
+            item = StatusOf(client).value("export_ui", json::object())["menu_item"];
+            return item.is_array();
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
+    if (item.is_array()) MovePointerTo(item);
 }
+
+void ClickExportEntry(benchplayer::LineClient&) { Xdotool({"click", "1"}); }
 
 std::function<bool(benchplayer::LineClient&)> LayoutIs(const char* layout) {
     return [layout](benchplayer::LineClient& c) { return LayoutShown(c, layout); };
@@ -567,11 +579,9 @@ std::vector<Window> Windows() {
                          nullptr,
                          nullptr,
                          false,
-                         [](Display*, benchplayer::LineClient&) {
-                             Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
-                         },
+                         PointAtExportEntry,
                          ExportShown,
-                         OpenExportFromFileMenu,
+                         ClickExportEntry,
                          [](benchplayer::LineClient&) {
                              Xdotool({"key", "Escape"});
                          }};
