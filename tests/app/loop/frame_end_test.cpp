@@ -431,8 +431,6 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
     }
 }
 
-
-
 // A paused frame that took a key and draws what is on screen is left undrawn
 // and the next turn, in which the key's command acts, is made at once; a key's
 // frame that changes something, or one while playing, is drawn.
