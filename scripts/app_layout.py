@@ -74,12 +74,12 @@ def circles(edges):
     return groups
 
 
-# The composition root: start-up, the loop's tick and the close may include
-# every feature, so they sit on top and an include into them is always a cut.
-# Its folders call each other (the run starts the loop, whose tick calls the
-# start-up's upkeep steps), so they count as one room: a circle through a
-# feature still shows.
-COMPOSITION = ('app', 'app/loop', 'app/startup', 'app/close')
+# The composition root: start-up, the loop's tick, its wiring of the
+# features and the close may include every feature, so they sit on top and an
+# include into them is always a cut. Its folders call each other (the run
+# starts the loop, whose tick calls the start-up's upkeep steps), so they
+# count as one room: a circle through a feature still shows.
+COMPOSITION = ('app', 'app/loop', 'app/loop/wiring', 'app/startup', 'app/close')
 COMPOSITION_ROOM = 'app/{' + ','.join(f[len('app/'):] if f != 'app' else '.' for f in COMPOSITION) + '}'
 
 
