@@ -39,7 +39,6 @@
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
-#include "app/input/reading/keyboard_reading.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/panel_chrome/panel_window_frame.h"
@@ -413,8 +412,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
     UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
-    FrameEndFacts end = FrameEndFactsOf(loop);
-    end.keys_act_next_turn = key_input && KeyOtherThanAModifierWentDown();
+    const FrameEndFacts end = FrameEndFactsOf(loop);
     PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
     SaveScopesOpenOnceShown(state.current_frame, state.wait.outdated_left_undrawn == 0);
     // The scopes' copy is readied for the frame that will open them in a
