@@ -16,7 +16,7 @@
 #include "app/panel_chrome/panel_pins.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
-#include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/clear_playlist_wiring.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"

@@ -1,4 +1,4 @@
-#include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/clear_playlist_wiring.h"
 
 #include <utility>
 
