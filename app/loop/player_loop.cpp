@@ -29,7 +29,7 @@
 #include "app/startup/window_start_up.h"
 #include "app/steps/steps_wiring.h"
 #include "app/timeline/timeline_wiring.h"
-#include "app/tracker/tracker_wiring.h"
+#include "app/loop/wiring/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "maintenance/crash_reports.h"
 #include "media/cache/ram_cache.h"
@@ -68,7 +68,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEssentialPanels(loop);
     ConnectShownClips(loop);
     ConnectPaintLayer();
-    ConnectTracker(loop);
+    ConnectTracker(TrackerPlayerOf(loop));
     InstallPanelPinEffect(loop.chrome.panels);
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
