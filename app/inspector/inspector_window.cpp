@@ -64,7 +64,8 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     }
     if (tab == 0) {
         // The panel scrolls inside the tab when the window is short.
-        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
+        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) &&
+            !DrawColorPanelTab({loop.state, loop.session, loop.shown}))
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
     } else if (tab == 1) {
