@@ -54,7 +54,7 @@
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/handed_over_files.h"
-#include "app/memory/vram_ring_wiring.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/notes/dictation_step.h"
 #include "app/notes/kept_notes_return.h"
 #include "app/notes/note_picture_upload.h"
@@ -163,10 +163,10 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
         TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests());
-    FillVramRing(loop, drained.for_vram_ring);
+    FillVramRing(VramRingInputsOf(loop), drained.for_vram_ring);
     CountDrainedFrames(drained.stored);
     loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
-    KeepVramRing(loop, TimelineStripHeld());
+    KeepVramRing(VramRingInputsOf(loop), TimelineStripHeld());
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     if (loop.state.playing)
         SetPlaybackReadAheadHints(loop.facts.frame_count_a, loop.facts.frame_count_b, loop.state.ab_compare_on);
