@@ -17,7 +17,7 @@
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
 #include "app/playlist_clear/clear_playlist_wiring.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/loop/wiring/review_notes_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/paint/paint_layer.h"
