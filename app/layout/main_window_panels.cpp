@@ -206,7 +206,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                           NoticeLayerOverViewer().keep_clear));
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
-    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    DrawMediaPanelWindow(MediaPanelFrameOf(loop), left.panel_width, 0.0f,
+                         DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
     RunSaveNotesPrompt(loop.state, loop.media_panel.window.dialogs);
     RunNotesWindows(loop.state.ui_scale);
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop.session, loop.state.ui_scale);

@@ -17,6 +17,7 @@
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
 #include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/media_panel_wiring.h"
 #include "app/loop/wiring/review_notes_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
@@ -51,7 +52,9 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.launch = options;
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
     start.load_row = RowLoader(loop, false);
-    start.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
+    start.drop_folder = [&loop](const std::string& folder) {
+        DropFolderWithoutWindow(MediaPanelPlayerOf(loop), folder);
+    };
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
     ConnectSession();
