@@ -227,7 +227,7 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Pla
     const bool was_pending = state.drop.pending.pending;
     // The window's drop as if the paths had been dropped at `point` (none: the
     // mouse position); it fills state.drop.
-    const DropOutcome outcome = DropPathsOnWindow(loop, paths, point);
+    const DropOutcome outcome = DropPathsOnWindow(MediaPanelPlayerOf(loop), paths, point);
     json answer = {{"target", DropTargetName(outcome.drop_mode)}};
     if (point) {
         answer["x"] = point->x;

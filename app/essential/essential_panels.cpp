@@ -334,8 +334,8 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
         RegisterNoteDropZone(VisiblePart(out.notes, out.scroll), row);
         // The whole note was edited in place: the row's buffer follows it.
         if (out.notes_edited) SyncNoteRangeWithText(Playlist(), row, InspectorTimelineFacts(loop), true);
-        if (out.passage_clicked) PlayRowPassageInLoop(loop, row);
-        if (out.delete_paint_over >= 0) DeleteRowPaintOver(loop, row, out.delete_paint_over);
+        if (out.passage_clicked) PlayRowPassageInLoop(ReviewNotesPlayerOf(loop), row);
+        if (out.delete_paint_over >= 0) DeleteRowPaintOver(ReviewNotesPlayerOf(loop), row, out.delete_paint_over);
     }
     // Undo works on the frame on screen: a deleted paint-over's frame is shown,
     // so one Ctrl+Z brings its drawings back.
@@ -374,7 +374,7 @@ void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotC
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         if (!IsPlaylistRow(card.row)) return;
-        FillRowCardPicturesAndEarlier(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
+        FillRowCardPicturesAndEarlier(ReviewNotesPlayerOf(loop), Playlist().at(static_cast<uint64_t>(card.row)), card);
     }
     model.earlier_available = card.earlier_offered;
     model.earlier_open = card.earlier_shown;

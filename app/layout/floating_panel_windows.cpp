@@ -27,7 +27,7 @@ namespace {
 void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
     switch (kind) {
         case PanelKind::Console: DrawConsoleCopyContent(loop.console, loop.state, title); break;
-        case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
+        case PanelKind::MediaSession: DrawMediaPanelCopyContent(MediaPanelFrameOf(loop)); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
         case PanelKind::Inspector:

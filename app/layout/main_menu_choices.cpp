@@ -115,7 +115,7 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kOpenRecentPlaylist: {
             const std::string path =
                 entry(choice.action == MenuAction::kOpenRecentMedia ? recent.media : recent.playlists);
-            if (!path.empty()) DropFolderWithoutWindow(loop, path);
+            if (!path.empty()) DropFolderWithoutWindow(MediaPanelPlayerOf(loop), path);
             break;
         }
         case MenuAction::kRelinkMissingMedia: OpenRelinkWindow(); break;

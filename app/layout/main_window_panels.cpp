@@ -206,9 +206,10 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                           NoticeLayerOverViewer().keep_clear));
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
-    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    DrawMediaPanelWindow(MediaPanelFrameOf(loop), left.panel_width, 0.0f,
+                         DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
     RunSaveNotesPrompt(loop.state, loop.media_panel.window.dialogs);
-    RunNotesWindows(loop);
+    RunNotesWindows(loop.state.ui_scale);
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop.session, loop.state.ui_scale);
     else if (!full_screen || loop.session.session_active)
         DrawTopSessionBar(loop.session, loop.state, loop.owner.outlets, SessionBarLeftEdge(left.column));
@@ -240,7 +241,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // draw before its toolbar's clicks are carried out.
     DrawChatPictureViewer(loop.session, loop.state);
     DrawFloatingPanelWindows(loop, context);
-    if (const int32_t row = TakeTimelinePassageClick(); row >= 0) PlayRowPassageInLoop(loop, row);
+    if (const int32_t row = TakeTimelinePassageClick(); row >= 0) PlayRowPassageInLoop(ReviewNotesPlayerOf(loop), row);
     DrawDockSpaceChrome(loop.state.ui_scale);
     UpdatePanelEnlargement(full_screen);
     ApplyToolbarOutput(loop, loop.timeline.out);

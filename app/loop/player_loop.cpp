@@ -17,8 +17,9 @@
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
 #include "app/loop/wiring/clear_playlist_wiring.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/loop/wiring/media_panel_wiring.h"
 #include "app/loop/wiring/memory_wiring.h"
+#include "app/loop/wiring/review_notes_wiring.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_wiring.h"
@@ -50,7 +51,9 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.launch = options;
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
     start.load_row = RowLoader(loop, false);
-    start.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
+    start.drop_folder = [&loop](const std::string& folder) {
+        DropFolderWithoutWindow(MediaPanelPlayerOf(loop), folder);
+    };
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
     ConnectSession();

@@ -291,13 +291,13 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpExportQueue();
     PumpReviewReports(AutomationEventSender(&loop.owner.ipc));
     TrackerTick();
-    OpenHandedOverFiles(loop);
+    OpenHandedOverFiles(MediaPanelPlayerOf(loop));
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
     SendFrameChangeEvents(loop.state, loop.reported, loop.owner.ipc);
     RetryTakenAutomationPort(loop.owner);
     PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
-    PlacePendingDrop(loop);
+    PlacePendingDrop(MediaPanelPlayerOf(loop));
     FileVersionsFromDisk(loop.state, loop.owner.services.playlist);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
@@ -305,10 +305,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(loop);
     TakeViewerProgramWhenBuilt();
-    RunQueuedMediaWork(loop);
+    RunQueuedMediaWork(loop.media);
     UploadImageTextures();
     RunPipelineUpkeep(loop);
-    RunMediaUpkeep(loop);
+    RunMediaUpkeep(loop.state, loop.picture.drag.dragging);
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
     HandTrackBKeptDrawingsToItsRow();
@@ -386,7 +386,7 @@ void RunPlayerTick(PlayerLoop& loop) {
                         SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     MarkLoopTurnPhase(5, glfwGetTime());
     DrawViewerAndTimeline(loop);
-    DrawMediaPanelWindows(loop);
+    DrawMediaPanelWindows(MediaPanelPlayerOf(loop));
     DrawTrackerWindows();
     TickFinishReview();
     DrawExportDialog(loop.state, loop.facts, loop.shown, loop.media);

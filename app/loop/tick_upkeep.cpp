@@ -198,7 +198,7 @@ void HandleCloseRequest(PlayerLoop& loop) {
     if (HoldCloseForUnpublishedWork(loop.window, false)) return;
     // The guard may have cleared the window's close flag without saying so.
     if (!WindowClosing(loop)) return;
-    if (CloseWouldLoseNotes(loop.owner.facts)) {
+    if (CloseWouldLoseNotes(loop.owner.facts.review_dir)) {
         KeepWindowForUnsavedNotes(loop.window);
         RequestMainLoopWake(WakeReason::Other);
         return;

@@ -1,7 +1,9 @@
 #include "app/media_panel/handed_over_files.h"
 
 #include "app/windows/export_windows.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/media_panel/player_media_panel.h"
+#include "app/session/state/session_state.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/preferences/preferences_window.h"
 #include "app/tracker/tracker_wiring.h"
@@ -53,18 +55,17 @@ bool IsSequencePicture(std::string_view extension) {
 }
 
 // A guest of a review session who follows the pilot keeps the pilot's row.
-bool FollowingGuest(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+bool FollowingGuest(const SessionState& session) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
     return SeatFollowsConnected(session.session_active, session.runs_session_server, drives);
 }
 
 // The row the path became; -1 for a folder or playlist (they go as a drop
 // of that one path) and for a path that gives no row.
-int32_t OpenHandedPath(PlayerLoop& loop, const std::string& path) {
+int32_t OpenHandedPath(const MediaPanelPlayer& player, const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error) || IsPlaylistOrEditFile(path)) {
-        DropPathsOnWindow(loop, {path}, std::nullopt);
+        DropPathsOnWindow(player, {path}, std::nullopt);
         return -1;
     }
     if (const std::string refusal = MediaRefusalOf(path); !refusal.empty()) {
@@ -80,18 +81,18 @@ int32_t OpenHandedPath(PlayerLoop& loop, const std::string& path) {
     return row;
 }
 
-void OpenHandedList(PlayerLoop& loop, const std::vector<std::string>& paths) {
-    const bool following = FollowingGuest(loop);
+void OpenHandedList(const MediaPanelPlayer& player, const std::vector<std::string>& paths) {
+    const bool following = FollowingGuest(player.session);
     int32_t first = -1;
     for (const std::string& path : paths) {
-        const int32_t row = OpenHandedPath(loop, path);
+        const int32_t row = OpenHandedPath(player, path);
         if (first < 0) first = row;
     }
     const FileAddedFlags next = PackFileAddedFlags(first >= 0, following);
     if (next.notice) ShowViewerNotice("File added \xE2\x80\x94 the pilot keeps control");
     if (!next.load_first_row) return;
-    LoadPlaylistItem(loop, first, false);
-    loop.state.playing = Preferences().start_playback_on_open;
+    player.load_row(first);
+    player.state.playing = Preferences().start_playback_on_open;
 }
 
 }  // namespace
@@ -120,11 +121,11 @@ bool KeepHandedOverList(std::deque<std::vector<std::string>>& waiting, std::vect
     return true;
 }
 
-void OpenHandedOverFiles(PlayerLoop& loop) {
+void OpenHandedOverFiles(const MediaPanelPlayer& player) {
     std::deque<std::vector<std::string>>& waiting = WaitingLists();
     std::vector<std::string> batch;
     while (TakeHandedOverBatch(batch)) {
-        RaiseWindow(loop.window);
+        RaiseWindow(player.window);
         if (IsLinkBatch(batch)) {
             HandOverLinkToTracker(batch.front());
             continue;
@@ -141,6 +142,6 @@ void OpenHandedOverFiles(PlayerLoop& loop) {
     while (!waiting.empty()) {
         const std::vector<std::string> list = std::move(waiting.front());
         waiting.pop_front();
-        OpenHandedList(loop, list);
+        OpenHandedList(player, list);
     }
 }

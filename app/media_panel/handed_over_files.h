@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-struct PlayerLoop;
+struct MediaPanelPlayer;
 
 // Tick, after the automation commands (also runs the link opening). While a
 // modal, the preferences or the export window is open the files wait.
-void OpenHandedOverFiles(PlayerLoop& loop);
+void OpenHandedOverFiles(const MediaPanelPlayer& player);
 
 // What a batch asks for: exactly one "dovranereview:" text is a link,
 // anything else a list of paths.

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/loop/state/cache_tables.h"
-#include "app/loop/player_loop/player_services_owner.h"
+#include "media/cache/ram_cache.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"
@@ -117,7 +117,8 @@ int32_t ApplyRamFitSuggestion(RAMCache* ram_cache) {
     return ApplyRamFitTier(Playlist(), ram_cache, fit.plan.suggested_tier);
 }
 
-void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const PlayerServicesOwner& owner, const MainLoopState& state) {
+void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const std::unique_ptr<RAMCache>& ram_cache,
+                             const MainLoopState& state) {
     hooks.ram_fit = [] {
         MediaPanelRamFit ram;
         ReadRamFitWith([&](const RamFitPublished& fit) {
@@ -139,7 +140,7 @@ void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const PlayerServicesOwner& 
         shown.body = notice.advice;
         return shown;
     };
-    hooks.apply_ram_fit_plan = [&owner] { ApplyRamFitSuggestion(owner.ram_cache.get()); };
+    hooks.apply_ram_fit_plan = [&ram_cache] { ApplyRamFitSuggestion(ram_cache.get()); };
     hooks.ignore_memory_notice = [&state](const MediaPanelMemoryNotice& notice) {
         RamFitNoticeIgnored().store(true);
         if (!notice.applies || notice.must_come_back) return;

@@ -3,18 +3,19 @@
 // the footer's needed and available bytes, each row's facts, the RAM notice
 // and its Apply and Ignore actions.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "media/cache/playlist_ram_fit.h"
 #include "media/cache/ram_fit_state.h"
 
-class RAMCache;
 struct MainLoopState;
 struct MediaPanelHooks;
-struct PlayerServicesOwner;
+class RAMCache;
 
 // The hooks read the cache and the playhead when called: both outlive the panel.
-void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const PlayerServicesOwner& owner, const MainLoopState& state);
+void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const std::unique_ptr<RAMCache>& ram_cache,
+                             const MainLoopState& state);
 
 // A row's facts, with the frames the RAM cache holds for it.
 RowRamFitFacts RowRamFitFactsOf(const std::string& row_path);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "playback/panels/player_context.h"
 #include "playlist/media_dialog_completions.h"
 #include "playlist/row_menu_model.h"
 #include "ui/media_panel/delete_shots_confirm.h"
@@ -15,7 +16,10 @@
 #include "ui/media_panel/playlist_row_menu.h"
 #include "ui/media_panel/playlist_rows.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct ClipFacts;
+struct FullScreenPanels;
+struct PlaylistPanelLayout;
 
 struct MediaPanelWindowState {
     OpenMediaQuestion open_question;
@@ -38,19 +42,31 @@ struct MediaPanelWindowState {
     int32_t clip_frames = 0;
 };
 
-// Joins the panel's hooks to the player (once, before the first frame), and
-// the row order and row removal to the playlist.
-void ConnectMediaPanelWindow(PlayerLoop& loop);
+// What the panel's window reads of the player each frame: its own state, the
+// loop's state, the clip on screen (the current row's card follows its
+// playhead), the chrome's panels (the panel menu's "Close") and the panels'
+// context of the tick.
+struct MediaPanelFrame {
+    MediaPanelWindowState& panel;
+    const MainLoopState& state;
+    const ClipFacts& facts;
+    FullScreenPanels& panels;
+    PlayerContext context;
+};
+
+// The panel's rows, drawn with the playlist locked; the loads, moves and menu
+// choices asked for meanwhile run once the list is done with the rows.
+void DrawMediaPanelRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout);
 
 // Interface frame: the panel in the left column above the toolbar strip,
 // then the questions its dialogs and menus ask.
 // `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
 // Also carries out the "Save Playlist" command when it fires this frame.
-void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);
+void DrawMediaPanelWindow(const MediaPanelFrame& frame, float column_width, float bottom_strip_height, float reveal);
 // The "playlist_ui" object of the "status" answer, and its "views" as JSON
 // text (each window's rows kept as text until they change).
-nlohmann::json PlaylistUiReport(const PlayerLoop& loop);
+nlohmann::json PlaylistUiReport(const MediaPanelWindowState& panel);
 const std::string& PlaylistUiViewsText();
 
 // The panel's content in the current window (a copy of the panel).
-void DrawMediaPanelCopyContent(PlayerLoop& loop);
+void DrawMediaPanelCopyContent(const MediaPanelFrame& frame);

@@ -10,7 +10,9 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
+#include "media/cache/ram_cache.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
@@ -64,8 +66,7 @@
 namespace {
 
 // B's side of the compare picture takes a dropped clip onto track B.
-std::optional<ComparePictureRecord> ComparePictureOnScreen(const PlayerLoop& loop, DropPoint window_at) {
-    const MainLoopState& state = loop.state;
+std::optional<ComparePictureRecord> ComparePictureOnScreen(const MainLoopState& state, DropPoint window_at) {
     if (!state.ab_compare_on || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f)
         return std::nullopt;
     ComparePictureRecord picture;
@@ -85,11 +86,11 @@ std::optional<ComparePictureRecord> ComparePictureOnScreen(const PlayerLoop& loo
 
 // The timeline's rows and the note fields were recorded in window pixels; a
 // drop's point is on the screen.
-DropSurroundings DropSurroundingsOf(const PlayerLoop& loop, const DropWindowFacts& window) {
+DropSurroundings DropSurroundingsOf(const MediaPanelPlayer& player, const DropWindowFacts& window) {
     DropSurroundings around;
-    const std::optional<DropPoint> cursor = DropPointInWindow(loop.state.drop.pending, window);
-    around.chat_takes_drop = loop.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
-    const DropPoint at = ReadDropWindowFacts(loop.window).window_position;
+    const std::optional<DropPoint> cursor = DropPointInWindow(player.state.drop.pending, window);
+    around.chat_takes_drop = player.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
+    const DropPoint at = ReadDropWindowFacts(player.window).window_position;
     around.note_zones = NoteDropZones();
     for (NoteAttachmentZone& zone : around.note_zones) {
         zone.rect.x0 += at.x;
@@ -104,13 +105,13 @@ DropSurroundings DropSurroundingsOf(const PlayerLoop& loop, const DropWindowFact
         const TrackRowRect row = TrackRowRectOf(track);
         if (row.valid) around.track_rows[track] = DropRect{row.x0 + at.x, row.y0 + at.y, row.x1 + at.x, row.y1 + at.y};
     }
-    around.compare_picture = ComparePictureOnScreen(loop, at);
+    around.compare_picture = ComparePictureOnScreen(player.state, at);
     return around;
 }
 
 // What the drop left for the chat, the notes, the colour loader, the recent
 // lists, the Unsupported Format question and the Import Directory list.
-void CarryOutDrop(PlayerLoop& loop, const DropOutcome& outcome) {
+void CarryOutDrop(PlayerMediaPanel& panel, const DropOutcome& outcome) {
     if (!outcome.chat_files.empty()) session_ui::AttachFilesToChat(outcome.chat_files);
     for (const DroppedNoteFile& attachment : outcome.note_attachments)
         TheNotePictures().QueueNoteImageFile(Playlist(), attachment.row, attachment.path);
@@ -119,41 +120,41 @@ void CarryOutDrop(PlayerLoop& loop, const DropOutcome& outcome) {
     if (!outcome.colour_config.empty()) RequestOcioConfigChoice(OcioFileChoice(outcome.colour_config));
     for (const std::string& path : outcome.recent_playlists) AddRecentPlaylist(path);
     for (const std::string& path : outcome.recent_media) AddRecentMedia(path);
-    loop.media_panel.unsupported_lines += outcome.unsupported_lines;
+    panel.unsupported_lines += outcome.unsupported_lines;
     for (const auto& [path, row] : outcome.list_thumbnails) QueueRowPathRequest(row, path);
 }
 
-DropOutcome Drop(PlayerLoop& loop, const DropWindowFacts& window, int count, const char* const* paths) {
+DropOutcome Drop(const MediaPanelPlayer& player, const DropWindowFacts& window, int count, const char* const* paths) {
     const DropOutcome outcome =
-        HandleWindowDrop(loop.state.drop, window, count, paths, DropSurroundingsOf(loop, window));
-    CarryOutDrop(loop, outcome);
+        HandleWindowDrop(player.state.drop, window, count, paths, DropSurroundingsOf(player, window));
+    CarryOutDrop(player.panel, outcome);
     return outcome;
 }
 
 // Starts the load a placed drop asked for: its row on track A, or its file on B.
-void StartDropLoad(PlayerLoop& loop, const DropLoad& load) {
-    if (load.row >= 0) LoadPlaylistItem(loop, load.row, false);
+void StartDropLoad(const MediaPanelPlayer& player, const DropLoad& load) {
+    if (load.row >= 0) player.load_row(load.row);
     if (load.track_b_path.empty()) return;
     std::string reason;
-    if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, load.track_b_path, reason)) return;
+    if (!player.ram_cache || LoadPathOnTrackB(player.state, *player.ram_cache, load.track_b_path, reason)) return;
     WriteDebugLog("[Drop] track B refused " + load.track_b_path + ": " + reason);
     ShowPlaylistNotice(reason);
 }
 
-ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
+ImportDirectoryModalHooks ImportHooks(const MediaPanelPlayer& player) {
     ImportDirectoryModalHooks hooks;
     hooks.clear_playlist = ClearPlaylistAction;
-    hooks.load_row = RowLoader(loop, false);
+    hooks.load_row = player.load_row;
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.row_count = [] { return Playlist().size(); };
     return hooks;
 }
 
-RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
+RelinkMissingMediaHooks RelinkHooks(const MediaPanelPlayer& player) {
     RelinkMissingMediaHooks hooks;
-    hooks.scale = loop.state.ui_scale;
+    hooks.scale = player.state.ui_scale;
     hooks.current_row = CurrentRowIndex();
-    hooks.load_row = RowLoader(loop, false);
+    hooks.load_row = player.load_row;
     hooks.follow_version_board = FollowRelinkOnVersionBoard;
     hooks.queue_row_path_request = [](int32_t row, const PlaylistItem& item) { QueueRowPathRequest(row, item.path); };
     hooks.mark_animating = [](const char* reason) { RequestAnimation(reason); };
@@ -163,25 +164,18 @@ RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
 
 }  // namespace
 
-void ConnectMediaPanel(PlayerLoop& loop) {
-    // Rows added without their facts are probed in the background, tagged
-    // like a row switch's probe so the result lands on the same path.
+void StartBackgroundProbesAsRowProbes() {
     SetBackgroundProbeStarter([](int32_t row, const ClipProbeJob& job) {
         auto started = std::make_shared<ClipProbeJob>(job);
         started->request_tag = PackProbeTag(row, true);
         StartBackgroundClipProbe(std::move(started));
     });
-    ConnectMediaPanelWindow(loop);
-    InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
-        DropPathsOnWindow(loop, paths, std::nullopt);
-        RequestMainLoopWake(WakeReason::Input);
-    });
 }
 
-DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
+DropOutcome DropPathsOnWindow(const MediaPanelPlayer& player, const std::vector<std::string>& paths,
                               std::optional<DropPoint> simulated_point) {
-    PendingDropLists& pending = loop.state.drop.pending;
-    const DropWindowFacts window = ReadDropWindowFacts(loop.window);
+    PendingDropLists& pending = player.state.drop.pending;
+    const DropWindowFacts window = ReadDropWindowFacts(player.window);
     // The drop keeps its point on the display, as the desktop gives it: the
     // asked point is in the window's terms, and the window need not lie at
     // the display's corner.
@@ -192,30 +186,29 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
     std::vector<const char*> names;
     names.reserve(paths.size());
     for (const std::string& path : paths) names.push_back(path.c_str());
-    const DropOutcome outcome = Drop(loop, window, static_cast<int>(names.size()), names.data());
+    const DropOutcome outcome = Drop(player, window, static_cast<int>(names.size()), names.data());
     pending.simulated_point_set = false;
     return outcome;
 }
 
-void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder) {
+void DropFolderWithoutWindow(const MediaPanelPlayer& player, const std::string& folder) {
     const char* paths[] = {folder.c_str()};
-    Drop(loop, DropWindowFacts{}, 1, paths);
+    Drop(player, DropWindowFacts{}, 1, paths);
 }
 
-void PlacePendingDrop(PlayerLoop& loop) {
-    StartDropLoad(loop, ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing));
+void PlacePendingDrop(const MediaPanelPlayer& player) {
+    StartDropLoad(player, ApplyPendingDrop(player.state.drop.pending, player.panel.placing));
 }
 
-void RunQueuedMediaWork(PlayerLoop& loop) {
-    ApplyRestoredFrameRates([&loop](int32_t target_fps_idx, float custom_fps) {
-        loop.media.fps_preset_index = target_fps_idx;
-        loop.media.custom_fps = custom_fps;
+void RunQueuedMediaWork(MediaSwitchState& media) {
+    ApplyRestoredFrameRates([&media](int32_t target_fps_idx, float custom_fps) {
+        media.fps_preset_index = target_fps_idx;
+        media.custom_fps = custom_fps;
     });
     RunQueuedRowPaths();
 }
 
-void RunMediaUpkeep(PlayerLoop& loop) {
-    MainLoopState& state = loop.state;
+void RunMediaUpkeep(const MainLoopState& state, bool viewer_drag) {
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = PlaybackLoopSettings().loop_mode == kLoopPlaylist;
@@ -223,7 +216,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playing = state.playing;
     // The fills off screen give the decoders up while the user scrubs or draws.
     facts.scrubbing = TimelineStripHeld();
-    facts.viewer_drag = loop.picture.drag.dragging;
+    facts.viewer_drag = viewer_drag;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
     ShowQueuedTrackNotices();
@@ -234,26 +227,26 @@ void ShowQueuedTrackNotices() {
     for (const std::string& notice : TakeDecodeProblemNotices()) ShowViewerNotice(notice);
 }
 
-void DrawMediaPanelWindows(PlayerLoop& loop) {
-    PlayerMediaPanel& panel = loop.media_panel;
+void DrawMediaPanelWindows(const MediaPanelPlayer& player) {
+    PlayerMediaPanel& panel = player.panel;
+    MainLoopState& state = player.state;
     // A refusal is told first; the "Media Detected" question waits for its "OK".
     const MediaDetectedModel model =
-        BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(), loop.state.ui_scale);
-    StartDropLoad(loop, CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing));
-    DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
-    DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
+        BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(), state.ui_scale);
+    StartDropLoad(player, CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing));
+    DrawUnsupportedFormatModal(panel.unsupported_lines, state.ui_scale);
+    DrawNoMediaFoundModal(state.drop.import_directory.no_media_found, state.ui_scale);
     panel.import_drawn =
-        DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
+        DrawImportDirectoryModal(state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(player));
     panel.import_frame = ImGui::GetFrameCount();
-    DrawRelinkMissingMedia(RelinkHooks(loop));
+    DrawRelinkMissingMedia(RelinkHooks(player));
 }
 
-nlohmann::json ImportDirectoryStatusJson(const PlayerLoop& loop) {
-    const PlayerMediaPanel& panel = loop.media_panel;
+nlohmann::json ImportDirectoryStatusJson(const PlayerMediaPanel& panel, const MainLoopState& state) {
     const bool open = panel.import_drawn.drawn && ImGui::GetFrameCount() - panel.import_frame < 3;
     const ImportButtonRect& button = panel.import_drawn.import_button;
     return {{"open", open},
-            {"paths", loop.state.drop.import_directory.paths},
+            {"paths", state.drop.import_directory.paths},
             {"import_button", open && button.drawn ? nlohmann::json::array({button.x0, button.y0, button.x1, button.y1})
                                                    : nlohmann::json(nullptr)}};
 }

@@ -2,6 +2,8 @@
 // The loop's side of the media panel: dropped files sorted and placed, and
 // the windows that finish a drop or fix the playlist (Media Detected, No
 // Media Found, Import Directory, Relink missing media).
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct GLFWwindow;
+struct MainLoopState;
+struct MediaSwitchState;
+struct SessionState;
+class RAMCache;
 
 struct PlayerMediaPanel {
     std::string unsupported_lines;  // refused files waiting for "Unsupported Format", one a line
@@ -23,28 +29,45 @@ struct PlayerMediaPanel {
     int64_t import_frame = -1;                // its interface frame
 };
 
-// Joins the drop, its placing and the windows to the player's services and
-// routes the window's file drops.
-void ConnectMediaPanel(PlayerLoop& loop);
+// What the drop and the panel's steps read and move of the player: the
+// loop's state (the drop's lists, the compare picture, the play state), the
+// session (its chat takes files while one is on), the window files are
+// dropped on, the panel's own state, the cache a clip dropped on track B
+// loads into (made after the panel is joined, so held as its owner) and the
+// row switch, as asked and forced (a restored session reopens its row).
+struct MediaPanelPlayer {
+    MainLoopState& state;
+    const SessionState& session;
+    GLFWwindow* window;
+    PlayerMediaPanel& panel;
+    const std::unique_ptr<RAMCache>& ram_cache;
+    std::function<void(int32_t)> load_row;
+    std::function<void(int32_t)> reload_row;
+};
+
+// Rows added without their facts are probed in the background, tagged like
+// a row switch's probe so the result lands on the same path.
+void StartBackgroundProbesAsRowProbes();
 
 // A drop of `paths`, from the window or the "drop" command (which may name
 // the point, in the window's coordinates as the pointer's are).
-DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
+DropOutcome DropPathsOnWindow(const MediaPanelPlayer& player, const std::vector<std::string>& paths,
                               std::optional<DropPoint> simulated_point);
 
 // A folder chosen in a dialog, or named on the command line, goes through the
 // drop without a window: the Import Directory list, or "No Media Found".
-void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder);
+void DropFolderWithoutWindow(const MediaPanelPlayer& player, const std::string& folder);
 
 // Tick, after the automation commands and before the media switch.
-void PlacePendingDrop(PlayerLoop& loop);
+void PlacePendingDrop(const MediaPanelPlayer& player);
 
 // Tick, after the media switch: restored frame-rate choices and the queued
 // row paths (the notes' image textures are uploaded right after).
-void RunQueuedMediaWork(PlayerLoop& loop);
+void RunQueuedMediaWork(MediaSwitchState& media);
 // Tick, after the pipeline upkeep: the next background clip probe and the
 // neighbouring clips' prefetch plan, then the queued track notices.
-void RunMediaUpkeep(PlayerLoop& loop);
+// `viewer_drag`: the picture is being dragged in the viewer.
+void RunMediaUpkeep(const MainLoopState& state, bool viewer_drag);
 
 // The notices the film threads queued (a short movie, a frame that stays
 // unreadable), track A's first, each raised in the theme's notice colour.
@@ -52,7 +75,7 @@ void ShowQueuedTrackNotices();
 
 // "import_directory" of "playlist_ui": the media waiting in the Import
 // Directory list and, while the window is open, its "Import Selected" button.
-nlohmann::json ImportDirectoryStatusJson(const PlayerLoop& loop);
+nlohmann::json ImportDirectoryStatusJson(const PlayerMediaPanel& panel, const MainLoopState& state);
 
 // Interface frame: the drop questions, Import Directory and Relink windows.
-void DrawMediaPanelWindows(PlayerLoop& loop);
+void DrawMediaPanelWindows(const MediaPanelPlayer& player);

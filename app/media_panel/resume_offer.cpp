@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/loop/state/startup_facts.h"
+#include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/launch/resume_offer_standing.h"
 #include "foundation/debug_log.h"
@@ -45,7 +47,7 @@ RowByRowRestore& Restoring() {
     return restoring;
 }
 
-void ReopenLastSession(PlayerLoop&) {
+void ReopenLastSession() {
     WithdrawResumeOffer();
     RowByRowRestore& restoring = Restoring();
     restoring.restore =
@@ -73,12 +75,13 @@ void DrawRestoringOverlay(float progress, double seconds, float scale) {
 }
 
 // True while rows are still being added.
-bool StepRowByRowRestore(PlayerLoop& loop) {
+bool StepRowByRowRestore(const MediaPanelPlayer& player) {
     RowByRowRestore& restoring = Restoring();
     if (!restoring.restore) return false;
     if (restoring.restore->AddNext()) {
         RequestAnimation("session-restore");
-        DrawRestoringOverlay(restoring.restore->Progress(), ImGui::GetTime() - restoring.started, loop.state.ui_scale);
+        DrawRestoringOverlay(restoring.restore->Progress(), ImGui::GetTime() - restoring.started,
+                             player.state.ui_scale);
         return true;
     }
     const LastSessionRestoreResult restored = restoring.restore->Finish();
@@ -87,9 +90,9 @@ bool StepRowByRowRestore(PlayerLoop& loop) {
     if (const LastSessionRestoreHooks& hooks = CurrentLastSessionRestoreHooks(); hooks.mark_journal_clean)
         hooks.mark_journal_clean();
     if (restored.row < 0) return false;
-    LoadPlaylistItem(loop, restored.row, true);
-    loop.state.current_frame = std::max(restored.playhead, 0);
-    loop.state.playing = false;
+    player.reload_row(restored.row);
+    player.state.current_frame = std::max(restored.playhead, 0);
+    player.state.playing = false;
     return false;
 }
 
@@ -99,7 +102,7 @@ namespace {
 
 // A recent playlist opens as a dropped playlist file would; one that is
 // gone, or is no longer a plain file, is refused with the reason.
-void OpenRecentPlaylist(PlayerLoop& loop, const std::string& path) {
+void OpenRecentPlaylist(const MediaPanelPlayer& player, const std::string& path) {
     std::string refusal = MediaPathRefusalOf(path) == MediaPathRefusal::None ? "" : "not a regular file";
     std::error_code code;
     if (refusal.empty() && !std::filesystem::is_regular_file(path, code)) refusal = "file not found";
@@ -108,44 +111,42 @@ void OpenRecentPlaylist(PlayerLoop& loop, const std::string& path) {
         PushToast("The playlist was not opened: " + refusal + ".", ToastColour{1.0f, 0.8f, 0.4f, 1.0f});
         return;
     }
-    DropPathsOnWindow(loop, {path}, std::nullopt);
+    DropPathsOnWindow(player, {path}, std::nullopt);
 }
 
-ResumeCardFacts CardFactsOf(const PlayerLoop& loop) {
-    const RestoreOffer& offer = loop.owner.facts.first_playlist.restore_offer;
+ResumeCardFacts CardFactsOf(const RestoreOffer& offer, float scale) {
     ResumeCardFacts facts;
     facts.summary = offer.summary;
     facts.previous_session_path = PreviousSessionPlaylistPath();
     const auto& recent = CurrentRecentLists().playlists;
     facts.recent_playlists.assign(recent.begin(), recent.end());
-    facts.scale = loop.state.ui_scale;
+    facts.scale = scale;
     return facts;
 }
 
 }  // namespace
 
-void RunResumeOffer(PlayerLoop& loop, float below) {
-    if (StepRowByRowRestore(loop)) return;
-    FirstPlaylistResult& first = loop.owner.facts.first_playlist;
+void RunResumeOffer(const MediaPanelPlayer& player, FirstPlaylistResult& first, float below) {
+    if (StepRowByRowRestore(player)) return;
     if (first.restore_pending) {
         first.restore_pending = false;
-        if (Playlist().size() == 0) ReopenLastSession(loop);
+        if (Playlist().size() == 0) ReopenLastSession();
         return;
     }
     if (!ResumeOfferStands()) return;
-    if (Playlist().size() != 0 || loop.state.switch_state != 0) {
+    if (Playlist().size() != 0 || player.state.switch_state != 0) {
         WithdrawResumeOffer();
         return;
     }
-    ResumeCardFacts facts = CardFactsOf(loop);
+    ResumeCardFacts facts = CardFactsOf(first.restore_offer, player.state.ui_scale);
     facts.below = below;
     const ResumeCardChoice choice = DrawResumeCard(facts);
     if (choice.reopen) {
         WriteInfoLog("[Session] reopen chosen on the resume card");
-        ReopenLastSession(loop);
+        ReopenLastSession();
     } else if (!choice.recent_playlist.empty()) {
         WithdrawResumeOffer();
-        OpenRecentPlaylist(loop, choice.recent_playlist);
+        OpenRecentPlaylist(player, choice.recent_playlist);
     } else if (choice.dismissed) {
         WithdrawResumeOffer();
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,17 +15,19 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/media_panel/player_media_panel.h"
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/player_loop/player_loop.h"
-#include "app/media_panel/media_panel_window.h"
-#include "app/media_panel/window_drop.h"
 #include "app/notes/dictation_step.h"
 #include "app/notes/kept_notes_return.h"
 #include "app/notes/notes_decision_bar.h"
 #include "app/session/drawing/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
+#include "automation/automation_server.h"
+#include "playback/transport/playback_outlets.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/notes/notes_tracker_actions.h"
@@ -74,15 +77,15 @@ using review_notes::Last;
 using review_notes::LastNotesView;
 
 // The player the timeline's band plays passages in; set once when it is joined.
-PlayerLoop*& ConnectedLoop() {
-    static PlayerLoop* loop = nullptr;
-    DOVRANE_MAIN_THREAD_STATIC(loop);
-    return loop;
+std::optional<ReviewNotesPlayer>& ConnectedPlayer() {
+    static std::optional<ReviewNotesPlayer> player;
+    DOVRANE_MAIN_THREAD_STATIC(player);
+    return player;
 }
 
 // The card's pictures as thumbnails, why a picture was refused, and its earlier notes.
-void FillCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card, int64_t frame,
-                                int64_t generation) {
+void FillCardPicturesAndEarlier(const ReviewNotesPlayer& player, const PlaylistItem& item, NotesShotCard& card,
+                                int64_t frame, int64_t generation) {
     for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
         card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
     for (GuestNoteLine& guest : card.guest_notes) {
@@ -92,12 +95,12 @@ void FillCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item
             guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
     }
     card.image_refusal = TheNotePictures().RowImageRefusalText(Playlist(), card.row);
-    FillEarlierNotes(loop.owner.ipc, loop.dispatch, item, card);
+    FillEarlierNotes(player.ipc, player.dispatch, item, card);
 }
 
-NotesShotView BuildView(PlayerLoop& loop) {
+NotesShotView BuildView(const ReviewNotesPlayer& player) {
     NotesShotView view;
-    view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    view.scale = player.state.ui_scale > 0.0f ? player.state.ui_scale : 1.0f;
     view.only_annotated = InterfaceState().notes_only_annotated;
     view.notice = CurrentRowNotesNotice(view.scale);
     PlaylistManager& playlist = Playlist();
@@ -108,7 +111,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
     NotesCounts counts;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     view.cards = BuildNotesShotCards(playlist, input, &counts);
-    view.off_playlist = BuildOffPlaylistNotes(playlist, loop.facts.key_path_b, input.default_start_number, &counts);
+    view.off_playlist = BuildOffPlaylistNotes(playlist, player.facts.key_path_b, input.default_start_number, &counts);
     view.off_fold_open = Last().off_fold_open;
     view.summary = NoteCountsText(counts);
     view.playlist_empty = playlist.empty();
@@ -117,7 +120,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
     const int64_t generation = TheNoteAttachmentStore().generation.load();
     for (NotesShotCard& card : view.cards) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(card.row));
-        FillCardPicturesAndEarlier(loop, item, card, frame, generation);
+        FillCardPicturesAndEarlier(player, item, card, frame, generation);
         FillCardTrackerFacts(item, card);
         NoteEditTarget target;
         if (card.long_note) {
@@ -144,43 +147,44 @@ void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, 
 // The notes view's callbacks into the player: a frame's drawings and labels,
 // the row's picture for the scrubbing header (NotesRowThumbnail), the tracker's
 // statuses, the tracker strip and the dictation strip under a row's editor.
-NotesViewHooks NotesHooks(PlayerLoop& loop) {
+NotesViewHooks NotesHooks(const ReviewNotesPlayer& player) {
     NotesViewHooks hooks;
-    hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
+    hooks.draw_drawings = [&session = player.session, &state = player.state](int32_t row, int32_t frame, float x,
+                                                                             float y, float w, float h) {
         DrawRowDrawings(row, frame, x, y, w, h);
-        DrawFramePictureLabels(loop.session, loop.state, row, frame, x, y, w, h);
+        DrawFramePictureLabels(session, state, row, frame, x, y, w, h);
     };
     hooks.picture_of_frame = NotesRowThumbnail;
-    hooks.status_choices = [&loop](int32_t row) {
-        return DrawTrackerStatusPill(row, false, loop.media_panel.window.row_hooks);
+    hooks.status_choices = [&row_hooks = player.row_hooks](int32_t row) {
+        return DrawTrackerStatusPill(row, false, row_hooks);
     };
     // The pipeline tool that sent the rows' identities is still connected.
-    const bool pipeline_connected = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
+    const bool pipeline_connected = player.ipc.IsClientConnected(player.dispatch.tracking_client);
     hooks.draw_tracker_strip = [pipeline_connected] { DrawNotesTrackerStripInTab(pipeline_connected); };
-    const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float scale = player.state.ui_scale > 0.0f ? player.state.ui_scale : 1.0f;
     hooks.dictation_strip = [scale](int32_t row, float x, float y, float width) {
         DrawDictationStripOfRow(row, x, y, width, scale);
     };
     return hooks;
 }
 
-NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
+NoteTimelineFacts TimelineFacts(const ReviewNotesPlayer& player, int32_t row) {
     NoteTimelineFacts facts;
     facts.current_row = row == CurrentRowIndex();
-    facts.in_point = loop.state.in_point;
-    facts.out_point = loop.state.out_point;
-    facts.frame_count = loop.facts.frame_count_a;
+    facts.in_point = player.state.in_point;
+    facts.out_point = player.state.out_point;
+    facts.frame_count = player.facts.frame_count_a;
     return facts;
 }
 
-void SeekTo(PlayerLoop& loop, int32_t frame) {
-    loop.state.current_frame = frame;
-    SeekTrackA(loop.owner.outlets, frame);
+void SeekTo(const ReviewNotesPlayer& player, int32_t frame) {
+    player.state.current_frame = frame;
+    SeekTrackA(player.outlets, frame);
 }
 
 // Loads the row unless it is on screen; false when it could not be made current.
-bool MakeCurrent(PlayerLoop& loop, int32_t row) {
-    if (row != CurrentRowIndex()) RowLoader(loop, false)(row);
+bool MakeCurrent(const ReviewNotesPlayer& player, int32_t row) {
+    if (row != CurrentRowIndex()) player.load_row(row);
     return row == CurrentRowIndex();
 }
 
@@ -208,7 +212,7 @@ void SetDecision(int32_t row, int32_t status) {
     playlist.AutoSave();
 }
 
-void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
+void PlayPassageInLoop(const ReviewNotesPlayer& player, int32_t row) {
     int32_t first = -1, last = -1, count = 0, kept_in = -1, kept_out = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
@@ -216,14 +220,14 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
         const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
         first = item.note_in;
         last = item.note_out;
-        count = row == CurrentRowIndex() ? loop.facts.frame_count_a : item.duration;
+        count = row == CurrentRowIndex() ? player.facts.frame_count_a : item.duration;
         if (count <= 0) count = item.duration > 0 ? item.duration : last + 1;
         kept_in = item.in_frame;
         kept_out = item.out_frame;
     }
     if (first < 0 || last < first || last > 10'000'000 || count <= 0 || first >= count) return;
     last = std::min(last, count - 1);
-    if (!MakeCurrent(loop, row)) {
+    if (!MakeCurrent(player, row)) {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         if (IsPlaylistRow(row)) {
             Playlist().at(static_cast<uint64_t>(row)).in_frame = kept_in;
@@ -231,27 +235,27 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
         }
         return;
     }
-    loop.state.in_point = first;
-    loop.state.out_point = last;
+    player.state.in_point = first;
+    player.state.out_point = last;
     LoopNotePassage(PlaybackLoopSettings());
-    SeekTo(loop, first);
-    loop.state.reverse = false;
-    loop.state.playing = true;
-    KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
+    SeekTo(player, first);
+    player.state.reverse = false;
+    player.state.playing = true;
+    KeepCommandedPlayingThroughSwitch(player.state, player.media, true);
     WriteInfoLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
                  std::to_string(first) + "-" + std::to_string(last) + ")");
 }
 
 // Clears the frame's drawings under the history rule, so Undo brings them
 // back, and commits it like any other edit (autosave and session).
-void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
+void DeletePaintOver(const ReviewNotesPlayer& player, int32_t row, int32_t frame) {
     // In a review session only the seat that drives clears drawings.
-    const SessionState& session = loop.session;
+    const SessionState& session = player.session;
     if (!LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) {
         WriteInfoLog("[Notes] a paint-over was not deleted: only the driving seat clears drawings in a session");
         return;
     }
-    if (!MakeCurrent(loop, row)) return;
+    if (!MakeCurrent(player, row)) return;
     bool cleared = false;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
@@ -311,11 +315,11 @@ void AskToDeleteKeptNotes(const std::string& key) {
     request.question = FormatDeleteNotesQuestion(shot, counts);
 }
 
-void ApplyOffPlaylistRequests(PlayerLoop& loop, const NotesViewState& out) {
+void ApplyOffPlaylistRequests(const ReviewNotesPlayer& player, const NotesViewState& out) {
     if (out.off_fold_toggled) Last().off_fold_open = !Last().off_fold_open;
-    if (!out.off_seek_key.empty() && !loop.facts.key_path_b.empty() &&
-        out.off_seek_key == MediaKeyOf(loop.facts.key_path_b))
-        SeekTo(loop, out.off_seek_frame);
+    if (!out.off_seek_key.empty() && !player.facts.key_path_b.empty() &&
+        out.off_seek_key == MediaKeyOf(player.facts.key_path_b))
+        SeekTo(player, out.off_seek_frame);
     if (!out.off_delete_key.empty()) AskToDeleteKeptNotes(out.off_delete_key);
 }
 
@@ -328,34 +332,34 @@ bool AskedAnything(const NotesViewState& out) {
            !out.off_seek_key.empty() || !out.off_delete_key.empty();
 }
 
-void Apply(PlayerLoop& loop, const NotesViewState& out) {
+void Apply(const ReviewNotesPlayer& player, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
     RememberDrawnRowNotesNotice(out.notice);
-    if (out.notice.undo_pressed) UndoRemovedRow(RowLoader(loop, false));
+    if (out.notice.undo_pressed) UndoRemovedRow(player.load_row);
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
-        SaveSessionConfig(loop.state.current_frame);
+        SaveSessionConfig(player.state.current_frame);
     }
     if (out.edit_activated_row >= 0) SetNoteEditTarget(Playlist(), out.edit_activated_row);
     if (out.edited_row >= 0)
-        SyncNoteRangeWithText(Playlist(), out.edited_row, TimelineFacts(loop, out.edited_row), out.edited_whole);
+        SyncNoteRangeWithText(Playlist(), out.edited_row, TimelineFacts(player, out.edited_row), out.edited_whole);
     if (out.status_row >= 0) SetDecision(out.status_row, out.status_value);
-    if (out.activated_row >= 0 && IsPlaylistRow(out.activated_row)) RowLoader(loop, false)(out.activated_row);
-    if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
-    if (out.goto_row >= 0 && IsPlaylistRow(out.goto_row) && MakeCurrent(loop, out.goto_row))
-        SeekTo(loop, out.goto_frame);
-    if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
+    if (out.activated_row >= 0 && IsPlaylistRow(out.activated_row)) player.load_row(out.activated_row);
+    if (out.passage_loop_row >= 0) PlayPassageInLoop(player, out.passage_loop_row);
+    if (out.goto_row >= 0 && IsPlaylistRow(out.goto_row) && MakeCurrent(player, out.goto_row))
+        SeekTo(player, out.goto_frame);
+    if (out.delete_paint_over_row >= 0) DeletePaintOver(player, out.delete_paint_over_row, out.delete_paint_over_frame);
     if (out.paste_row >= 0) TheNotePictures().PasteNoteImage(Playlist(), out.paste_row);
     ApplyRowPictureRequest(out);
-    if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
-    ApplyOffPlaylistRequests(loop, out);
-    ApplyEarlierNotesViewOutput(loop.owner.ipc, loop.state.ui_scale, out);
+    if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, player.state.current_frame);
+    ApplyOffPlaylistRequests(player, out);
+    ApplyEarlierNotesViewOutput(player.ipc, player.state.ui_scale, out);
 }
 
 }  // namespace
 
-void DrawReviewNotesTab(PlayerLoop& loop) {
+void DrawReviewNotesTab(const ReviewNotesPlayer& player) {
     LastNotesView& last = Last();
     const bool open = BeginThemedTabItem("Review Notes", nullptr, 0);
     last.tab = LastItemRect();
@@ -367,11 +371,11 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
         return;
     }
     PanelTabBarHeader("##TabBody");
-    if (!Playlist().empty()) DrawNotesDecisionBar(loop.state.ui_scale);
-    const NotesShotView view = BuildView(loop);
-    const NotesViewState out = DrawNotesView(view, NotesHooks(loop));
+    if (!Playlist().empty()) DrawNotesDecisionBar(player.state.ui_scale);
+    const NotesShotView view = BuildView(player);
+    const NotesViewState out = DrawNotesView(view, NotesHooks(player));
     TrimEarlierThumbnails(ImGui::GetFrameCount());
-    ApplyProposalDecisions(loop.session, loop.state);
+    ApplyProposalDecisions(player.session, player.state);
     ClosePanelTabBody();
     EndThemedTabItem();
     last.shown = true;
@@ -381,15 +385,15 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     NoteDropZones().clear();
     for (size_t i = 0; i < out.visible_editor_rects.size() && i < out.rows.size(); ++i)
         RegisterNoteDropZone(out.visible_editor_rects[i], out.rows[i]);
-    Apply(loop, out);
+    Apply(player, out);
 }
 
-void RunNotesWindows(PlayerLoop& loop) {
-    DrawNotePictureViewer(loop.state.ui_scale);
-    RunNotesFileExportedWindow(loop.state.ui_scale);
+void RunNotesWindows(float ui_scale) {
+    DrawNotePictureViewer(ui_scale);
+    RunNotesFileExportedWindow(ui_scale);
     DeleteNotesRequest& request = TheDeleteNotesRequest();
     LastNotesView& last = Last();
-    last.question = DrawDeleteClipNotesModal(request.requested, request.question, loop.state.ui_scale);
+    last.question = DrawDeleteClipNotesModal(request.requested, request.question, ui_scale);
     if (last.question.answered) request.requested = false;
     if (last.question.shown) last.question_frame = ImGui::GetFrameCount();
     if (!last.question.delete_pressed) return;
@@ -398,28 +402,24 @@ void RunNotesWindows(PlayerLoop& loop) {
     DeleteClipNotes(Playlist(), request.key);
 }
 
-void ConnectReviewNotes(PlayerLoop& loop) {
-    loop.media_panel.window.hooks.draw_review_notes_tab = [&loop] { DrawReviewNotesTab(loop); };
-    loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
-        RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
-    };
-    ConnectedLoop() = &loop;
-}
+void ConnectNotePassageBand(const ReviewNotesPlayer& player) { ConnectedPlayer().emplace(player); }
 
 void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom) {
     const int32_t row = CurrentRowIndex();
-    PlayerLoop* loop = ConnectedLoop();
-    if (DrawNotePassageBandOnStrip(call, slot, top, bottom, loop == nullptr) && loop) PlayPassageInLoop(*loop, row);
+    const std::optional<ReviewNotesPlayer>& player = ConnectedPlayer();
+    if (DrawNotePassageBandOnStrip(call, slot, top, bottom, !player) && player) PlayPassageInLoop(*player, row);
 }
 
-void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }
+void DeleteRowPaintOver(const ReviewNotesPlayer& player, int32_t row, int32_t frame) {
+    DeletePaintOver(player, row, frame);
+}
 
-void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row) { PlayPassageInLoop(loop, row); }
+void PlayRowPassageInLoop(const ReviewNotesPlayer& player, int32_t row) { PlayPassageInLoop(player, row); }
 
 // The Essential inspector shows the same earlier notes as the tab: one
 // store, one open flag per shot, the same requests to the pipeline tool.
-void FillRowCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card) {
-    FillCardPicturesAndEarlier(loop, item, card, ImGui::GetFrameCount(), TheNoteAttachmentStore().generation.load());
+void FillRowCardPicturesAndEarlier(const ReviewNotesPlayer& player, const PlaylistItem& item, NotesShotCard& card) {
+    FillCardPicturesAndEarlier(player, item, card, ImGui::GetFrameCount(), TheNoteAttachmentStore().generation.load());
 }
 void ApplyRowPictureRequest(const NotesViewState& out) {
     if (out.picture_row >= 0 && out.picture_guest >= 0)

@@ -2,7 +2,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/startup_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -38,8 +37,8 @@ void SaveThenClose(MainLoopState& state, const MediaDialogContext& dialogs) {
 
 }  // namespace
 
-bool CloseWouldLoseNotes(const StartupFacts& facts) {
-    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, facts.review_dir.empty(),
+bool CloseWouldLoseNotes(const std::string& review_dir) {
+    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, review_dir.empty(),
                             [] { return NotesChangedSinceBaseline(); });
 }
 

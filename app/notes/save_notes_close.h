@@ -3,14 +3,16 @@
 // changed since the playlist was last clean is cancelled and "Save your notes
 // before closing?" opens; "Save" closes only once the playlist file is
 // written, "Don't Save" closes at once, "Cancel" keeps the player running.
+#include <string>
+
 struct GLFWwindow;
 struct MainLoopState;
 struct MediaDialogContext;
-struct StartupFacts;
 
 // Whether closing now would lose notes or drawings changed since the
-// playlist was last clean (never with a review folder, which is published at close).
-bool CloseWouldLoseNotes(const StartupFacts& facts);
+// playlist was last clean (never with a review folder, `review_dir`, which is
+// published at close).
+bool CloseWouldLoseNotes(const std::string& review_dir);
 // Cancels the window's close, restores it when minimised and asks the question.
 void KeepWindowForUnsavedNotes(GLFWwindow* window);
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/startup_facts.h"
 
 class PlaylistManager;
 

@@ -15,6 +15,7 @@
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/resume_offer.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/viewer_paint_canvas.h"
@@ -140,7 +141,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     DrawViewerOverlays(loop.state, loop.facts, loop.owner.ram_cache.get(),
                        TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop, notice_keep_clear);
-    RunResumeOffer(loop, EmptyViewerBottom());
+    RunResumeOffer(MediaPanelPlayerOf(loop), loop.owner.facts.first_playlist, EmptyViewerBottom());
     RunPixelProbe(loop.state, loop.facts, loop.shown, loop.picture.picture_hovered, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);

@@ -11,7 +11,7 @@
 
 #include "app/input/reading/automation_pointer.h"
 #include "app/essential/state/essential_panels_state.h"
-#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/startup_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/windows/update_restart_step.h"

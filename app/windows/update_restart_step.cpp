@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/startup_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/windows/update_interface.h"

@@ -236,8 +236,8 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
     answer["density_ui"] = DensitySnapshot(loop.state.ui_scale);
     answer["review_notes_ui"] = ReviewNotesStateReport(loop.media_panel.window.menu_record);
-    answer["playlist_ui"] = PlaylistUiReport(loop);
-    answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
+    answer["playlist_ui"] = PlaylistUiReport(loop.media_panel.window);
+    answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop.media_panel, loop.state);
     answer["clip_traces"] = ClipTracesJson(loop.shown);
     answer["playback"]["switch_hold"] =
         SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));

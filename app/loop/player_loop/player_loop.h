@@ -97,6 +97,16 @@ struct ContactSheetPlayer;
 // the row switch.
 ContactSheetPlayer ContactSheetPlayerOf(PlayerLoop& loop);
 
+struct ReviewNotesPlayer;
+// The notes' view of the loop (made with their wiring in app/loop/wiring/).
+ReviewNotesPlayer ReviewNotesPlayerOf(PlayerLoop& loop);
+struct MediaPanelPlayer;
+struct MediaPanelFrame;
+// The media panel's views of the loop: its drop and steps', and its window's
+// of a frame (made with its wiring in app/loop/wiring/).
+MediaPanelPlayer MediaPanelPlayerOf(PlayerLoop& loop);
+MediaPanelFrame MediaPanelFrameOf(PlayerLoop& loop);
+
 struct PlayerContext;
 // Hands the tick's frame counts, clips and pictures on screen to a panel's context.
 void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);

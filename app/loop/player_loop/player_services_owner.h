@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/startup_facts.h"
 #include "app/loop/state/main_loop_state.h"  // PlayerServices
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "automation/automation_server.h"

@@ -10,6 +10,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/media_panel_wiring.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -52,7 +53,7 @@ protected:
         // The player draws the panel as a window of its own; the frames' host
         // window stays behind it and takes no input.
         frames_.Step(
-            mouse, down, [&] { DrawMediaPanelWindow(loop_, 420.0f, 0.0f, 1.0f); },
+            mouse, down, [&] { DrawMediaPanelWindow(MediaPanelFrameOf(loop_), 420.0f, 0.0f, 1.0f); },
             [] {
                 return ImGui::Begin(
                     "host", nullptr,
