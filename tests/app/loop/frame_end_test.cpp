@@ -223,6 +223,18 @@ struct FakeWindow final : WindowSystem {
     }
 };
 
+// What PresentFrame takes, paused or playing.
+struct PresentRig {
+    FakeWindow window;
+    MainLoopState state;
+    FramePacingState pacing;
+    FrameEndFacts facts;
+    explicit PresentRig(bool playing) {
+        state.playing = playing;
+        facts.playback_advances = playing;
+    }
+};
+
 void Present(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts, FakeWindow& window) {
     PresentFrame(state, pacing, facts, window, window.playing);
 }
@@ -409,12 +421,8 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow window;
-        MainLoopState state;
-        state.playing = c.playing;
-        FramePacingState pacing;
-        FrameEndFacts facts;
-        facts.playback_advances = c.playing;
+        PresentRig rig(c.playing);
+        auto& [window, state, pacing, facts] = rig;
         facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
         for (std::size_t at = 0; at < c.frames.size(); ++at) {
             window.finished = c.frames[at];
@@ -453,12 +461,8 @@ TEST(FramePacing, ASheetOpenedFromAMenuIsBuiltOnlyInTheFrameThatShowsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::HeadlessFrames frames(ImVec2(400, 300));
-        FakeWindow window;
-        MainLoopState state;
-        state.playing = c.playing;
-        FramePacingState pacing;
-        FrameEndFacts facts;
-        facts.playback_advances = c.playing;
+        PresentRig rig(c.playing);
+        auto& [window, state, pacing, facts] = rig;
         ImVec2 entry(-1.0f, -1.0f);
         bool sheet_on = c.shown_before, built_before = false;
         int builds = 0, builds_when_shown = -1, drawn_without_sheet = 0, frames_with_sheet = 0;
