@@ -50,7 +50,7 @@
 #include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/input/input_wiring.h"
+#include "app/loop/wiring/input_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
