@@ -47,6 +47,13 @@
 
 namespace {
 
+PaintCanvasInputs PaintCanvasInputsOf(PlayerLoop& loop) {
+    return {loop.state,   loop.facts,
+            loop.shown,   loop.keys,
+            loop.session, loop.owner.ram_cache.get(),
+            loop.window,  loop.picture.picture_hovered};
+}
+
 // The check of the clip on screen; a chosen finding moves the playhead.
 void RunTechnicalCheckOverlay(PlayerLoop& loop, const std::vector<ScreenRect>& notice_keep_clear) {
     const MainLoopState& state = loop.state;
@@ -121,7 +128,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
-    const bool divider_has_pointer = RunPaintCanvas(loop);
+    const bool divider_has_pointer = RunPaintCanvas(PaintCanvasInputsOf(loop));
     if (WatermarkOn())
         DrawViewerWatermark(loop.state.picture_rect, loop.state.playing,
                             WatermarkTokensOnScreen(loop.state, loop.facts, loop.clock, loop.shown, loop.session));
