@@ -51,6 +51,7 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/loop/wiring/input_wiring.h"
+#include "app/loop/wiring/window_chrome_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
@@ -382,7 +383,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (loop.shown.has_picture_a || loop.shown.has_picture_b) CompileViewerProgramOnce();
     PublishWithdrawnReadsBeforeDraw(loop);
     BeginInterfaceFrame();
-    DrawWindowChrome(loop, WindowFullScreen().on);
+    DrawWindowChrome(WindowChromeInputsOf(loop), WindowFullScreen().on);
     DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,
                         SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     MarkLoopTurnPhase(5, glfwGetTime());
