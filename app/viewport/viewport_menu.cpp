@@ -1,6 +1,5 @@
 #include "app/clip_switch/active_layer.h"
 #include "media/decode/decode_workers/decode_workers_tracks.h"
-#include "app/loop/player_loop/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
@@ -126,12 +125,12 @@ void DrawLaserBody() {
     NoteMenuBodyItem("Lightsaber hum (follows the pointer)");
 }
 
-ViewportMenuFacts MenuFactsNow(const MainLoopState& state) {
+ViewportMenuFacts MenuFactsNow(const MainLoopState& state, bool full_screen) {
     const ViewerDrawState& draw = MainViewerDrawState();
     ViewportMenuFacts facts;
     facts.playing = state.playing;
     facts.compare_on = state.ab_compare_on;
-    facts.full_screen = WindowFullScreen().on;
+    facts.full_screen = full_screen;
     facts.flip_h = draw.flip_horizontal;
     facts.flip_v = draw.flip_vertical;
     facts.rotation = draw.rotation;
@@ -266,7 +265,8 @@ MenuChoice RunViewportMenu(const ViewportMenuInputs& parts, bool divider_has_poi
         // The menu is long: closer lines keep every item on a 720-line screen.
         const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, std::floor(spacing.y * 0.5f)));
-        const MenuChoice choice = DrawMenuEntries(BuildViewportMenu(MenuFactsNow(parts.state)), &places.items);
+        const MenuChoice choice =
+            DrawMenuEntries(BuildViewportMenu(MenuFactsNow(parts.state, parts.full_screen)), &places.items);
         ImGui::PopStyleVar();
         ImGui::EndPopup();
         left = CarryOutViewportChoice(parts, choice);
@@ -293,8 +293,8 @@ nlohmann::json ViewportMenuJson() {
               {"cancel", rect(question.cancel_button)}}}};
 }
 
-void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys) {
-    if (!WindowFullScreen().on || PresentationModeOn()) return;
+void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys, bool full_screen) {
+    if (!full_screen || PresentationModeOn()) return;
     const GradeDragModes& modes = keys.drag_modes;
     ModeBanner banner =
         ModeBannerText(state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);

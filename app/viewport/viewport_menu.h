@@ -16,6 +16,7 @@ struct PlaybackToolbarOutput;
 // and its row switch reach the whole player, so the loop carries them out.
 struct ViewportMenuInputs {
     MainLoopState& state;
+    bool full_screen;
     std::function<void(const PlaybackToolbarOutput&)> apply_toolbar;
     std::function<void(int32_t)> load_row;
 };
@@ -27,7 +28,7 @@ struct ViewportMenuInputs {
 MenuChoice RunViewportMenu(const ViewportMenuInputs& parts, bool divider_has_pointer);
 // Every frame in the viewport window: the banner over the picture while in
 // full screen outside presentation mode.
-void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys);
+void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys, bool full_screen);
 // For "status": whether the menu is open, its items' places, and the
 // question before clearing.
 nlohmann::json ViewportMenuJson();

@@ -1,5 +1,4 @@
 #include "app/viewport/viewport_overlays.h"
-#include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -203,7 +202,7 @@ void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLine
 // In the windowed player the mode banner joins the info line; full screen
 // has its own banner at the window's top.
 ModeBanner WindowedModeBanner(const ViewportOverlayInputs& parts) {
-    if (WindowFullScreen().on) return {};
+    if (parts.full_screen) return {};
     const GradeDragModes& modes = parts.keys.drag_modes;
     const ModeBanner banner =
         InfoLineBannerText(parts.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
@@ -295,7 +294,7 @@ void DrawEmptyViewer(const ViewportOverlayInputs& parts) {
     const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
     list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
     EmptyViewer() = {hint_y + hint_size.y, ImGui::GetFrameCount()};
-    if (!Preferences().auto_hide_panels && !WindowFullScreen().on) return;
+    if (!Preferences().auto_hide_panels && !parts.full_screen) return;
     const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
                                ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
     const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());

@@ -29,6 +29,7 @@ struct ViewportOverlayInputs {
     const KeyboardCommandState& keys;
     const FullScreenPanels& panels;
     const RAMCache* cache;
+    bool full_screen;
 };
 
 // Inside the viewport window, right after the picture.

@@ -1,5 +1,4 @@
 #include "app/viewport/viewport_pointer.h"
-#include "app/loop/player_loop/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 
@@ -67,7 +66,7 @@ PictureClickFacts ReadClickFacts(const PictureClickInputs& parts, bool divider_h
     facts.selection_gesture = parts.keys.selection_mode || SelectGestureUnderWay() || PaintGestureUnderWay();
     facts.laser_press = LaserPressHeld();
     facts.double_click_full_screen = Preferences().double_click_fullscreen;
-    facts.full_screen = WindowFullScreen().on;
+    facts.full_screen = parts.full_screen;
     facts.current_frame = state.current_frame;
     facts.playable_count = static_cast<int64_t>(parts.facts.playable_count);
     facts.out_point = state.out_point;

@@ -24,6 +24,7 @@ struct PictureClickInputs {
     const KeyboardCommandState& keys;
     const ClipFacts& facts;
     PlaybackOutlets& outlets;
+    bool full_screen;
     std::function<void(const PlaybackToolbarOutput&)> apply_toolbar;
 };
 

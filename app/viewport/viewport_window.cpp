@@ -62,16 +62,18 @@ std::function<void(const PlaybackToolbarOutput&)> ToolbarOutletOf(PlayerLoop& lo
 }
 
 ViewportMenuInputs MenuInputsOf(PlayerLoop& loop) {
-    return {loop.state, ToolbarOutletOf(loop), RowLoader(loop, false)};
+    return {loop.state, WindowFullScreen().on, ToolbarOutletOf(loop), RowLoader(loop, false)};
 }
 
 PictureClickInputs ClickInputsOf(PlayerLoop& loop) {
-    return {loop.state, loop.picture, loop.keys, loop.facts, loop.owner.outlets, ToolbarOutletOf(loop)};
+    return {loop.state,           loop.picture, loop.keys, loop.facts, loop.owner.outlets, WindowFullScreen().on,
+            ToolbarOutletOf(loop)};
 }
 
 ViewportOverlayInputs OverlayInputsOf(const PlayerLoop& loop) {
-    return {loop.state,   loop.facts, loop.shown,         loop.clock,
-            loop.picture, loop.keys,  loop.chrome.panels, loop.owner.ram_cache.get()};
+    return {loop.state,           loop.facts, loop.shown,         loop.clock,
+            loop.picture,         loop.keys,  loop.chrome.panels, loop.owner.ram_cache.get(),
+            WindowFullScreen().on};
 }
 
 // The check of the clip on screen; a chosen finding moves the playhead.
@@ -163,7 +165,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     ShowGradeDragCursor(loop.keys.drag_modes);
     DrawBrushCursor(loop.state, loop.picture);
     const MenuChoice menu_choice = RunViewportMenu(MenuInputsOf(loop), divider_has_pointer);
-    DrawModeBanner(loop.state, loop.keys);
+    DrawModeBanner(loop.state, loop.keys, WindowFullScreen().on);
     DrawViewerOverlays(loop.state, loop.facts, loop.owner.ram_cache.get(),
                        TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop, notice_keep_clear);
