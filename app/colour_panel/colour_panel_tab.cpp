@@ -14,7 +14,9 @@
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/loop/state/view_segments.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
 #include "app/picture_colour/input_space_choice.h"
@@ -131,8 +133,8 @@ void FillRowModel(ColorPanelModel& m, int32_t row) {
     m.shot_cdl_on = item.cdl->present && item.cdl->on;
 }
 
-ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
-    const MainLoopState& state = loop.state;
+ColorPanelModel ModelOf(const ColourPanelPlayer& player, float panel_height) {
+    const MainLoopState& state = player.state;
     ColourPanelLive& live = ColourPanel();
     ColorPanelModel m;
     m.ui_scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
@@ -140,7 +142,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.tooltip_overrides = GradeShortcutTexts();
     m.has_rows = Playlist().size() > 0;
     m.seat_drives =
-        LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+        LocalSeatDrives(player.session.session_active, player.session.participants, player.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());
     m.cdl_note = DrawCdlSection();
     m.colour_status = OcioStatusLine();
@@ -186,8 +188,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
             DrawLevelsHistogram(list, box, results, *reference, frame);
         };
     }
-    const MainLoopState* host = &loop.state;
-    const SessionState* session = &loop.session;
+    const MainLoopState* host = &player.state;
+    const SessionState* session = &player.session;
     m.draw_curves_editor = [host, session, scale](float width) {
         const float plot = width / scale - 12.0f;
         DrawCurvesPanel(*host, *session, ColourEditors().curves_tab, plot, plot * 260.0f / 394.0f, false);
@@ -300,8 +302,8 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     if (out.export_presets) ExportColorPresetsFromDialog();
 }
 
-void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_height) {
-    MainLoopState& state = loop.state;
+void ApplyOutput(const ColorPanelOutput& out, const ColourPanelPlayer& player, float panel_height) {
+    MainLoopState& state = player.state;
     ApplyStages(out, state);
     ApplyChannel(out, state);
     ApplyPixelAspect(out);
@@ -369,8 +371,8 @@ bool SameLayout(const ColorPanelOutput& a, const ColorPanelOutput& b) {
 
 // A copy shows the grade as it is, greyed, without its scope: the probe
 // and the scope block follow the panel that applies.
-void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
-    ColorPanelModel model = ModelOf(loop, panel_height);
+void DrawColorPanelView(const ColourPanelPlayer& player, float panel_height) {
+    ColorPanelModel model = ModelOf(player, panel_height);
     model.draw_scope = nullptr;
     model.draw_curves_editor = nullptr;
     model.draw_hue_ranges_editor = nullptr;
@@ -386,9 +388,9 @@ void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
 
 }  // namespace
 
-bool DrawColorPanelTab(PlayerLoop& loop) {
+bool DrawColorPanelTab(const ColourPanelPlayer& player) {
     if (ActiveThemeId() == kClassicThemeId) return false;
-    MainLoopState& state = loop.state;
+    MainLoopState& state = player.state;
     if (!TrackBHasSource() && GradeTargetOf(state) != GradingTarget::kA) ChooseEditTrack(state, 0, false);
     ScopesEngine& engine = TheScopesEngine();
     engine.TakeResults();
@@ -397,10 +399,10 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     ColourPanelLive& live = ColourPanel();
     // The first drawing of a frame owns the panel; later ones are its copies.
     if (!ColorPanelOwnsApplying(live.last_frame, ImGui::GetFrameCount())) {
-        DrawColorPanelView(loop, panel_height);
+        DrawColorPanelView(player, panel_height);
         return true;
     }
-    const ColorPanelModel model = ModelOf(loop, panel_height);
+    const ColorPanelModel model = ModelOf(player, panel_height);
     ColorPanelOutput out;
     DrawColorPanel(out, model);
     if (!SameLayout(out, live.last_output)) ++live.layout_revision;
@@ -408,7 +410,7 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     live.last_frame = ImGui::GetFrameCount();
     const ImVec2 corner = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     live.body = {corner.x, corner.y, corner.x + size.x, corner.y + size.y};
-    ApplyOutput(out, loop, panel_height);
+    ApplyOutput(out, player, panel_height);
     return true;
 }
 
@@ -432,12 +434,12 @@ void DrawBeforeBadge(const PictureRect& p, float scale) {
     ColourPanel().before_badge_frame = ImGui::GetFrameCount();
 }
 
-void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
+void HandlePickerInViewer(const ColourPanelPlayer& player, bool viewer_hovered) {
     MainViewerViewSwitches().show_before = BeforeApplies();
     ColourPanelLive& live = ColourPanel();
-    const PictureRect& p = loop.state.picture_rect;
+    const PictureRect& p = player.state.picture_rect;
     if (MainViewerViewSwitches().show_before && p.width > 1.0f && p.height > 1.0f)
-        DrawBeforeBadge(p, loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f);
+        DrawBeforeBadge(p, player.state.ui_scale > 0.0f ? player.state.ui_scale : 1.0f);
     if (live.picker < 0 || p.width <= 1.0f || p.height <= 1.0f || !viewer_hovered) return;
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) return;
@@ -446,8 +448,9 @@ void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     const ViewerDrawState& draw = MainViewerDrawState();
     if (draw.flip_horizontal) u = 1.0f - u;
     if (draw.flip_vertical) v = 1.0f - v;
-    const GradingTarget target = GradeTargetOf(loop.state);
-    const FrameDataPtr& frame = target == GradingTarget::kB ? loop.shown.choice.picture_b : loop.shown.choice.picture_a;
+    const GradingTarget target = GradeTargetOf(player.state);
+    const FrameDataPtr& frame =
+        target == GradingTarget::kB ? player.shown.choice.picture_b : player.shown.choice.picture_a;
     float rgb[3];
     if (ReadFramePixel(frame, u, v, rgb, PixelReadMode::kGradePicker)) {
         ViewerDrawState& live_draw = MainViewerDrawState();
@@ -460,11 +463,11 @@ void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     live.picker = -1;
 }
 
-void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
+void ShowPipetteReadout(const ColourPanelPlayer& player, bool viewer_hovered) {
     ColourPanelLive& live = ColourPanel();
     live.pipette_shown = false;
-    const PictureRect& p = loop.state.picture_rect;
-    if (loop.state.paint_tool != kColourPickerTool || !viewer_hovered || p.width <= 0.0f || p.height <= 0.0f) return;
+    const PictureRect& p = player.state.picture_rect;
+    if (player.state.paint_tool != kColourPickerTool || !viewer_hovered || p.width <= 0.0f || p.height <= 0.0f) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return;
@@ -472,8 +475,8 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
     if (draw.flip_horizontal) u = 1.0f - u;
     if (draw.flip_vertical) v = 1.0f - v;
     float rgb[3] = {0.0f, 0.0f, 0.0f};
-    const bool read = ReadFramePixel(loop.shown.choice.picture_a, u, v, rgb, PixelReadMode::kPipette);
-    const float scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;
+    const bool read = ReadFramePixel(player.shown.choice.picture_a, u, v, rgb, PixelReadMode::kPipette);
+    const float scale = player.shown.shown_scale_a > 0.0f ? player.shown.shown_scale_a : 1.0f;
     const std::string text = PipetteText(rgb[0], rgb[1], rgb[2], scale, read);
     if (text.empty()) return;
     live.pipette_shown = true;
@@ -481,7 +484,7 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
     std::copy_n(rgb, 3, live.pipette_rgb);
     live.pipette_scale = scale;
     const bool light = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2] > 0.5f;
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float s = player.state.ui_scale > 0.0f ? player.state.ui_scale : 1.0f;
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     const ImVec2 at(mouse.x + std::round(16.0f * s), mouse.y + std::round(16.0f * s));
     const float pad = std::round(6.0f * s);

@@ -17,8 +17,19 @@
 #include "model/grade_param_table.h"
 #include "ui/colour_panel/colour_panel_view.h"
 
-struct PlayerLoop;
+struct DisplayedFramesState;
 struct MainLoopState;
+struct SessionState;
+
+// What the colour panel reads and changes of the running player: the loop's
+// state (the grade, its target, the picture's place, the tool in hand), the
+// review session (whether this seat drives) and the pictures on screen (the
+// picker's and the pipette's pixels).
+struct ColourPanelPlayer {
+    MainLoopState& state;
+    const SessionState& session;
+    const DisplayedFramesState& shown;
+};
 
 // A settings save asked for again and again (a wheel turning through the
 // colour spaces) runs once, a quiet half second after the last ask.
@@ -66,14 +77,14 @@ ColourPanelLive& ColourPanel();
 // False under the classic theme (nothing drawn, nothing changed). Only the
 // first drawing of a frame applies what is done in it; any other (a copy of
 // the inspector) shows the same grade, greyed.
-bool DrawColorPanelTab(PlayerLoop& loop);
+bool DrawColorPanelTab(const ColourPanelPlayer& player);
 // Whether the drawing in `frame` applies, given the frame the panel last applied in.
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame);
 // Once a frame after the picture is laid out: the armed picker's click on
 // the picture, and the Before/After switch for the viewer.
-void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered);
+void HandlePickerInViewer(const ColourPanelPlayer& player, bool viewer_hovered);
 // With the colour picker tool over the picture: the values under the pointer.
-void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered);
+void ShowPipetteReadout(const ColourPanelPlayer& player, bool viewer_hovered);
 
 // Once a frame: saves the settings when a space edit's quiet time is over.
 void TickColourPanelSave(const MainLoopState& state);

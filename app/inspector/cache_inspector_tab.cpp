@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/playback_health_report.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/preferences/preferences_window.h"
 #include "foundation/debug_log.h"
@@ -114,15 +116,15 @@ void PublishCacheInspector(const CacheInspectorOutput& out, const std::array<std
     kept = std::move(view);
 }
 
-void ApplyRamLimit(PlayerLoop& loop, int32_t gigabytes) {
+void ApplyRamLimit(const InspectorPlayer& player, int32_t gigabytes) {
     const PreferenceValues before = CapturePreferenceValues();
     PreferenceValues after = before;
     after.ram_limit_gb = gigabytes;
     PreferenceApplyTargets targets;
-    targets.ram_cache = loop.owner.ram_cache.get();
-    targets.playhead = loop.state.current_frame;
+    targets.ram_cache = player.ram_cache;
+    targets.playhead = player.state.current_frame;
     ApplyPreferenceValues(before, after, targets);
-    SaveSessionConfig(loop.state.current_frame);
+    SaveSessionConfig(player.state.current_frame);
     WriteInfoLog("[Cache] RAM limit set to " + std::to_string(Preferences().ram_limit_gb) + " GB in the inspector");
 }
 
@@ -167,7 +169,7 @@ void FillHeldFigures(CacheInspectorModel& model, const RAMCache& cache) {
     model.held = model.held_bytes < share;
 }
 
-CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspectorModel& model) {
+CacheInspectorDetailFacts DetailFactsOf(const InspectorPlayer& player, const CacheInspectorModel& model) {
     CacheInspectorDetailFacts f;
     f.ui_fps = model.ui_fps;
     f.display_texture_bytes = model.display_texture_bytes;
@@ -176,11 +178,11 @@ CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspe
     f.ab_compare = model.ab_compare;
     f.track_b_bytes = model.ab_compare ? std::min(model.track_b_bytes, model.cache_bytes) : 0;
     f.track_a_bytes = model.cache_bytes - f.track_b_bytes;
-    f.clip_known = model.row_valid && !loop.facts.key_path_a.empty();
-    if (f.clip_known && loop.owner.ram_cache) {
+    f.clip_known = model.row_valid && !player.facts.key_path_a.empty();
+    if (f.clip_known && player.ram_cache) {
         f.clip_frames_in_ram =
-            static_cast<int64_t>(loop.owner.ram_cache->CachedFrameList(loop.facts.key_path_a, 0).size());
-        f.clip_frame_count = loop.facts.frame_count_a;
+            static_cast<int64_t>(player.ram_cache->CachedFrameList(player.facts.key_path_a, 0).size());
+        f.clip_frame_count = player.facts.frame_count_a;
     }
     const RamFitSummaryFacts fit = RamFitSummary(0);
     f.plan_known = fit.any_fitted;
@@ -188,16 +190,16 @@ CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspe
     f.not_measured = fit.unmeasured;
     f.need_bytes = fit.total_bytes;
     f.budget_bytes = fit.budget_bytes;
-    f.decode_threads = loop.owner.facts.decode_worker_count;
+    f.decode_threads = player.decode_threads;
     return f;
 }
 
 }  // namespace
 
-CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
+CacheInspectorModel BuildCacheInspectorModel(const InspectorPlayer& player) {
     CacheInspectorModel model;
-    model.ui_scale = loop.state.ui_scale;
-    const DecodeHealth health = CaptureDecodeHealth(loop.state, loop.facts, loop.clock);
+    model.ui_scale = player.state.ui_scale;
+    const DecodeHealth health = CaptureDecodeHealth(player.state, player.facts, player.clock);
     model.verdict = DecodeVerdict(health);
     model.verdict_sentence = DecodeVerdictSentence(model.verdict, health.fps);
     FillDecodeFigures(model, health);
@@ -206,13 +208,13 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.tier_chosen = tier >= 0 ? tier : 4;
     model.essential_decides = IsEssentialInterface();
     model.tier_effective = model.essential_decides ? 4 : model.tier_chosen;
-    model.decode_scale = loop.shown.shown_decode_scale.load();
+    model.decode_scale = player.shown.shown_decode_scale.load();
     const LivePreferences& preferences = Preferences();
-    if (const RAMCache* cache = loop.owner.ram_cache.get()) {
+    if (const RAMCache* cache = player.ram_cache) {
         model.cache_bytes = cache->UsedBytes();
-        model.ab_compare = loop.state.ab_compare_on;
+        model.ab_compare = player.state.ab_compare_on;
         model.track_b_bytes = TrackBRamBytes(
-            {cache, loop.facts.key_path_a, loop.facts.key_path_b, model.ab_compare, SecondsSinceStart()});
+            {cache, player.facts.key_path_a, player.facts.key_path_b, model.ab_compare, SecondsSinceStart()});
     }
     model.ram_limit_gb = preferences.ram_limit_gb;
     model.ram_limit_max_gb = std::max(HardCeilingGiB(), 1);
@@ -229,19 +231,19 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.free_bytes = machine.system.ram_free_bytes;
     model.total_bytes = machine.system.total_bytes;
     model.player_resident_bytes = machine.process.resident_bytes;
-    if (const RAMCache* cache = loop.owner.ram_cache.get()) FillHeldFigures(model, *cache);
+    if (const RAMCache* cache = player.ram_cache) FillHeldFigures(model, *cache);
     model.essential = IsEssentialInterface();
-    model.display_texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
-    if (loop.owner.pool != nullptr) {
-        model.recycled_bytes = loop.owner.pool->HeldBytes();
-        model.recycled_capacity = loop.owner.pool->KeepLimit();
+    model.display_texture_bytes = DisplayTextureBytes(player.shown, player.state.ab_compare_on);
+    if (player.pool != nullptr) {
+        model.recycled_bytes = player.pool->HeldBytes();
+        model.recycled_capacity = player.pool->KeepLimit();
     }
     model.ui_fps = static_cast<float>(InterfaceDrawingFrameRate());
     model.complete = InterfaceLevel() == kInterfaceComplete;
     model.settings_folded = InterfaceState().cache_inspector.settings_folded;
     model.details_folded = InterfaceState().cache_inspector.details_folded;
     if (model.complete && !model.details_folded)
-        model.detail_values = CacheInspectorDetailTexts(DetailFactsOf(loop, model));
+        model.detail_values = CacheInspectorDetailTexts(DetailFactsOf(player, model));
     model.settings_brief = CacheSettingsBriefText(preferences.ram_limit_gb, preferences.preload_all_to_ram,
                                                   preferences.video_lookahead_frames, preferences.vram_ring_manual_gb,
                                                   preferences.disk_cache_enabled, preferences.disk_cache_max_gb);
@@ -268,13 +270,13 @@ EmbeddedCachePage& InspectorCachePage() {
     return page;
 }
 
-void ApplyEmbeddedCachePage(PlayerLoop& loop, const PreferenceValues& before) {
+void ApplyEmbeddedCachePage(const InspectorPlayer& player, const PreferenceValues& before) {
     EmbeddedCachePage& page = InspectorCachePage();
     if (page.requests.clear_disk_cache) ProcessDiskCache().RemoveStoreFiles();
-    if (page.requests.proxy_tier >= 0) SetPlaybackProxyTier(loop.state, page.requests.proxy_tier);
+    if (page.requests.proxy_tier >= 0) SetPlaybackProxyTier(player.state, page.requests.proxy_tier);
     if (!page.requests.changed && !page.requests.clear_disk_cache) return;
-    ApplyPreferenceValues(before, page.values, {loop.owner.ram_cache.get(), loop.state.current_frame});
-    SaveSessionConfig(loop.state.current_frame);
+    ApplyPreferenceValues(before, page.values, {player.ram_cache, player.state.current_frame});
+    SaveSessionConfig(player.state.current_frame);
 }
 
 void ToggleCardFold(int32_t card, int32_t playhead) {
@@ -286,29 +288,29 @@ void ToggleCardFold(int32_t card, int32_t playhead) {
 
 }  // namespace
 
-void DrawCacheInspectorTab(PlayerLoop& loop) {
+void DrawCacheInspectorTab(const InspectorPlayer& player) {
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     KeptCacheInspector().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
-    CacheInspectorModel model = BuildCacheInspectorModel(loop);
+    CacheInspectorModel model = BuildCacheInspectorModel(player);
     const PreferenceValues before = CapturePreferenceValues();
     EmbeddedCachePage& page = InspectorCachePage();
     page.requests = PreferencesRequests{};
     if (model.complete && !model.settings_folded) {
         page.values = before;
-        model.draw_settings_page = [&loop, &page] {
+        model.draw_settings_page = [&player, &page] {
             const PreferencesModel facts =
-                BuildPreferencesModel(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
+                BuildPreferencesModel(player.state, player.facts, player.shown, player.ram_cache);
             prefs_page::Page drawer(page.state, facts, page.requests);
             DrawCachePage(drawer, page.values);
         };
     }
     const CacheInspectorOutput out = DrawCacheInspectorView(model);
     PublishCacheInspector(out, model.detail_values);
-    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(player.state, out.tier_pick);
     if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
-    if (out.card_toggle >= 0) ToggleCardFold(out.card_toggle, loop.state.current_frame);
-    if (model.draw_settings_page) ApplyEmbeddedCachePage(loop, before);
-    if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
+    if (out.card_toggle >= 0) ToggleCardFold(out.card_toggle, player.state.current_frame);
+    if (model.draw_settings_page) ApplyEmbeddedCachePage(player, before);
+    if (out.ram_limit_pick >= 1) ApplyRamLimit(player, out.ram_limit_pick);
 }
 
 namespace {
@@ -320,15 +322,15 @@ double& DiskClearedAt() {
     return at;
 }
 
-ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
-    const CacheInspectorModel themed = BuildCacheInspectorModel(loop);
+ClassicCacheModel ClassicCacheModelOf(const InspectorPlayer& player) {
+    const CacheInspectorModel themed = BuildCacheInspectorModel(player);
     ClassicCacheModel model;
     model.values = CapturePreferenceValues();
     model.tier = themed.tier_chosen;
     model.proxy_scale = themed.decode_scale;
     model.decode_line = themed.verdict_sentence;
     // The clip on screen is the one of the track the grade edits.
-    const TrackPictureFlags& flags = loop.state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
+    const TrackPictureFlags& flags = player.state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
     model.high_bit_depth = flags.precise_source.load();
     model.clip_has_alpha = flags.has_alpha.load();
     model.bptc = BptcAvailable();
@@ -345,11 +347,11 @@ ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
 
 }  // namespace
 
-void DrawClassicCacheInspectorTab(PlayerLoop& loop) {
-    ClassicCacheModel model = ClassicCacheModelOf(loop);
+void DrawClassicCacheInspectorTab(const InspectorPlayer& player) {
+    ClassicCacheModel model = ClassicCacheModelOf(player);
     const PreferenceValues before = model.values;
-    const ClassicCacheOutput out = DrawClassicCacheTab(model, loop.state.ui_scale);
-    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
+    const ClassicCacheOutput out = DrawClassicCacheTab(model, player.state.ui_scale);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(player.state, out.tier_pick);
     if (out.clear_disk_now) {
         ProcessDiskCache().RemoveStoreFiles();
         DiskClearedAt() = ImGui::GetTime();
@@ -357,16 +359,17 @@ void DrawClassicCacheInspectorTab(PlayerLoop& loop) {
     if (!out.settings_changed) return;
     // The Preferences window's apply runs each change's side effect (GPU
     // switches, RAM limit, disk cache, cache depth with its RAM clear).
-    ApplyPreferenceValues(before, model.values, {loop.owner.ram_cache.get(), loop.state.current_frame});
-    SaveSessionConfig(loop.state.current_frame);
+    ApplyPreferenceValues(before, model.values, {player.ram_cache, player.state.current_frame});
+    SaveSessionConfig(player.state.current_frame);
 }
 
-std::string CacheInspectorReportText(const PlayerLoop& loop) {
+std::string CacheInspectorReportText(const MainLoopState& state, const ClipFacts& clip,
+                                     const PlaybackClockStepState& clock) {
     CacheInspectorFacts facts;
     facts.skinned = ActiveThemeId() != 0;  // 0: the classic look
     facts.complete = InterfaceLevel() == kInterfaceComplete;
     facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
-    facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop.state, loop.facts, loop.clock));
+    facts.verdict = DecodeVerdict(CaptureDecodeHealth(state, clip, clock));
     facts.clip_tier = ClipTierOnScreen();
     facts.settings_folded = InterfaceState().cache_inspector.settings_folded;
     facts.details_folded = InterfaceState().cache_inspector.details_folded;

@@ -13,7 +13,8 @@
 #include "app/inspector/metadata_panel.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/panel_chrome/panel_window_frame.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/inspector/inspector_player.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/panels/panel_flags.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -48,7 +49,7 @@ float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
     return std::round(std::min(std::max(SidePanelWidth(full_width, scale), least), full_width / 3.0f));
 }
 
-void DrawInspectorContent(PlayerLoop& loop, bool original) {
+void DrawInspectorContent(const InspectorPlayer& player, bool original) {
     // The column is too narrow for the three labels on one line: the row of
     // tabs goes on over a second line rather than scroll its last tab out of
     // sight or cut the labels short ("Cache & Per..."). Metadata comes before
@@ -64,24 +65,25 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     }
     if (tab == 0) {
         // The panel scrolls inside the tab when the window is short.
-        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
+        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) &&
+            !DrawColorPanelTab({player.state, player.session, player.shown}))
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
     } else if (tab == 1) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop.state, loop.facts);
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(player.state, player.facts);
         else
-            DrawMetadataPanel(loop.state, loop.facts);
+            DrawMetadataPanel(player.state, player.facts);
     } else {
         if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
-            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
+            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(player);
             else
-                DrawCacheInspectorTab(loop);
+                DrawCacheInspectorTab(player);
         }
         ImGui::EndChild();
     }
 }
 
-void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {
+void DrawInspectorWindow(const InspectorPlayer& player, float width, float top, float bottom, float slide) {
     if (width <= 0.0f || slide <= 0.0f) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(
@@ -94,15 +96,15 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
     // Sliding over the viewer, the panel goes above it.
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) BringPanelOverViewer(ImGui::GetCurrentWindow());
-    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame))
-        OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Inspector);
+    if (shown && DrawPanelPinButton(kPanelInspector, player.state.current_frame))
+        OpenPanelCopyOf(player.state.ui_scale, PanelKind::Inspector);
     PlayerContext context;
     if (shown && InterfaceLevel() == kInterfaceEssential) StartBelowTitleButtons();
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();
         return;
     }
-    if (shown) DrawInspectorContent(loop, true);
-    if (shown && RunPanelMenu(loop.state.ui_scale, PanelKind::Inspector)) ColourPanel().inspector_shown = false;
+    if (shown) DrawInspectorContent(player, true);
+    if (shown && RunPanelMenu(player.state.ui_scale, PanelKind::Inspector)) ColourPanel().inspector_shown = false;
     ImGui::End();
 }

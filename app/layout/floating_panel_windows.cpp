@@ -30,7 +30,12 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
-        case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
+        case PanelKind::Inspector:
+            DrawInspectorContent(
+                {loop.state, loop.facts, loop.clock, loop.session, loop.shown, loop.owner.ram_cache.get(),
+                 loop.owner.pool.get(), loop.owner.facts.decode_worker_count},
+                false);
+            break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop.session, loop.state, loop.owner.outlets); break;
         case PanelKind::SessionReview: DrawReviewSessionPanel(loop.session, loop.state); break;
         case PanelKind::Chat: session_ui::DrawChatHost(loop.session, loop.state.ui_scale); break;

@@ -213,9 +213,11 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     else if (!full_screen || loop.session.session_active)
         DrawTopSessionBar(loop.session, loop.state, loop.owner.outlets, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop.session, loop.session_tick, loop.state);  // after the session modals, drawn or not
-    DrawInspectorWindow(
-        loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
-        sliding ? 0.0f : session_strip, bottom_strip, PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
+    DrawInspectorWindow({loop.state, loop.facts, loop.clock, loop.session, loop.shown, loop.owner.ram_cache.get(),
+                         loop.owner.pool.get(), loop.owner.facts.decode_worker_count},
+                        DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
+                        sliding ? 0.0f : session_strip, bottom_strip,
+                        PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, ToolbarSurroundingsOf(loop));
     // In full screen the drawing tools come with the paint tools panel.
     loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];

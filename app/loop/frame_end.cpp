@@ -47,20 +47,15 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // would otherwise show only at the next wake.
     if (!facts.playback_advances && InterfaceWindowsSettling()) RequestAnimation("window settling");
     const FinishedFrame finished = window.FinishInterfaceFrame();
-    // A paused outdated frame is not drawn (LeavesOutdatedFrameUndrawn): the
-    // next, made at once, shows what the choice did, laid out as it stays, a
-    // whole drawn frame sooner. So is a frame that only took a key (F1, a
-    // menu's shortcut) and draws what is on screen: the key's command acts in
-    // the next turn, and drawing this one first would hold what the key opens
-    // back by a software-drawn frame.
-    const bool key_not_acted_on = finished == FinishedFrame::kSame && facts.keys_act_next_turn;
-    const bool outdated = (finished == FinishedFrame::kOutdated || key_not_acted_on) &&
-                          LeavesOutdatedFrameUndrawn(state.wait, facts.playback_advances);
     // A quiet turn (the safety wake, a "status") whose frame is the one on
     // screen is neither drawn nor swapped: under software drawing that is
     // most of an idle player's processor time.
-    const bool unchanged =
-        !outdated && finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
+    const bool unchanged = finished == FinishedFrame::kSame && state.wait.turn_quiet && !facts.playback_advances;
+    // A paused outdated frame is not drawn either: the next, made at once,
+    // shows what the choice did, laid out as it stays, a whole drawn frame
+    // sooner.
+    const bool outdated =
+        finished == FinishedFrame::kOutdated && LeavesOutdatedFrameUndrawn(state.wait, facts.playback_advances);
     state.wait.outdated_left_undrawn = outdated ? state.wait.outdated_left_undrawn + 1 : 0;
     if (!unchanged && !outdated) window.RenderInterface();
 

@@ -19,10 +19,6 @@ struct FrameEndFacts {
     bool busy = false;  // an item active, text input, a mouse button down, a switch or a fresh decode pending
     bool picture_pending = false;  // of those, the switch or the fresh decode
     bool playback_advances = false;
-    // A key other than a modifier went down in this turn's interface frame:
-    // the keyboard's commands (read before a frame begins) act on it only in
-    // the next turn.
-    bool keys_act_next_turn = false;
     double next_frame_due = -1.0;  // window-system seconds; -1 when not advancing
     double clip_rate = 0.0;
     PacingFacts pacing;

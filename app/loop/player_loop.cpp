@@ -16,10 +16,9 @@
 #include "app/panel_chrome/panel_pins.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
-#include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/clear_playlist_wiring.h"
 #include "app/notes/review_notes_tab.h"
-#include "app/memory/gpu_upkeep.h"
-#include "app/memory/vram_ring_wiring.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_wiring.h"
@@ -29,7 +28,7 @@
 #include "app/startup/window_start_up.h"
 #include "app/steps/steps_wiring.h"
 #include "app/loop/wiring/timeline_wiring.h"
-#include "app/tracker/tracker_wiring.h"
+#include "app/loop/wiring/tracker_wiring.h"
 #include "foundation/debug_log.h"
 #include "maintenance/crash_reports.h"
 #include "media/cache/ram_cache.h"
@@ -68,7 +67,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEssentialPanels(loop);
     ConnectShownClips(loop);
     ConnectPaintLayer();
-    ConnectTracker(loop);
+    ConnectTracker(TrackerPlayerOf(loop));
     InstallPanelPinEffect(loop.chrome.panels);
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);

@@ -39,7 +39,6 @@
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
-#include "app/input/reading/keyboard_reading.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/panel_chrome/panel_window_frame.h"
@@ -56,7 +55,7 @@
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/handed_over_files.h"
-#include "app/memory/vram_ring_wiring.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/notes/dictation_step.h"
 #include "app/notes/kept_notes_return.h"
 #include "app/notes/note_picture_upload.h"
@@ -165,10 +164,10 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
         TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests());
-    FillVramRing(loop, drained.for_vram_ring);
+    FillVramRing(VramRingInputsOf(loop), drained.for_vram_ring);
     CountDrainedFrames(drained.stored);
     loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
-    KeepVramRing(loop, TimelineStripHeld());
+    KeepVramRing(VramRingInputsOf(loop), TimelineStripHeld());
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     if (loop.state.playing)
         SetPlaybackReadAheadHints(loop.facts.frame_count_a, loop.facts.frame_count_b, loop.state.ab_compare_on);
@@ -414,8 +413,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
     UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
-    FrameEndFacts end = FrameEndFactsOf(loop);
-    end.keys_act_next_turn = key_input && KeyOtherThanAModifierWentDown();
+    const FrameEndFacts end = FrameEndFactsOf(loop);
     PresentFrame(state, loop.pacing, end, *loop.window_system, loop.owner.outlets.playing);
     SaveScopesOpenOnceShown(state.current_frame, state.wait.outdated_left_undrawn == 0);
     // The scopes' copy is readied for the frame that will open them in a

@@ -9,7 +9,7 @@
 #include "app/media_panel/row_cards.h"
 #include "app/loop/state/cache_tables.h"
 #include "app/memory/gpu_upkeep.h"
-#include "app/memory/vram_ring_wiring.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/save_notes_close.h"
@@ -85,7 +85,7 @@ void RunPlaylistUpkeep(PlayerLoop& loop) {
         PublishCounts(loop);
         PublishCacheSlackBytes(*loop.owner.ram_cache, loop.facts.key_path_a, loop.facts.layer_a, loop.facts.key_path_b);
     }
-    RunMemoryAccountsPass(loop.owner, loop.shown);
+    RunMemoryAccountsPass({loop.owner.ram_cache.get(), loop.owner.pool.get(), loop.owner.disk_cache.get()}, loop.shown);
 }
 
 // Playback draws every frame and keeps the cadence; a paused player may tick
@@ -113,7 +113,7 @@ void UpkeepPlayState(PlayerLoop& loop, RAMCache& cache) {
     loop.upkeep.seen_switch_count_a = switches;
     if (loop.facts.key_path_a.empty()) return;
     FrameDataPtr shown = cache.Get(FrameID(loop.facts.key_path_a, loop.state.current_frame, loop.facts.layer_a));
-    if (shown && IsUsableFrame(*shown)) FillVramRing(loop, {std::move(shown)});
+    if (shown && IsUsableFrame(*shown)) FillVramRing(VramRingInputsOf(loop), {std::move(shown)});
 }
 
 // While the cache is over its limit (a memory shortage lowered it since the
@@ -145,7 +145,7 @@ void RunCacheUpkeep(PlayerLoop& loop) {
         UpkeepPlayState(loop, *loop.owner.ram_cache);
         ShedOldTierFramesOnScreen(loop, *loop.owner.ram_cache);
     }
-    TickGpuUpkeep(loop);
+    TickGpuUpkeep(loop.owner.outlets.fps.load(), loop.shown);
 }
 
 bool WindowClosing(const PlayerLoop& loop) {

@@ -120,7 +120,7 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.row_hooks.move_row = [&panel](int32_t source, int32_t position) {
         panel.after_rows.push_back([source, position] { MovePlaylistRow(source, position); });
     };
-    panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop, row); };
+    panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop.session, row); };
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
         std::function<void()> choice;
         RunPlaylistRowMenu(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount(), &choice);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/player_loop/player_loop.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "app/memory/vram_ring_upload.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"
@@ -20,9 +19,6 @@
 #include "settings/preference_store.h"
 #include "viewer/frame_textures.h"
 
-namespace {
-
-// The processor's decode of a `.kvbx` picture the card did not decode, as RGBA halves.
 bool DecodeKvbxOnCpu(const std::string& path, uint32_t layer, float scale, bool loadAlpha, std::vector<uint8_t>& rgba,
                      int32_t& width, int32_t& height) {
     std::vector<uint8_t> pixels;
@@ -43,65 +39,20 @@ bool DecodeKvbxOnCpu(const std::string& path, uint32_t layer, float scale, bool 
     return true;
 }
 
-void ConnectKvorGpuDecoder(PlayerLoop& loop) {
-    KvorGpuDecoderHooks& hooks = TheKvorGpuDecoder().hooks;
-    hooks.decode_on_cpu = DecodeKvbxOnCpu;
-    hooks.drop_decoded_frames = [&loop] {
-        ForgetTrackBFrames(false);
-        if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
-        loop.state.shown_frame_a = -1;
-        loop.state.shown_frame_b = -1;
-    };
-    hooks.release_ring_textures = [&loop] { ReleaseVramRing(loop); };
-    hooks.make_ring_room = [&loop](uint64_t bytes) { MakeVramRingRoom(loop, bytes); };
-    hooks.ring_entry = VramRingEntryOf;
-    hooks.kind_on_screen = [&loop]() -> int64_t {
-        const FrameDataPtr& picture = loop.shown.choice.picture_a;
-        return picture ? static_cast<int64_t>(picture->kind) : -1;
-    };
-}
-
-}  // namespace
-
-void ConnectGpuUpkeep(PlayerLoop& loop) {
-    GpuYuvUploadHooks hooks;
-    hooks.gl_lookup = glfwGetProcAddress;
-    hooks.clock = glfwGetTime;
-    hooks.schedule_wake = RequestRedrawAt;
-    hooks.forget_planes_frames = [&loop] {
-        ForgetTrackBFrames(false);
-        if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuYuv);
-    };
-    hooks.clip_path_on_track = [&loop](int32_t track) {
-        if (track == 0) return loop.facts.key_path_a;
-        return loop.state.ab_compare_on ? loop.facts.key_path_b : std::string();
-    };
-    InstallGpuYuvUploadHooks(std::move(hooks));
-    InstallGlProcLookup(glfwGetProcAddress);
-    ComputeVramRingBudget();  // the context exists from here on
-    TheGpuProRes().clock = glfwGetTime;
-    TheGpuProRes().forget_frames = [&loop] {
-        ForgetTrackBFrames(false);
-        if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuProRes);
-    };
-    TheGpuProRes().drop_ring_textures = [&loop] { DropProResFromVramRing(loop); };
-    ConnectKvorGpuDecoder(loop);
-}
-
-void TickGpuUpkeep(PlayerLoop& loop) {
+void TickGpuUpkeep(float fps, DisplayedFramesState& shown) {
     TickKvbxGpuDecoder();
     ResetRingProResCount();
-    TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
+    TickGpuProRes(Preferences().gpu_prores_decode, fps, glfwGetProcAddress);
     TickGpuYuvUpload();
     if (TakeGpuProResOffNotice()) {
-        loop.shown.track_a.forced_reupload = true;
-        loop.shown.track_b.forced_reupload = true;
+        shown.track_a.forced_reupload = true;
+        shown.track_b.forced_reupload = true;
     }
     RefreshDecodeEngineVramBudget();
 }
 
-void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
-    ReleaseVramRing(loop);
+void ReleaseGpuObjectsAtClose(const VramRingInputs& ring) {
+    ReleaseVramRing(ring);
     TheGpuYuvUpload().ReleaseGl();
     ReleaseKvbxGpuDecoder();
     TheGpuProRes().Release();

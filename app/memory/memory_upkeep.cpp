@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/state/cache_tables.h"
-#include "app/loop/player_loop/player_services_owner.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/memory/vram_ring_wiring.h"
@@ -51,14 +50,14 @@ void CountClipsInRam(int32_t& clips, int32_t& in_ram) {
 
 }  // namespace
 
-void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesState& shown) {
-    if (!owner.ram_cache) return;
+void RunMemoryAccountsPass(const MemoryAccountStores& stores, const DisplayedFramesState& shown) {
+    if (!stores.ram_cache) return;
     MemoryAccountInputs inputs;
-    inputs.pool_idle = owner.pool ? owner.pool->HeldBytes() : 0;
+    inputs.pool_idle = stores.pool ? stores.pool->HeldBytes() : 0;
     inputs.frames_in_flight = FramesReady().SizeApprox() + kFilmThreadsInFlight;
     const int64_t shown_bytes = shown.shown_byte_size.load();
     inputs.shown_frame_bytes = shown_bytes > 0 ? static_cast<uint64_t>(shown_bytes) : 0;
-    inputs.disk_write_queue = owner.disk_cache ? owner.disk_cache->QueuedBytes() : 0;
+    inputs.disk_write_queue = stores.disk_cache ? stores.disk_cache->QueuedBytes() : 0;
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();
     inputs.shared_vram_ring = TheVramRing().vram_bytes();
@@ -68,8 +67,8 @@ void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesStat
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;
     int32_t clips = 0, in_ram = 0;
     if (NeedsCeilingCount()) CountClipsInRam(clips, in_ram);
-    UpdateMemoryAccounts(*owner.ram_cache, inputs, readers, clips, in_ram);
-    if (owner.disk_cache) owner.disk_cache->SetQueueCap(DiskWriteQueueFloor());
+    UpdateMemoryAccounts(*stores.ram_cache, inputs, readers, clips, in_ram);
+    if (stores.disk_cache) stores.disk_cache->SetQueueCap(DiskWriteQueueFloor());
 }
 
 void ToggleWholePlaylistPrecacheWithNotice() { ToggleWholePlaylistPrecache(ShowMemoryNotice); }

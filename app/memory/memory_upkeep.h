@@ -2,10 +2,19 @@
 // The memory accounts pass of the running player, every 30 ticks after the
 // per-clip frame counts are published: the users' figures, the pressure rule,
 // the disk writer's queue cap and the precache mode's ceiling notice.
-struct PlayerServicesOwner;
+class DiskCache;
+class MemoryPool;
+class RAMCache;
 struct DisplayedFramesState;
 
-void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesState& shown);
+// The stores the pass reads and caps; a null one is left out (no RAM cache, no pass).
+struct MemoryAccountStores {
+    RAMCache* ram_cache;
+    const MemoryPool* pool;
+    DiskCache* disk_cache;
+};
+
+void RunMemoryAccountsPass(const MemoryAccountStores& stores, const DisplayedFramesState& shown);
 
 // The Playback menu's "Precache Whole Playlist", its shortcut and the
 // automation command: flips the mode, with its notice.

@@ -10,35 +10,49 @@
 
 #include "media/cache/vram_clip_ring.h"
 
-struct PlayerLoop;
+class RAMCache;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
 
-// Connects the RAM cache's upkeep to the ring. Once, at start-up (the
-// viewer finds the ring's textures itself, through GlFrameTextures).
-void ConnectVramRing(PlayerLoop& loop);
+// What the ring reads of the running player: A's clip, its length and the
+// playhead, playback and the last wait, the RAM cache its top-ups come
+// from, and the shown pictures, which let go of a ring texture it deletes.
+struct VramRingInputs {
+    const ClipFacts& facts;
+    const MainLoopState& state;
+    RAMCache* cache;
+    DisplayedFramesState& shown;
+};
 
 // Fills the ring with the intake's fresh frames of A's clip, in their order.
-void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames);
+void FillVramRing(const VramRingInputs& player, const std::vector<FrameDataPtr>& frames);
 
 // Each tick after the intake: the ring follows A's clip; while playback is
 // stopped, nothing is scrubbed and ticks are quick one frame is topped up
 // from RAM. The RAM cache's upkeep, which keeps the ring's RAM gate, runs in
 // the tick head. `timeline_held`: a press on the timeline is still held
 // (a scrub), which also stops the top-up.
-void KeepVramRing(PlayerLoop& loop, bool timeline_held);
+void KeepVramRing(const VramRingInputs& player, bool timeline_held);
 
 // Frees ring textures until `bytes` more fit in the card's budget (the
 // `.kvbx` decoder asks before its largest frame so far).
-void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes);
+void MakeVramRingRoom(const VramRingInputs& player, uint64_t bytes);
 
 // The ring's entry for `frame` when `path` is the clip whose ring is
 // filled; texture 0 when it holds none.
 VramTexture VramRingEntryOf(const std::string& path, int32_t frame);
 
 // Deletes the textures the card decoded from ProRes packets, active and parked.
-void DropProResFromVramRing(PlayerLoop& loop);
+void DropProResFromVramRing(const VramRingInputs& player);
 
 // Deletes every texture of the ring (the GL context is going away).
-void ReleaseVramRing(PlayerLoop& loop);
+void ReleaseVramRing(const VramRingInputs& player);
+
+// The RAM cache upkeep's half-second update of the ring's RAM gate: a RAM
+// cache that cannot hold the clips on screen takes a few textures' worth
+// back from the ring.
+void UpdateVramRoomGate(const VramRingInputs& player, RAMCache& cache);
 
 // "vram_ring_used_bytes", "vram_ring_frames", "vram_rings_parked",
 // "vram_ring_budget_bytes", "vram_ring_failed_uploads" and the frames the

@@ -38,6 +38,7 @@
 #include "media/decode/fills/intra_fill.h"
 #include "media/decode/decode_workers/original_frame_reads.h"
 #include "app/startup/window_start_up.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
@@ -283,7 +284,7 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
             break;
         case CloseStep::Services:
             // GL objects go while the context is still current.
-            if (RunningLoop()) ReleaseGpuObjectsAtClose(*RunningLoop());
+            if (RunningLoop()) ReleaseGpuObjectsAtClose(VramRingInputsOf(*RunningLoop()));
             // The companion reads the writer's section: it goes first.
             TheStreamCompanion().Shutdown();
             TheViewportShmWriter().Shutdown();

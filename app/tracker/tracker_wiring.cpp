@@ -13,10 +13,11 @@
 #include "automation/automation_event_sender.h"
 #include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "app/loop/state/loop_rules.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -72,13 +73,13 @@ void KeepPlaylistBeforeReplace(PlaylistManager& playlist) {
 }
 
 // A replace shows the first row that has media, as opening files does.
-void LoadTrackerRows(PlayerLoop& loop, const std::vector<PlaylistItem>& rows, bool append) {
+void LoadTrackerRows(const TrackerPlayer& player, const std::vector<PlaylistItem>& rows, bool append) {
     LoadTrackerItemsIntoPlaylist(rows, append);
     Playlist().AutoSave();
     if (append) return;
     for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
         if (rows[static_cast<size_t>(i)].path.empty()) continue;
-        LoadPlaylistItem(loop, i, true);
+        player.show_row(i);
         return;
     }
 }
@@ -101,7 +102,7 @@ void RecordPublished(int32_t row, const std::string& shot_id, const std::string&
     playlist.AutoSave();
 }
 
-void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id, const std::string& path) {
+void RecordDownload(const TrackerPlayer& player, int32_t row, const std::string& version_id, const std::string& path) {
     PlaylistManager& playlist = Playlist();
     {
         std::lock_guard lock(playlist.RowMutex);
@@ -118,11 +119,11 @@ void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id
     }
     RequestClipProbe(row);
     playlist.AutoSave();
-    if (CurrentRowIndex() == row || CurrentRowIndex() < 0) LoadPlaylistItem(loop, row, true);
+    if (CurrentRowIndex() == row || CurrentRowIndex() < 0) player.show_row(row);
 }
 
 // The last row of that tracker version on that site becomes the current row.
-void ShowLinkedVersion(PlayerLoop& loop, const std::string& version_id, const std::string& site_key) {
+void ShowLinkedVersion(const TrackerPlayer& player, const std::string& version_id, const std::string& site_key) {
     int32_t found = -1;
     {
         PlaylistManager& playlist = Playlist();
@@ -132,7 +133,7 @@ void ShowLinkedVersion(PlayerLoop& loop, const std::string& version_id, const st
             if (tracking.tracker_site == site_key && tracking.version_id == version_id) found = static_cast<int32_t>(i);
         }
     }
-    if (found >= 0) LoadPlaylistItem(loop, found, true);
+    if (found >= 0) player.show_row(found);
 }
 
 // A row numbers its frames in tracker notes as the player shows them.
@@ -155,9 +156,9 @@ std::string ReviewerNameNow() {
 
 // The e-mail notes carry: the one typed in the preferences, else the one the
 // review session keeps for this seat.
-std::string ReviewerEmailNow(const PlayerLoop& loop) {
+std::string ReviewerEmailNow(const SessionState& session) {
     const std::string typed = TrimIdentityField(InterfaceState().typed_identity.email);
-    return typed.empty() ? loop.session.local.email : typed;
+    return typed.empty() ? session.local.email : typed;
 }
 
 // Whether the user ever chose a name: the system's login name is not one.
@@ -169,13 +170,13 @@ bool ReviewerNameChosen() {
 
 // The name typed at Publish's question becomes the user's name, kept in the
 // preferences; the e-mail stays.
-void KeepReviewerName(PlayerLoop& loop, const std::string& name) {
+void KeepReviewerName(const TrackerPlayer& player, const std::string& name) {
     const std::string repaired = SanitizeUtf8(name);
     if (TrimIdentityField(repaired).empty()) return;
     const UserIdentity typed = CopyWithTrimmedIdentity(InterfaceState().typed_identity, {repaired, ""});
     InterfaceState().typed_identity = typed;
-    SetLocalIdentity(loop.session, typed.name, "");
-    SaveSessionConfig(loop.state.current_frame);
+    SetLocalIdentity(player.session, typed.name, "");
+    SaveSessionConfig(player.state.current_frame);
 }
 
 // Opens the Tracker window, where the name is asked; not over another modal dialog.
@@ -200,35 +201,35 @@ void KeepTrackerLaunchLinks(const std::vector<std::string>& links) { LaunchLinks
 
 void HandOverLinkToTracker(const std::string& link) { Tracker().OpenTrackerLink(link); }
 
-void ConnectTracker(PlayerLoop& loop) {
+void ConnectTracker(const TrackerPlayer& player) {
     SetupTracker(ProfileFolder());
     TrackerControllerHooks& hooks = Tracker().hooks;
-    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.send_event = AutomationEventSender(&player.ipc);
     hooks.playlist_rows = PlaylistRows;
     hooks.reviewer_name = ReviewerNameNow;
-    hooks.reviewer_email = [&loop] { return ReviewerEmailNow(loop); };
+    hooks.reviewer_email = [&session = player.session] { return ReviewerEmailNow(session); };
     hooks.reviewer_name_set = ReviewerNameChosen;
-    hooks.set_reviewer_name = [&loop](const std::string& name) { KeepReviewerName(loop, name); };
+    hooks.set_reviewer_name = [player](const std::string& name) { KeepReviewerName(player, name); };
     hooks.show_tracker_window = ShowTrackerWindowForName;
-    hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, rows, append); };
+    hooks.load_items = [player](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(player, rows, append); };
     SetTrackerItemsHooks({.clear_playlist_and_caches = [] {
         KeepPlaylistBeforeReplace(Playlist());
         ClearPlaylistAction();
     }});
     hooks.record_published = RecordPublished;
-    hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {
-        RecordDownload(loop, row, version_id, path);
+    hooks.record_download = [player](int32_t row, const std::string& version_id, const std::string& path) {
+        RecordDownload(player, row, version_id, path);
     };
-    hooks.show_linked_version = [&loop](const std::string& version_id, const std::string& site_key) {
-        ShowLinkedVersion(loop, version_id, site_key);
+    hooks.show_linked_version = [player](const std::string& version_id, const std::string& site_key) {
+        ShowLinkedVersion(player, version_id, site_key);
     };
     hooks.open_tracker_window = [] { ShowTrackerWindow(false); };
     hooks.show_notice = ShowViewerNotice;
     hooks.row_numbering = RowNumberingForTracker;
     hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
-    hooks.viewer_busy = [&loop] { return loop.state.playing; };
+    hooks.viewer_busy = [&state = player.state] { return state.playing; };
     // A download would take the bandwidth the session's pictures and voices need.
-    hooks.in_review_session = [&loop] { return loop.session.session_active; };
+    hooks.in_review_session = [&session = player.session] { return session.session_active; };
     hooks.make_render = MakeTrackerFrameRender;
 }
 
@@ -256,9 +257,9 @@ std::string ConnectedTrackerKindLabel() {
 
 void StopTrackerWork() { Tracker().Shutdown(); }
 
-std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, int32_t row) {
+std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const SessionState& session, int32_t row) {
     const TrackerController& tracker = Tracker();
-    if (!tracker.Connected() || tracker.Statuses().empty() || LocalSeatMayDecide(loop.session)) return std::nullopt;
+    if (!tracker.Connected() || tracker.Statuses().empty() || LocalSeatMayDecide(session)) return std::nullopt;
     std::string row_site;
     {
         PlaylistManager& playlist = Playlist();

@@ -3,16 +3,30 @@
 // playlist's, its events go out on the automation channel, and the close
 // path stops its worker.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tracker/ui/tracker_window.h"  // ShowTrackerWindow, ShowTrackerPlaylists
 
-struct PlayerLoop;
+class IpcServer;
+struct MainLoopState;
+struct SessionState;
 
-// Sets the controller up and fills its hooks; once, at start.
-void ConnectTracker(PlayerLoop& loop);
+// What the tracker's hooks read and change of the running player: the review
+// session (the seat's e-mail and name, whether one is running), the playhead
+// and playback, the channel its events go out on, and the row switch.
+struct TrackerPlayer {
+    SessionState& session;
+    const MainLoopState& state;
+    IpcServer& ipc;
+    std::function<void(int32_t row)> show_row;  // forced, as opening files does
+};
+
+// Sets the controller up and fills its hooks; once, at start. The player's
+// records outlive the controller's hooks.
+void ConnectTracker(const TrackerPlayer& player);
 // The "dovranereview:" links of the command line, opened at the first pass.
 void KeepTrackerLaunchLinks(const std::vector<std::string>& links);
 // A link another launch handed over, opened now.
@@ -34,4 +48,4 @@ struct TrackerStatusSite;
 // the decision its status map gives it (mapped) or pending; none when no site
 // is connected, the site has no statuses, the row is of another site, or the
 // seat's decisions go through the host of an online session.
-std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, int32_t row);
+std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const SessionState& session, int32_t row);

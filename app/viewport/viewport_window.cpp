@@ -148,8 +148,8 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     PublishViewerBoxForFit(loop);
     AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
     DrawViewportOverlays(OverlayInputsOf(loop));
-    HandlePickerInViewer(loop, loop.picture.picture_hovered);
-    ShowPipetteReadout(loop, loop.picture.picture_hovered);
+    HandlePickerInViewer({loop.state, loop.session, loop.shown}, loop.picture.picture_hovered);
+    ShowPipetteReadout({loop.state, loop.session, loop.shown}, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(PaintCanvasInputsOf(loop));
     if (WatermarkOn())
         DrawViewerWatermark(loop.state.picture_rect, loop.state.playing,

@@ -199,7 +199,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
         ColourPanel().inspector_shown ? PanelReveal(loop.chrome.panels, kPanelInspector, sliding) : 0.0f;
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
-    figures.inspector_cache_json = CacheInspectorReportText(loop);
+    figures.inspector_cache_json = CacheInspectorReportText(loop.state, loop.facts, loop.clock);
     figures.metadata_json = MetadataPanelReportText(loop.state, loop.facts);
     figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));

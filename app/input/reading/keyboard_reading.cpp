@@ -1,9 +1,6 @@
 #include "app/input/reading/keyboard_reading.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
-
-#include <iterator>
 
 #include "ui/command_pressed.h"
 #include "ui/named_key_state.h"
@@ -28,14 +25,4 @@ KeyboardReading ReadInterfaceKeyboard(bool picture_preview_open) {
     // asked for or shown, keeps the keys.
     keys.modal_input = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || picture_preview_open;
     return keys;
-}
-
-bool KeyOtherThanAModifierWentDown() {
-    if (ImGui::GetCurrentContext() == nullptr) return false;
-    const ImGuiIO& io = ImGui::GetIO();
-    for (int key = 0; key < static_cast<int>(std::size(io.KeysDown)); ++key) {
-        const bool modifier = key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER;
-        if (!modifier && ImGui::IsKeyPressed(key, false)) return true;
-    }
-    return false;
 }

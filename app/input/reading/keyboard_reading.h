@@ -21,8 +21,3 @@ struct KeyboardReading {
 // `picture_preview_open`: a picture viewer is asked for or shown, which keeps
 // the keys as a dialog does.
 KeyboardReading ReadInterfaceKeyboard(bool picture_preview_open);
-
-// True when a key other than a modifier went down in this interface frame:
-// one whose command the next turn's keyboard step may carry out. A modifier
-// held for a click (Ctrl+click) fires none. Main thread, after the frame began.
-bool KeyOtherThanAModifierWentDown();

@@ -20,7 +20,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/clear_playlist_wiring.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
 #include "app/session/state/session_links.h"

@@ -431,41 +431,6 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
     }
 }
 
-// A paused frame that took a key and draws what is on screen is left undrawn
-// and the next turn, in which the key's command acts, is made at once; a key's
-// frame that changes something, or one while playing, is drawn.
-TEST(FramePacing, AFrameThatOnlyTookAKeyIsLeftForTheTurnItsCommandActsIn) {
-    struct Case {
-        const char* name;
-        bool playing;
-        std::vector<FinishedFrame> frames;  // the first took the key
-        std::vector<int> renders;           // after each frame
-    } const cases[] = {
-        {"the key, then what it opened", false, {FinishedFrame::kSame, FinishedFrame::kChanges}, {0, 1}},
-        {"a key that changed the frame it came in", false, {FinishedFrame::kChanges}, {1}},
-        {"while playing", true, {FinishedFrame::kSame}, {1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeWindow window;
-        MainLoopState state;
-        state.playing = c.playing;
-        FramePacingState pacing;
-        FrameEndFacts facts;
-        facts.playback_advances = c.playing;
-        facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
-        for (std::size_t at = 0; at < c.frames.size(); ++at) {
-            window.finished = c.frames[at];
-            facts.keys_act_next_turn = at == 0;
-            Present(state, pacing, facts, window);
-            EXPECT_EQ(window.renders, c.renders[at]) << "frame " << at;
-            EXPECT_EQ(window.swaps.size(), static_cast<std::size_t>(c.renders[at])) << "frame " << at;
-            if (at == 0 && c.renders[0] == 0)
-                EXPECT_TRUE(WaitDecision(state.wait, window.now).poll_only) << "the next turn waits for nothing";
-        }
-    }
-}
-
 // The View menu's "Contact Sheet Layout" chosen: the frame of the choice
 // still draws the menu and is left undrawn while paused, so the sheet it opens
 // is built only in the frame that shows; playing, or past the run of undrawn

@@ -1,4 +1,4 @@
-#include "app/playlist_clear/clear_playlist_wiring.h"
+#include "app/loop/wiring/clear_playlist_wiring.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 
 #include "app/compare/compare_commands.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/memory/vram_ring_wiring.h"
+#include "app/loop/wiring/memory_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "foundation/debug_log.h"
 #include "media/cache/memory_pool.h"
@@ -86,7 +86,7 @@ void ForgetCachedFrames(PlayerLoop& loop) {
 void ConnectClearRows(PlayerLoop& loop) {
     ClearRowsHooks hooks;
     hooks.drop_active_item = DropImGuiActiveItem;
-    hooks.clear_vram_ring = [&loop] { ReleaseVramRing(loop); };
+    hooks.clear_vram_ring = [&loop] { ReleaseVramRing(VramRingInputsOf(loop)); };
     hooks.release_track_b = [&loop] { ReleaseTrackB(loop); };
     hooks.delete_hold_textures = [&loop] { DeleteHoldTextures(loop); };
     hooks.version_board_mutex = &VersionMatrixMutex();
