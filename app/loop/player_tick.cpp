@@ -49,7 +49,8 @@
 #include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/input/input_wiring.h"
+#include "app/loop/wiring/input_wiring.h"
+#include "app/loop/wiring/window_chrome_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
@@ -381,7 +382,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (loop.shown.has_picture_a || loop.shown.has_picture_b) CompileViewerProgramOnce();
     PublishWithdrawnReadsBeforeDraw(loop);
     BeginInterfaceFrame();
-    DrawWindowChrome(loop, WindowFullScreen().on);
+    DrawWindowChrome(WindowChromeInputsOf(loop), WindowFullScreen().on);
     DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,
                         SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     MarkLoopTurnPhase(5, glfwGetTime());

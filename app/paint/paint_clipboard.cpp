@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/input/state/keyboard_command_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/paint/paint_tool_parts.h"
 #include "app/session/state/session_state.h"

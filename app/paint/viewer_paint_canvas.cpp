@@ -14,6 +14,11 @@
 #include "app/essential/state/essential_panels_state.h"
 #include "app/input/reading/automation_pointer.h"
 #include "viewer/presentation_mode.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/session/state/session_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
@@ -56,24 +61,24 @@ bool PointerOverPicture(const PictureMapping& mapping) {
            pointer.y < mapping.y + mapping.h;
 }
 
-PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
-    const MainLoopState& state = loop.state;
+PaintCanvasContext CanvasContextOf(const PaintCanvasInputs& parts, const ShownDrawings& shown) {
+    const MainLoopState& state = parts.state;
     const ViewerDrawState& viewer = MainViewerDrawState();
     PaintCanvasContext context;
     context.draw_list = ImGui::GetWindowDrawList();
     context.mapping = {
         state.picture_rect.x,   state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
         viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
-    context.frame = DrawingFrameOfTrack(loop.state, shown.track());
+    context.frame = DrawingFrameOfTrack(parts.state, shown.track());
     context.drawings = &shown.map();
     context.track = shown.track();
     context.tool = state.paint_tool;
     // A tool this seat may not use here does nothing on the picture.
-    if (!ToolUsableHere(context.tool, loop.session)) context.tool = -1;
+    if (!ToolUsableHere(context.tool, parts.session)) context.tool = -1;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
-    context.author = LocalAuthorStamp(loop.session);
-    context.proposed = ProposesDrawings(loop.session);
+    context.author = LocalAuthorStamp(parts.session);
+    context.proposed = ProposesDrawings(parts.session);
     context.pen_pressure = SamplePenPressure(AutomationPointerState().active);
     return context;
 }
@@ -111,7 +116,7 @@ void MarkDrawingsChanged(int32_t track, bool final) {
     MarkRowDrawingsChanged(track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track), final);
 }
 
-PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) {
+PaintBarContext PaintBarContextOf(const PaintCanvasInputs& parts, const ShownDrawings& shown) {
     PaintBarContext context;
     // Called inside the viewer window: the bar starts at its bottom-left corner,
     // where it hides the least of the picture.
@@ -120,10 +125,10 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     context.viewer_x = ImGui::GetWindowPos().x;
     context.viewer_width = ImGui::GetWindowSize().x;
     context.viewer_height = ImGui::GetWindowSize().y;
-    context.tool = &loop.state.paint_tool;
-    context.select_mode = &loop.keys.selection_mode;
-    context.scale = loop.state.ui_scale;
-    const int32_t frame = DrawingFrameOfTrack(loop.state, shown.track());
+    context.tool = &parts.state.paint_tool;
+    context.select_mode = &parts.keys.selection_mode;
+    context.scale = parts.state.ui_scale;
+    const int32_t frame = DrawingFrameOfTrack(parts.state, shown.track());
     auto found = shown.map().find(frame);
     if (found != shown.map().end()) {
         context.undo_depth = static_cast<int32_t>(found->second.undo.size());
@@ -142,7 +147,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
         if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     };
     context.save_now = [frame] { SavePaintTools(frame); };
-    context.keep_clear = WipeHandleCircle(loop.state, context.clear_x, context.clear_y, context.clear_radius);
+    context.keep_clear = WipeHandleCircle(parts.state, context.clear_x, context.clear_y, context.clear_radius);
     return context;
 }
 
@@ -155,54 +160,54 @@ std::vector<int32_t> ShownTracks(const MainLoopState& state) {
 
 // The track whose picture lies under the pointer: the one shown alone, or
 // in the wipe the one on the pointer's side of the divider.
-int32_t TrackUnderPointer(const PlayerLoop& loop) {
-    const std::vector<int32_t> tracks = ShownTracks(loop.state);
+int32_t TrackUnderPointer(const PaintCanvasInputs& parts) {
+    const std::vector<int32_t> tracks = ShownTracks(parts.state);
     if (tracks.size() == 1) return tracks.front();
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const ViewerDrawState& viewer = MainViewerDrawState();
-    const PictureRect& rect = loop.state.picture_rect;
+    const PictureRect& rect = parts.state.picture_rect;
     const WipeViewGeometry view{
         rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
-    const float fraction = WipePositionAtPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
-    return fraction > loop.state.wipe_position ? 1 : 0;
+    const float fraction = WipePositionAtPoint(pointer.x, pointer.y, parts.state.wipe_angle, view);
+    return fraction > parts.state.wipe_position ? 1 : 0;
 }
 
 // The tools draw on the track shown alone, or in the wipe on the side the
 // press lands on; the track stays while a drawing is under way.
-void ChoosePaintTrack(const PlayerLoop& loop, bool keep) {
+void ChoosePaintTrack(const PaintCanvasInputs& parts, bool keep) {
     if (keep) return;
-    if (ShownTracks(loop.state).size() == 1) {
-        PaintTrack() = TrackUnderPointer(loop);
+    if (ShownTracks(parts.state).size() == 1) {
+        PaintTrack() = TrackUnderPointer(parts);
         return;
     }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
-        PaintTrack() = TrackUnderPointer(loop);
+        PaintTrack() = TrackUnderPointer(parts);
 }
 
-bool LocalSeatDrivesHere(const PlayerLoop& loop) {
-    return LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+bool LocalSeatDrivesHere(const PaintCanvasInputs& parts) {
+    return LocalSeatDrives(parts.session.session_active, parts.session.participants, parts.session.local.sender_id);
 }
 
-void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
-    const int32_t track = TrackUnderPointer(loop);
+void DrawAuthorUnderPointer(const PaintCanvasInputs& parts, const PaintCanvasContext& paint_context) {
+    const int32_t track = TrackUnderPointer(parts);
     const ShownDrawings shown(track);
     PaintCanvasContext context = paint_context;
     context.drawings = &shown.map();
     context.track = track;
-    context.frame = DrawingFrameOfTrack(loop.state, track);
-    DrawAuthorHoverTag(context, PlaylistUnsavedChanges().change_count, loop.state.ui_scale);
+    context.frame = DrawingFrameOfTrack(parts.state, track);
+    DrawAuthorHoverTag(context, PlaylistUnsavedChanges().change_count, parts.state.ui_scale);
 }
 
 // Each shown track's drawings; in the wipe each track's are cut to its side.
-void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
-    const std::vector<int32_t> tracks = ShownTracks(loop.state);
-    const WipeHalfPlanes sides = WipeSides(paint_context.mapping, loop.state.wipe_angle, loop.state.wipe_position);
+void DrawShownTracks(const PaintCanvasInputs& parts, const PaintCanvasContext& paint_context) {
+    const std::vector<int32_t> tracks = ShownTracks(parts.state);
+    const WipeHalfPlanes sides = WipeSides(paint_context.mapping, parts.state.wipe_angle, parts.state.wipe_position);
     for (int32_t track : tracks) {
         const ShownDrawings shown(track);
         PaintCanvasContext context = paint_context;
         context.drawings = &shown.map();
         context.track = track;
-        context.frame = DrawingFrameOfTrack(loop.state, track);
+        context.frame = DrawingFrameOfTrack(parts.state, track);
         const DrawListMarker marker = MarkDrawList(*context.draw_list);
         DrawCanvasOverlays(context);
         if (tracks.size() > 1) ClipDrawListToHalfPlane(*context.draw_list, marker, track == 1 ? sides.b : sides.a);
@@ -211,24 +216,24 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
 
 // While playing, each shown track's drawings of the next frames get their
 // textures ahead of time, one texture per interface frame over all tracks.
-void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
-    if (!loop.state.playing || !PaintTools().drawings_shown || !paint_context.draw_list) return;
+void WarmShownTracksAhead(const PaintCanvasInputs& parts, const PaintCanvasContext& paint_context) {
+    if (!parts.state.playing || !PaintTools().drawings_shown || !paint_context.draw_list) return;
     const std::optional<ImVec4> clip = StrokeRasterClip(*paint_context.draw_list);
     if (!clip) return;
     StrokeTextureCache& textures = ViewerStrokeTextures();
     textures.Trim();
-    const PlayAheadWalk walk{loop.state.current_frame,
-                             loop.state.reverse,
+    const PlayAheadWalk walk{parts.state.current_frame,
+                             parts.state.reverse,
                              WrapsAtRangeEnd(PlaybackLoopSettings().loop_playback, PlaybackLoopSettings().loop_mode),
                              PlaybackLoopSettings().loop_mode == kLoopPingPong,
-                             loop.state.in_point,
-                             loop.state.out_point,
-                             loop.facts.frame_count_a,
+                             parts.state.in_point,
+                             parts.state.out_point,
+                             parts.facts.frame_count_a,
                              8};
     bool stop = false;
-    for (int32_t track : ShownTracks(loop.state)) {
+    for (int32_t track : ShownTracks(parts.state)) {
         const ShownDrawings shown(track);
-        const int32_t count_b = loop.facts.frame_count_b;
+        const int32_t count_b = parts.facts.frame_count_b;
         WarmAheadCanvas canvas{&shown.map(), nullptr, paint_context.mapping, *clip, &textures, &stop};
         if (track == 1) canvas.drawing_frame = [count_b](int32_t frame) { return TrackBFrameFor(frame, count_b); };
         WarmStrokeTexturesAhead(walk, canvas);
@@ -263,46 +268,46 @@ std::vector<CommandEntry> PaintCommands() {
     };
 }
 
-bool RunPaintCanvas(PlayerLoop& loop) {
-    TakeSavedPaintTools(loop.state.paint_tool);
+bool RunPaintCanvas(const PaintCanvasInputs& parts) {
+    TakeSavedPaintTools(parts.state.paint_tool);
     const bool tool_taken =
-        OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
-    UpdatePenInput(loop.window);
-    FollowPenEraserEnd(loop.state);
-    NoteTrackBClipPath(loop.facts.key_path_b);
+        OnPaintToolChanged(parts.state.paint_tool, LocalSeatMayPaint(parts.session), parts.keys.selection_mode);
+    UpdatePenInput(parts.window);
+    FollowPenEraserEnd(parts.state);
+    NoteTrackBClipPath(parts.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
-    const bool divider_has_pointer = RunWipeDividerInput(loop.state, loop.facts, loop.owner.ram_cache.get(), busy);
-    ChoosePaintTrack(loop, busy || divider_has_pointer);
+    const bool divider_has_pointer = RunWipeDividerInput(parts.state, parts.facts, parts.cache, busy);
+    ChoosePaintTrack(parts, busy || divider_has_pointer);
     const ShownDrawings shown;
-    const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    const PaintCanvasContext context = CanvasContextOf(parts, shown);
     if (tool_taken) FlushPaintEdits(context, "another tool");
-    KeepLiveSettingsInStep(loop.state.paint_tool, context);
-    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
+    KeepLiveSettingsInStep(parts.state.paint_tool, context);
+    const bool selecting = parts.state.paint_tool < 0 && parts.keys.selection_mode && LocalSeatMayPaint(parts.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
-        RunViewerColourPicker(loop.state, loop.shown, context);
+        RunViewerColourPicker(parts.state, parts.shown, context);
         const bool was_painting = PaintGestureUnderWay();
         RunPaintCanvasInput(context);
         if (was_painting && !PaintGestureUnderWay() && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
-            KeepPictureOfDrawnFrame(loop.state, loop.facts, loop.shown);
+            KeepPictureOfDrawnFrame(parts.state, parts.facts, parts.shown);
     }
     if (!selecting) LetGoOfSelection("tool changed");
-    DrawShownTracks(loop, context);
-    WarmShownTracksAhead(loop, context);
+    DrawShownTracks(parts, context);
+    WarmShownTracksAhead(parts, context);
     DrawSelectionOverlay(context);
-    DrawAuthorUnderPointer(loop, context);
-    DrawWipeDivider(loop.state);
-    RunLaserStep(loop.session, loop.state, context.draw_list, context.mapping, loop.picture.picture_hovered,
+    DrawAuthorUnderPointer(parts, context);
+    DrawWipeDivider(parts.state);
+    RunLaserStep(parts.session, parts.state, context.draw_list, context.mapping, parts.picture_hovered,
                  divider_has_pointer);
-    SetPaintPictureOnScreen(loop.state.picture_rect.width, loop.state.picture_rect.height);
-    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
+    SetPaintPictureOnScreen(parts.state.picture_rect.width, parts.state.picture_rect.height);
+    if (PaintBarShown(parts.state.paint_tool, parts.keys.selection_mode)) {
         if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())
-            DrawEssentialPaintRow(PaintBarContextOf(loop, shown));
+            DrawEssentialPaintRow(PaintBarContextOf(parts, shown));
         else
-            DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
+            DrawFloatingPaintTools(PaintBarContextOf(parts, shown), context, PresentationModeOn());
     }
-    DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
-                     loop.state.paint_tool, loop.state.ui_scale);
-    KeepPaintToolsSaved(loop.state.current_frame);
+    DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(parts),
+                     parts.state.paint_tool, parts.state.ui_scale);
+    KeepPaintToolsSaved(parts.state.current_frame);
     return divider_has_pointer;
 }

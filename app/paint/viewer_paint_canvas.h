@@ -9,7 +9,25 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct GLFWwindow;
+struct KeyboardCommandState;
+struct MainLoopState;
+class RAMCache;
+struct SessionState;
+
+// What the canvas reads and changes of the running player this frame.
+struct PaintCanvasInputs {
+    MainLoopState& state;
+    const ClipFacts& facts;
+    const DisplayedFramesState& shown;
+    KeyboardCommandState& keys;
+    const SessionState& session;
+    RAMCache* cache;
+    GLFWwindow* window;
+    bool picture_hovered;
+};
 
 // Fills the commit hooks.
 void ConnectPaintLayer();
@@ -17,4 +35,4 @@ void ConnectPaintLayer();
 std::vector<CommandEntry> PaintCommands();
 // Inside the viewer window, after the picture: pointer input and the drawings.
 // True while the A/B divider has the pointer (hovered or dragged).
-bool RunPaintCanvas(PlayerLoop& loop);
+bool RunPaintCanvas(const PaintCanvasInputs& parts);

@@ -5,7 +5,7 @@
 
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
-#include "app/loop/player_loop/viewport_picture_state.h"
+#include "app/viewport_picture/viewport_picture_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"

@@ -12,7 +12,7 @@
 #include "app/memory/memory_upkeep.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/viewport/pixel_probe.h"
-#include "app/loop/player_loop/viewport_picture_state.h"
+#include "app/viewport_picture/viewport_picture_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"

@@ -1,6 +1,5 @@
 #include "app/clip_switch/active_layer.h"
 #include "media/decode/decode_workers/decode_workers_tracks.h"
-#include "app/loop/player_loop/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
@@ -20,8 +19,7 @@
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "viewer/presentation_mode.h"
 #include "app/loop/state/track_load_state.h"
@@ -127,13 +125,12 @@ void DrawLaserBody() {
     NoteMenuBodyItem("Lightsaber hum (follows the pointer)");
 }
 
-ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+ViewportMenuFacts MenuFactsNow(const MainLoopState& state, bool full_screen) {
     const ViewerDrawState& draw = MainViewerDrawState();
     ViewportMenuFacts facts;
     facts.playing = state.playing;
     facts.compare_on = state.ab_compare_on;
-    facts.full_screen = WindowFullScreen().on;
+    facts.full_screen = full_screen;
     facts.flip_h = draw.flip_horizontal;
     facts.flip_v = draw.flip_vertical;
     facts.rotation = draw.rotation;
@@ -209,13 +206,13 @@ void RunClearPlaylistQuestion(float scale) {
     if (shown.confirmed) ClearPlaylistAction();
 }
 
-MenuChoice CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
+MenuChoice CarryOutViewportChoice(const ViewportMenuInputs& parts, const MenuChoice& choice) {
     switch (choice.action) {
         case MenuAction::kNone: return {};
         case MenuAction::kViewerToolbar: {
             PlaybackToolbarOutput out;
             out.action = static_cast<ToolbarAction>(choice.index);
-            ApplyToolbarOutput(loop, out);
+            parts.apply_toolbar(out);
             return {};
         }
         case MenuAction::kSetRotation:
@@ -226,7 +223,7 @@ MenuChoice CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
             SetTrackChannelView(choice.index, ImGui::GetIO().KeyShift ? (MenuPlaces().over_b ? 1 : 0) : -1);
             return {};
         case MenuAction::kShowRow:
-            if (choice.index != CurrentRowIndex()) LoadPlaylistItem(loop, choice.index, false);
+            if (choice.index != CurrentRowIndex()) parts.load_row(choice.index);
             return {};
         case MenuAction::kSelectLayer: {
             const int32_t track = choice.index / kLayerIndexTrackStep, layer = choice.index % kLayerIndexTrackStep;
@@ -243,7 +240,7 @@ MenuChoice CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
                 prefs.watermark_fixed_pos = choice.index;
                 prefs.watermark_layout.cell = CellOfFixedPosition(choice.index);
             }
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfig(parts.state.current_frame);
             return {};
         }
         default: return choice;
@@ -252,7 +249,7 @@ MenuChoice CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
 
 }  // namespace
 
-MenuChoice RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
+MenuChoice RunViewportMenu(const ViewportMenuInputs& parts, bool divider_has_pointer) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 travel(io.MousePos.x - io.MouseClickedPos[1].x, io.MousePos.y - io.MouseClickedPos[1].y);
     const bool click = ImGui::IsMouseReleased(ImGuiMouseButton_Right) && std::abs(travel.x) < kRightClickTravel &&
@@ -262,18 +259,19 @@ MenuChoice RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
     const bool was_open = places.open;
     places.open = BeginContextPopupInMainViewport(kViewportMenuId, 0, click && !divider_has_pointer);
     // The side under the pointer as the menu opens: its entries act on that track.
-    if (places.open && !was_open) places.over_b = PointerShowsB(loop.state);
+    if (places.open && !was_open) places.over_b = PointerShowsB(parts.state);
     if (places.open) {
         places.items.clear();
         // The menu is long: closer lines keep every item on a 720-line screen.
         const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, std::floor(spacing.y * 0.5f)));
-        const MenuChoice choice = DrawMenuEntries(BuildViewportMenu(MenuFactsNow(loop)), &places.items);
+        const MenuChoice choice =
+            DrawMenuEntries(BuildViewportMenu(MenuFactsNow(parts.state, parts.full_screen)), &places.items);
         ImGui::PopStyleVar();
         ImGui::EndPopup();
-        left = CarryOutViewportChoice(loop, choice);
+        left = CarryOutViewportChoice(parts, choice);
     }
-    RunClearPlaylistQuestion(loop.state.ui_scale);
+    RunClearPlaylistQuestion(parts.state.ui_scale);
     return left;
 }
 
@@ -295,8 +293,8 @@ nlohmann::json ViewportMenuJson() {
               {"cancel", rect(question.cancel_button)}}}};
 }
 
-void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys) {
-    if (!WindowFullScreen().on || PresentationModeOn()) return;
+void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys, bool full_screen) {
+    if (!full_screen || PresentationModeOn()) return;
     const GradeDragModes& modes = keys.drag_modes;
     ModeBanner banner =
         ModeBannerText(state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);

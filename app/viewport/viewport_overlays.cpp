@@ -1,5 +1,4 @@
 #include "app/viewport/viewport_overlays.h"
-#include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/playback_health_report.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/panel_chrome/window_chrome_state.h"
+#include "app/viewport_picture/viewport_picture_state.h"
+#include "media/cache/ram_cache.h"
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
@@ -77,23 +83,23 @@ bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
 
 // Counts the frame into the switch hold (logging the hold once it ends) and
 // keeps the loop drawing while the held picture is up.
-HoldFacts CountHeldPicture(const PlayerLoop& loop) {
+HoldFacts CountHeldPicture(const ViewportOverlayInputs& parts) {
     PictureSwitchHold& hold = RowSwitch().hold;
-    const int32_t kind = static_cast<int32_t>(loop.picture.present_kind);
-    const bool on_a = loop.state.shown_frame_a >= 0;
+    const int32_t kind = static_cast<int32_t>(parts.picture.present_kind);
+    const bool on_a = parts.state.shown_frame_a >= 0;
     const double now = SecondsSinceStart();
     HoldFacts facts;
     const bool no_picture =
-        HasNoUsablePicture(ShownTextureA(loop.shown), loop.shown.shown_width_a, loop.shown.shown_height_a);
+        HasNoUsablePicture(ShownTextureA(parts.shown), parts.shown.shown_width_a, parts.shown.shown_height_a);
     facts.loading = no_picture || (kind == 2 && hold.held && !on_a);
     facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
     if (kind == 1) RequestAnimation("switch hold");
     SwitchHoldFrame frame;
     frame.kind = kind;
     frame.frame_on_a = on_a;
-    frame.playing = loop.state.playing;
-    frame.wanted_frame = loop.state.current_frame;
-    frame.clock_holds = loop.clock.hold;
+    frame.playing = parts.state.playing;
+    frame.wanted_frame = parts.state.current_frame;
+    frame.clock_holds = parts.clock.hold;
     frame.a_valid = !no_picture;
     if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
     return facts;
@@ -117,22 +123,22 @@ void DrawMissingMedia(const std::string& path) {
 
 // True when it drew: the empty viewer's wordmark and hint then stay away, as
 // the spinner (or the missing file's text) sits where they would.
-bool DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
-    if (!loop.picture.picture_drawn) {
+bool DrawSpinner(const ViewportOverlayInputs& parts, const HoldFacts& hold) {
+    if (!parts.picture.picture_drawn) {
         if (const std::string missing = CurrentRowMissingPath(); !missing.empty()) {
             DrawMissingMedia(missing);
             return true;
         }
     }
-    const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
-    if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
-                             loop.state.playlist_transitioning || loop.state.awaiting_first_picture, hold.loading,
+    const bool something = Playlist().size() > 0 || parts.facts.playable_count > 0;
+    if (!LoadingSpinnerShown(something, parts.picture.picture_drawn,
+                             parts.state.playlist_transitioning || parts.state.awaiting_first_picture, hold.loading,
                              hold.hold_quiet))
         return false;
     RequestAnimation("spinner");
-    const PictureRect& rect = loop.state.picture_rect;
+    const PictureRect& rect = parts.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const ImVec2 centre = ShownTextureA(loop.shown) == 0
+    const ImVec2 centre = ShownTextureA(parts.shown) == 0
                               ? ImVec2(window.x + size.x * 0.5f, window.y + size.y * 0.5f)
                               : ImVec2(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -154,22 +160,22 @@ bool DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
 }
 
 // What the frame locks add to the line: only while comparing.
-std::string LockTextOf(const PlayerLoop& loop) {
-    if (!loop.state.ab_compare_on || !loop.owner.ram_cache) return "";
-    const LockedFrame a = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::A);
-    const LockedFrame b = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::B);
+std::string LockTextOf(const ViewportOverlayInputs& parts) {
+    if (!parts.state.ab_compare_on || !parts.cache) return "";
+    const LockedFrame a = parts.cache->LockedFrameOf(ScreenSlot::A);
+    const LockedFrame b = parts.cache->LockedFrameOf(ScreenSlot::B);
     return FrameLockText(true, a.set, a.frame, b.set, b.frame);
 }
 
 // The line's texts for this frame, before they are measured.
-InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution) {
+InfoLineTexts InfoLineTextsOf(const ViewportOverlayInputs& parts, ResolutionLine& resolution) {
     InfoLineTexts texts;
-    const int32_t w = loop.shown.shown_width_a, h = loop.shown.shown_height_a;
-    const InfoLineText size = PictureSizeText(w, h, loop.shown.shown_scale_a, 0, 0);
+    const int32_t w = parts.shown.shown_width_a, h = parts.shown.shown_height_a;
+    const InfoLineText size = PictureSizeText(w, h, parts.shown.shown_scale_a, 0, 0);
     if (size.text.empty()) return texts;
-    resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
+    resolution = ResolutionLineText(w, h, size, LockTextOf(parts));
     texts.info = JoinResolutionLine(resolution);
-    const DecodeHealth health = CaptureDecodeHealth(loop.state, loop.facts, loop.clock);
+    const DecodeHealth health = CaptureDecodeHealth(parts.state, parts.facts, parts.clock);
     texts.decode = DecodeHudText(health, texts.warning);
     SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
     return texts;
@@ -195,29 +201,29 @@ void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLine
 
 // In the windowed player the mode banner joins the info line; full screen
 // has its own banner at the window's top.
-ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
-    if (WindowFullScreen().on) return {};
-    const GradeDragModes& modes = loop.keys.drag_modes;
+ModeBanner WindowedModeBanner(const ViewportOverlayInputs& parts) {
+    if (parts.full_screen) return {};
+    const GradeDragModes& modes = parts.keys.drag_modes;
     const ModeBanner banner =
-        InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
+        InfoLineBannerText(parts.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
     if (!banner.text.empty()) return banner;
-    return ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, loop.state.ab_compare_on);
+    return ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, parts.state.ab_compare_on);
 }
 
 // The picture's size just above it at its right edge, the decode text to its
 // left; one above the other at the picture's left edge when they do not fit.
 // It moves down past the A/B labels and, at the Essential level, the overlays
 // drawn over the viewer.
-void DrawInfoLine(const PlayerLoop& loop) {
+void DrawInfoLine(const ViewportOverlayInputs& parts) {
     InfoLine() = {};
     if (PresentationModeOn()) return;
     ResolutionLine resolution;
-    const InfoLineTexts texts = InfoLineTextsOf(loop, resolution);
+    const InfoLineTexts texts = InfoLineTextsOf(parts, resolution);
     InfoLine().text = texts.info;
     InfoLine().decode = texts.decode;
     InfoLine().warning = texts.warning;
     InfoLine().split = texts.info.empty() ? -1 : static_cast<int64_t>(resolution.main.size());
-    const ModeBanner banner = WindowedModeBanner(loop);
+    const ModeBanner banner = WindowedModeBanner(parts);
     InfoLine().banner = banner.text;
     if (texts.info.empty() && banner.text.empty()) return;
     ImFont* font = ImGui::GetFont();
@@ -225,14 +231,14 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const auto width = [&](const std::string& text) {
         return text.empty() ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
     };
-    const PictureRect& rect = loop.state.picture_rect;
+    const PictureRect& rect = parts.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
     // Each text stands on its card with the pad around its letters inside
     // the window: at the window's top the card's upper pad was cut off.
-    const float pad = std::round(4.0f * loop.state.ui_scale);
+    const float pad = std::round(4.0f * parts.state.ui_scale);
     const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y + pad};
     InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
-    const float gap = std::round(4.0f * loop.state.ui_scale);
+    const float gap = std::round(4.0f * parts.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
     // Each text on an opaque card of its own: straight on the picture the
@@ -273,8 +279,8 @@ EmptyViewerDrawn& EmptyViewer() {
     return drawn;
 }
 
-void DrawEmptyViewer(const PlayerLoop& loop) {
-    const float scale = loop.state.ui_scale;
+void DrawEmptyViewer(const ViewportOverlayInputs& parts) {
+    const float scale = parts.state.ui_scale;
     const ImVec2 origin = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
     const ImVec2 centre(origin.x + avail.x * 0.5f, origin.y + avail.y * 0.5f);
     const float mark_height = 56.0f * scale;
@@ -288,7 +294,7 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
     const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
     list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
     EmptyViewer() = {hint_y + hint_size.y, ImGui::GetFrameCount()};
-    if (!Preferences().auto_hide_panels && !WindowFullScreen().on) return;
+    if (!Preferences().auto_hide_panels && !parts.full_screen) return;
     const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
                                ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
     const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());
@@ -316,19 +322,19 @@ void DrawTrackBChooserNotice() {
 
 }  // namespace
 
-void DrawViewportOverlays(PlayerLoop& loop) {
-    const HoldFacts hold = CountHeldPicture(loop);
+void DrawViewportOverlays(const ViewportOverlayInputs& parts) {
+    const HoldFacts hold = CountHeldPicture(parts);
     KeepMissingRowNotice();
     DrawTrackBChooserNotice();
-    if (loop.facts.playable_count <= 0) {
+    if (parts.facts.playable_count <= 0) {
         InfoLine() = {};
-        if (!DrawSpinner(loop, hold)) DrawEmptyViewer(loop);
+        if (!DrawSpinner(parts, hold)) DrawEmptyViewer(parts);
         return;
     }
-    DrawSpinner(loop, hold);
-    DrawInfoLine(loop);
-    DrawViewportInfoBar(loop.state, loop.facts, loop.shown, loop.clock, InfoLine().box);
-    DrawViewportEdgeTabs(loop.state.paint_tool, loop.chrome.panels);
+    DrawSpinner(parts, hold);
+    DrawInfoLine(parts);
+    DrawViewportInfoBar(parts.state, parts.facts, parts.shown, parts.clock, InfoLine().box);
+    DrawViewportEdgeTabs(parts.state.paint_tool, parts.panels);
 }
 
 std::vector<ScreenRect> InfoLineObstacles() {

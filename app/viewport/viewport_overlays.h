@@ -10,10 +10,30 @@
 
 #include "ui/overlay_geometry.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct FullScreenPanels;
+struct KeyboardCommandState;
+struct MainLoopState;
+struct PlaybackClockStepState;
+class RAMCache;
+struct ViewportPictureState;
+
+// What the overlays read of the running player this frame.
+struct ViewportOverlayInputs {
+    const MainLoopState& state;
+    const ClipFacts& facts;
+    const DisplayedFramesState& shown;
+    const PlaybackClockStepState& clock;
+    const ViewportPictureState& picture;
+    const KeyboardCommandState& keys;
+    const FullScreenPanels& panels;
+    const RAMCache* cache;
+    bool full_screen;
+};
 
 // Inside the viewport window, right after the picture.
-void DrawViewportOverlays(PlayerLoop& loop);
+void DrawViewportOverlays(const ViewportOverlayInputs& parts);
 
 // The size line as last drawn ("" when none).
 const std::string& ViewerInfoText();

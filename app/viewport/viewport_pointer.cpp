@@ -1,5 +1,4 @@
 #include "app/viewport/viewport_pointer.h"
-#include "app/loop/player_loop/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 
@@ -11,11 +10,14 @@
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/paint/laser_layer.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/viewer_hit_step.h"
+#include "app/viewport_picture/viewport_picture_state.h"
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
+#include "playback/transport/playback_outlets.h"
 #include "viewer/presentation_mode.h"
 #include "playback/track_b/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
@@ -36,9 +38,9 @@ PictureClickState& ClickState() {
     return state;
 }
 
-PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointer) {
+PictureClickFacts ReadClickFacts(const PictureClickInputs& parts, bool divider_has_pointer) {
     const ImGuiIO& io = ImGui::GetIO();
-    const MainLoopState& state = loop.state;
+    const MainLoopState& state = parts.state;
     PictureClickFacts facts;
     facts.now = ImGui::GetTime();
     facts.popup_open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
@@ -54,35 +56,35 @@ PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointe
     facts.press_x = io.MouseClickedPos[0].x;
     facts.pointer_x = io.MousePos.x;
     facts.viewport_width = ImGui::GetWindowWidth();
-    facts.picture_hovered = loop.picture.picture_hovered;
+    facts.picture_hovered = parts.picture.picture_hovered;
     facts.over_empty_b_hint = ViewerItemUnderPointer() == kOverlayEmptyBHint;
     facts.over_reduced_badge = ViewerItemUnderPointer() == kOverlayReducedBadge;
     facts.divider_hovered = divider_has_pointer && !facts.left_down;
     facts.divider_dragged = divider_has_pointer && facts.left_down;
-    facts.grade_drag = AnyGradeDrag(loop.keys.drag_modes);
+    facts.grade_drag = AnyGradeDrag(parts.keys.drag_modes);
     facts.tool = state.paint_tool;
-    facts.selection_gesture = loop.keys.selection_mode || SelectGestureUnderWay() || PaintGestureUnderWay();
+    facts.selection_gesture = parts.keys.selection_mode || SelectGestureUnderWay() || PaintGestureUnderWay();
     facts.laser_press = LaserPressHeld();
     facts.double_click_full_screen = Preferences().double_click_fullscreen;
-    facts.full_screen = WindowFullScreen().on;
+    facts.full_screen = parts.full_screen;
     facts.current_frame = state.current_frame;
-    facts.playable_count = static_cast<int64_t>(loop.facts.playable_count);
+    facts.playable_count = static_cast<int64_t>(parts.facts.playable_count);
     facts.out_point = state.out_point;
     return facts;
 }
 
-void ApplyClickOutput(PlayerLoop& loop, const PictureClickOutput& out) {
+void ApplyClickOutput(const PictureClickInputs& parts, const PictureClickOutput& out) {
     if (out.toggle_play) {
         PlaybackToolbarOutput play;
         play.action = ToolbarAction::kPlay;
-        ApplyToolbarOutput(loop, play);
+        parts.apply_toolbar(play);
     }
-    if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
+    if (out.full_screen_request >= 0) parts.state.fullscreen_request = out.full_screen_request;
     if (out.ask_version_b) AskVersionBFile();
-    if (out.stop_playing) loop.state.playing = false;
-    if (out.scrub_to >= 0 && out.scrub_to != loop.state.current_frame) {
-        loop.state.current_frame = out.scrub_to;
-        SeekTrackA(loop.owner.outlets, out.scrub_to);
+    if (out.stop_playing) parts.state.playing = false;
+    if (out.scrub_to >= 0 && out.scrub_to != parts.state.current_frame) {
+        parts.state.current_frame = out.scrub_to;
+        SeekTrackA(parts.outlets, out.scrub_to);
     }
 }
 
@@ -90,21 +92,21 @@ double last_mouse_move = 0.0;
 
 }  // namespace
 
-void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer) {
-    if (loop.facts.playable_count <= 0) return;  // the empty viewer has its own hints
-    ApplyClickOutput(loop, StepPictureClicks(ClickState(), ReadClickFacts(loop, divider_has_pointer)));
+void RunViewportPictureClicks(const PictureClickInputs& parts, bool divider_has_pointer) {
+    if (parts.facts.playable_count <= 0) return;  // the empty viewer has its own hints
+    ApplyClickOutput(parts, StepPictureClicks(ClickState(), ReadClickFacts(parts, divider_has_pointer)));
 }
 
 void ShowGradeDragCursor(const GradeDragModes& modes) {
     if (AnyGradeDrag(modes)) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
 }
 
-void DrawBrushCursor(const PlayerLoop& loop) {
-    const int32_t tool = loop.state.paint_tool;
-    if ((tool != kStrokeBrush && tool != kToolEraser) || !loop.picture.picture_hovered ||
+void DrawBrushCursor(const MainLoopState& state, const ViewportPictureState& picture) {
+    const int32_t tool = state.paint_tool;
+    if ((tool != kStrokeBrush && tool != kToolEraser) || !picture.picture_hovered ||
         ImGui::IsMouseDragging(ImGuiMouseButton_Middle))
         return;
-    const PictureRect& rect = loop.state.picture_rect;
+    const PictureRect& rect = state.picture_rect;
     // Half the line the brush draws (or the eraser takes) at this picture size.
     const float radius = std::max(StrokeWidthPixels(LivePaint().size, rect.width, rect.height) * 0.5f, 2.0f);
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -143,14 +145,13 @@ bool PointerLeftByPopup() {
     return false;
 }
 
-void HideRestingPointer(PlayerLoop& loop) {
+void HideRestingPointer(const MainLoopState& state, GLFWwindow* window) {
     NoteMouseMove();
     const double now = glfwGetTime();
     const double last_move = LastMouseMoveAt();
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     // Presenting, the pointer goes at once unless the mode's panels are out.
-    const bool presenting =
-        PresentationModeOn() && loop.state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
+    const bool presenting = PresentationModeOn() && state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
     const bool rested = now - last_move > 3.0 && !ImGui::IsAnyMouseDown();
     const bool hide = hovered && (presenting || rested);
     if (hovered && !hide) RequestRedrawAt(last_move + 3.05);  // a still loop must wake to hide it
@@ -161,7 +162,6 @@ void HideRestingPointer(PlayerLoop& loop) {
         writable.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
     static bool hidden = false;
     DOVRANE_MAIN_THREAD_STATIC(hidden);
-    if (hide != hidden && loop.window)
-        glfwSetInputMode(loop.window, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+    if (hide != hidden && window) glfwSetInputMode(window, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
     hidden = hide;
 }

@@ -19,6 +19,7 @@
 #include "app/media_panel/resume_offer.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/viewer_paint_canvas.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/playback/shown_clips_wiring.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
@@ -34,6 +35,7 @@
 #include "app/viewport/viewport_menu.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_pointer.h"
+#include "app/timeline/player_toolbar.h"
 #include "app/loop/state/view_segments.h"
 #include "media/cache/ram_cache.h"
 #include "model/grade_param_table.h"
@@ -47,6 +49,33 @@
 #include "viewer/view_switch.h"
 
 namespace {
+
+PaintCanvasInputs PaintCanvasInputsOf(PlayerLoop& loop) {
+    return {loop.state,   loop.facts,
+            loop.shown,   loop.keys,
+            loop.session, loop.owner.ram_cache.get(),
+            loop.window,  loop.picture.picture_hovered};
+}
+
+// A toolbar action from the viewport goes the toolbar's way, on the whole player.
+std::function<void(const PlaybackToolbarOutput&)> ToolbarOutletOf(PlayerLoop& loop) {
+    return [&loop](const PlaybackToolbarOutput& out) { ApplyToolbarOutput(loop, out); };
+}
+
+ViewportMenuInputs MenuInputsOf(PlayerLoop& loop) {
+    return {loop.state, WindowFullScreen().on, ToolbarOutletOf(loop), RowLoader(loop, false)};
+}
+
+PictureClickInputs ClickInputsOf(PlayerLoop& loop) {
+    return {loop.state,           loop.picture, loop.keys, loop.facts, loop.owner.outlets, WindowFullScreen().on,
+            ToolbarOutletOf(loop)};
+}
+
+ViewportOverlayInputs OverlayInputsOf(const PlayerLoop& loop) {
+    return {loop.state,           loop.facts, loop.shown,         loop.clock,
+            loop.picture,         loop.keys,  loop.chrome.panels, loop.owner.ram_cache.get(),
+            WindowFullScreen().on};
+}
 
 // The check of the clip on screen; a chosen finding moves the playhead.
 void RunTechnicalCheckOverlay(PlayerLoop& loop, const std::vector<ScreenRect>& notice_keep_clear) {
@@ -119,10 +148,10 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     if (GradeDiffers(a_before, draw.grade_a)) MarkTrackAGradeEdited();
     PublishViewerBoxForFit(loop);
     AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
-    DrawViewportOverlays(loop);
+    DrawViewportOverlays(OverlayInputsOf(loop));
     HandlePickerInViewer({loop.state, loop.session, loop.shown}, loop.picture.picture_hovered);
     ShowPipetteReadout({loop.state, loop.session, loop.shown}, loop.picture.picture_hovered);
-    const bool divider_has_pointer = RunPaintCanvas(loop);
+    const bool divider_has_pointer = RunPaintCanvas(PaintCanvasInputsOf(loop));
     if (WatermarkOn())
         DrawViewerWatermark(loop.state.picture_rect, loop.state.playing,
                             WatermarkTokensOnScreen(loop.state, loop.facts, loop.clock, loop.shown, loop.session));
@@ -133,18 +162,18 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
         CompareRowAsB(loop.state, *cache, dropped, "picture_b");
     TrackHitShapePress(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
-    RunViewportPictureClicks(loop, divider_has_pointer);
+    RunViewportPictureClicks(ClickInputsOf(loop), divider_has_pointer);
     ShowGradeDragCursor(loop.keys.drag_modes);
-    DrawBrushCursor(loop);
-    const MenuChoice menu_choice = RunViewportMenu(loop, divider_has_pointer);
-    DrawModeBanner(loop.state, loop.keys);
+    DrawBrushCursor(loop.state, loop.picture);
+    const MenuChoice menu_choice = RunViewportMenu(MenuInputsOf(loop), divider_has_pointer);
+    DrawModeBanner(loop.state, loop.keys, WindowFullScreen().on);
     DrawViewerOverlays(loop.state, loop.facts, loop.owner.ram_cache.get(),
                        TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop, notice_keep_clear);
     RunResumeOffer(MediaPanelPlayerOf(loop), loop.owner.facts.first_playlist, EmptyViewerBottom());
     RunPixelProbe(loop.state, loop.facts, loop.shown, loop.picture.picture_hovered, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
-    HideRestingPointer(loop);
+    HideRestingPointer(loop.state, loop.window);
     EndViewportWindow();
     DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
     DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());

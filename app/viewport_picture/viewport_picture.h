@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "model/frame_data.h"
-#include "app/loop/player_loop/keyboard_command_state.h"
-#include "app/loop/player_loop/viewport_picture_state.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/viewport_picture/viewport_picture_state.h"
 
 struct MainLoopState;
 struct ViewState;

@@ -11,6 +11,9 @@
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/window_chrome/window_chrome.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/menu_bar/help_pages.h"
 #include "app/windows/help_menu_items.h"
 
@@ -45,11 +48,8 @@
 #include "app/paint/paint_tool_keys.h"
 #include "app/steps/steps_send.h"
 #include "review/annotations/paint_bar.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "viewer/presentation_mode.h"
 #include "app/tracker/tracker_wiring.h"
-#include "app/layout/main_menu_choices.h"
-#include "app/layout/window_layout.h"
 #include "app/windows/console_panel.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -88,7 +88,7 @@ std::string MenuShortcut(int32_t command) {
     return label == "Unbound" ? std::string() : label;
 }
 
-MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, bool full_screen) {
+MainMenuFacts MenuFactsOf(const WindowChromeInputs& parts, const WindowChromeState& chrome, bool full_screen) {
     MainMenuFacts facts;
     const PlaylistManager& playlist = Playlist();
     facts.row_count = static_cast<int32_t>(playlist.size());
@@ -117,11 +117,11 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.edit_view = ViewMode() == kViewEdit;
     facts.edit_refusal = ViewModeRefusal(kViewEdit, CurrentViewAvailability());
     facts.draw_guides_items = DrawGuidesMenuItems;
-    facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
-    facts.fit_to_window = loop.state.view.fit;
-    facts.zoom = loop.state.view.zoom;
-    facts.playing = loop.state.playing;
-    facts.reverse = loop.state.reverse;
+    facts.paint_bar_shown = PaintBarShown(parts.state.paint_tool, parts.keys.selection_mode);
+    facts.fit_to_window = parts.state.view.fit;
+    facts.zoom = parts.state.view.zoom;
+    facts.playing = parts.state.playing;
+    facts.reverse = parts.state.reverse;
     facts.loop_on = PlaybackLoopSettings().loop_playback;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
@@ -135,7 +135,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.contact_sheet_window_shown = ContactSheetWindowShown();
     const int32_t channel_track =
-        ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target);
+        ChannelMenuTrack(parts.state.ab_compare_on, parts.state.ab_view, parts.state.edit_target);
     facts.channel_shown = channel_track == 1 ? ChannelChoices().channel_b : ChannelChoices().channel_a;
     facts.review_session_shown = ReviewSessionBarShown();
     facts.session_review_shown = SessionReviewShown();
@@ -144,21 +144,21 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
-    facts.grade = GradeMenuFactsOf(loop.state, !loop.facts.key_path_b.empty());
+    facts.grade = GradeMenuFactsOf(parts.state, !parts.facts.key_path_b.empty());
     facts.grade.before_after = ColourPanel().before_after;
     facts.grade.row_cdl_present = RowOnScreenHasCdl(facts.grade.row_cdl_on);
     facts.grade.target_rows_have_cdl = AnyRowHasCdl();
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = UpdateNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
-    const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop.state);
+    const DrawingHistoryDepths history = DrawingHistoryOnScreen(parts.state);
     facts.can_undo_drawings = history.undo > 0;
     facts.can_redo_drawings = history.redo > 0;
     facts.interface_level = InterfaceLevel();
     facts.level_toggle_keys = ShortcutLabelForCommand(kToggleInterfaceLevelCommand);
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
-    facts.window_copies_and_layouts = [&loop] { return DrawWindowMenuCopiesAndLayouts(loop); };
+    facts.window_copies_and_layouts = parts.window_copies_and_layouts;
     return facts;
 }
 
@@ -171,13 +171,13 @@ std::string CurrentTitle() {
     return MainTitleText(facts);
 }
 
-void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
-    if (out.minimise) glfwIconifyWindow(loop.window);
+void CarryOutWindowButtons(const WindowChromeInputs& parts, const MainMenuBarOutput& out) {
+    if (out.minimise) glfwIconifyWindow(parts.window);
     if (out.maximise_or_restore) {
-        if (glfwGetWindowAttrib(loop.window, GLFW_MAXIMIZED) == GLFW_TRUE) {
-            glfwRestoreWindow(loop.window);
+        if (glfwGetWindowAttrib(parts.window, GLFW_MAXIMIZED) == GLFW_TRUE) {
+            glfwRestoreWindow(parts.window);
         } else {
-            glfwMaximizeWindow(loop.window);
+            glfwMaximizeWindow(parts.window);
         }
     }
     // The same road as the system's close request: an open file dialog
@@ -185,11 +185,11 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
     // unsaved work, and the shutdown runs in order.
     if (out.close) WriteInfoLog("[Window] close button pressed");
     if (out.close && !CloseRefusedForOpenDialog()) {
-        glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
+        glfwSetWindowShouldClose(parts.window, GLFW_TRUE);
         RequestMainLoopWake(WakeReason::Input);
     }
     if (out.theme != 0 && SetThemeIfOffered(out.theme)) SaveSessionConfigNow();
-    if (out.level >= 0) SetInterfaceLevel(out.level, loop.state.current_frame);
+    if (out.level >= 0) SetInterfaceLevel(out.level, parts.state.current_frame);
 }
 
 // The bar takes the top of the window in this very frame: the work area the
@@ -203,16 +203,16 @@ void PlaceWorkAreaBelowBars() {
 
 }  // namespace
 
-void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
-    WindowChromeState& chrome = loop.chrome;
+void DrawWindowChrome(const WindowChromeInputs& parts, bool full_screen) {
+    WindowChromeState& chrome = parts.chrome;
     chrome.bar_height = 0.0f;
     if (!full_screen) {
-        if (OpenFileCommandFired()) StartMainOpenFileDialog(loop.media_panel.window.dialogs);
+        if (OpenFileCommandFired()) StartMainOpenFileDialog(parts.dialogs);
         MainMenuBarModel model;
-        model.menus = BuildMainMenus(MenuFactsOf(loop, chrome, full_screen));
+        model.menus = BuildMainMenus(MenuFactsOf(parts, chrome, full_screen));
         model.title = CurrentTitle();
-        model.scale = loop.state.ui_scale;
-        model.maximised = glfwGetWindowAttrib(loop.window, GLFW_MAXIMIZED) == GLFW_TRUE;
+        model.scale = parts.state.ui_scale;
+        model.maximised = glfwGetWindowAttrib(parts.window, GLFW_MAXIMIZED) == GLFW_TRUE;
         model.chosen_theme = ChosenThemeId();
         model.applied_theme = ActiveThemeId();
         model.interface_level = InterfaceLevel();
@@ -225,9 +225,9 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         RecordViewMenuItems(out.drawn_rects);
         RecordFinishReviewMenuItem(out.drawn_rects);
         RecordMenuBarItems(out, ImGui::GetFrameCount());
-        CarryOutMenuChoice(loop, out.choice);
-        CarryOutWindowButtons(loop, out);
+        parts.carry_out_choice(out.choice);
+        CarryOutWindowButtons(parts, out);
     }
     PlaceWorkAreaBelowBars();
-    RunWindowFrame(loop.window, chrome.frame, full_screen, chrome.bar_height);
+    RunWindowFrame(parts.window, chrome.frame, full_screen, chrome.bar_height);
 }

@@ -1,4 +1,4 @@
-#include "app/timeline/timeline_wiring.h"
+#include "app/loop/wiring/timeline_wiring.h"
 #include "app/loop/player_loop/window_full_screen.h"
 
 #include "app/compare/wipe_divider_menu.h"

@@ -1,4 +1,4 @@
-#include "app/input/input_wiring.h"
+#include "app/loop/wiring/input_wiring.h"
 
 #include <GLFW/glfw3.h>
 
