@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "app/inspector/inspector_player.h"
 #include "app/inspector/inspector_window.h"
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
@@ -30,12 +31,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(MediaPanelFrameOf(loop)); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
-        case PanelKind::Inspector:
-            DrawInspectorContent(
-                {loop.state, loop.facts, loop.clock, loop.session, loop.shown, loop.owner.ram_cache.get(),
-                 loop.owner.pool.get(), loop.owner.facts.decode_worker_count},
-                false);
-            break;
+        case PanelKind::Inspector: DrawInspectorContent(InspectorPlayerOf(loop), false); break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop.session, loop.state, loop.owner.outlets); break;
         case PanelKind::SessionReview: DrawReviewSessionPanel(loop.session, loop.state); break;
         case PanelKind::Chat: session_ui::DrawChatHost(loop.session, loop.state.ui_scale); break;
@@ -89,6 +85,17 @@ void DrawPanelCopyWindows(PlayerLoop& loop, PlayerContext& timeline) {
 }
 
 }  // namespace
+
+InspectorPlayer InspectorPlayerOf(PlayerLoop& loop) {
+    return InspectorPlayer{loop.state,
+                           loop.facts,
+                           loop.clock,
+                           loop.session,
+                           loop.shown,
+                           loop.owner.ram_cache.get(),
+                           loop.owner.pool.get(),
+                           loop.owner.facts.decode_worker_count};
+}
 
 void DrawFloatingPanelWindows(PlayerLoop& loop, PlayerContext& timeline) {
     RunEarlierFullPictureModal();

@@ -7,6 +7,10 @@
 
 struct PlayerLoop;
 struct PlayerContext;
+struct InspectorPlayer;
 
 // `timeline` is the context the timeline panel draws with.
 void DrawFloatingPanelWindows(PlayerLoop& loop, PlayerContext& timeline);
+
+// The inspector's view of the loop, for its docked window and its copies.
+InspectorPlayer InspectorPlayerOf(PlayerLoop& loop);

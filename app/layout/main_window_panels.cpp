@@ -214,8 +214,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     else if (!full_screen || loop.session.session_active)
         DrawTopSessionBar(loop.session, loop.state, loop.owner.outlets, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop.session, loop.session_tick, loop.state);  // after the session modals, drawn or not
-    DrawInspectorWindow({loop.state, loop.facts, loop.clock, loop.session, loop.shown, loop.owner.ram_cache.get(),
-                         loop.owner.pool.get(), loop.owner.facts.decode_worker_count},
+    DrawInspectorWindow(InspectorPlayerOf(loop),
                         DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
                         sliding ? 0.0f : session_strip, bottom_strip,
                         PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
