@@ -793,12 +793,19 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
     ASSERT_TRUE(rows_shown(2)) << report.dump() << player->Log();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    // The field is the framed box right above the first row: found on the screen by its frame.
+    // The field is the framed box right above the first row: found on the screen by its frame,
+    // once the frame the report describes is the one on screen.
     const json first = report["playlist_rows"][0]["rect"];
-    testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
-    const auto field = FramedBoxAbove(screen, window->x + static_cast<int>(first[0].get<double>() + 40),
-                                      window->y + static_cast<int>(first[1].get<double>()));
+    std::optional<testsupport::Box> field;
+    WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            field = FramedBoxAbove(screen, window->x + static_cast<int>(first[0].get<double>() + 40),
+                                   window->y + static_cast<int>(first[1].get<double>()));
+            return field.has_value();
+        },
+        10s);
     ASSERT_TRUE(field.has_value());
     const int centre_y = field->y + field->h / 2;
     ASSERT_EQ(testsupport::RunProgram(
