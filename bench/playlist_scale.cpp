@@ -93,10 +93,14 @@ public:
         const uint16_t port = benchplayer::FreePort();
         return benchplayer::StartPlayer(home, "", port, build) && client_.Connect(port, std::chrono::seconds(60));
     }
+    // An answer that did not come in time or did not parse (a player starved
+    // under a heavy load) reads as an empty one: the waits then go on to
+    // their own limits instead of the first member read ending the run.
     json Ask(const json& request) {
         std::string line;
-        if (!client_.Send(request.dump() + "\n") || !client_.NextAnswer(line)) return nullptr;
-        return json::parse(line, nullptr, false);
+        if (!client_.Send(request.dump() + "\n") || !client_.NextAnswer(line)) return json::object();
+        json answer = json::parse(line, nullptr, false);
+        return answer.is_object() ? answer : json::object();
     }
     bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience, std::chrono::milliseconds poll) {
         for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
@@ -182,7 +186,7 @@ Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
 bool FirstRowShown(Player& player) {
     const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
     return !items.empty() && items[0].value("cached_frames", 0) > 0 &&
-           !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
+           !player.Ask({{"cmd", "status"}}).value("playback", json::object()).value("viewport_hidden", true);
 }
 
 // The player's own time from the switch to the picture, read from its log
