@@ -16,7 +16,7 @@ class PreferenceValuesLiveTest : public ::testing::Test {
 protected:
     void SetUp() override { kept_ = Preferences(); }
     void TearDown() override { Preferences() = kept_; }
-    LivePreferences kept_;
+    PreferenceValues kept_;
 };
 
 TEST_F(PreferenceValuesLiveTest, AnUntouchedCopyChangesNothing) {
