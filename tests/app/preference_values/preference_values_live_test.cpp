@@ -83,6 +83,29 @@ TEST_F(PreferenceValuesLiveTest, ChangedFieldsAreWrittenAndNamed) {
     EXPECT_EQ(Preferences().watermark_custom_text.size(), 127u);
 }
 
+// A working copy is the same record as the live settings, but the window owns
+// only its shown part: the live members it does not show keep what they hold,
+// even a value set between the capture and the apply.
+TEST_F(PreferenceValuesLiveTest, AnApplyLeavesTheLiveMembersTheWindowDoesNotShow) {
+    PreferenceValues& live = Preferences();
+    live.laser_size = 9.0f;
+    live.paint_tools = nlohmann::json{{"brush", 3}};
+    live.saved_by_version = "1.2.3";
+    const PreferenceValues before = CapturePreferenceValues();
+    PreferenceValues after = before;
+    after.show_watermark = !before.show_watermark;
+    live.timeline_pinned = !live.timeline_pinned;
+    live.dismissed_notices = 5u;
+    const bool pinned = live.timeline_pinned;
+    ApplyPreferenceValues(before, after, {});
+    EXPECT_EQ(live.show_watermark, after.show_watermark);
+    EXPECT_EQ(live.laser_size, 9.0f);
+    EXPECT_EQ(live.paint_tools, (nlohmann::json{{"brush", 3}}));
+    EXPECT_EQ(live.saved_by_version, "1.2.3");
+    EXPECT_EQ(live.timeline_pinned, pinned);
+    EXPECT_EQ(live.dismissed_notices.Load(), 5u);
+}
+
 TEST_F(PreferenceValuesLiveTest, TheProfileIdentityIsStoredTrimmedAndOnlyWhenItChanges) {
     ASSERT_TRUE(CommitProfileIdentity("  Ada Q  ", " ada@x.org"));
     EXPECT_EQ(InterfaceState().typed_identity, (UserIdentity{"Ada Q", "ada@x.org"}));
