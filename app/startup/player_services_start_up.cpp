@@ -212,7 +212,7 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
 // spill store follow them.
 void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     // A review the last close left unpublished is reminded of by Finish Review's first tick.
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
     preferences.ram_limit_gb =
         std::clamp(DefaultRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
