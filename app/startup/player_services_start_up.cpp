@@ -139,6 +139,7 @@ void StartRegrades(PlayerServicesOwner& owner) {
 // plan keeps their decoders' bound current.
 void StartContactSheetWorkers() { StartContactSheetPool(ContactSheetPictureBudgetNow()); }
 
+// Not a pool job: the close joins it within its bound on the film threads' timed join.
 void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
 
 void StartStripPreGeneration(PlayerServicesOwner& owner) {
