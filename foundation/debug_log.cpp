@@ -107,7 +107,7 @@ void WriteToFile(LogWriter& writer, const std::string& line) {
 
 // The pools sit below the log and write a job's error through this hook; set
 // before main, so no job of any program that writes this log misses it.
-[[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteDebugLog), true);
+[[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteErrorLog), true);
 
 // `level` empty: the console finds it from the line's words.
 void WriteLogLine(const std::string& line, std::optional<ConsoleLevel> level) {
@@ -184,9 +184,10 @@ double SecondsSinceStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-LogSink DebugLogSink() {
-    return [](const std::string& line) { WriteDebugLog(line); };
-}
+LogSink ErrorLogSink() { return WriteErrorLog; }
+LogSink WarningLogSink() { return WriteWarningLog; }
+LogSink InfoLogSink() { return WriteInfoLog; }
+LogSink DebugLogSink() { return WriteDebugLog; }
 
 namespace detail {
 

@@ -55,7 +55,11 @@ bool RotateDebugLog(std::ofstream& stream, const std::string& path);
 // Seconds on the steady clock since the first call of this function.
 double SecondsSinceStart();
 
-// The writer as a callable for components that take a log sink.
+// The writers as callables for components that take a log sink: a component
+// whose lines all mean one level is handed the sink of that level.
+LogSink ErrorLogSink();
+LogSink WarningLogSink();
+LogSink InfoLogSink();
 LogSink DebugLogSink();
 
 namespace detail {
