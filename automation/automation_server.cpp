@@ -174,8 +174,8 @@ void IpcServer::CloseQuietClient(uint64_t number, const char* why) {
     DropClient(number);
     const uint64_t count = ++quietClosures_;
     if (!IsPowerOfTen(count)) return;
-    WriteDebugLog("[IPC] connection " + std::to_string(number) + " closed: " + why +
-                  "; connections closed for holding a seat quietly so far: " + std::to_string(count));
+    WriteInfoLog("[IPC] connection " + std::to_string(number) + " closed: " + why +
+                 "; connections closed for holding a seat quietly so far: " + std::to_string(count));
 }
 
 void IpcServer::Run() {
@@ -235,7 +235,7 @@ void IpcServer::AcceptWaitingClient() {
         // every power of ten, not at every knock.
         const uint64_t count = ++otherAccountRefusals_;
         if (IsPowerOfTen(count))
-            WriteDebugLog("[IPC] a connection refused: " + why + "; refused so far: " + std::to_string(count));
+            WriteWarningLog("[IPC] a connection refused: " + why + "; refused so far: " + std::to_string(count));
         return;
     }
     std::shared_ptr<Client> quietest;
@@ -376,7 +376,7 @@ void IpcServer::RefuseWebClient(int verdict) {
     const uint64_t count = ++webRefusals_;
     if (!IsPowerOfTen(count)) return;
     const char* kind = verdict == IpcLineScreen::kRequestLine ? "an HTTP request line" : "an HTTP header line";
-    WriteDebugLog(
+    WriteWarningLog(
         std::string("[IPC] connection closed unanswered: ") + kind +
         " before any command (a web page, not an IPC client); refused connections so far: " + std::to_string(count));
 }

@@ -95,14 +95,14 @@ std::string RequestOcioConfig(OcioConfigState& state, OcioConfigLoader& loader, 
     const std::string problem = CheckOcioConfigChoice(choice);
     if (!problem.empty()) return "OCIO config not loaded: " + label + ": " + problem;
     if (state.pending_request_id != 0 && state.pending == choice) {
-        WriteDebugLog("[OCIO] " + label + " is already loading");
+        WriteInfoLog("[OCIO] " + label + " is already loading");
         return {};
     }
     state.pending = choice;
     state.pending_request_id = ++state.last_request_id;
     ++state.generation;
-    WriteDebugLog("[OCIO] loading " + label + " off the render thread (request " +
-                  std::to_string(state.pending_request_id) + ")");
+    WriteInfoLog("[OCIO] loading " + label + " off the render thread (request " +
+                 std::to_string(state.pending_request_id) + ")");
     if (loader.Post(choice, state.pending_request_id)) return {};
     // No thread will answer this id: nothing stays pending.
     state.pending_request_id = 0;

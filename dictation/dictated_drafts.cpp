@@ -201,7 +201,7 @@ std::string EditOrDiscardDraft(bool discard, const std::string& shot, const std:
         draft->text = cleaned;
     }
     DropShotIfEmpty(shot);
-    WriteDebugLog("[Dictation] draft " + id + (discard ? " discarded" : " edited"));
+    WriteInfoLog("[Dictation] draft " + id + (discard ? " discarded" : " edited"));
     return "";
 }
 
@@ -248,7 +248,7 @@ std::string ValidateDraft(const std::string& shot, const std::string& id, const 
     }
     PlaylistUnsavedChanges().MarkItem(static_cast<uint64_t>(row));
     PlaylistUnsavedChanges().dirty = 1;
-    WriteDebugLog("[Dictation] draft " + id + " validated into row " + std::to_string(row + 1) + "'s note");
+    WriteInfoLog("[Dictation] draft " + id + " validated into row " + std::to_string(row + 1) + "'s note");
     return "";
 }
 

@@ -83,7 +83,7 @@ void PushToTalkTick() {
     runtime.started_by_hold = !DictationMicOpen();
     if (runtime.started_by_hold)
         if (const std::string answer = StartDictationMic(); !answer.empty())
-            WriteDebugLog("[Dictation] push to talk: " + answer);
+            WriteInfoLog("[Dictation] push to talk: " + answer);
 }
 
 json ModelsJson() {
@@ -212,7 +212,7 @@ void StartDictation() {
     config.language = language;
     config.on_start = DictationThread::LowerCurrentThreadPriority;
     config.on_change = [] { RequestMainLoopWake(WakeReason::Other); };
-    config.log = [](const std::string& line) { WriteDebugLog(line); };
+    config.log = [](const std::string& line) { WriteInfoLog(line); };
     Runtime().service = DictationThread::StartDictationService(std::move(config));
     Runtime().service_language = language;
 }
@@ -294,7 +294,7 @@ void RunPendingDictationActions() {
     actions.swap(Runtime().actions);
     for (const DictationAction& action : actions)
         if (const std::string answer = RunDictationAction(action); !answer.empty())
-            WriteDebugLog("[Dictation] " + answer);
+            WriteInfoLog("[Dictation] " + answer);
     RequestMainLoopWake(WakeReason::Other);
 }
 
@@ -326,8 +326,8 @@ void TakeDictatedPhrases() {
             ++TheDraftCounters().refused;
             continue;
         }
-        WriteDebugLog("[Dictation] draft " + id + " on row " + std::to_string(shown.row + 1) + ", frame " +
-                      std::to_string(shown.shown_frame));
+        WriteInfoLog("[Dictation] draft " + id + " on row " + std::to_string(shown.row + 1) + ", frame " +
+                     std::to_string(shown.shown_frame));
     }
 }
 
@@ -436,7 +436,7 @@ bool ShutDownDictation(int32_t deadline_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool threads_ended = DictationThread::DictationThreadCount().load() == 0;
     if (!fetch_ended || !threads_ended)
-        WriteDebugLog(std::string("[Dictation] a dictation thread did not end within ") + std::to_string(deadline_ms) +
-                      " ms: the program ends without waiting for it");
+        WriteWarningLog(std::string("[Dictation] a dictation thread did not end within ") +
+                        std::to_string(deadline_ms) + " ms: the program ends without waiting for it");
     return fetch_ended && threads_ended;
 }

@@ -159,7 +159,7 @@ DictationThread::LoadedEngine LoadDictationEngine(const std::string& folder, con
     }
     if (path.empty() || cancel.load()) return result;
     SetEngineStatus({EngineLabel(), "cpu", "", kDictationHangoverMs});
-    WriteDebugLog("[Dictation] loading " + EngineLabel());
+    WriteInfoLog("[Dictation] loading " + EngineLabel());
     result.engine = DictationRuntime::CreatePocketsphinxEngine(path, result.error, cancel);
     result.hangover_ms = kDictationHangoverMs;
     return result;

@@ -571,7 +571,8 @@ void LogModelFetchEnd(const std::function<void()>& restart_failed_dictation) {
     const ModelDownload::FetchSnapshot snapshot = ModelDownload::TheModelFetcher().Snapshot();
     if (snapshot.generation == 0 || snapshot.generation == last_logged || snapshot.state == 1) return;
     last_logged = snapshot.generation;
-    WriteDebugLog(std::string("[Dictation] models' download ") + ModelDownload::ModelFetchStateWord(snapshot.state) +
-                  ": " + snapshot.message);
+    (snapshot.state == 3 ? WriteErrorLog : WriteInfoLog)(std::string("[Dictation] models' download ") +
+                                                         ModelDownload::ModelFetchStateWord(snapshot.state) + ": " +
+                                                         snapshot.message);
     if (snapshot.state == 2 && restart_failed_dictation) restart_failed_dictation();
 }

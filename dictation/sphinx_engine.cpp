@@ -28,7 +28,7 @@ void EngineErrorsOnly(void*, err_lvl_t level, const char* format, ...) {
     va_end(arguments);
     std::string line(text);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) WriteDebugLog("[Dictation] engine: " + line);
+    if (!line.empty()) WriteInfoLog("[Dictation] engine: " + line);
 }
 
 class PocketsphinxEngine final : public DictationThread::Engine {

@@ -78,7 +78,7 @@ void StartEncoderProbe() {
     try {
         StartOwnedThread("qj-encoder-probe", RunProbe);
     } catch (const std::system_error& error) {
-        WriteDebugLog(std::string("[Export] the encoder probe could not start: ") + error.what());
+        WriteWarningLog(std::string("[Export] the encoder probe could not start: ") + error.what());
         std::lock_guard lock(state.mutex);
         state.started = false;
     }

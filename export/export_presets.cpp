@@ -38,8 +38,8 @@ void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>
     const std::string file_name = file.filename().string();
     const std::string name = file.stem().string();
     if (!IsUsablePresetName(name)) {
-        WriteDebugLog("[Export] preset " + file_name +
-                      " ignored: a preset name has no '/', '\\', '..' or control characters");
+        WriteWarningLog("[Export] preset " + file_name +
+                        " ignored: a preset name has no '/', '\\', '..' or control characters");
         return;
     }
     std::ifstream stream(file, std::ios::binary);
@@ -48,7 +48,7 @@ void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>
     try {
         value = nlohmann::json::parse(stream, nullptr, true, false);
     } catch (const nlohmann::json::exception& error) {
-        WriteDebugLog("[Export] preset " + file_name + " is not valid JSON: " + error.what());
+        WriteWarningLog("[Export] preset " + file_name + " is not valid JSON: " + error.what());
         return;
     }
     ExportJob job;
@@ -58,7 +58,7 @@ void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>
     if (job.start_number == 1001) job.start_number_auto = true;
     if (job.frame_offset == 0) job.frame_offset_given = false;
     if (!errors.empty()) {
-        WriteDebugLog("[Export] preset " + file_name + " ignored: " + errors.front());
+        WriteWarningLog("[Export] preset " + file_name + " ignored: " + errors.front());
         return;
     }
     job.preset = name;

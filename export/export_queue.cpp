@@ -138,7 +138,7 @@ void ExportThreadBody(std::vector<ExportJob> jobs, ExportFinished on_finished) {
     RequestMainLoopWake(WakeReason::Other);
     std::string line = std::string("[Export] ") + (outcome.ok ? "done" : "failed") + ": " + jobs.front().output;
     if (!outcome.error.empty()) line += " (" + outcome.error + ")";
-    WriteDebugLog(line);
+    (outcome.ok ? WriteInfoLog : WriteErrorLog)(line);
 }
 
 }  // namespace

@@ -251,12 +251,12 @@ std::vector<RecipeFile> LoadExportRecipesFrom(const std::string& folder, const s
             const json value = json::parse(stream, nullptr, true, false);
             std::vector<std::string> errors;
             if (!ReadExportRecipe(value, file.recipe, errors, presets)) {
-                WriteDebugLog("[Export] recipe " + file_name +
-                              " ignored: " + (errors.empty() ? "unreadable" : errors.front()));
+                WriteWarningLog("[Export] recipe " + file_name +
+                                " ignored: " + (errors.empty() ? "unreadable" : errors.front()));
                 continue;
             }
         } catch (const json::exception& failure) {
-            WriteDebugLog("[Export] recipe " + file_name + " is not valid JSON: " + failure.what());
+            WriteWarningLog("[Export] recipe " + file_name + " is not valid JSON: " + failure.what());
             continue;
         }
         file.path = entry.path().string();

@@ -280,8 +280,8 @@ void LogPassedOverExporter(const std::string& path) {
     static std::set<std::string> logged;
     std::lock_guard lock(mutex);
     if (!logged.insert(path).second) return;
-    WriteDebugLog("[Flash] the exporter " + path +
-                  " is passed over: another account can change it or a folder above it");
+    WriteWarningLog("[Flash] the exporter " + path +
+                    " is passed over: another account can change it or a folder above it");
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ void RecordResult(const TranscodeRequest& request, const ProxyResult& result) {
             queue.counts.last_error = result.error;
         }
     }
-    WriteDebugLog(result.ok ? "[Proxy] row " + std::to_string(request.row) + ": " + result.proxy_path + " (" +
-                                  result.encoder + ")"
-                            : "[TranscodeWorker] Proxy refused: " + result.error);
+    (result.ok ? WriteInfoLog : WriteWarningLog)(result.ok ? "[Proxy] row " + std::to_string(request.row) + ": " +
+                                                                 result.proxy_path + " (" + result.encoder + ")"
+                                                           : "[TranscodeWorker] Proxy refused: " + result.error);
 }
 
 // Bytes a shell or the upload script's own parsing would read as more than
@@ -108,10 +108,10 @@ bool UploadsProxies() {
 void UploadMadeProxy(const TranscodeRequest& request, const ProxyResult& result) {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(result.proxy_path, ignored)) {
-        WriteDebugLog("[TranscodeWorker] Proxy refused: " + result.proxy_path + " was not written");
+        WriteWarningLog("[TranscodeWorker] Proxy refused: " + result.proxy_path + " was not written");
         return;
     }
-    WriteDebugLog("[TranscodeWorker] Proxy written by " + result.encoder + ", starting R2 upload...");
+    WriteInfoLog("[TranscodeWorker] Proxy written by " + result.encoder + ", starting R2 upload...");
     if (!UploadsProxies()) return;
     const ProxyUpload upload = UploadProxy(result.proxy_path, request.session_id);
     const bool filed =
@@ -131,7 +131,7 @@ void TranscodeWorker() {
             ++Queue().counts.failed;
             continue;
         }
-        WriteDebugLog("[TranscodeWorker] Making the proxy of " + request.input);
+        WriteInfoLog("[TranscodeWorker] Making the proxy of " + request.input);
         const ProxyResult result = MakeProxy(request.input, ProxyFolder(), request.session_id, &Queue().progress, {});
         RecordResult(request, result);
         if (result.ok) UploadMadeProxy(request, result);

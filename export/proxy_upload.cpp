@@ -36,7 +36,7 @@ std::string ProxyUploadScriptIn(const std::string& program_folder) {
     const std::string script = (std::filesystem::path(program_folder) / kScriptName).string();
     if (!IsRegularFile(script)) return {};
     if (!FileSafeFromOtherAccounts(script)) {
-        WriteDebugLog("[TranscodeWorker] Not running " + script + ": another account could have written it");
+        WriteWarningLog("[TranscodeWorker] Not running " + script + ": another account could have written it");
         return {};
     }
     return script;
@@ -77,15 +77,15 @@ ProxyUpload UploadProxy(const std::string& proxy_path, const std::string& sessio
     ProxyUpload upload;
     const std::string script = FindProxyUploadScript();
     const std::string python = PythonInterpreter();
-    WriteDebugLog("[TranscodeWorker] Executing: " + (python.empty() ? std::string("python") : python) + " " +
-                  (script.empty() ? std::string(kScriptName) : script) + " " + proxy_path + " " + session_id);
+    WriteInfoLog("[TranscodeWorker] Executing: " + (python.empty() ? std::string("python") : python) + " " +
+                 (script.empty() ? std::string(kScriptName) : script) + " " + proxy_path + " " + session_id);
     if (!script.empty() && !python.empty()) {
         upload.ran = true;
         // Each text is one argument of its own: no shell ever sees them.
         RunProgramForOutput(python, {python, script, proxy_path, session_id}, kUploadTimeLimit, kMostOutputBytes,
                             upload.output);
     }
-    WriteDebugLog("[TranscodeWorker] R2 Upload Output:\n" + OutputWithoutAddress(upload.output));
+    WriteInfoLog("[TranscodeWorker] R2 Upload Output:\n" + OutputWithoutAddress(upload.output));
     upload.address = ProxyUploadAddress(upload.output);
     return upload;
 }

@@ -1,40 +1,14 @@
 #include "foundation/console_store.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <ctime>
 
-#include "foundation/text.h"
 #include "platform/main_thread.h"
 
 namespace {
 
 constexpr size_t kMaxLineBytes = 2048;
-
-constexpr std::array<std::string_view, 5> kNegations = {"no", "0", "zero", "without", "never"};
-constexpr std::array<std::string_view, 12> kErrorWords = {"error", "errors",  "fail",    "failed",
-                                                          "fails", "failure", "fatal",   "exception",
-                                                          "crash", "crashed", "corrupt", "corrupted"};
-constexpr std::array<std::string_view, 17> kWarningWords = {
-    "warning", "warn",     "refused",  "rejected", "cannot",  "unable", "unavailable", "timeout",    "missing",
-    "skipped", "skipping", "fallback", "dropped",  "aborted", "denied", "invalid",     "unsupported"};
-// Two-word warnings: "can't", "could not", "timed out", "not found".
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarningPairs = {
-    {{"can", "t"}, {"could", "not"}, {"timed", "out"}, {"not", "found"}}};
-
-template <size_t N>
-bool IsOneOf(const std::array<std::string_view, N>& words, std::string_view word) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-bool IsWarningPair(std::string_view word, std::string_view next) {
-    return std::find(kWarningPairs.begin(), kWarningPairs.end(), std::pair{word, next}) != kWarningPairs.end();
-}
-
-bool IsAsciiAlnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool IsConsoleBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -46,11 +20,11 @@ std::string CleanLineText(std::string_view text) {
 
 }  // namespace
 
-void ConsoleStore::AddLine(std::string_view text, bool verbose, std::optional<ConsoleLevel> level) {
+void ConsoleStore::AddLine(std::string_view text, bool verbose, ConsoleLevel level) {
     Append(text, verbose, CurrentClockTime(), level);
 }
 
-void ConsoleStore::Append(std::string_view text, bool verbose, std::string time, std::optional<ConsoleLevel> level) {
+void ConsoleStore::Append(std::string_view text, bool verbose, std::string time, ConsoleLevel level) {
     ConsoleStoreLine line{CleanLineText(text), verbose, std::move(time), level};
     std::lock_guard<std::mutex> lock(mutex_);
     if (lines_.size() >= kLimit) {
@@ -93,8 +67,7 @@ void ConsoleView::AddLinesNow(ConsoleLevel level, std::string_view text) { AddLi
 void ConsoleView::DrainStore(class ConsoleStore& store) {
     ConsoleStoreBatch batch = store.TakeWaiting();
     for (const ConsoleStoreLine& line : batch.lines) {
-        const ConsoleLevel level = line.level && !line.verbose ? *line.level : ClassifyLogLine(line.text, line.verbose);
-        AddLines(level, line.text, line.time);
+        AddLines(line.verbose ? ConsoleLevel::Debug : line.level, line.text, line.time);
     }
     // Lines are dropped only when 10000 were waiting, so the view is full here:
     // the report goes last, where the next line cannot push it out unseen.
@@ -122,31 +95,6 @@ std::string_view ConsoleLevelName(ConsoleLevel level) {
         case ConsoleLevel::InputWarning: return "WARN";
         default: return "";
     }
-}
-
-ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose) {
-    if (verbose) return ConsoleLevel::Debug;
-    const std::vector<std::string> words = SplitLowerWords(text);
-    bool warning = false;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0 && IsOneOf(kNegations, words[i - 1])) continue;  // "no errors": the negation covers one word
-        const std::string& word = words[i];
-        if (IsOneOf(kErrorWords, word)) return ConsoleLevel::Error;
-        const std::string_view next = i + 1 < words.size() ? std::string_view(words[i + 1]) : std::string_view();
-        if (IsOneOf(kWarningWords, word) || IsWarningPair(word, next)) warning = true;
-    }
-    return warning ? ConsoleLevel::Warning : ConsoleLevel::Info;
-}
-
-std::vector<std::string> SplitLowerWords(std::string_view text) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && IsAsciiAlnum(static_cast<unsigned char>(text[i]))) continue;
-        if (i > start) words.push_back(ToLowerAscii(text.substr(start, i - start)));
-        start = i + 1;
-    }
-    return words;
 }
 
 std::string TrimConsoleText(std::string_view text) {

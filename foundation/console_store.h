@@ -1,15 +1,14 @@
 #pragma once
 // The console's lines. Log lines arrive from any thread in the ConsoleStore, a
 // small locked queue; once per frame the main thread drains it into the
-// ConsoleView, which keeps the lines the console window shows, each with the
-// level its writer gave or, where none was given, the one its words say.
+// ConsoleView, which keeps the lines the console window shows, each at the
+// level its writer gave: a line is never read for its words, since much of a
+// line's text (a library's reason, a path) is not the player's own.
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class ConsoleLevel : uint8_t {
     Error = 0,
@@ -27,8 +26,8 @@ enum class ConsoleLevel : uint8_t {
 struct ConsoleStoreLine {
     std::string text;  // as logged, at most 2048 bytes
     bool verbose = false;
-    std::string time;                   // "HH:MM:SS", local time
-    std::optional<ConsoleLevel> level;  // given by the writer; empty: found from the words
+    std::string time;                         // "HH:MM:SS", local time
+    ConsoleLevel level = ConsoleLevel::Info;  // given by the writer
 };
 
 // What a drain takes out of the store at once.
@@ -42,10 +41,9 @@ struct ConsoleStoreBatch {
 class ConsoleStore {
 public:
     // Stamps the line with the local time of day and appends it.
-    void AddLine(std::string_view text, bool verbose, std::optional<ConsoleLevel> level = std::nullopt);
+    void AddLine(std::string_view text, bool verbose, ConsoleLevel level = ConsoleLevel::Info);
     // Appends a stamped line: one trailing CR removed, cut to 2048 bytes.
-    void Append(std::string_view text, bool verbose, std::string time,
-                std::optional<ConsoleLevel> level = std::nullopt);
+    void Append(std::string_view text, bool verbose, std::string time, ConsoleLevel level = ConsoleLevel::Info);
     // Takes every waiting line and the dropped count, leaving both empty.
     ConsoleStoreBatch TakeWaiting();
 
@@ -81,9 +79,8 @@ public:
     // Splits the text at line feeds and keeps every piece, empty ones too.
     void AddLines(ConsoleLevel level, std::string_view text, const std::string& time);
     void AddLinesNow(ConsoleLevel level, std::string_view text);
-    // Moves every waiting line of the store here, each with its given level
-    // (verbose lines at Debug; unlevelled ones by ClassifyLogLine), then a
-    // warning line when lines were dropped.
+    // Moves every waiting line of the store here, each at its given level
+    // (verbose lines at Debug), then a warning line when lines were dropped.
     void DrainStore(class ConsoleStore& store);
 
     // Brings a window's filtered index up to these lines: the ids dropped
@@ -107,13 +104,6 @@ ConsoleView& TheConsoleView();
 // The level tag: "ERR", "WARN", "INFO", "DBG", "CMD"; empty for Reply, Notice
 // and unknown values.
 std::string_view ConsoleLevelName(ConsoleLevel level);
-
-// Error, Warning, Info or Debug for one log line written without a level,
-// found from its words.
-ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose);
-
-// The maximal runs of ASCII letters and digits, lower-cased.
-std::vector<std::string> SplitLowerWords(std::string_view text);
 
 // The text without leading and trailing spaces, tabs, CR and LF.
 std::string TrimConsoleText(std::string_view text);

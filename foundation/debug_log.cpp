@@ -42,8 +42,6 @@ LogWriter& Writer() {
     return *writer;
 }
 
-thread_local bool t_verbose_mark = false;
-
 // -1: the environment decides; 0 or 1: forced by a test.
 std::atomic<int> g_verbose_override{-1};
 
@@ -107,31 +105,27 @@ void WriteToFile(LogWriter& writer, const std::string& line) {
 
 // The pools sit below the log and write a job's error through this hook; set
 // before main, so no job of any program that writes this log misses it.
-[[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteDebugLog), true);
+[[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteErrorLog), true);
 
-// `level` empty: the console finds it from the line's words.
-void WriteLogLine(const std::string& line, std::optional<ConsoleLevel> level) {
+void WriteLogLine(const std::string& line, ConsoleLevel level, bool verbose = false) {
     LogWriter& writer = Writer();
     std::lock_guard<std::mutex> lock(writer.mutex);
     if (!writer.opened) OpenLogFile(writer);
     std::cout << line << '\n';
     writer.unflushed = true;
-    ConsoleStore().AddLine(line, t_verbose_mark, level);
+    ConsoleStore().AddLine(line, verbose, level);
     if (writer.stream.good()) WriteToFile(writer, line);
 }
 
 }  // namespace
 
-void WriteDebugLog(const std::string& line) { WriteLogLine(line, std::nullopt); }
 void WriteErrorLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Error); }
 void WriteWarningLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Warning); }
 void WriteInfoLog(const std::string& line) { WriteLogLine(line, ConsoleLevel::Info); }
 
 void WriteVerboseLog(const std::string& line) {
     if (!IsVerboseLogging()) return;
-    t_verbose_mark = true;
-    WriteDebugLog(line);
-    t_verbose_mark = false;
+    WriteLogLine(line, ConsoleLevel::Debug, true);
 }
 
 bool IsVerboseLogging() {
@@ -184,9 +178,9 @@ double SecondsSinceStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-LogSink DebugLogSink() {
-    return [](const std::string& line) { WriteDebugLog(line); };
-}
+LogSink ErrorLogSink() { return WriteErrorLog; }
+LogSink WarningLogSink() { return WriteWarningLog; }
+LogSink InfoLogSink() { return WriteInfoLog; }
 
 namespace detail {
 

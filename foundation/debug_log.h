@@ -12,21 +12,18 @@
 // The form in which components take the log writer.
 using LogSink = std::function<void(const std::string& line)>;
 
-// Writes one finished line (the caller puts its bracketed tag first; no
-// trailing newline). Safe from any thread; never call it from code that the
-// writer itself reaches (console store, profile folder): its lock is not recursive.
-// The console finds this line's level from its words: a line whose text comes
-// from elsewhere (a library's reason, a path) takes the level its words say.
-void WriteDebugLog(const std::string& line);
-
-// The same for a line whose level its caller knows: the console shows it
-// at that level, whatever its words.
+// Each writes one finished line (the caller puts its bracketed tag first; no
+// trailing newline) at the level its caller gives; the console shows it at
+// that level, whatever its words. An error: something failed that the person
+// or a script should see; a warning: something off that the player worked
+// around; info: the rest. Safe from any thread; never call them from code that
+// the writer itself reaches (console store, profile folder): its lock is not recursive.
 void WriteErrorLog(const std::string& line);
 void WriteWarningLog(const std::string& line);
 void WriteInfoLog(const std::string& line);
 
-// Writes the line, marked as verbose for the console, only when
-// IsVerboseLogging() answers true.
+// Writes the line, marked as verbose and at the console's Debug level, only
+// when IsVerboseLogging() answers true.
 void WriteVerboseLog(const std::string& line);
 
 // True when "DOVRANEPLAYER_VERBOSE" has a value other than exactly "0". Read
@@ -55,8 +52,11 @@ bool RotateDebugLog(std::ofstream& stream, const std::string& path);
 // Seconds on the steady clock since the first call of this function.
 double SecondsSinceStart();
 
-// The writer as a callable for components that take a log sink.
-LogSink DebugLogSink();
+// The writers as callables for components that take a log sink: a component
+// whose lines all mean one level is handed the sink of that level.
+LogSink ErrorLogSink();
+LogSink WarningLogSink();
+LogSink InfoLogSink();
 
 namespace detail {
 // Whether a value of "DOVRANEPLAYER_VERBOSE" turns verbose lines on (shown for tests).

@@ -13,10 +13,10 @@ std::vector<std::string> MissingSteps(std::initializer_list<RequiredStep> steps)
 void LogInstalledSteps(const std::string& what, const std::vector<std::string>& missing,
                        const std::string& consequence) {
     if (missing.empty()) {
-        WriteDebugLog(what + ": every step is installed");
+        WriteInfoLog(what + ": every step is installed");
         return;
     }
     std::string names;
     for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-    WriteDebugLog(what + ": steps not installed, " + consequence + ": " + names);
+    WriteWarningLog(what + ": steps not installed, " + consequence + ": " + names);
 }

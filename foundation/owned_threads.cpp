@@ -65,15 +65,15 @@ int32_t ClosePool(const std::string& name, WorkerPool& pool, std::chrono::millis
     const size_t busy = pool.Busy();
     const size_t running = pool.Stop(std::chrono::milliseconds(0));
     if (busy > running)
-        WriteDebugLog("[Close] dropped " + std::to_string(busy - running) + " " + name +
-                      " job(s) that had not started after " + std::to_string(waited.count()) + " ms");
+        WriteWarningLog("[Close] dropped " + std::to_string(busy - running) + " " + name +
+                        " job(s) that had not started after " + std::to_string(waited.count()) + " ms");
     if (running == 0) {
         pool.Join();
         return 0;
     }
     pool.Detach();
-    WriteDebugLog("[Close] left to the end of the process: " + std::to_string(running) + " " + name +
-                  " thread(s) still running after " + std::to_string(waited.count()) + " ms");
+    WriteWarningLog("[Close] left to the end of the process: " + std::to_string(running) + " " + name +
+                    " thread(s) still running after " + std::to_string(waited.count()) + " ms");
     return static_cast<int32_t>(running);
 }
 

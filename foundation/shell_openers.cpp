@@ -32,7 +32,7 @@ std::string FailureDetail(const DesktopLaunch& launch) { return "(" + std::to_st
 // A failure the user asked for: a line of the log for whoever reads it later,
 // and a notice now, since nothing else on screen would show it.
 void ReportOpenerFailure(const std::string& log_line, const std::string& notice) {
-    WriteDebugLog(log_line);
+    WriteErrorLog(log_line);
     PushToast(notice, kToastFailureColour);
 }
 

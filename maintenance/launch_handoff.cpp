@@ -84,10 +84,10 @@ void BecomePrimary(const LaunchHandOffRequest& request, const InstanceNameSuffix
     state.port = request.automation_port;
     SingleInstance::Server::Config config;
     config.place = state.place;
-    config.log = [](const std::string& line) { WriteDebugLog(line); };
+    config.log = [](const std::string& line) { WriteInfoLog(line); };
     config.wake = [] { RequestMainLoopWake(WakeReason::Ipc); };
     if (state.server.Start(config))
-        WriteDebugLog(std::string("[Instance] became primary") + (suffix.valid ? " (test names)" : ""));
+        WriteInfoLog(std::string("[Instance] became primary") + (suffix.valid ? " (test names)" : ""));
 }
 
 enum class PlaceWait { TookPlace, Handed, StillTaken };
@@ -120,7 +120,7 @@ void LogForwarded(std::size_t files, const Result& answer) {
 
 [[noreturn]] void RefuseReviewDir(const std::string& folder) {
     const std::string text = ReviewDirRefusalText(folder);
-    WriteDebugLog("[Instance] " + text);
+    WriteInfoLog("[Instance] " + text);
     FlushDebugLog();
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
@@ -183,7 +183,7 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
 
     std::string error;
     if (!FindSingleInstancePlace(SingleInstanceChannelName(suffix.text), state.place, error)) {
-        WriteDebugLog("[Instance] no private place for the channel: this player runs alone (" + error + ")");
+        WriteWarningLog("[Instance] no private place for the channel: this player runs alone (" + error + ")");
         return false;
     }
     if (state.lock.TryAcquire(state.place, error)) {
@@ -191,7 +191,7 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
         return false;
     }
     if (!error.empty() && error != "another player holds the place") {
-        WriteDebugLog("[Instance] no private place for the channel: this player runs alone (" + error + ")");
+        WriteWarningLog("[Instance] no private place for the channel: this player runs alone (" + error + ")");
         return false;
     }
     if (!request.review_dir.empty()) RefuseReviewDir(request.review_dir);
@@ -204,27 +204,27 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
         return true;
     }
     if (first.status == Status::Closing || first.status == Status::NoChannel) {
-        WriteDebugLog(std::string("[Instance] the running player ") +
-                      (first.status == Status::Closing ? "is closing" : "does not answer") + ": waiting for its place");
+        WriteInfoLog(std::string("[Instance] the running player ") +
+                     (first.status == Status::Closing ? "is closing" : "does not answer") + ": waiting for its place");
         const auto start = Clock::now();
         Result handed;
         const PlaceWait wait = WaitForPlace(paths, request.links, handed);
         const std::string elapsed = " after " + std::to_string(MillisecondsSince(start)) + " ms";
         if (wait == PlaceWait::TookPlace) {
-            WriteDebugLog("[Instance] took the place" + elapsed);
+            WriteInfoLog("[Instance] took the place" + elapsed);
             BecomePrimary(request, suffix);
             return false;
         }
         if (wait == PlaceWait::Handed) {
-            WriteDebugLog("[Instance] handed its files to the new player" + elapsed);
+            WriteInfoLog("[Instance] handed its files to the new player" + elapsed);
             LogForwarded(paths.size(), handed);
             return true;
         }
-        WriteDebugLog("[Instance] the place stayed taken" + elapsed + ": this one starts alone");
+        WriteWarningLog("[Instance] the place stayed taken" + elapsed + ": this one starts alone");
         return false;
     }
-    WriteDebugLog("[Instance] the running player did not take the file(s) (" + first.error +
-                  "): this one starts alone");
+    WriteWarningLog("[Instance] the running player did not take the file(s) (" + first.error +
+                    "): this one starts alone");
     return false;
 }
 

@@ -236,13 +236,13 @@ bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheck::CheckSn
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const DetachedStart start = StartDetachedProcess(argv, folder);
     if (!start.started) {
-        WriteDebugLog("[Update] the waiter did not start (" + start.error + ")");
+        WriteErrorLog("[Update] the waiter did not start (" + start.error + ")");
         return false;
     }
-    WriteDebugLog("[Update] the update waiter installs " + options.version + " once this player has ended (pid " +
-                  std::to_string(start.pid) + ")" +
-                  (plan.reopen ? ", then starts it again with " + std::to_string(pending_count) + " file(s)"
-                               : ", and does not start it again"));
+    WriteInfoLog("[Update] the update waiter installs " + options.version + " once this player has ended (pid " +
+                 std::to_string(start.pid) + ")" +
+                 (plan.reopen ? ", then starts it again with " + std::to_string(pending_count) + " file(s)"
+                              : ", and does not start it again"));
     return true;
 }
 
@@ -356,13 +356,14 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
     StartOwnedThread("qj-update", [current_version, ignored_version, platform, manifest_url] {
         UpdateCheck::CheckSnapshot snapshot = CheckForUpdate(manifest_url, current_version, platform);
         if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.latest, ignored_version)) {
-            WriteDebugLog("[Update] " + snapshot.latest + " is available but was set aside: not offered");
+            WriteInfoLog("[Update] " + snapshot.latest + " is available but was set aside: not offered");
         } else if (snapshot.state == UpdateCheckState::Available) {
             snapshot.notes = FetchReleaseNotes(manifest_url, snapshot.manifest);
-            WriteDebugLog("[Update] the release notes of " + snapshot.latest +
-                          (snapshot.notes.state == 1 ? ": loaded (" + std::to_string(snapshot.notes.bytes) + " bytes" +
-                                                           (snapshot.notes.cut ? ", cut for display)" : ")")
-                                                     : ": unavailable"));
+            (snapshot.notes.state == 1 ? WriteInfoLog : WriteWarningLog)(
+                "[Update] the release notes of " + snapshot.latest +
+                (snapshot.notes.state == 1 ? ": loaded (" + std::to_string(snapshot.notes.bytes) + " bytes" +
+                                                 (snapshot.notes.cut ? ", cut for display)" : ")")
+                                           : ": unavailable"));
         }
         {
             std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
@@ -391,8 +392,8 @@ bool TakeUpdateCheckChange(uint64_t& seen_changes, UpdateCheck::CheckSnapshot& c
 
 OneClickDecision DecideOneClickOffer(const UpdateCheck::CheckSnapshot& check) {
     const OneClickDecision decision = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
-    WriteDebugLog(decision.offered ? std::string("[Update] one click: offered")
-                                   : "[Update] one click: not offered (" + decision.reason + ")");
+    WriteInfoLog(decision.offered ? std::string("[Update] one click: offered")
+                                  : "[Update] one click: not offered (" + decision.reason + ")");
     std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
     UpdateStateSlot().one_click_offered = check.state == UpdateCheckState::Available && decision.offered;
     return decision;
@@ -449,7 +450,7 @@ bool StartUpdateDownload() {
     std::string error;
     const std::string folder = one_click.offered ? EnsureUpdatesFolder(error) : std::string();
     if (!one_click.offered || folder.empty()) {
-        WriteDebugLog("[Update] no one-click update: " + (one_click.offered ? error : one_click.reason));
+        WriteInfoLog("[Update] no one-click update: " + (one_click.offered ? error : one_click.reason));
         return false;
     }
     {
@@ -479,9 +480,10 @@ bool StartUpdateDownload() {
         };
         const DownloadOutcome outcome =
             DownloadUpdate(check.manifest, folder, OwnWaiter(), UpdateStateSlot().cancel, hooks);
-        WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version +
-                                          " is downloaded and verified: it is installed when the player closes"
-                                    : "[Update] the download failed: " + outcome.error);
+        (outcome.ready ? WriteInfoLog : WriteErrorLog)(
+            outcome.ready ? "[Update] " + check.manifest.version +
+                                " is downloaded and verified: it is installed when the player closes"
+                          : "[Update] the download failed: " + outcome.error);
         FlushDebugLog();
         {
             std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
@@ -518,9 +520,10 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
     if (plan.reopen && !started) {
         int pid = 0;
         std::string error;
-        WriteDebugLog(StartNewPlayer(plan.player_args, pid, error)
-                          ? "[Update] the player starts again as it is (pid " + std::to_string(pid) + ")"
-                          : "[Update] the player could not start again (" + error + ")");
+        if (StartNewPlayer(plan.player_args, pid, error))
+            WriteInfoLog("[Update] the player starts again as it is (pid " + std::to_string(pid) + ")");
+        else
+            WriteErrorLog("[Update] the player could not start again (" + error + ")");
     }
     return true;
 }
@@ -542,9 +545,10 @@ void TakeUpdateOutcomeAtStart() {
     if (!content.empty()) {
         const UpdateResult result = ReadUpdateResult(content);
         if (result.valid) LastInstallSlot() = {true, result.result, result.exit_code, result.version};
-        WriteDebugLog(result.valid ? "[Update] the last install: " + result.result + " (version " + result.version +
-                                         ", exit code " + std::to_string(result.exit_code) + ")"
-                                   : std::string("[Update] the last install left an unreadable result"));
+        (result.valid ? WriteInfoLog : WriteWarningLog)(
+            result.valid ? "[Update] the last install: " + result.result + " (version " + result.version +
+                               ", exit code " + std::to_string(result.exit_code) + ")"
+                         : std::string("[Update] the last install left an unreadable result"));
     }
     std::error_code ignored;
     fs::remove(result_path, ignored);
@@ -560,7 +564,7 @@ void TakeUpdateOutcomeAtStart() {
         if (entry.path().filename().string().rfind(aside, 0) == 0 && !entry.is_symlink(ignored) &&
             entry.is_directory(ignored)) {
             fs::remove_all(entry.path(), ignored);
-            WriteDebugLog("[Update] removed the previous version's folder " + entry.path().string());
+            WriteInfoLog("[Update] removed the previous version's folder " + entry.path().string());
         }
     }
 }

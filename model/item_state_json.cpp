@@ -29,9 +29,9 @@ ItemStateJsonHooks CurrentHooks() {
 
 void LogMissingHookOnce(std::atomic<bool>& logged, const char* what) {
     if (logged.exchange(true)) return;
-    WriteDebugLog(std::string("[Session] No ") + what +
-                  " writer is set, so it is left out of the saved rows; set the item-state "
-                  "hooks at start-up.");
+    WriteWarningLog(std::string("[Session] No ") + what +
+                    " writer is set, so it is left out of the saved rows; set the item-state "
+                    "hooks at start-up.");
 }
 
 void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row, const ItemStateJsonHooks& hooks) {

@@ -112,8 +112,8 @@ void ReadFileFrameStrokes(const json& frame, std::vector<Stroke>& strokes, std::
             }
         }
         if (!problem.empty()) {
-            WriteDebugLog("[Paint] drawing " + std::to_string(i + 1) + " of " + std::string(where) +
-                          " was left out: " + problem);
+            WriteWarningLog("[Paint] drawing " + std::to_string(i + 1) + " of " + std::string(where) +
+                            " was left out: " + problem);
             continue;
         }
         stroke.version = SanitizeUtf8(stroke.version);

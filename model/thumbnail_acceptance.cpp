@@ -41,7 +41,7 @@ void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t wi
     RawSizeRefusalCount().fetch_add(1);
     // Once a run: a broken producer would otherwise flood the log every tick.
     static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) WriteDebugLog(KeptPixelsRefusalLine(place, float_count, width, height));
+    if (!logged.exchange(true)) WriteWarningLog(KeptPixelsRefusalLine(place, float_count, width, height));
 }
 
 bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width, int32_t height) {

@@ -164,7 +164,7 @@ std::string SsoLoopbackListener::FailStart(const std::string& message) {
         failure_ = message;
     }
     status_ = SsoListenerStatus::NotStarted;
-    WriteDebugLog("[SSO] sign-in listener not started: " + message);
+    WriteErrorLog("[SSO] sign-in listener not started: " + message);
     return {};
 }
 
@@ -270,7 +270,7 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
         // account's connection gets no answer and cannot spend the window.
         std::string why;
         if (!PeerIsThisAccount(connection, why)) {
-            WriteDebugLog("[SSO] a connection to the sign-in listener refused: " + why);
+            WriteWarningLog("[SSO] a connection to the sign-in listener refused: " + why);
             ::close(connection);
             continue;
         }
@@ -300,7 +300,7 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
         Answer(connection, "400 Bad Request", SsoRefusalPage());
         const int64_t before = listener.refused_.fetch_add(1);
         if (before == 0 || before == 9 || before == 99 || before == 999)
-            WriteDebugLog(SsoListenerRefusal(verdict.kind, before + 1));
+            WriteWarningLog(SsoListenerRefusal(verdict.kind, before + 1));
         if (verdict.kind == OAuthRedirectKind::Expired) {
             listener.status_ = SsoListenerStatus::ClosedWithoutAnswer;
             break;

@@ -52,7 +52,7 @@ void ShowPlaylistNotice(const std::string& text) {
 void ShowProbedRowNotice(const std::string& text, bool media_missing) {
     if (text.empty()) return;
     if (media_missing) {
-        WriteDebugLog("[Playlist] " + text);
+        WriteWarningLog("[Playlist] " + text);
         return;
     }
     ShowPlaylistNotice(text);

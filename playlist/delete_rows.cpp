@@ -149,7 +149,7 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
     }
     MarkPlaylistChanged();
     const std::string name = step.removed.display_name.empty() ? step.removed.path : step.removed.display_name;
-    WriteDebugLog("[Notes] Undo: " + name + " back at row " + std::to_string(index + 1));
+    WriteInfoLog("[Notes] Undo: " + name + " back at row " + std::to_string(index + 1));
     return true;
 }
 
@@ -191,7 +191,7 @@ RowUndoStep RemoveRowWithNotice(PlaylistManager& playlist, int32_t row, const De
     notice.media_key = kept.key.empty() ? key : kept.key;
     notice.time = SteadySeconds();
     MarkPlaylistChanged();
-    WriteDebugLog("[Notes] " + notice.text + " (" + step.removed.path + ")");
+    WriteInfoLog("[Notes] " + notice.text + " (" + step.removed.path + ")");
     return step;
 }
 

@@ -181,8 +181,8 @@ bool FindWrittenPath(const std::string& written, DocumentPathContext& context, s
 std::string ResolveLoadedPath(const std::string& path, DocumentPathContext& context) {
     context.found_type = FileEntryType::Missing;
     if (IsUrlPathText(path)) {
-        WriteDebugLog("[LoadFromJson] " + path +
-                      ": a web address is not a media file; give the path of a file on this computer, left out");
+        WriteWarningLog("[LoadFromJson] " + path +
+                        ": a web address is not a media file; give the path of a file on this computer, left out");
         return {};
     }
     // A "\" from a document made on Windows is a separator here, never a

@@ -26,7 +26,7 @@ void ShowNotice(const std::string& text, const MediaDialogHooks& hooks) {
 
 // Logs and shows the refused paths of one dialog.
 void ReportRefused(const ChosenPaths& refused, const std::string& wanted_kinds, const MediaDialogHooks& hooks) {
-    for (const std::string& path : refused) WriteDebugLog("[Dialog] chosen path not opened: " + path);
+    for (const std::string& path : refused) WriteWarningLog("[Dialog] chosen path not opened: " + path);
     ShowNotice(RefusedChoiceNotice(refused, wanted_kinds), hooks);
 }
 

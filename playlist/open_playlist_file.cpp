@@ -78,9 +78,10 @@ void KeepAutosaveBeforeImport(PlaylistManager& playlist) {
     const std::string kept =
         (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-import.qjl").string();
     const FileReplaceResult written = ReplaceFileDurably(kept, text);
-    WriteDebugLog(written.Succeeded()
-                      ? "[Playlist] the playlist before the import is kept in " + kept
-                      : "[Playlist] could not keep the playlist before the import in " + kept + ": " + written.error);
+    (written.Succeeded() ? WriteInfoLog : WriteWarningLog)(
+        written.Succeeded()
+            ? "[Playlist] the playlist before the import is kept in " + kept
+            : "[Playlist] could not keep the playlist before the import in " + kept + ": " + written.error);
 }
 
 // The whole file is read and its rows resolved before anything changes: a
@@ -105,7 +106,7 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Ki
             result.refused.push_back(entry);
     }
     for (const std::string& refused : result.refused)
-        WriteDebugLog("[Playlist] shot list entry is not a file here, left out: " + refused);
+        WriteWarningLog("[Playlist] shot list entry is not a file here, left out: " + refused);
     if (media.empty() && !append) {
         result.error = listed.paths.empty() && result.refused.empty()
                            ? "The list names no clip, so the open playlist was kept: " + path

@@ -29,14 +29,14 @@ void ReportAutoSaveFailure(PlaylistManager& playlist, const std::string& log_lin
         return;
     }
     playlist.autosave_failure_reported = true;
-    WriteDebugLog(log_line);
+    WriteErrorLog(log_line);
     if (playlist.autosave_hooks.notice) playlist.autosave_hooks.notice(notice);
 }
 
 void ReportAutoSaveSuccess(PlaylistManager& playlist) {
     if (!playlist.autosave_failure_reported) return;
     playlist.autosave_failure_reported = false;
-    WriteDebugLog("[AutoSave] Wrote " + playlist.autosave_path + " again");
+    WriteInfoLog("[AutoSave] Wrote " + playlist.autosave_path + " again");
 }
 
 void ReportBuildFailure(PlaylistManager& playlist, const std::string& reason) {

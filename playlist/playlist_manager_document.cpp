@@ -217,7 +217,7 @@ json ResolvedKeptNotes(const json& value, DocumentPathContext& paths) {
 }
 
 void LogRefusal(const std::string& path, const std::string& message) {
-    WriteDebugLog("[LoadFromJson] " + SanitizeUtf8(path) + ": " + message + "; the open playlist is left as it was");
+    WriteErrorLog("[LoadFromJson] " + SanitizeUtf8(path) + ": " + message + "; the open playlist is left as it was");
 }
 
 // Row and kept-note paths below the playlist file's folder are written
@@ -266,7 +266,7 @@ void PlaylistManager::AwaitProbes(const std::vector<std::string>& paths, bool re
     }
 }
 
-void LoadWarning(const std::string& text) { WriteDebugLog("[LoadFromJson] " + text); }
+void LoadWarning(const std::string& text) { WriteWarningLog("[LoadFromJson] " + text); }
 
 json WritePlaylistRootJson(const PlaylistManager& playlist, int32_t current_row, json rows) {
     json root = WritePlaylistHeaderJson(current_row, std::move(rows),
@@ -420,13 +420,13 @@ bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     if (const std::string lock = PlaylistSaveLockPath(path); !lock.empty()) turn.emplace(lock);
     const FileReplaceResult written = ReplaceFileDurably(path, text, FileAccess::Exported, UniqueTemporarySuffix());
     if (!written.Succeeded()) {
-        WriteDebugLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
+        WriteErrorLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         if (why != nullptr) *why = written.error + "; a file already there is kept as it was";
         return false;
     }
     const std::optional<std::string> back = ReadFileText(path);
     if (!back || !ParsePlaylistDocument(*back).ok()) {
-        WriteDebugLog("[SavePlaylist] " + SanitizeUtf8(path) + " did not read back as a playlist");
+        WriteErrorLog("[SavePlaylist] " + SanitizeUtf8(path) + " did not read back as a playlist");
         if (why != nullptr) *why = "it did not read back as a playlist";
         return false;
     }
@@ -447,7 +447,7 @@ int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function
     const FileReplaceResult written =
         CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept), FileAccess::Exported);
     if (!written.Succeeded()) {
-        WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
+        WriteErrorLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         return -1;
     }
     return WriteAttachmentsBeside(path, std::move(done));

@@ -17,9 +17,9 @@ constexpr int kKeptIndent = 4;
 void LogEscapedPathOnce(const std::string& escaped) {
     static std::atomic<bool> logged{false};
     if (logged.exchange(true)) return;
-    WriteDebugLog("[Playlist] The media path " + escaped +
-                  " is not UTF-8; it is saved with %XX escapes for its odd bytes (and for \"%\"), which "
-                  "the player turns back into the same bytes when the playlist is opened again.");
+    WriteWarningLog("[Playlist] The media path " + escaped +
+                    " is not UTF-8; it is saved with %XX escapes for its odd bytes (and for \"%\"), which "
+                    "the player turns back into the same bytes when the playlist is opened again.");
 }
 
 }  // namespace

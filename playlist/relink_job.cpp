@@ -33,7 +33,7 @@ void StartRelinkJob(PlaylistManager& playlist, RelinkMediaUi::JobSlot& slot, Rel
         try {
             results = search(missing);
         } catch (const std::exception& error) {
-            WriteDebugLog(std::string("[Relink] The search stopped: ") + error.what());
+            WriteErrorLog(std::string("[Relink] The search stopped: ") + error.what());
         }
         job->results = std::move(results);
         job->done.exchange(true);

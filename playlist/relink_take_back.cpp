@@ -27,7 +27,7 @@ std::string TakeBackRelinkJob(PlaylistManager& playlist, const RelinkMediaUi::Jo
     if (hooks.log) {
         hooks.log(line);
     } else {
-        WriteDebugLog(line);
+        WriteInfoLog(line);
     }
     return message;
 }

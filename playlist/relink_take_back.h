@@ -22,7 +22,7 @@ struct RelinkTakeBackHooks {
     // Loads the row on screen, not forced.
     std::function<void(int32_t row)> load_row;
     int32_t current_row = -1;
-    LogSink log;  // WriteDebugLog when empty
+    LogSink log;  // the debug log when empty
 };
 
 // Applies the job's finds and answers the result sentence (also logged as

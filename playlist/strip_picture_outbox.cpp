@@ -73,7 +73,7 @@ bool PublishWhenGraded(const std::function<bool()>& publish, const std::function
     const auto give_up_at = std::chrono::steady_clock::now() + kGradeRetryLimit;
     while (!publish()) {
         if (std::chrono::steady_clock::now() >= give_up_at) {
-            WriteDebugLog(given_up);
+            WriteWarningLog(given_up);
             return false;
         }
         wait_a_little(kGradeRetryPause);

@@ -178,8 +178,8 @@ bool StripPreGenerator::QueueNextRow() {
 
 bool StripPreGenerator::ClaimAndLog(const Job& job, int32_t track, const std::string& base) {
     if (!ClaimPreGenerationKey(job.key)) return false;
-    WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track == 1 ? "B" : "A") + " layer " +
-                  std::to_string(job.layer) + ": " + base);
+    WriteInfoLog(std::string("[Thumbs] pre-generation started for track ") + (track == 1 ? "B" : "A") + " layer " +
+                 std::to_string(job.layer) + ": " + base);
     return true;
 }
 
@@ -254,7 +254,7 @@ bool StripPreGenerator::RunOneJob() {
     const bool track_b = job.track_b_generation > 0;
     bool completed = true;
     if (job.movie && track_b) {
-        WriteDebugLog("[Thumbs] pre-generation started for track B layer 0: " + job.path);
+        WriteInfoLog("[Thumbs] pre-generation started for track B layer 0: " + job.path);
         completed = RunStrip(job);
     } else if (!job.movie || ClaimAndLog(job, 0, job.path)) {
         completed = RunStrip(job);  // false: called off, and the key goes back for a later start
@@ -274,8 +274,8 @@ bool StripPreGenerator::RunStrip(const Job& job) {
         ++slots_.count;
     }
     if (!job.movie)
-        WriteDebugLog("[Thumbs] pre-generation running (" + std::to_string(PreGenerationSlotsInUse(slots_)) + "/" +
-                      std::to_string(slots_.maximum) + "): " + job.key);
+        WriteInfoLog("[Thumbs] pre-generation running (" + std::to_string(PreGenerationSlotsInUse(slots_)) + "/" +
+                     std::to_string(slots_.maximum) + "): " + job.key);
     const bool completed = job.movie ? PreGenerateMovieThumbnails(job) : PreGenerateSequenceThumbnails(job);
     std::lock_guard lock(slots_.mutex);
     --slots_.count;
@@ -387,8 +387,8 @@ bool StripPreGenerator::PreGenerateMovieThumbnails(const Job& job) {
         ++made;
         std::this_thread::sleep_for(kAfterMovieFrame);
     }
-    WriteDebugLog("[Thumbs] pre-generation made " + std::to_string(made) + " of " + std::to_string(frames.size()) +
-                  " movie pictures: " + job.path);
+    WriteInfoLog("[Thumbs] pre-generation made " + std::to_string(made) + " of " + std::to_string(frames.size()) +
+                 " movie pictures: " + job.path);
     return true;
 }
 
@@ -404,8 +404,8 @@ bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
     bool alpha_may_matter = true;  // until a file read from disk shows none
     for (const int32_t index : indices) {
         if (!Pause() || !Wanted(job)) {
-            WriteDebugLog("[Thumbs] pre-generation stopped at frame " + std::to_string(index) + "/" +
-                          std::to_string(files.size()) + " (clip moved on): " + job.path);
+            WriteInfoLog("[Thumbs] pre-generation stopped at frame " + std::to_string(index) + "/" +
+                         std::to_string(files.size()) + " (clip moved on): " + job.path);
             return false;
         }
         bool cached = false, at_reduced_tier = false;
@@ -418,8 +418,8 @@ bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
         wake_.wait_for(lock, DecodeBusy() ? kDecodeBusyPause : kBetweenSequencePictures,
                        [this] { return stopping_.load(); });
     }
-    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" + std::to_string(reduced) +
-                  " at a reduced tier), " + std::to_string(from_disk) + " from disk: " + job.path);
+    WriteInfoLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" + std::to_string(reduced) +
+                 " at a reduced tier), " + std::to_string(from_disk) + " from disk: " + job.path);
     return true;
 }
 

@@ -116,12 +116,12 @@ bool NoteAttachmentStore::StoreImage(const NoteAttachment& attachment, const std
     if (ReadFileExactly(target, static_cast<int64_t>(bytes.size()), held) && held == bytes) return true;
     const PrivateFolderCheck check = EnsurePrivateFolder(where);
     if (!check.usable) {
-        WriteDebugLog("[Notes] the picture store " + where + " is not usable: " + check.problem);
+        WriteWarningLog("[Notes] the picture store " + where + " is not usable: " + check.problem);
         return false;
     }
     const FileReplaceResult written = ReplaceFileDurably(target, bytes, FileAccess::OwnerOnly, PartSuffix());
     if (!written.Succeeded()) {
-        WriteDebugLog("[Notes] could not store a note picture in " + where + ": " + written.error);
+        WriteWarningLog("[Notes] could not store a note picture in " + where + ": " + written.error);
         return false;
     }
     generation.fetch_add(1);

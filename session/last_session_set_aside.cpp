@@ -45,7 +45,7 @@ void CheckLastSessionAside() {
     const std::string open_path = hooks.open_playlist_path ? hooks.open_playlist_path() : std::string();
     const std::string previous_path = hooks.previous_session_path ? hooks.previous_session_path() : std::string();
     if (SamePlaylistFile(open_path, previous_path)) {
-        WriteDebugLog("[Session] the rows come from " + open_path + " itself: it is left as it is");
+        WriteInfoLog("[Session] the rows come from " + open_path + " itself: it is left as it is");
         return;
     }
     if (hooks.set_aside_last_session) hooks.set_aside_last_session();

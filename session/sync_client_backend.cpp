@@ -131,7 +131,7 @@ private:
         try {
             endpoint_.run();
         } catch (const std::exception& exception) {
-            WriteDebugLog(std::string("SyncClient exception: ") + exception.what());
+            WriteErrorLog(std::string("SyncClient exception: ") + exception.what());
         }
         connected_ = false;
     }

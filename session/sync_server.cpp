@@ -105,7 +105,7 @@ bool SyncServer::Impl::MakeSessionIdentity() {
         tls = SyncTls::CreateSessionServerContext(certificate.certificate_pem, certificate.private_key_pem, &error);
     certificate.ForgetPrivateKey();
     fingerprint = tls ? certificate.fingerprint : std::string();
-    if (!tls) WriteDebugLog("[Session] not started: " + error);
+    if (!tls) WriteErrorLog("[Session] not started: " + error);
     return tls != nullptr;
 }
 
@@ -370,8 +370,8 @@ bool SyncServer::ListenLoop(uint16_t port) {
         if (i > 0 && absent) {
             websocketpp::lib::error_code ignored;
             if (endpoint.is_listening()) endpoint.stop_listening(ignored);
-            WriteDebugLog("[Session] " + addresses[i] +
-                          " is not an address of this computer: the session listens without it");
+            WriteWarningLog("[Session] " + addresses[i] +
+                            " is not an address of this computer: the session listens without it");
             continue;
         }
         std::printf("SyncServer listen/accept error on %s: %s\n", addresses[i].c_str(), listen_error.message().c_str());

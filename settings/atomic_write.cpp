@@ -22,13 +22,13 @@ std::string StrictText(const nlohmann::json& document) {
 void LogFailure(const std::string& path, const FileReplaceResult& result) {
     switch (result.failure) {
         case FileReplaceFailure::OpenTemporary:
-            WriteDebugLog("[Session] Could not open " + result.temporary_path + " for writing");
+            WriteErrorLog("[Session] Could not open " + result.temporary_path + " for writing");
             break;
         case FileReplaceFailure::WriteTemporary:
             WriteErrorLog("[Session] Write failed for " + result.temporary_path + ": " + result.error);
             break;
         case FileReplaceFailure::ReplaceTarget:
-            WriteDebugLog("[Session] Could not replace " + path + ": " + result.error);
+            WriteErrorLog("[Session] Could not replace " + path + ": " + result.error);
             break;
         case FileReplaceFailure::None: break;
     }
@@ -56,7 +56,7 @@ bool WriteFileAtomically(const std::string& path, const nlohmann::json& document
     try {
         text = SerializeSettingsDocument(document);
     } catch (const std::exception& error) {
-        WriteDebugLog("[Session] Could not write " + path + ": " + error.what());
+        WriteErrorLog("[Session] Could not write " + path + ": " + error.what());
         if (problem) *problem = error.what();
         return false;
     }

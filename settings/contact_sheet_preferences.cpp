@@ -70,8 +70,8 @@ void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardP
     // object at all is left out whole. The rest of the configuration is read
     // as usual.
     if (!stored->is_object()) {
-        WriteDebugLog("[Settings] left out: " + std::string(kContactSheetPositionsKey) + " must be an object, not " +
-                      stored->type_name());
+        WriteWarningLog("[Settings] left out: " + std::string(kContactSheetPositionsKey) + " must be an object, not " +
+                        stored->type_name());
         return;
     }
     const nlohmann::json* centred = Member(settings, kContactSheetLayoutCenteredKey);
@@ -85,7 +85,7 @@ void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardP
             if (!layout_centred) position.x -= kCentringShift;
             positions[name] = position;
         } catch (const std::runtime_error& error) {
-            WriteDebugLog(std::string("[Settings] left out: ") + error.what());
+            WriteWarningLog(std::string("[Settings] left out: ") + error.what());
         }
     }
 }

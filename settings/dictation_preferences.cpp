@@ -33,7 +33,7 @@ void DictationSettings::Apply() const {
     live.enabled = enabled;
     // Logged when something changes, not on every apply.
     if (enabled && (!was_enabled || old_language != language))
-        WriteDebugLog(std::string("[Dictation] on, language ") + DictationLanguageName(language));
+        WriteInfoLog(std::string("[Dictation] on, language ") + DictationLanguageName(language));
     if (!enabled && was_enabled) WriteInfoLog("[Dictation] off");
     if (const auto& apply = CurrentPreferenceEffects().apply_dictation) apply(enabled, language);
 }

@@ -19,6 +19,6 @@ void SetInterfaceLevel(int32_t level, int32_t playhead) {
     if (wanted == InterfaceLevel()) return;
     StoreInterfaceLevel(wanted);
     CountInterfaceLevelChange();
-    WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(wanted));
+    WriteInfoLog(std::string("[UI] interface level: ") + InterfaceLevelName(wanted));
     SaveSessionConfig(playhead);
 }

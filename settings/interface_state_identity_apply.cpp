@@ -46,9 +46,9 @@ void ApplyIdentityPreferences(const UserIdentity& typed) {
     if (hooks.broadcast_local_presence) hooks.broadcast_local_presence();
 
     // Never the name or the address themselves: the log is sent with bug reports.
-    WriteDebugLog(std::string("[UI] Preferences: identity ") +
-                  (TrimIdentityField(typed.name).empty() ? "default name" : "name given") + ", " +
-                  (TrimIdentityField(typed.email).empty() ? "no e-mail" : "an e-mail given"));
+    WriteInfoLog(std::string("[UI] Preferences: identity ") +
+                 (TrimIdentityField(typed.name).empty() ? "default name" : "name given") + ", " +
+                 (TrimIdentityField(typed.email).empty() ? "no e-mail" : "an e-mail given"));
 }
 
 bool ReplaceIfEqual(char* field, std::size_t capacity, std::string_view old_text, std::string_view new_text) {

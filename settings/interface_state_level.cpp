@@ -81,8 +81,8 @@ void ReadInterfaceLevelAtStart(const std::string& path) {
     }
     StoreInterfaceLevel(reading.level);
     SetAskInterfaceLevel(reading.ask);
-    WriteDebugLog(std::string("[UI] interface level at start: ") + InterfaceLevelName(reading.level) +
-                  (reading.ask ? " (first installation: the question is asked)" : ""));
+    WriteInfoLog(std::string("[UI] interface level at start: ") + InterfaceLevelName(reading.level) +
+                 (reading.ask ? " (first installation: the question is asked)" : ""));
 }
 
 int32_t InterfaceLevel() { return g_level; }

@@ -115,7 +115,7 @@ LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session, 
         return RestoreRows(last_session, hooks);
     } catch (const std::exception& error) {
         // The restore runs from the start screen: a hook's failure must not end the program.
-        WriteDebugLog(std::string("[Session] the last session stops here, a value does not read: ") + error.what());
+        WriteWarningLog(std::string("[Session] the last session stops here, a value does not read: ") + error.what());
         return {};
     }
 }

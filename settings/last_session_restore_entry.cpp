@@ -26,9 +26,9 @@ constexpr uint8_t kInputSpaceNameRestored = 2;
 
 void LogMissingReaderOnce(std::atomic<bool>& logged, const char* what) {
     if (logged.exchange(true)) return;
-    WriteDebugLog(std::string("[Session] No ") + what +
-                  " reader is set, so that part of the last session is not restored; set the "
-                  "restore hooks at start-up.");
+    WriteWarningLog(std::string("[Session] No ") + what +
+                    " reader is set, so that part of the last session is not restored; set the "
+                    "restore hooks at start-up.");
 }
 
 // The integer-only rule: a missing key or any other kind (a float too) gives
@@ -111,8 +111,8 @@ void ReadCdl(const nlohmann::json& entry, PlaylistItem& row) {
     }
     row.cdl = std::move(cdl);
     if (refusal.empty()) return;
-    WriteDebugLog("[Session] The CDL of " + SanitizeUtf8(row.path) + " does not read (" + refusal +
-                  "); it is kept as saved and not applied.");
+    WriteWarningLog("[Session] The CDL of " + SanitizeUtf8(row.path) + " does not read (" + refusal +
+                    "); it is kept as saved and not applied.");
 }
 
 void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row) {

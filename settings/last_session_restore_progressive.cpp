@@ -44,7 +44,7 @@ bool ProgressiveSessionRestore::AddNext() {
         }
         if (hooks_.add_media) hooks_.add_media(next.path);
     } catch (const std::exception& error) {
-        WriteDebugLog("[Session] " + SanitizeUtf8(next.path) + " of the last session was not added: " + error.what());
+        WriteWarningLog("[Session] " + SanitizeUtf8(next.path) + " of the last session was not added: " + error.what());
     }
     const std::size_t rows_after = detail::RowCount(hooks_);
     // Only rows that an entry made receive its state: an entry whose media

@@ -53,9 +53,9 @@ AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row, const L
         applied.custom_fps = item.custom_fps;
     });
     if (!failure.empty()) {
-        WriteDebugLog("[Session] Row " + std::to_string(row) + " of the last session (" +
-                      SanitizeUtf8(applied.media_path) +
-                      ") is restored without its saved state, a value does not read: " + failure);
+        WriteWarningLog("[Session] Row " + std::to_string(row) + " of the last session (" +
+                        SanitizeUtf8(applied.media_path) +
+                        ") is restored without its saved state, a value does not read: " + failure);
     }
     return applied;
 }
@@ -67,9 +67,9 @@ void MergeSavedNotes(const nlohmann::json& last_session, const LastSessionRestor
     try {
         hooks.merge_notes_json(*notes);
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The notes of the last session were not merged, they do "
-                                  "not read: ") +
-                      error.what());
+        WriteWarningLog(std::string("[Session] The notes of the last session were not merged, they do "
+                                    "not read: ") +
+                        error.what());
     }
 }
 
@@ -107,7 +107,7 @@ void ReloadThumbnailsOfSettings(const LastSessionRestoreHooks& hooks) {
     try {
         hooks.reload_thumb_cache(SessionConfigPath());
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The thumbnails of the last session were not reloaded: ") + error.what());
+        WriteWarningLog(std::string("[Session] The thumbnails of the last session were not reloaded: ") + error.what());
     }
 }
 

@@ -34,12 +34,12 @@ void SetAside(const std::string& path, const std::string& reason) {
     std::error_code error;
     std::filesystem::rename(path, corrupt_path, error);
     if (error) {
-        WriteDebugLog("[Session] " + SanitizeUtf8(path) + " is unreadable (" + reason +
-                      ") and could not be set aside: " + error.message());
+        WriteWarningLog("[Session] " + SanitizeUtf8(path) + " is unreadable (" + reason +
+                        ") and could not be set aside: " + error.message());
         return;
     }
-    WriteDebugLog("[Session] " + SanitizeUtf8(path) + " is unreadable (" + reason + "); it was kept as " +
-                  SanitizeUtf8(corrupt_path) + " and the history starts again from what was read.");
+    WriteWarningLog("[Session] " + SanitizeUtf8(path) + " is unreadable (" + reason + "); it was kept as " +
+                    SanitizeUtf8(corrupt_path) + " and the history starts again from what was read.");
 }
 
 nlohmann::json HistoryDocument(const PlaybackHistoryMap& history) {
@@ -54,7 +54,7 @@ nlohmann::json HistoryDocument(const PlaybackHistoryMap& history) {
 void LogWriteFailureOnce(const std::string& path, const std::string& reason) {
     static std::atomic<bool> logged{false};
     if (logged.exchange(true)) return;
-    WriteDebugLog("[Session] The playback history was not saved to " + SanitizeUtf8(path) + ": " + reason +
+    WriteErrorLog("[Session] The playback history was not saved to " + SanitizeUtf8(path) + ": " + reason +
                   " (further failures are not logged).");
 }
 

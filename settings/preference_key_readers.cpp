@@ -190,7 +190,7 @@ void ReadOcioConfigKey(const nlohmann::json& settings) {
     std::string error;
     OcioConfigChoice choice = OcioConfigChoiceFromJson(*value, error);
     if (!error.empty()) {
-        WriteDebugLog("[OCIO] preference ignored: " + error);
+        WriteWarningLog("[OCIO] preference ignored: " + error);
         return;
     }
     Preferences().ocio_config = std::move(choice);
@@ -208,7 +208,7 @@ void ReadOcioViewKey(const nlohmann::json& settings) {
     if (value == nullptr) return;
     std::string error;
     OcioViewChoice view = OcioViewFromJson(*value, error);
-    if (!error.empty()) WriteDebugLog("[OCIO] preference ignored: " + error);
+    if (!error.empty()) WriteWarningLog("[OCIO] preference ignored: " + error);
     // The fields read without a problem are kept; the rest fall back to the config's defaults.
     Preferences().ocio_view = std::move(view);
 }

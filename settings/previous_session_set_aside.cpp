@@ -54,14 +54,13 @@ bool SetAsideAndLog(const nlohmann::json& last_session, std::size_t launch_files
                     const std::string& previous_session_path) {
     const std::string shown_path = SanitizeUtf8(previous_session_path);
     if (!SetAsideLastSession(last_session, previous_session_path)) {
-        WriteDebugLog("[Session] the last session could not be set aside in " + shown_path +
-                      ": the launch files open over it");
+        WriteWarningLog("[Session] the last session could not be set aside in " + shown_path +
+                        ": the launch files open over it");
         return false;
     }
-    WriteDebugLog("[Session] Previous session (" + LocalMinuteNow() + "), " + std::to_string(EntryCount(last_session)) +
-                  " clip(s), set aside in " + shown_path +
-                  " and listed first in the recent playlists, before opening " + std::to_string(launch_files) +
-                  " launch file(s)");
+    WriteInfoLog("[Session] Previous session (" + LocalMinuteNow() + "), " + std::to_string(EntryCount(last_session)) +
+                 " clip(s), set aside in " + shown_path + " and listed first in the recent playlists, before opening " +
+                 std::to_string(launch_files) + " launch file(s)");
     return true;
 }
 
@@ -90,8 +89,8 @@ int32_t SetPreviousSessionAsideIfDue(const nlohmann::json& last_session, std::si
     const int32_t decision = TakePreviousSessionDue(flag.due, rows, current_playlist_path, flag.previous_path);
     if (decision == 1) SetAsideAndLog(last_session, flag.launch_files, flag.previous_path);
     if (decision == 2)
-        WriteDebugLog("[Session] the rows come from " + SanitizeUtf8(flag.previous_path) +
-                      " itself: it is left as it is");
+        WriteInfoLog("[Session] the rows come from " + SanitizeUtf8(flag.previous_path) +
+                     " itself: it is left as it is");
     return decision;
 }
 
@@ -116,8 +115,8 @@ bool MarkLastSessionDueForLaunch(const std::vector<std::string>& launch_files,
                                  const std::string& previous_session_path) {
     if (LaunchOpensLastPlaylist(true, true, launch_files, previous_session_path, kPathKeysFoldCase) ==
         kLaunchOpensLastPlaylist) {
-        WriteDebugLog("[Session] this launch opens " + SanitizeUtf8(previous_session_path) +
-                      " itself: it is left as it is, and the last session is not set aside");
+        WriteInfoLog("[Session] this launch opens " + SanitizeUtf8(previous_session_path) +
+                     " itself: it is left as it is, and the last session is not set aside");
         return false;
     }
     MarkPreviousSessionDue(launch_files.size(), previous_session_path);

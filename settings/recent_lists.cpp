@@ -63,7 +63,7 @@ void SaveList(const std::string& path, const std::deque<std::string>& list, std:
     const FileReplaceResult result = ReplaceFileDurably(path, text);
     if (!result.Succeeded()) {
         known.reset();
-        WriteDebugLog("[Session] The recent list " + path + " was not saved: " + result.error);
+        WriteErrorLog("[Session] The recent list " + path + " was not saved: " + result.error);
         return;
     }
     known = std::move(text);
@@ -72,7 +72,7 @@ void SaveList(const std::string& path, const std::deque<std::string>& list, std:
 bool FindProfile(std::string& folder) {
     std::string error;
     if (FindProfileFolder(folder, error)) return true;
-    WriteDebugLog("[Session] The recent lists cannot be used: " + error);
+    WriteWarningLog("[Session] The recent lists cannot be used: " + error);
     return false;
 }
 

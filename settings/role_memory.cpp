@@ -229,7 +229,7 @@ void ReadRoleMemoryKey(const json& settings) {
     if (!settings.is_object() || !settings.contains(kRoleMemoryKey)) return;
     std::string why;
     if (!ReadRoleMemory(settings[kRoleMemoryKey], RoleMemory(), why))
-        WriteDebugLog("[Session] role memory in the profile ignored: " + why);
+        WriteWarningLog("[Session] role memory in the profile ignored: " + why);
 }
 
 void WriteRoleMemoryKey(json& settings) {

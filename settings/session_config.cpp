@@ -41,11 +41,11 @@ nlohmann::json ParseSettingsFile(const std::string& path) {
 }
 
 void SetAsideUnreadableFile(const std::string& path, const std::string& reason) {
-    WriteDebugLog("[Session] session_config.json is unreadable (" + reason + ") -- starting with defaults.");
+    WriteWarningLog("[Session] session_config.json is unreadable (" + reason + ") -- starting with defaults.");
     const std::string corrupt_path = path + ".corrupt";
     std::error_code error;
     std::filesystem::rename(path, corrupt_path, error);
-    if (!error) WriteDebugLog("[Session] The unreadable file was kept as " + corrupt_path);
+    if (!error) WriteInfoLog("[Session] The unreadable file was kept as " + corrupt_path);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ bool SaveSessionConfig(int32_t playhead) {
         }
     } catch (const std::exception& error) {
         // Saves run from interface callbacks: a failure must never end the program.
-        WriteDebugLog(std::string("[Session] The settings were not saved: ") + error.what());
+        WriteErrorLog(std::string("[Session] The settings were not saved: ") + error.what());
         return NoteSaveOutcome(false, error.what());
     }
 

@@ -79,8 +79,8 @@ bool ReadDocument(const std::string& path, json& document) {
     try {
         document = json::parse(text.str());
     } catch (const std::exception& error) {
-        WriteDebugLog("[Session] the autosave " + SanitizeUtf8(path) + " of the previous run is unreadable (" +
-                      error.what() + "): it is left as it is");
+        WriteWarningLog("[Session] the autosave " + SanitizeUtf8(path) + " of the previous run is unreadable (" +
+                        error.what() + "): it is left as it is");
         return false;
     }
     return document.is_object();
@@ -122,14 +122,14 @@ bool KeepAutosaveOfUnclosedRun(const std::string& autosave_path, const std::stri
     const int64_t written_at = FileTimeSeconds(std::filesystem::u8path(autosave_path));
     KeepLastSessionObject(LastSessionOfPlaylistDocument(autosave, written_at));
     if (!WriteFileAtomically(previous_session_path, autosave)) {
-        WriteDebugLog("[Session] the previous run ended without closing; its autosaved playlist (" +
-                      std::to_string(rows) + " clip(s)) could not be set aside in " + shown +
-                      ": it is offered as the last session only");
+        WriteWarningLog("[Session] the previous run ended without closing; its autosaved playlist (" +
+                        std::to_string(rows) + " clip(s)) could not be set aside in " + shown +
+                        ": it is offered as the last session only");
         return true;
     }
     AddRecentPlaylist(previous_session_path);
-    WriteDebugLog("[Session] the previous run ended without closing: its autosaved playlist (" + std::to_string(rows) +
-                  " clip(s)) is set aside in " + shown +
-                  ", listed first in the recent playlists and taken as the last session");
+    WriteInfoLog("[Session] the previous run ended without closing: its autosaved playlist (" + std::to_string(rows) +
+                 " clip(s)) is set aside in " + shown +
+                 ", listed first in the recent playlists and taken as the last session");
     return true;
 }

@@ -45,12 +45,12 @@ void TrackerController::SendEvent(const json& event) {
 }
 
 void TrackerController::Log(const std::string& line) const {
-    WriteDebugLog("[Tracker] " + MaskSecretValues(RedactForLog(line), {secret_}));
+    WriteInfoLog("[Tracker] " + MaskSecretValues(RedactForLog(line), {secret_}));
 }
 
 std::function<void(const std::string&)> TrackerController::LogFunction() const {
     // Connectors mask their own secrets; the redaction is the safety net.
-    return [](const std::string& line) { WriteDebugLog("[Tracker] " + RedactForLog(line)); };
+    return [](const std::string& line) { WriteInfoLog("[Tracker] " + RedactForLog(line)); };
 }
 
 std::string TrackerController::ErrorText(const TrackerError& error) const {

@@ -347,7 +347,7 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
             RequestAnimation("new glyphs");
         } else {
             logged.insert(c);
-            WriteDebugLog(MissingGlyphLine(c));
+            WriteWarningLog(MissingGlyphLine(c));
         }
     }
 }
@@ -374,7 +374,7 @@ bool AddWantedGlyphs(ImFontAtlas* atlas) {
         for (char32_t c : characters) ranges.insert(ranges.end(), {static_cast<ImWchar>(c), static_cast<ImWchar>(c)});
         ranges.push_back(0);
         MergeAddedFace(*atlas, CoveringFace{key.first, key.second}, ranges);
-        WriteDebugLog("[Fonts] " + std::to_string(characters.size()) + " characters added from " + key.first);
+        WriteInfoLog("[Fonts] " + std::to_string(characters.size()) + " characters added from " + key.first);
     }
     return BuildInterfaceAtlas(atlas);
 }

@@ -229,7 +229,7 @@ bool AddWantedTextToolFaces() {
         ImFont* font = FirstExistingFile({path}).empty() ? nullptr : AddFace(path, faces->size, faces->offset);
         if (font != nullptr) {
             MergeAtlasAdditionsInto(atlas, font);
-            WriteDebugLog("[Fonts] text tool face added: " + path);
+            WriteInfoLog("[Fonts] text tool face added: " + path);
             added = true;
         }
         // A missing or unreadable file leaves the main face, asked for once.
@@ -324,5 +324,5 @@ std::string LoadBrandFontsFrom(ImGuiContext* context, float scale, const BrandFo
 }
 
 void LoadBrandFonts(ImGuiContext* context, float scale) {
-    WriteDebugLog(LoadBrandFontsFrom(context, scale, DefaultBrandFontSources()));
+    WriteInfoLog(LoadBrandFontsFrom(context, scale, DefaultBrandFontSources()));
 }

@@ -56,7 +56,7 @@ bool LogInterfaceErrorOnce(const std::string& window, const std::string& message
     if (write) {
         write(line);
     } else {
-        WriteDebugLog(line);
+        WriteWarningLog(line);
     }
     return true;
 }

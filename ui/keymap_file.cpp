@@ -167,18 +167,18 @@ void KeepAsBad(const std::string& path, bool move) {
 void TakeStartUpRead(const std::string& file, KeymapFileRead& read, bool from_profile) {
     if (read.outcome == KeymapFileRead::Outcome::Missing) return;
     if (read.outcome == KeymapFileRead::Outcome::Broken) {
-        WriteDebugLog("[Keymap] " + FileNameOf(file) + " is not valid JSON (" + read.error +
-                      "): built-in shortcuts in force, the file is kept as " + FileNameOf(file) + ".bad");
+        WriteWarningLog("[Keymap] " + FileNameOf(file) + " is not valid JSON (" + read.error +
+                        "): built-in shortcuts in force, the file is kept as " + FileNameOf(file) + ".bad");
         KeepAsBad(file, true);
         return;
     }
     const KeymapMigrationReport report = ApplyKeymapFixups(read.primary, read.secondary, read.listed, read.version);
     PrimaryKeymap() = std::move(read.primary);
     SecondaryKeymap() = std::move(read.secondary);
-    for (const std::string& line : KeymapMigrationLines(report, PrimaryKeymap())) WriteDebugLog(line);
+    for (const std::string& line : KeymapMigrationLines(report, PrimaryKeymap())) WriteInfoLog(line);
     if (read.stopped) {
-        WriteDebugLog("[Keymap] " + FileNameOf(file) + " stops at a member of the wrong type (" + read.error +
-                      "): the chords before it are in force, the file is kept as " + FileNameOf(file) + ".bad");
+        WriteWarningLog("[Keymap] " + FileNameOf(file) + " stops at a member of the wrong type (" + read.error +
+                        "): the chords before it are in force, the file is kept as " + FileNameOf(file) + ".bad");
         KeepAsBad(file, false);
         return;
     }
@@ -307,7 +307,7 @@ bool ImportKeymap(const std::string& path, std::string& why) {
         return false;
     }
     const KeymapMigrationReport report = ApplyKeymapFixups(read.primary, read.secondary, read.listed, read.version);
-    for (const std::string& line : KeymapMigrationLines(report, read.primary)) WriteDebugLog(line);
+    for (const std::string& line : KeymapMigrationLines(report, read.primary)) WriteInfoLog(line);
     const Keymap primary = PrimaryKeymap();
     const Keymap secondary = SecondaryKeymap();
     PrimaryKeymap() = std::move(read.primary);

@@ -73,8 +73,8 @@ KeyBinding PressedChord() {
 void SaveAndNote(KeymapWindowRun& run, int32_t command, int32_t slot, const KeyBinding& chord) {
     const ChordTaken taken = AssignChord(PrimaryKeymap(), SecondaryKeymap(), command, slot, chord);
     run.notice = taken.command >= 0 ? ChordText(chord) + " was taken from " + CommandName(taken.command) + "." : "";
-    WriteDebugLog("[Keymap] " + CommandName(command) + (slot == 1 ? " (second chord)" : "") + ": " + ChordText(chord) +
-                  (taken.command >= 0 ? ", taken from " + CommandName(taken.command) : ""));
+    WriteInfoLog("[Keymap] " + CommandName(command) + (slot == 1 ? " (second chord)" : "") + ": " + ChordText(chord) +
+                 (taken.command >= 0 ? ", taken from " + CommandName(taken.command) : ""));
     if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
 }
 
@@ -129,7 +129,7 @@ void UnbindEverywhere(KeymapWindowRun& run, const KeyBinding& chord) {
         for (auto& [command, binding] : *keymap)
             if (binding == chord) binding = KeyBinding{};
     run.notice = ChordText(chord) + " does nothing now.";
-    WriteDebugLog("[Keymap] " + ChordText(chord) + " unbound");
+    WriteInfoLog("[Keymap] " + ChordText(chord) + " unbound");
     if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
 }
 
@@ -276,7 +276,7 @@ void BindChordChecked(int32_t command, int32_t slot, const KeyBinding& chord) {
     }
     run.conflict = conflict;
     run.open_conflict = true;
-    WriteDebugLog("[Keymap] " + ChordText(chord) + " is held by " + CommandName(conflict.other) + ": asking");
+    WriteInfoLog("[Keymap] " + ChordText(chord) + " is held by " + CommandName(conflict.other) + ": asking");
 }
 
 void BindChord(int32_t command, int32_t slot, const KeyBinding& chord) {

@@ -18,7 +18,7 @@ void NoteMissingOnce(char32_t code_point) {
         const std::lock_guard<std::mutex> guard(lock);
         if (!logged.insert(code_point).second) return;
     }
-    WriteDebugLog(MissingGlyphLine(code_point));
+    WriteWarningLog(MissingGlyphLine(code_point));
 }
 
 int LineHeightUnits(const stbtt_fontinfo& face) {

@@ -77,10 +77,10 @@ bool ApplyThemeIfChanged(ImGuiContext* context) {
     if (change == kFontAtlasRebuilt) ++g_counters.atlas_rebuilds;
     ++g_counters.changes;
 
-    WriteDebugLog(std::string("[Theme] ") + AppearanceWord(old_theme) + " -> " + AppearanceWord(wanted) +
-                  ": style rebuilt, font atlas " + AtlasChangeWords(change) + " (" +
-                  std::to_string(ImGui::GetIO().Fonts->Fonts.Size) + " faces, change " +
-                  std::to_string(g_counters.changes) + ")");
+    WriteInfoLog(std::string("[Theme] ") + AppearanceWord(old_theme) + " -> " + AppearanceWord(wanted) +
+                 ": style rebuilt, font atlas " + AtlasChangeWords(change) + " (" +
+                 std::to_string(ImGui::GetIO().Fonts->Fonts.Size) + " faces, change " +
+                 std::to_string(g_counters.changes) + ")");
     return true;
 }
 

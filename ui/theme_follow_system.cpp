@@ -62,8 +62,8 @@ void CollectReading(Following& state) {
     if (state.ever_logged && reading == state.reading) return;
     state.ever_logged = true;
     state.reading = reading;
-    WriteDebugLog(std::string("[Theme] system setting: ") + SystemThemeName(reading) + " -> " +
-                  ThemeConfigName(ResolveThemeChoice(kThemeSystem, reading)));
+    WriteInfoLog(std::string("[Theme] system setting: ") + SystemThemeName(reading) + " -> " +
+                 ThemeConfigName(ResolveThemeChoice(kThemeSystem, reading)));
 }
 
 }  // namespace

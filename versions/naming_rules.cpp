@@ -44,7 +44,7 @@ std::optional<int32_t> GroupNumber(const json& value) {
 }
 
 void LogRefusedFile(const std::string& problem) {
-    WriteDebugLog("[Playlist] naming_rules.json: " + problem + ": built-in rules in force");
+    WriteWarningLog("[Playlist] naming_rules.json: " + problem + ": built-in rules in force");
 }
 
 // The shot-name rule of the file; none with `problem` when the file's rule is unusable.
@@ -237,7 +237,7 @@ void LoadNamingRules(const std::string& path) {
         LogRefusedFile(problem);
     }
     std::string message;
-    if (!ParseStepRules(*root, TheStepRules(), message)) WriteDebugLog("[Playlist] naming_rules.json: " + message);
+    if (!ParseStepRules(*root, TheStepRules(), message)) WriteWarningLog("[Playlist] naming_rules.json: " + message);
     naming_generation.fetch_add(1);
 }
 

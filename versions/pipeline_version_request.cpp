@@ -60,7 +60,7 @@ bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, d
     }
     if (event) {
         if (send_event) send_event(JsonText(*event));
-        WriteDebugLog("[Versions] " + label + " asked of the pipeline, for track " + TrackName(track));
+        WriteInfoLog("[Versions] " + label + " asked of the pipeline, for track " + TrackName(track));
     }
     ShowViewerNotice("Downloading " + label + "...");
     return true;

@@ -144,7 +144,7 @@ void StepsStack::SetCurrentStep(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(steps.size()) || index == current) return;
     current = index;
     ++generation;
-    WriteDebugLog("[Steps] on screen: " + steps[static_cast<std::size_t>(index)].name);
+    WriteInfoLog("[Steps] on screen: " + steps[static_cast<std::size_t>(index)].name);
 }
 
 StepsStack& TheStepsStack() {

@@ -268,8 +268,8 @@ void Scanner::Start(double now) {
 
 void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds) {
     if (!job->outcome.limit_error.empty() && limit_patterns_logged_.insert(job->plan.rules.regex).second)
-        WriteDebugLog("[Versions] the naming pattern reached its search limits in " + job->plan.folder +
-                      ": the scan kept what it had found (" + job->outcome.limit_error + ")");
+        WriteWarningLog("[Versions] the naming pattern reached its search limits in " + job->plan.folder +
+                        ": the scan kept what it had found (" + job->outcome.limit_error + ")");
     const auto t0 = std::chrono::steady_clock::now();
     int32_t added = 0;
     {
@@ -279,10 +279,10 @@ void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds)
     }
     const auto filed_us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-    WriteDebugLog("[Versions] " + job->plan.parts.shot + " " + job->plan.parts.department + ": " +
-                  std::to_string(added) + " other version(s) filed from the disk; listed off this thread in " +
-                  std::to_string(static_cast<int64_t>(listed_seconds * 1000.0)) + " ms, filed here in " +
-                  std::to_string(filed_us) + " us");
+    WriteInfoLog("[Versions] " + job->plan.parts.shot + " " + job->plan.parts.department + ": " +
+                 std::to_string(added) + " other version(s) filed from the disk; listed off this thread in " +
+                 std::to_string(static_cast<int64_t>(listed_seconds * 1000.0)) + " ms, filed here in " +
+                 std::to_string(filed_us) + " us");
     if (added > 0 && on_done) on_done();
 }
 

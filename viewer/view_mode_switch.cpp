@@ -72,7 +72,7 @@ void SwitchViewMode(int32_t previous_mode) {
     if (mode == kViewEdit) SaveLoopSettingsForEdit(loop);
     if (previous_mode == kViewEdit) RestoreLoopSettingsAfterEdit(loop);
     loop.loop_playback = loop.loop_mode != kLoopOff;
-    WriteDebugLog(std::string("[View] ") + ViewLayoutName(previous_mode) + " -> " + ViewLayoutName(mode));
+    WriteInfoLog(std::string("[View] ") + ViewLayoutName(previous_mode) + " -> " + ViewLayoutName(mode));
     if (const ViewModeHooks hooks = Hooks(); hooks.send_event) hooks.send_event(ViewChangedEvent(mode));
     RequestMainLoopWake(WakeReason::Other);
 }
@@ -86,7 +86,7 @@ std::string RequestViewSwitch(int32_t mode, bool toggle) {
     }
     const std::string reason = ViewModeRefusal(mode, CurrentViewAvailability());
     if (!reason.empty()) {
-        WriteDebugLog(std::string("[View] ") + ViewLayoutName(mode) + " refused: " + reason);
+        WriteWarningLog(std::string("[View] ") + ViewLayoutName(mode) + " refused: " + reason);
         return reason;
     }
     StoreViewMode(mode);
@@ -114,8 +114,8 @@ void SetContactSheetLayout(bool on) {
         StoreViewMode(kViewPicture);
     }
     SwitchViewMode(previous);
-    WriteDebugLog(std::string("[ContactSheet] layout view ") +
-                  (on ? "on: the contact sheet in the viewer" : "off: the picture"));
+    WriteInfoLog(std::string("[ContactSheet] layout view ") +
+                 (on ? "on: the contact sheet in the viewer" : "off: the picture"));
     RequestMainLoopWake(WakeReason::Other);
 }
 

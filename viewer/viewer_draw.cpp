@@ -57,7 +57,7 @@ void LogAttributeLocations(uint32_t viewer_program, uint32_t interface_program) 
     char line[160];
     std::snprintf(line, sizeof line, "[Shader] viewer program attribs pos=%d uv=%d col=%d; ImGui's pos=%d uv=%d col=%d",
                   viewer.position, viewer.uv, viewer.color, interface.position, interface.uv, interface.color);
-    WriteDebugLog(line);
+    WriteInfoLog(line);
 }
 
 bool ShowsDifference(const ViewerDrawState& s, const ViewerViewSwitches& switches) {

@@ -27,7 +27,7 @@ void ShowViewerNoticeAbout(NoticeSubject subject, const std::string& text) {
         std::lock_guard<std::mutex> lock(Slot().mutex);
         Slot().notices[IndexOf(subject)] = ViewerNoticeNow{text, SecondsSinceStart(), subject};
     }
-    WriteDebugLog("[Notice] " + text);
+    WriteInfoLog("[Notice] " + text);
 }
 
 void ShowViewerNotice(const std::string& text) { ShowViewerNoticeAbout(NoticeSubject::kOther, text); }

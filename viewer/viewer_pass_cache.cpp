@@ -70,7 +70,7 @@ PassCache& Cache() {
 uint32_t CopyProgram(PassCache& cache) {
     if (cache.program_tried) return cache.program;
     cache.program_tried = true;
-    cache.program = CompileGlProgram(kViewerVertexGlsl, kCopyFragmentGlsl, false, DebugLogSink());
+    cache.program = CompileGlProgram(kViewerVertexGlsl, kCopyFragmentGlsl, false, ErrorLogSink());
     return cache.program;
 }
 

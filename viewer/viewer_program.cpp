@@ -96,7 +96,7 @@ uint32_t KeepViewerProgram(MadeViewerProgram made) {
 }
 
 uint32_t CompileViewerProgram() {
-    return KeepViewerProgram(MakeViewerProgram({}, [](const std::string& line) { WriteDebugLog(line); }));
+    return KeepViewerProgram(MakeViewerProgram({}, [](const std::string& line) { WriteWarningLog(line); }));
 }
 
 std::string ViewerVariantText(std::string_view fragment, const ViewerProgramFacts& facts) {
@@ -130,7 +130,7 @@ uint32_t ViewerProgramToDraw(uint32_t program, const ViewerProgramFacts& facts) 
             if (variant.facts == settled) return variant.program != 0 ? variant.program : program;
         }
         const uint32_t made = CompileVariant(built.fragment, settled, ViewerCdlAvailable(),
-                                             [](const std::string& line) { WriteDebugLog(line); });
+                                             [](const std::string& line) { WriteWarningLog(line); });
         built.variants.push_back({settled, made});
         return made != 0 ? made : program;
     }

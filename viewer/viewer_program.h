@@ -50,7 +50,7 @@ MadeViewerProgram MakeViewerProgram(const std::vector<ViewerProgramFacts>& ahead
 // variants ViewerProgramToDraw finds; returns the program's name. Main thread.
 uint32_t KeepViewerProgram(MadeViewerProgram made);
 
-// MakeViewerProgram with no variant ahead and WriteDebugLog, then
+// MakeViewerProgram with no variant ahead and the warning log, then
 // KeepViewerProgram: the program's name (0 when both variants were refused).
 // Main thread, context current.
 uint32_t CompileViewerProgram();

@@ -118,7 +118,7 @@ std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
     if (std::string reason; !CheckTrackBPinnable(*value, TrackBHasSource(), reason))
         return CommandRefusal("pin-track-b", reason);
     loop.state.track_b_pinned = *value;
-    WriteDebugLog(std::string("[A/B] track B ") + (*value ? "pinned" : "unpinned") + " (IPC)");
+    WriteInfoLog(std::string("[A/B] track B ") + (*value ? "pinned" : "unpinned") + " (IPC)");
     return CommandOk("pin-track-b", {{"value", loop.state.track_b_pinned}});
 }
 

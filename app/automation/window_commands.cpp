@@ -128,8 +128,8 @@ std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_
     glfwGetWindowSize(window, &w, &h);
     glfwGetFramebufferSize(window, &fw, &fh);
     glfwGetWindowPos(window, &px, &py);
-    WriteDebugLog("[IPC] set-window-size " + std::to_string(width) + " x " + std::to_string(height) + " -> " +
-                  std::to_string(w) + " x " + std::to_string(h) + (maximized ? " (restored from maximized)" : ""));
+    WriteInfoLog("[IPC] set-window-size " + std::to_string(width) + " x " + std::to_string(height) + " -> " +
+                 std::to_string(w) + " x " + std::to_string(h) + (maximized ? " (restored from maximized)" : ""));
     return CommandOk("set-window-size", {{"asked", {width, height}},
                                          {"width", w},
                                          {"height", h},
@@ -185,7 +185,7 @@ std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServi
         if (!ParseInterfaceLevelWord(*value, level)) return CommandRefusal("set-ui-level", UnknownUiLevel(*value));
         if (level != InterfaceLevel()) {
             StoreInterfaceLevel(level);
-            WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
+            WriteInfoLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
             // The level is in force for this run either way; the answer says it was not kept.
             if (!SaveSessionConfig(state.current_frame))
                 return CommandRefusal("set-ui-level", SettingsNotSavedReason(),

@@ -128,7 +128,7 @@ std::string ViewportShownLine(double switch_start, double now, const std::string
 void LogViewportShown(MediaSwitchState& media, double now, const std::string& how) {
     const std::string line = ViewportShownLine(media.switch_start_time, now, how);
     if (line.empty()) return;
-    WriteDebugLog(line);
+    WriteInfoLog(line);
     media.switch_start_time = 0.0;
 }
 

@@ -303,8 +303,8 @@ void ReopenWhenKindFlipped(RowLoadContext& context, int32_t row) {
     }
     const auto [shown_movie, shown_path] = ShownClipOfTrackA();
     if (!SameClipKindFlipped(true, shown_movie, shown_path, is_video, path)) return;
-    WriteDebugLog(std::string("[Switch] the shown clip is ") + (is_video ? "a movie" : "pictures") +
-                  " after all; opening it again: " + path);
+    WriteInfoLog(std::string("[Switch] the shown clip is ") + (is_video ? "a movie" : "pictures") +
+                 " after all; opening it again: " + path);
     LoadPlaylistItem(context, row, true);
 }
 
@@ -336,8 +336,8 @@ void LandProbe(RowLoadContext& context, const SequenceLogic::ClipProbeResult& re
     }
     state.switch_probe = false;
     if (context.media.switch_start_time > 0.0) {
-        WriteDebugLog("[Switch] probe landed after " +
-                      std::to_string(WholeMilliseconds(Now(context) - context.media.switch_start_time)) + " ms");
+        WriteInfoLog("[Switch] probe landed after " +
+                     std::to_string(WholeMilliseconds(Now(context) - context.media.switch_start_time)) + " ms");
     }
 }
 
@@ -383,14 +383,14 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
 
     SetCurrentRowIndex(row);
     media.switch_start_time = Now(context);
-    WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
-                  ", is_video=" + (item.is_video ? "true" : "false"));
+    WriteInfoLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
+                 ", is_video=" + (item.is_video ? "true" : "false"));
     ChooseInputSpace(row, item.path);
     ForgetClipTrackData();
     HandTrackASource(context, row, item);
     ResetClipCounters(context);
-    WriteDebugLog("[Switch] LoadPlaylistItem body " +
-                  std::to_string(WholeMilliseconds(Now(context) - media.switch_start_time)) + " ms");
+    WriteInfoLog("[Switch] LoadPlaylistItem body " +
+                 std::to_string(WholeMilliseconds(Now(context) - media.switch_start_time)) + " ms");
 
     LowerTrackFacts(keep_b);
     TakeClipRecord(item.path);

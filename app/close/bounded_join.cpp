@@ -25,7 +25,7 @@ bool JoinWithin(std::thread& thread, std::chrono::milliseconds limit, const std:
         // The process has no thread to spare (out of threads or of address
         // space): the worker, told to stop already, is joined without a
         // bound rather than the close ending the process by an exception.
-        WriteDebugLog("[Shutdown] no thread to time the join of " + name + ": joined without a limit");
+        WriteWarningLog("[Shutdown] no thread to time the join of " + name + ": joined without a limit");
         worker->join();
         return true;
     }
@@ -34,6 +34,6 @@ bool JoinWithin(std::thread& thread, std::chrono::milliseconds limit, const std:
         return true;
     }
     joiner.detach();  // it still owns the worker; both end with the process
-    WriteDebugLog("[Shutdown] " + name + " did not end within " + std::to_string(limit.count()) + " ms: left behind");
+    WriteWarningLog("[Shutdown] " + name + " did not end within " + std::to_string(limit.count()) + " ms: left behind");
     return false;
 }

@@ -35,7 +35,7 @@ JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::c
     if (!JoinWithin(thread, limit, what)) return JoinOutcome::LeftBehind;
     const std::string slow =
         SlowCloseText(what, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!slow.empty()) WriteDebugLog(slow);
+    if (!slow.empty()) WriteWarningLog(slow);
     return JoinOutcome::Joined;
 }
 
@@ -74,6 +74,6 @@ std::string CloseStepLine(CloseStep step) {
 
 }  // namespace
 
-void LogClosePhase(ClosePhase phase) { WriteDebugLog(ClosePhaseLine(phase)); }
+void LogClosePhase(ClosePhase phase) { WriteInfoLog(ClosePhaseLine(phase)); }
 
-void LogCloseStep(CloseStep step) { WriteDebugLog(CloseStepLine(step)); }
+void LogCloseStep(CloseStep step) { WriteInfoLog(CloseStepLine(step)); }

@@ -311,7 +311,7 @@ void ApplyAbVersionEntry(MainLoopState& state, const AbVersionMenuEntry& entry) 
         RAMCache* cache = FilmThreads().ram_cache.load();
         std::string reason;
         if (cache != nullptr && !LoadPathOnTrackB(state, *cache, entry.path, reason))
-            WriteDebugLog("[A/B] " + entry.label + " could not go on B: " + reason);
+            WriteWarningLog("[A/B] " + entry.label + " could not go on B: " + reason);
     } else if (entry.action == AbVersionAction::kAskPipelineForB) {
         AskPipelineForB(entry, AbLabelEventSender());
     }

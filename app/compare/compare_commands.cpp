@@ -143,7 +143,7 @@ void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& s
     ClearTrackB(state, cache);
     ShowViewerNotice(TrackBNotKeptText(result.path));
     switch_word = "missing";
-    WriteDebugLog("[A/B] pinned track B is gone: " + result.path);
+    WriteWarningLog("[A/B] pinned track B is gone: " + result.path);
 }
 
 void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {
@@ -153,6 +153,6 @@ void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {
     StoreCompare(state, compare);
     if (TakeNoMediaFoundNotice()) state.drop.import_directory.no_media_found = true;
     if (outcome->message.empty()) return;
-    WriteDebugLog("[VersionB] " + outcome->message);
+    WriteInfoLog("[VersionB] " + outcome->message);
     PushToast(outcome->message, ToastColour{1.0f, 1.0f, 1.0f, 1.0f});
 }

@@ -68,7 +68,7 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
     const std::string path = RowPathOf(row);
     if (path.empty()) {
         const std::string why = "row " + std::to_string(row + 1) + " has no media here";
-        WriteDebugLog("[A/B] Compare as B: " + why);
+        WriteWarningLog("[A/B] Compare as B: " + why);
         if (refusal != nullptr) *refusal = why;
         return false;
     }
@@ -81,7 +81,7 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
         const bool loaded = LoadPathOnTrackB(state, cache, path, why);
         compare.compare_mode = kCompareModeNone;
         if (!loaded) {
-            WriteDebugLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + " refused: " + why);
+            WriteWarningLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + " refused: " + why);
             if (refusal != nullptr) *refusal = why;
             return false;
         }
@@ -91,7 +91,7 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
     // A selection step keeps the view the reviewer chose.
     if (state.ab_view == kViewAAlone && CompareModeOfReason(reason) != kCompareModeSelectionStep)
         state.ab_view = kViewWipe;
-    WriteDebugLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + ", " + path);
+    WriteInfoLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + ", " + path);
     return true;
 }
 

@@ -77,14 +77,14 @@ std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBSta
     if (step != 1) return WordOfStep(step);
     std::string reason;
     if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
-        WriteDebugLog(
+        WriteWarningLog(
             (own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
             reason);
         return "refused";
     }
     ApplyKeptSwitches(state, kept, !own);
     if (own) ApplyKeptWipe(state, kept);
-    WriteDebugLog((own ? "[A/B] the shot's own A/B is back: " : "[Session] track B restored: ") + kept.path);
+    WriteInfoLog((own ? "[A/B] the shot's own A/B is back: " : "[Session] track B restored: ") + kept.path);
     return "restored";
 }
 
@@ -137,5 +137,5 @@ void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
     kept.word = TryKeptTrackB(state, cache, kept.state, false);
     ApplyKeptWipe(state, kept.state);
     kept.pending = false;
-    WriteDebugLog("[Session] track B of the last session: " + kept.word);
+    WriteInfoLog("[Session] track B of the last session: " + kept.word);
 }

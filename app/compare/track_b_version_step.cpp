@@ -153,8 +153,8 @@ TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t dire
         const int32_t frame = count > 0 ? std::clamp(state.current_frame, 0, count - 1) : state.current_frame;
         answer.step.preloaded =
             cached_before || (count > 0 && FrameCachedAt(cache, TrackBCacheKey(TrackMovies().MoviePath(1)), frame));
-        WriteDebugLog("[A/B] track B: " + answer.step.from + " -> " + answer.step.version +
-                      (answer.step.preloaded ? " (pre-loaded)" : "") + ": " + path);
+        WriteInfoLog("[A/B] track B: " + answer.step.from + " -> " + answer.step.version +
+                     (answer.step.preloaded ? " (pre-loaded)" : "") + ": " + path);
     }
     answer.ok = true;
     answer.path = CollectOnScreenShotVersions(TrackBSourcePath()).clip_path;

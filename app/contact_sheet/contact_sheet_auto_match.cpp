@@ -178,7 +178,7 @@ AutoMatchCounts AutoMatchColor(int32_t master, const std::vector<int32_t>& targe
         "[ContactSheet] Auto-Match Color: " + std::to_string(counts.matched) + " clip(s) matched to " + master_name;
     if (counts.given > 0)
         line += ", " + std::to_string(counts.given) + " given the master's grade (no thumbnail measured yet)";
-    WriteDebugLog(line);
+    WriteInfoLog(line);
     SaveSessionConfig(playhead);
     return counts;
 }

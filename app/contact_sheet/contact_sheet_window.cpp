@@ -69,7 +69,7 @@ void ShowContactSheetWindow(bool shown) {
     if (window.shown == shown) return;
     window.shown = shown;
     window.float_next = shown;
-    WriteDebugLog(shown ? "[UI] Contact Sheet 2D shown" : "[UI] Contact Sheet 2D hidden");
+    WriteInfoLog(shown ? "[UI] Contact Sheet 2D shown" : "[UI] Contact Sheet 2D hidden");
 }
 
 void OpenContactSheetWindow(bool shown) {

@@ -39,5 +39,5 @@ void CloseSingleInstanceAndHandOver() {
     int pid = 0;
     std::string error;
     const bool started = StartNewPlayer(WithIpcPortArgument(files), pid, error);
-    WriteDebugLog(CloseHandOffLogLine(files.size(), started, pid, error));
+    (started ? WriteInfoLog : WriteErrorLog)(CloseHandOffLogLine(files.size(), started, pid, error));
 }

@@ -79,7 +79,7 @@ void DrawPanelCopyWindows(PlayerLoop& loop, PlayerContext& timeline) {
             DrawCopyContent(loop, kind, title, timeline);
         ImGui::End();
         if (open || !RemovePanelCopy(copies, kind, number)) continue;
-        WriteDebugLog("[Window] closed " + title);
+        WriteInfoLog("[Window] closed " + title);
         --i;
     }
 }

@@ -81,7 +81,7 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     FullScreenHooks hooks;
     hooks.remote_session = InRemoteDesktopSession;
     hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
-    hooks.log = WriteDebugLog;
+    hooks.log = WriteInfoLog;
     hooks.present_through_compositor = Preferences().present_through_dwm;
     SetFullscreen(WindowFullScreen(), &window, on, hooks);
 }

@@ -36,7 +36,7 @@ void BringPanelBack(FullScreenPanels& panels, PanelKind panel) {
     if (panel == PanelKind::ReviewSession) ShowReviewSessionBar(true);
     if (panel == PanelKind::MediaSession) ChooseMediaPanelClosed(panels, false, false);
     if (panel == PanelKind::Inspector) ColourPanel().inspector_shown = true;
-    WriteDebugLog(std::string("[UI] panel brought back from its edge handle: ") + PanelKindInfoFor(panel).window_name);
+    WriteInfoLog(std::string("[UI] panel brought back from its edge handle: ") + PanelKindInfoFor(panel).window_name);
 }
 
 // The way the panel comes back from, drawn as a chevron: a letter "v" or

@@ -146,9 +146,9 @@ void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, 
     PublishAutoHideResult(panels, result);
     panels.timeline_wanted = result.wanted[kPanelTimeline];
     if (panels.timeline_wanted != timeline_was_wanted)
-        WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
-                      (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
-                      std::to_string(static_cast<int32_t>(in.pointer_y)) + (in.comparing ? ", comparing" : ""));
+        WriteInfoLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
+                     (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
+                     std::to_string(static_cast<int32_t>(in.pointer_y)) + (in.comparing ? ", comparing" : ""));
     if (result.moving) RequestAnimation("panel");
     RequestRedrawAtPeekEnds(panels);
 }

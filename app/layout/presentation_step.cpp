@@ -94,7 +94,7 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
     const PresentationOutput out = UpdatePresentationMode(presentation, PresentationInputOf(loop, keys, full_screen));
     loop.keys.escape_taken = out.escape_consumed;
     if (!out.changed) return;
-    WriteDebugLog(presentation.on ? "[Presentation] on" : "[Presentation] off");
+    WriteInfoLog(presentation.on ? "[Presentation] on" : "[Presentation] off");
     if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
     if (out.put_interface_away) PutInterfaceAway(loop);
     if (out.press_play) PressPlay(loop);

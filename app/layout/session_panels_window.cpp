@@ -43,7 +43,7 @@ void ShowVersionBoard(bool shown) {
     if (kept.version_board_shown == shown) return;
     kept.version_board_shown = shown;
     if (shown) kept.select_version_board = true;
-    WriteDebugLog(shown ? "[UI] Version Board shown" : "[UI] Version Board hidden");
+    WriteInfoLog(shown ? "[UI] Version Board shown" : "[UI] Version Board hidden");
 }
 
 void ChooseVersionBoardMenuItem(float ui_scale) {

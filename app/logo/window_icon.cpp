@@ -63,7 +63,7 @@ std::vector<WindowIconImage> BuildWindowIcons(const std::string& logo_path) {
         }
     }
     if (logo != nullptr) stbi_image_free(logo);
-    WriteDebugLog(icons.empty() ? line + "none" : line);
+    WriteInfoLog(icons.empty() ? line + "none" : line);
     return icons;
 }
 

@@ -15,7 +15,7 @@ constexpr double kUnknownRefreshRate = 60.0;
 void BeginLoopTurn(double now, double waited, bool playing, int32_t frame) {
     TurnPhaseTimes& record = LoopTurnPhases();
     const std::string line = FormatSlowTurnLine(record, now, waited, playing, frame);
-    if (!line.empty()) WriteDebugLog(line);
+    if (!line.empty()) WriteInfoLog(line);
     if (record.turn_start >= 0.0 && record.entered[4] >= 0.0)
         RecordFrameTurnMs(std::max(0.0, now - record.turn_start - waited) * 1000.0);
     ResetTurnPhases(record, now);

@@ -69,7 +69,7 @@ int32_t OpenHandedPath(const MediaPanelPlayer& player, const std::string& path) 
         return -1;
     }
     if (const std::string refusal = MediaRefusalOf(path); !refusal.empty()) {
-        WriteDebugLog("[Instance] " + path + " not opened: " + refusal);
+        WriteWarningLog("[Instance] " + path + " not opened: " + refusal);
         return -1;
     }
     AddRecentMedia(path);

@@ -28,7 +28,7 @@ void AddAll(const std::vector<std::string>& media) {
 bool OpenDroppedPlaylist(const std::string& path, bool append) {
     const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
     if (opened.ok) return true;
-    WriteDebugLog("[Drop] " + opened.error);
+    WriteWarningLog("[Drop] " + opened.error);
     ShowPlaylistNotice(opened.error);
     return false;
 }

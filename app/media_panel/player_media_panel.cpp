@@ -137,7 +137,7 @@ void StartDropLoad(const MediaPanelPlayer& player, const DropLoad& load) {
     if (load.track_b_path.empty()) return;
     std::string reason;
     if (!player.ram_cache || LoadPathOnTrackB(player.state, *player.ram_cache, load.track_b_path, reason)) return;
-    WriteDebugLog("[Drop] track B refused " + load.track_b_path + ": " + reason);
+    WriteWarningLog("[Drop] track B refused " + load.track_b_path + ": " + reason);
     ShowPlaylistNotice(reason);
 }
 

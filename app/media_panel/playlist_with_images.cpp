@@ -29,10 +29,10 @@ bool ExportPlaylistWithImagesTo(const std::string& folder, const std::function<v
     if (written < 0) {
         const ThemeColour colour = ThemeStyleColor(kNoticeColourSlot);
         PushToast("The playlist could not be written to " + folder, {colour.r, colour.g, colour.b, colour.a});
-        WriteDebugLog("[ExportWithImages] no playlist file written in " + folder +
+        WriteErrorLog("[ExportWithImages] no playlist file written in " + folder +
                       (path.empty() ? " (every name up to \"(999)\" is taken)" : ""));
         return false;
     }
-    WriteDebugLog("[ExportWithImages] playlist written to " + path);
+    WriteInfoLog("[ExportWithImages] playlist written to " + path);
     return true;
 }

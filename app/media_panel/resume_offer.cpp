@@ -107,7 +107,7 @@ void OpenRecentPlaylist(const MediaPanelPlayer& player, const std::string& path)
     std::error_code code;
     if (refusal.empty() && !std::filesystem::is_regular_file(path, code)) refusal = "file not found";
     if (!refusal.empty()) {
-        WriteDebugLog("[Session] recent playlist not opened (" + refusal + "): " + path);
+        WriteWarningLog("[Session] recent playlist not opened (" + refusal + "): " + path);
         PushToast("The playlist was not opened: " + refusal + ".", ToastColour{1.0f, 0.8f, 0.4f, 1.0f});
         return;
     }

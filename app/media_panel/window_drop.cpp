@@ -113,7 +113,7 @@ void OfferFolderMedia(ImportDirectoryState& import, std::vector<std::string> fou
 
 void ReportRefused(const std::vector<std::string>& refused, DropOutcome& outcome) {
     for (const std::string& path : refused) {
-        WriteDebugLog("[Drop] not opened (gone, unreadable, or not a movie, picture or playlist): " + path);
+        WriteWarningLog("[Drop] not opened (gone, unreadable, or not a movie, picture or playlist): " + path);
         outcome.unsupported_lines += std::filesystem::path(path).filename().string() + "\n";
     }
 }
@@ -212,8 +212,8 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
                                   sorted.playlist_paths.end());
     pending.mode = ChooseMode(sorted, pending, point, around);
     if (pending.mode != DropMode::Default)
-        WriteDebugLog("[Drop] " + std::to_string(pending.media_paths.size()) + " clip(s) on the timeline: " +
-                      (pending.mode == DropMode::LoadOnTrackB ? "load on track B" : "insert after the current clip"));
+        WriteInfoLog("[Drop] " + std::to_string(pending.media_paths.size()) + " clip(s) on the timeline: " +
+                     (pending.mode == DropMode::LoadOnTrackB ? "load on track B" : "insert after the current clip"));
     // Only a drop that left something to place is pending; the "drop" command
     // answers an error when nothing was taken.
     pending.pending = !pending.media_paths.empty() || !pending.playlist_paths.empty();

@@ -95,7 +95,7 @@ bool ToggleFullQualityForCurrentClip() {
     const std::string path = CurrentClipPath();
     if (path.empty()) return false;
     const bool forced = ToggleFullQualityForKey(ClipPathKey(path));
-    WriteDebugLog(std::string("[Memory] full quality ") + (forced ? "forced" : "released") + " for " + path);
+    WriteInfoLog(std::string("[Memory] full quality ") + (forced ? "forced" : "released") + " for " + path);
     return forced;
 }
 

@@ -154,7 +154,7 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
         const bool paused_retake = !clip_changed && c != kUnknownCap && !in.playing;
         if (k != kUnknownCap && !paused_retake && CapWorthALine(memory.logged_cap, k, clip_changed)) {
             const char* why = clip_changed || c == kUnknownCap ? " (clip opened)" : " (loop)";
-            WriteDebugLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
+            WriteInfoLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
             memory.logged_cap = k;
         }
         return;
@@ -167,8 +167,8 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     if (held > c) {
         cap.store(held);
         if (!CapWorthALine(memory.logged_cap, held, false)) return;
-        WriteDebugLog("[RamFit] system cap counted: " + SixDecimalGb(held) +
-                      " GB (what the cache holds for the clip on screen)");
+        WriteInfoLog("[RamFit] system cap counted: " + SixDecimalGb(held) +
+                     " GB (what the cache holds for the clip on screen)");
         memory.logged_cap = held;
     }
 }
@@ -445,7 +445,7 @@ void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInpu
     const size_t count = entries.size();
     const bool verdict_changed = previous.plan.verdict != plan.verdict;
     PublishRamFit(std::move(out));
-    if (verdict_changed) WriteDebugLog(RamFitVerdictLogLine(plan, count));
+    if (verdict_changed) WriteInfoLog(RamFitVerdictLogLine(plan, count));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ VramRingEnvironment RingEnvironment(const VramRingInputs& player) {
     };
     env.upload = UploadRingTexture;
     env.texture_bytes = FrameTextureBytes;
-    env.log = [](const std::string& line) { WriteDebugLog(line); };
+    env.log = [](const std::string& line) { WriteInfoLog(line); };
     env.now = SecondsSinceStart();
     env.budget = VramRingBudget();
     env.shares_system_memory = GpuSharesSystemRam();

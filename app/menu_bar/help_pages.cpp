@@ -43,13 +43,13 @@ void OpenHelpPage(const HelpPage& page) {
         const std::string notice = "The " + std::string(page.name) + " is not installed (no " +
                                    in_documentation(page.document) + "); opening " + target;
         PushToast(notice, kToastFailureColour);
-        WriteDebugLog("[Help] " + notice);
+        WriteWarningLog("[Help] " + notice);
         OpenURLInBrowser(target);
         return;
     }
     // The documents are HTML pages made at build time: the desktop's program
     // for them (a browser) shows them as a local file.
-    WriteDebugLog("[Help] Opening " + target);
+    WriteInfoLog("[Help] Opening " + target);
     const DesktopLaunch launch = OpenWithDesktop(target);
     if (!launch.started) {
         WriteErrorLog("[Help] xdg-open failed on " + target + " - " + launch.error);

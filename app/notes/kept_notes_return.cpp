@@ -28,8 +28,8 @@
 void AnnounceRestoredNotes() {
     const std::vector<KeptNotesSummary> restored = Playlist().RestoreKeptNotes();
     for (const KeptNotesSummary& summary : restored) {
-        WriteDebugLog("[Notes] " + KeptCountsText(summary.notes, summary.drawings) + " restored for " +
-                      SanitizeUtf8(summary.shot) + " (" + SanitizeUtf8(summary.path) + ")");
+        WriteInfoLog("[Notes] " + KeptCountsText(summary.notes, summary.drawings) + " restored for " +
+                     SanitizeUtf8(summary.shot) + " (" + SanitizeUtf8(summary.path) + ")");
     }
     if (restored.empty()) return;
     const KeptNotesSummary& first = restored.front();

@@ -33,7 +33,7 @@ uint32_t UploadPixels(const NoteSendJobResult& done) { return UploadRgbaTexture(
 void UploadImageTextures() {
     // What the note-images thread has to tell the reviewer.
     for (const NoteImageNotice& notice : TakeNoteImageNotices()) {
-        WriteDebugLog("[Notes] " + notice.text);
+        WriteInfoLog("[Notes] " + notice.text);
         ShowPlaylistNotice(notice.text);
     }
     NotePictures& pictures = TheNotePictures();
@@ -41,8 +41,8 @@ void UploadImageTextures() {
         if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
             const AttachmentRefusal refusal = pictures.ApplyNoteImageAddResult(Playlist(), result);
             if (refusal != AttachmentRefusal::kNone)
-                WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) +
-                              " was refused: " + AttachmentRefusalMessage(refusal));
+                WriteWarningLog("[Notes] a picture for row " + std::to_string(result.row) +
+                                " was refused: " + AttachmentRefusalMessage(refusal));
         } else if (result.kind == kNoteSendThumbnail) {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {

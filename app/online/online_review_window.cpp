@@ -287,8 +287,8 @@ void StartHostJoin(SessionState& session, OnlineReview& client) {
     const std::string name = session.local.name.empty() ? "Host" : session.local.name;
     const bool started =
         error.empty() && JoinSyncSession(session, request.ws_url, name, view.email, "", request.host_token, error);
-    WriteDebugLog("[Online review] " + std::string(started ? "joining " : "not joined ") + request.session_id +
-                  " as its host" + (started ? "" : ": " + error));
+    WriteInfoLog("[Online review] " + std::string(started ? "joining " : "not joined ") + request.session_id +
+                 " as its host" + (started ? "" : ": " + error));
     SetOnlineReviewSessionAddress(started ? request.ws_url : "");
     if (!started) {
         client.JoinDone(false, error);
@@ -321,14 +321,14 @@ void FollowHostJoin(SessionState& session, const SessionTickState& session_tick,
     const bool heard = link != nullptr && session_tick.first_text_generation == link->Generation();
     if (connected && heard && session.local.session_id == w.joining_session_id) {
         SetRemoteGuestStream(true, 1920, 1080);
-        WriteDebugLog("[Online review] joined " + w.joining_session_id + " as its host");
+        WriteInfoLog("[Online review] joined " + w.joining_session_id + " as its host");
         w.joining_session_id.clear();
         client.JoinDone(true, "");
         return;
     }
     const std::string reason = JoinFailureReason(session, link, w.join_started);
     if (reason.empty()) return;
-    WriteDebugLog("[Online review] not joined " + w.joining_session_id + ": " + reason);
+    WriteInfoLog("[Online review] not joined " + w.joining_session_id + ": " + reason);
     w.joining_session_id.clear();
     if (session.session_active) LeaveSyncSession(session);
     client.JoinDone(false, reason);

@@ -84,7 +84,7 @@ void SendLaserPointer(const SessionState& session, float u, float v, bool active
     try {
         client->Send(JsonText(WriteLaserPointerMessage(envelope, u, v, active, size, colour, plate_height)));
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Laser] pointer not sent: ") + error.what());
+        WriteWarningLog(std::string("[Laser] pointer not sent: ") + error.what());
     }
 }
 

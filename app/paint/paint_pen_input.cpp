@@ -58,8 +58,8 @@ void FollowPenEraserEnd(MainLoopState& state) {
     const bool touching = EraserEndTouches(pointer_active, left_down || AutomationPointerState().down);
     const int32_t tool = FollowEraserEnd(end, touching, busy, state.paint_tool);
     if (tool != state.paint_tool)
-        WriteDebugLog("[Paint] the pen's eraser end " +
-                      std::string(end.on ? "takes the Eraser" : "gives the tool back"));
+        WriteInfoLog("[Paint] the pen's eraser end " +
+                     std::string(end.on ? "takes the Eraser" : "gives the tool back"));
     state.paint_tool = tool;
 }
 

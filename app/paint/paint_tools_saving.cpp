@@ -83,7 +83,7 @@ void SavePaintTools(int32_t frame) {
     if (home.empty() || value == saves.last_written) return;
     if (KeepPaintToolsInProfile(home, value)) saves.last_written = value;
     else
-        WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
+        WriteWarningLog("[Paint] the paint bar could not be kept in the real profile " + home);
 }
 
 // Half a second after the last change, and never while a button is held.

@@ -56,7 +56,7 @@ const char* CopyId(PanelSlot slot) {
 
 void SetPin(PanelSlot slot, bool pinned, int32_t playhead) {
     *PinOf(slot) = pinned;
-    WriteDebugLog(std::string("[Panels] ") + PanelName(slot) + (pinned ? " pinned" : " unpinned"));
+    WriteInfoLog(std::string("[Panels] ") + PanelName(slot) + (pinned ? " pinned" : " unpinned"));
     SaveSessionConfig(playhead);
 }
 
@@ -141,7 +141,7 @@ void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, d
 void SetTimelineShown(FullScreenPanels& panels, bool shown, int32_t playhead) {
     panels.flags[kPanelTimeline] = shown;
     Preferences().timeline_shown = shown;
-    WriteDebugLog(std::string("[Panels] timeline ") + (shown ? "shown" : "hidden"));
+    WriteInfoLog(std::string("[Panels] timeline ") + (shown ? "shown" : "hidden"));
     SaveSessionConfig(playhead);
 }
 

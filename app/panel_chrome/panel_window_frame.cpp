@@ -76,13 +76,13 @@ bool RunPanelMenu(float ui_scale, PanelKind kind) {
     if (choice.move) FloatDockedPanel(facts.window_name);
     if (!choice.close) return false;
     if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
-    WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
+    WriteInfoLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     return true;
 }
 
 void UpdatePanelEnlargement(bool full_screen) {
     const bool blocked = full_screen || Preferences().auto_hide_panels;
     const bool pressed = IsCommandPressed(kCommandEnlargePanel, false);
-    if (pressed) WriteDebugLog("[UI] enlarge command over '" + EnlargeablePanelUnderPointer() + "'");
+    if (pressed) WriteInfoLog("[UI] enlarge command over '" + EnlargeablePanelUnderPointer() + "'");
     ApplyPanelEnlargement(EnlargeAllowed(), blocked, pressed, EnlargeablePanelUnderPointer());
 }

@@ -126,11 +126,11 @@ ShotCdl RowCdl(int32_t row) {
 void ApplyResult(const CdlLoadResult& result, const std::function<void(const std::string&)>& send_event) {
     const CdlLoadRequest& request = result.request;
     if (!result.ok) {
-        WriteDebugLog("[CDL] " + result.error);
+        WriteErrorLog("[CDL] " + result.error);
         ReportFailure(request, result.error, send_event);
         return;
     }
-    for (const std::string& note : result.document.notes) WriteDebugLog("[CDL] " + result.file_name + ": " + note);
+    for (const std::string& note : result.document.notes) WriteInfoLog("[CDL] " + result.file_name + ": " + note);
     bool superseded = false;
     const std::vector<KeptRow> kept = KeptRows(request, superseded);
     if (kept.empty()) {
@@ -271,7 +271,7 @@ void StorePilotCdl(const PilotCdl& cdl) {
     CdlStamps& stamps = Stamps();
     for (const std::string* refusal : {&cdl.a_refusal, &cdl.b_refusal}) {
         if (refusal->empty() || *refusal == stamps.pilot_refusal_logged) continue;
-        WriteDebugLog("[CDL] the driver's CDL is refused: " + *refusal);
+        WriteWarningLog("[CDL] the driver's CDL is refused: " + *refusal);
         stamps.pilot_refusal_logged = *refusal;
     }
     if (stamps.pilot && *stamps.pilot == cdl) return;

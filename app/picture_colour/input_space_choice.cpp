@@ -100,8 +100,8 @@ bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save) {
     if (track == 1) KeepTrackBConfigSpace(listed, grade.input_space);
     else
         KeepRowOnScreenConfigSpace(listed, grade.input_space);
-    WriteDebugLog(std::string("[OCIO] input space of track ") + (track == 1 ? "B" : "A") + ": \"" + listed + "\"" +
-                  (!has_twin && !OcioViewDrawing() ? " (no built-in twin: the picture is unchanged)" : ""));
+    WriteInfoLog(std::string("[OCIO] input space of track ") + (track == 1 ? "B" : "A") + ": \"" + listed + "\"" +
+                 (!has_twin && !OcioViewDrawing() ? " (no built-in twin: the picture is unchanged)" : ""));
     if (save) SaveSessionConfigNow();
     return true;
 }

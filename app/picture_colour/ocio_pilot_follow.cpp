@@ -29,7 +29,7 @@ void FollowPilotOcio(const PilotOcioState& state) {
     const bool started = !follow.following;
     follow.following = true;
     const PilotOcioApplied applied = ApplyPilotOcioState(follow.keep, state, config.loaded ? &config.listing : nullptr);
-    for (const std::string& line : applied.log_lines) WriteDebugLog(line);
+    for (const std::string& line : applied.log_lines) WriteInfoLog(line);
     const bool spaces_changed =
         !(before.choice_a == follow.keep.choice_a) || !(before.choice_b == follow.keep.choice_b);
     if (started || applied.view_changed || spaces_changed || before.match != follow.keep.match)

@@ -153,7 +153,7 @@ void TakeConfigResults(int32_t playhead) {
     OcioConfigState& state = TheOcioConfigState();
     const std::vector<OcioConfigLoadResult> results = TheOcioConfigLoader().TakeFinished();
     for (const OcioConfigLoadResult& result : results) {
-        for (const std::string& line : result.log_lines) WriteDebugLog("[OCIO] " + line);
+        for (const std::string& line : result.log_lines) WriteInfoLog("[OCIO] " + line);
         const OcioConfigChoice chosen_before = state.chosen;
         const int outcome = ApplyOcioConfigResult(state, result);
         if (outcome == 0) {
@@ -162,7 +162,7 @@ void TakeConfigResults(int32_t playhead) {
             continue;
         }
         const std::string text = OcioConfigResultText(state, outcome);
-        if (outcome == 1 && result.request_id == state.startup_request_id) WriteDebugLog("[OCIO] " + text);
+        if (outcome == 1 && result.request_id == state.startup_request_id) WriteInfoLog("[OCIO] " + text);
         else
             ShowViewerNoticeAbout(NoticeSubject::kColourConfig, text);
         if (outcome == 1 && !(state.chosen == chosen_before)) {
@@ -332,7 +332,7 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
         if (now.row >= 0 && static_cast<uint64_t>(now.row) < Playlist().size()) {
             std::string error;
             spec.a.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(static_cast<uint64_t>(now.row)), &error);
-            if (!error.empty()) WriteDebugLog("[OCIO] " + error);
+            if (!error.empty()) WriteErrorLog("[OCIO] " + error);
         }
         spec.b_compared = now.b_compared;
         if (now.b_compared) {
@@ -368,8 +368,8 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
     if (entry.program && entry.program->IsReady()) {
         if (MainViewerDrawState().ocio_program != entry.program) {
             MainViewerDrawState().ocio_program = entry.program;
-            WriteDebugLog("[OCIO] viewer shows " + OcioViewChoiceText(EffectiveOcioView()) +
-                          (p.input_space_a.name.empty() ? std::string() : " from " + p.input_space_a.name));
+            WriteInfoLog("[OCIO] viewer shows " + OcioViewChoiceText(EffectiveOcioView()) +
+                         (p.input_space_a.name.empty() ? std::string() : " from " + p.input_space_a.name));
         }
     } else {
         DropInstalledProgram();
@@ -383,7 +383,7 @@ void FailEntry(ViewEntry& entry, const std::string& error, const std::string& lo
     entry.failed = true;
     entry.error = error;
     entry.program.reset();
-    WriteDebugLog("[OCIO] the view could not be built: " + logged);
+    WriteWarningLog("[OCIO] the view could not be built: " + logged);
 }
 
 void TakeBuiltViews(ViewPipeline& p) {
@@ -439,7 +439,7 @@ void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
     }();
     (void)said_where;
     std::shared_ptr<OcioGpuProgram> program =
-        MakeOcioGpuProgram(ViewerShaderSources().vertex, text, pick.luts, bindings, DebugLogSink());
+        MakeOcioGpuProgram(ViewerShaderSources().vertex, text, pick.luts, bindings, WarningLogSink());
     if (!program->IsReady()) {
         entry.failed = true;
         entry.error = program->error;
@@ -499,7 +499,7 @@ void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead) {
     if (choice == Preferences().ocio_view) return;
     Preferences().ocio_view = choice;
     ++Pipeline().view_generation;
-    WriteDebugLog("[OCIO] view: " + OcioViewChoiceText(choice));
+    WriteInfoLog("[OCIO] view: " + OcioViewChoiceText(choice));
     SaveSessionConfig(playhead);
     FlushDebugLog();  // a script waiting on the change may find the player idle
 }

@@ -60,7 +60,7 @@ void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double 
     if (clock.gate_hold_reported || now - clock.gate_wait_start < kGateReportSeconds) return;
     clock.gate_hold_reported = true;
     // With latch A up, what holds Play is the clip switch's probe (or latch B).
-    WriteDebugLog(WaitForCacheGateText(metadata_a, metadata_b, ab_compare_on, kGateReportSeconds));
+    WriteWarningLog(WaitForCacheGateText(metadata_a, metadata_b, ab_compare_on, kGateReportSeconds));
 }
 
 // Both movie tracks seek again to where the playhead now is.
@@ -122,8 +122,8 @@ void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
     if (shot.missed_this_pass > 0) {
         ++shot.advances_incomplete;
         if (!step.state.reverse) {
-            WriteDebugLog("[ShotWait] shot left incomplete (" + shot.last_end +
-                          "): " + std::to_string(shot.missed_this_pass) + " frames missed in its last pass");
+            WriteWarningLog("[ShotWait] shot left incomplete (" + shot.last_end +
+                            "): " + std::to_string(shot.missed_this_pass) + " frames missed in its last pass");
         }
     }
     step.row_to_load = neighbour;

@@ -99,7 +99,7 @@ void LogPlayingMemory(const PlayerLoop& loop) {
     figures.vram_usage = vram.process_usage;
     figures.vram_budget = vram.process_budget;
     figures.refused_allocations = FrameMemoryRefusalCount();
-    WriteDebugLog(FormatPlayingMemoryLine(figures));
+    WriteInfoLog(FormatPlayingMemoryLine(figures));
 }
 
 // A new clip on track B starts from nothing known of it, then from the

@@ -63,7 +63,7 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
         changed.push_back("gpu_video_decode");
     }
     if (after.gpu_prores_decode != before.gpu_prores_decode) {
-        WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + OnOff(after.gpu_prores_decode));
+        WriteInfoLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + OnOff(after.gpu_prores_decode));
         ApplyGpuProResSwitch(after.gpu_prores_decode);
     }
 }

@@ -190,7 +190,7 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
         if (event.kind != kSlowDecodeNone) {
             status.last_event = event.kind;
             status.last_event_at = now;
-            WriteDebugLog(SlowDecodeLogLine(event, in.fps));
+            WriteWarningLog(SlowDecodeLogLine(event, in.fps));
             status.last_notice = SlowDecodeNoticeText(event, in.fps);
             if (!status.last_notice.empty()) Notify(status.last_notice);
         }
@@ -205,7 +205,7 @@ void SetSlowDecodeTier(bool off) {
     if (Preferences().slow_decode_tier == setting) return;
     Preferences().slow_decode_tier = setting;
     ForgetClipProxyLimits();
-    WriteDebugLog(std::string("[SlowDecode] setting: ") + (off ? "off" : "auto"));
+    WriteInfoLog(std::string("[SlowDecode] setting: ") + (off ? "off" : "auto"));
 }
 
 bool IsSlowDecodeOff() { return Preferences().slow_decode_tier != 0; }

@@ -58,7 +58,7 @@ void Refuse(const std::string& what) {
     SectionSeen& seen = Seen();
     seen.last_refusal = what + ": " + std::string(kShotSendingUnavailable);
     ++seen.refusals;
-    WriteDebugLog("[Distrib] " + seen.last_refusal);
+    WriteWarningLog("[Distrib] " + seen.last_refusal);
     PushToast(seen.last_refusal, kToastFailureColour);
 }
 

@@ -39,7 +39,7 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const std::string
     SendSessionPolicy(session);
     if (AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), email, true) && remembered_changed)
         remembered_changed();
-    WriteDebugLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
+    WriteInfoLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
 }
 
 void SetParticipantDecisionAllowed(const SessionState& session, const Participant& seat, bool allow) {
@@ -64,8 +64,8 @@ void SetParticipantDecisionAllowed(const SessionState& session, const Participan
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session);
     if (remembered_changed) SaveSessionConfigNow();
-    WriteDebugLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
-                  AllowedCountText(policy) + " allowed)");
+    WriteInfoLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
+                 AllowedCountText(policy) + " allowed)");
 }
 
 void WithdrawDeciderEmail(const SessionState& session, const std::string& email,
@@ -76,7 +76,7 @@ void WithdrawDeciderEmail(const SessionState& session, const std::string& email,
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session);
     if (WithdrawDecisionsForEmail(RoleMemory(), email) && remembered_changed) remembered_changed();
-    WriteDebugLog("[Session] decisions withdrawn for an e-mail (" + AllowedCountText(policy) + " allowed)");
+    WriteInfoLog("[Session] decisions withdrawn for an e-mail (" + AllowedCountText(policy) + " allowed)");
 }
 
 void GiveBackRememberedDeciders(const SessionState& session) {
@@ -88,7 +88,7 @@ void GiveBackRememberedDeciders(const SessionState& session) {
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session);
     ShowViewerNotice(GivenBackNotice(added));
-    WriteDebugLog("[Session] decisions given back to a remembered guest (" + AllowedCountText(policy) + " allowed)");
+    WriteInfoLog("[Session] decisions given back to a remembered guest (" + AllowedCountText(policy) + " allowed)");
 }
 
 std::string HostDecisionKeyRefusal(const SessionState& session) {

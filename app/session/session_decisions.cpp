@@ -96,7 +96,7 @@ void LogDecisionRefusal(const SessionState& session, const std::string& text) {
     HostDecisionBook& book = HostBook(session);
     if (book.refusal_lines_left <= 0) return;
     --book.refusal_lines_left;
-    WriteDebugLog("[Session] " + text + (book.refusal_lines_left == 0 ? " (further refusals not logged)" : ""));
+    WriteWarningLog("[Session] " + text + (book.refusal_lines_left == 0 ? " (further refusals not logged)" : ""));
 }
 
 // The state answering a request goes now when its burst allows, else waits
@@ -145,8 +145,8 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
     }
     if (SessionDecisionRequests(session).RememberDecisionRequest(request.sender_id, request.request_id) &&
         ApplyGuestDecisionToRow(playlist, row, request.status, request.sender_id, name, NowMs()))
-        WriteDebugLog("[Session] a guest's decision applied to shot " + std::to_string(row + 1) + ": " +
-                      DecisionStatusId(request.status));
+        WriteInfoLog("[Session] a guest's decision applied to shot " + std::to_string(row + 1) + ": " +
+                     DecisionStatusId(request.status));
     AnswerWithState(playlist, row, request.request_id);
     return true;
 }
@@ -203,8 +203,8 @@ void GuestHeardState(const nlohmann::json& message, const SessionState& session,
     const Settled settled = SettleGuestRequests(state);
     if (!settled.matched && SessionThroughRelay(session) && !LocalSeatMayDecide(session)) return;
     if (ApplyHostStateToRow(playlist, message))
-        WriteDebugLog("[Session] the host decided " + state.item_id + ": " + TextOf(message, "status") + " by " +
-                      TextOf(message, "decided_by_name"));
+        WriteInfoLog("[Session] the host decided " + state.item_id + ": " + TextOf(message, "status") + " by " +
+                     TextOf(message, "decided_by_name"));
     if (settled.matched && !settled.applied) ShowViewerNotice(NotAppliedNotice(state.item_id, state.status));
     RequestMainLoopWake(WakeReason::Session);
 }

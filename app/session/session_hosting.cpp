@@ -122,7 +122,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     }
     links.server = std::move(server);
     links.listening_on_network = plan.on_network;
-    WriteDebugLog(ListenScopeLogLine(plan, kSessionPort));
+    WriteInfoLog(ListenScopeLogLine(plan, kSessionPort));
 
     ResetSessionBookkeeping(session);
     session.local.session_id = session_id;
@@ -148,10 +148,10 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
         ParseSessionAddress(HostedSessionLink("127.0.0.1", kSessionPort, session_id, fingerprint));
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
-    if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
+    if (!links.client) WriteWarningLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
     AddParticipantIfNew(session.participants, MakeLocalParticipant(session), true);
     RememberSession(session, links.session_title, links.session_link);
-    WriteDebugLog("[Session] hosting " + session_id + " as " + session.local.name);
+    WriteInfoLog("[Session] hosting " + session_id + " as " + session.local.name);
     return true;
 }
 
@@ -164,7 +164,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
         return false;
     }
     if (const std::string refusal = OldInvitationRefusal(address); !refusal.empty()) {
-        WriteDebugLog("[Session] not joined: " + refusal);
+        WriteInfoLog("[Session] not joined: " + refusal);
         error = refusal;
         return false;
     }
@@ -203,7 +203,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     links.session_title = "Joined Session";
     links.link_down_reason.clear();
     RememberSession(session, session.local.session_id, links.session_link);
-    WriteDebugLog("[Session] joining " + RedactSecrets(links.session_link) + " as " + session.local.name);
+    WriteInfoLog("[Session] joining " + RedactSecrets(links.session_link) + " as " + session.local.name);
     return true;
 }
 
@@ -271,8 +271,8 @@ std::string SessionAuthFailureText(const std::string& why) { return std::string(
 bool IsSessionAuthFailureText(const std::string& text) { return text.starts_with(kSessionAuthFailure); }
 
 bool HandleLinkClosed(SessionState& session, const std::string& reason) {
-    WriteDebugLog(reason.empty() ? "[Session] connection closed"
-                                 : "[Session] connection closed: " + SanitizeUtf8(reason));
+    WriteInfoLog(reason.empty() ? "[Session] connection closed"
+                                : "[Session] connection closed: " + SanitizeUtf8(reason));
     if (reason == "session ended") {
         LeaveSyncSession(session);
         return true;
@@ -280,7 +280,7 @@ bool HandleLinkClosed(SessionState& session, const std::string& reason) {
     const std::string text = SessionAuthFailureText(SessionCloseSentence(reason));
     session.error_text = text;
     CurrentSessionLinks().link_down_reason = reason.empty() ? "closed" : reason;
-    WriteDebugLog("[Session] " + text);
+    WriteWarningLog("[Session] " + text);
     return false;
 }
 
@@ -346,7 +346,7 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
             // A name that cannot be written: that seat's notice is lost, the rest go out.
         }
     }
-    WriteDebugLog("[Session] control given to " + SanitizeUtf8(target));
+    WriteInfoLog("[Session] control given to " + SanitizeUtf8(target));
     return true;
 }
 

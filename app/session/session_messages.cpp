@@ -125,8 +125,8 @@ void ApplyViewState(const json& message, SessionState& session) {
         return;
     }
     if (++session.views_ignored <= kLoggedIgnoredViews) {
-        WriteDebugLog("[Session] viewport from " + SanitizeUtf8(sender) +
-                      " ignored: this seat does not know it as the driver");
+        WriteWarningLog("[Session] viewport from " + SanitizeUtf8(sender) +
+                        " ignored: this seat does not know it as the driver");
     }
 }
 
@@ -179,7 +179,7 @@ void ApplyPresence(const json& message, PlayerLoop& loop) {
     if (known) return;
     // Unknown senders must not grow the list without end.
     if (session.participants.size() >= kMaxParticipants) return;
-    if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
+    if (remote) WriteInfoLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
     if (Preferences().notify_presence) SessionToast(presence.name + " connected");
     if (presence.hand_raised && Preferences().notify_hand_raises) SessionToast(presence.name + " raised hand ✋");
     if (presence.is_driver && Preferences().notify_driver_changes)
@@ -284,7 +284,7 @@ void LowerLocalHand(SessionState& session) {
         }
     }
     SessionToast(kHostSaidNotNow);
-    WriteDebugLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
+    WriteInfoLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
 }
 
 bool HandleHands(const json& message, SessionState& session) {
@@ -363,7 +363,7 @@ void OpenConnection(PlayerLoop& loop, SyncClient& client) {
         session.opening_presence_sent = true;
         session.error_text.clear();
         CurrentSessionLinks().link_down_reason.clear();
-        WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
+        WriteInfoLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
         SendSessionCatchUp(loop, true);  // the opening presence went just now
     } catch (const std::exception& error) {
         if (!session.opening_presence_sent) session.error_text = SessionAuthFailureText(error.what());

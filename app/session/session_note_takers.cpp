@@ -85,7 +85,7 @@ bool IsNoteTakerSeat(const SessionState& session, const std::string& sender_id) 
 
 void LogNoteTakerLine(const SessionState& session, const std::string& text) {
     const std::string line = NoteTakerLogLine(SessionNoteTakers(session), text);
-    if (!line.empty()) WriteDebugLog(line);
+    if (!line.empty()) WriteInfoLog(line);
 }
 
 bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, const GuestNotes::Incoming& note) {
@@ -197,7 +197,7 @@ void SendFinishReview(const SessionState& session, int32_t phase, int32_t round)
                                                      CurrentSessionClock().InterfaceSeconds(), round, phase);
     if (text.empty()) return;
     const bool sent = SendToRoom(session, text);
-    WriteDebugLog(FinishReviewSendLine(phase, round, sent));
+    (sent ? WriteInfoLog : WriteWarningLog)(FinishReviewSendLine(phase, round, sent));
 }
 
 int32_t StartNoteTakerRound(const SessionState& session) {

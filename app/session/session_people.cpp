@@ -277,7 +277,7 @@ void BroadcastLocalPresence(SessionState& session) {
     try {
         client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] presence not sent: ") + error.what());
+        WriteWarningLog(std::string("[Session] presence not sent: ") + error.what());
     }
 }
 
@@ -300,7 +300,7 @@ bool SendHandRequest(SyncClient& client, const SessionState& session, const std:
         client.Send(SessionMessageText(WriteHandRequest(envelope, "lower_hand", target_id)));
         return true;
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] hand answer not sent: ") + error.what());
+        WriteWarningLog(std::string("[Session] hand answer not sent: ") + error.what());
         return false;
     }
 }

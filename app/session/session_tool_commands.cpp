@@ -44,7 +44,7 @@ void SendToSession(const json& message, const char* what) {
     try {
         client->Send(Written(message));
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] ") + what + " not sent: " + error.what());
+        WriteWarningLog(std::string("[Session] ") + what + " not sent: " + error.what());
     }
 }
 

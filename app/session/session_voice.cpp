@@ -98,13 +98,13 @@ bool OpenVoicePlayback(VoiceDevice& voice) {
     voice.output = OpenVoiceOutputDevice(VoiceOutputCallback, error);
     if (!voice.output) {
         voice.last_error = "no playback device could be opened";
-        WriteDebugLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
+        WriteWarningLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
         return false;
     }
     if (!voice.output->Start(error)) {
         voice.output.reset();
         voice.last_error = "the playback device refused to start";
-        WriteDebugLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
+        WriteWarningLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
         return false;
     }
     return true;
@@ -116,7 +116,7 @@ void OpenVoiceCapture(VoiceDevice& voice) {
     voice.microphone = OpenVoiceMicrophone(OnRecorded, error);
     if (!voice.microphone) {
         voice.last_error = "no microphone could be opened";
-        WriteDebugLog("[Voice] capture unavailable: " + voice.last_error + " (" + error + ")");
+        WriteWarningLog("[Voice] capture unavailable: " + voice.last_error + " (" + error + ")");
     }
 }
 

@@ -530,7 +530,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
             else
                 SendPlaylistSync(session, *client, CopyPilotRows(), PilotFactsOf(loop));
         } catch (const std::exception& error) {
-            WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
+            WriteWarningLog(std::string("[Session] catch-up not sent: ") + error.what());
         }
         ReviewDecisionsSeatArrived(session);
     }
@@ -589,7 +589,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
         GiveRowsTheirGradesBack(session);
         ShowOwnLook();
     }
-    if (!outcome.log_line.empty()) WriteDebugLog(outcome.log_line);
+    if (!outcome.log_line.empty()) WriteInfoLog(outcome.log_line);
     if (outcome.wake_at >= 0.0) RequestRedrawAt(outcome.wake_at);
 }
 

@@ -62,7 +62,7 @@ void ReportMissing(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     std::string listed;
     for (const std::string& path : paths) {
-        WriteDebugLog("[Startup] launch file not found: " + path);
+        WriteWarningLog("[Startup] launch file not found: " + path);
         listed += (listed.empty() ? "" : ", ") + path;
     }
     ShowPlaylistNotice(paths.size() == 1 ? "The file given on the command line does not exist: " + listed
@@ -74,7 +74,7 @@ void ReportMissing(const std::vector<std::string>& paths) {
 bool OpenPlaylistOrEditFile(const PlaylistManager& playlist, const std::string& path) {
     const OpenPlaylistFileResult opened = OpenPlaylistFile(path, !playlist.empty());
     if (opened.ok) return true;
-    WriteDebugLog("[Startup] " + opened.error);
+    WriteWarningLog("[Startup] " + opened.error);
     ShowPlaylistNotice(opened.error);
     return false;
 }
@@ -91,7 +91,7 @@ void OpenLaunchFolder(const FirstPlaylistInputs& inputs, const std::string& path
     }
     result.refused.push_back(path);
     const std::string reason = "Folders given on the command line cannot be opened in this build: ";
-    WriteDebugLog("[Startup] " + reason + path);
+    WriteWarningLog("[Startup] " + reason + path);
     ShowPlaylistNotice(reason + path + ". Give the files themselves instead.");
 }
 
@@ -135,8 +135,8 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
         inputs.load_row(0);
         result.first_row_loaded = true;
     }
-    WriteDebugLog("[Session] " + std::to_string(inputs.launch_files.size()) +
-                  " file(s) on the command line: a new playlist, the last session is neither restored nor offered");
+    WriteInfoLog("[Session] " + std::to_string(inputs.launch_files.size()) +
+                 " file(s) on the command line: a new playlist, the last session is neither restored nor offered");
 }
 
 }  // namespace

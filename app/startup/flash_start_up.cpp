@@ -54,7 +54,7 @@ bool SwfRenderHook(const std::string& swf, std::string& first_frame, int32_t& fr
     request.swf = swf;
     request.exporter = found.empty() ? std::string() : found.front();
     request.cacheRoot = FlashCacheRoot();
-    request.log = [](const std::string& line) { WriteDebugLog(line); };
+    request.log = [](const std::string& line) { WriteInfoLog(line); };
     const SwfRenderResult result = RenderSwfToFrames(request);
     if (result.ok) {
         first_frame = result.firstFrame;

@@ -16,15 +16,15 @@ void ApplyGlDriverTexts(const GlDriverTexts& texts) {
     SetBptcAvailable(HasBptcSupport(texts.version, texts.extensions));
     DecodeSettings().card_takes_bc6h.store(BptcAvailable());
     if (!BptcAvailable())
-        WriteDebugLog("[GL] No BPTC texture compression on this GPU: the 'BC6H companion in VRAM' setting stays off.");
+        WriteInfoLog("[GL] No BPTC texture compression on this GPU: the 'BC6H companion in VRAM' setting stays off.");
     if (texts.vendor.empty()) return;
 
-    WriteDebugLog("OpenGL Vendor: " + texts.vendor + ", Renderer: " + texts.renderer);
+    WriteInfoLog("OpenGL Vendor: " + texts.vendor + ", Renderer: " + texts.renderer);
     SetGlDeviceIdentity(texts.vendor, texts.renderer);
     // Logs "[Memory] GPU shares the system RAM..." or "...has its own memory".
     NoteGpuSharesSystemRam(GpuSharesSystemMemory(texts.renderer, AdapterDedicatedVideoMemory(glfwGetProcAddress)));
     if (IsIntelGpu(texts.vendor, texts.renderer)) {
         SetSafeTextureUploadMode(true);
-        WriteDebugLog("Intel GPU detected (robust match). Enabling safe mode for texture uploads.");
+        WriteInfoLog("Intel GPU detected (robust match). Enabling safe mode for texture uploads.");
     }
 }

@@ -20,7 +20,7 @@ void MoveCompressionCacheFolder() {
     const std::string current_root = DefaultCompressionCacheRoot();
     if (legacy_root.empty() || current_root.empty()) return;
     const FolderMigrationReport report = MigrateCompressionCacheFolder(legacy_root, current_root);
-    if (!report.text.empty()) WriteDebugLog(report.text);
+    if (!report.text.empty()) WriteInfoLog(report.text);
 }
 
 }  // namespace
@@ -41,5 +41,5 @@ void PrepareLibrariesAndLists() {
     LoadKeymap("", true);
     LoadProfileNamingRules();
     QuietMovieLibrary();
-    WriteDebugLog(MovieLibraryVersionLine());
+    WriteInfoLog(MovieLibraryVersionLine());
 }

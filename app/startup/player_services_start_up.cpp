@@ -185,7 +185,7 @@ void OpenAudio(PlayerServicesOwner& owner) {
     static WorkerPool* const opener = new WorkerPool({.thread_name = "qj-audio-open"});
     DOVRANE_MAIN_THREAD_STATIC(opener);
     owner.audio_opening =
-        RunForResult(*opener, [] { return OpenPlaybackAudioDevice(PlaybackAudioShared(), DebugLogSink()); });
+        RunForResult(*opener, [] { return OpenPlaybackAudioDevice(PlaybackAudioShared(), WarningLogSink()); });
 }
 
 void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {
@@ -201,12 +201,12 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
     const auto port = static_cast<uint16_t>(launch.automation_port);
     std::string error;
     if (StartIpcServer(owner.ipc, port, error)) {
-        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(port));
+        WriteInfoLog("[IPC] listening on 127.0.0.1:" + std::to_string(port));
         return;
     }
     owner.ipc_retry = IpcStartRetry{true, port, 0, std::chrono::steady_clock::now() + kIpcRetryDelays[0]};
-    WriteDebugLog("[IPC] port " + std::to_string(port) +
-                  " is taken (a player closing may still hold it): tried again for ~4 s (" + error + ")");
+    WriteWarningLog("[IPC] port " + std::to_string(port) +
+                    " is taken (a player closing may still hold it): tried again for ~4 s (" + error + ")");
 }
 
 // The settings, read once before the window opened: the RAM limit and the
@@ -313,7 +313,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     } catch (const std::system_error& failure) {
         error = std::string("A worker thread of the player could not be started: ") + failure.what() +
                 ". Close other programs to free system resources and start the player again.";
-        WriteDebugLog("[Startup] " + error);
+        WriteErrorLog("[Startup] " + error);
         return false;
     }
     // The playhead reaches the audio callback and the film threads, with or without a device.
@@ -339,13 +339,13 @@ void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::ti
     ++retry.retries;
     if (StartIpcServer(owner.ipc, retry.port, error)) {
         retry.armed = false;
-        WriteDebugLog("[IPC] listening on 127.0.0.1:" + std::to_string(retry.port) + " (try " +
-                      std::to_string(retry.retries) + ")");
+        WriteInfoLog("[IPC] listening on 127.0.0.1:" + std::to_string(retry.port) + " (try " +
+                     std::to_string(retry.retries) + ")");
         return;
     }
     if (static_cast<std::size_t>(retry.retries) >= kIpcRetryDelays.size()) {
         retry.armed = false;
-        WriteDebugLog("[IPC] port " + std::to_string(retry.port) +
+        WriteErrorLog("[IPC] port " + std::to_string(retry.port) +
                       " still taken after ~4 s: this player runs without IPC (start it with --ipc-port to choose "
                       "another) (" +
                       error + ")");

@@ -118,7 +118,7 @@ void InstallCrashHandlerWhenWanted() {
 
 void LogProfileMigration() {
     const FolderMigrationReport& report = MigrateProfileOnce();
-    if (!report.text.empty()) WriteDebugLog(report.text);
+    if (!report.text.empty()) WriteInfoLog(report.text);
 }
 
 // The start line's tail: ", profile folder <path>", or the sentence that
@@ -134,7 +134,7 @@ void SayWhenNoProfile() {
     std::string folder, error;
     if (FindProfileFolder(folder, error)) return;
     const std::string text = error + " " + kNoProfileConsequence;
-    WriteDebugLog("[Profile] " + text);
+    WriteErrorLog("[Profile] " + text);
     Toasts().Push(text, kToastFailureColour, ToastClockSeconds(), kNoProfileNoticeSeconds);
 }
 
@@ -150,7 +150,7 @@ void LoadSettingsAndLists() {
 }
 
 void LogLaunchFiles(const std::vector<std::string>& files) {
-    for (const std::string& file : files) WriteDebugLog("[Startup] launch file: " + file);
+    for (const std::string& file : files) WriteInfoLog("[Startup] launch file: " + file);
 }
 
 // The loop of this run; made by the services step, taken apart by the shutdown.
@@ -177,14 +177,14 @@ void StartLoopServices(const LaunchOptions& options, const MainWindow& window, M
 void WatchForTerminationRequests() {
     std::string error;
     if (!WatchTerminationSignals([](int) { RequestMainLoopWake(WakeReason::Other); }, error))
-        WriteDebugLog("[Startup] " + error + "; SIGTERM and SIGINT end the player without saving");
+        WriteWarningLog("[Startup] " + error + "; SIGTERM and SIGINT end the player without saving");
 }
 
 void QuitOnTerminationSignal(MainLoopState& state) {
     const int signal_number = TerminationSignalReceived();
     if (signal_number == 0 || state.quit) return;
     const char* name = signal_number == SIGINT ? "SIGINT" : "SIGTERM";
-    WriteDebugLog(std::string("[Startup] ") + name + " received: closing through the normal shutdown path");
+    WriteInfoLog(std::string("[Startup] ") + name + " received: closing through the normal shutdown path");
     state.quit = true;
 }
 
@@ -227,7 +227,7 @@ template <typename Step>
 void TimedCloseStep(const std::string& label, Step&& step) {
     const auto start = std::chrono::steady_clock::now();
     step();
-    WriteDebugLog(label + std::to_string(MillisecondsSince(start)) + " ms");
+    WriteInfoLog(label + std::to_string(MillisecondsSince(start)) + " ms");
 }
 
 // The relay worker gets until 2 s after the close began; one still talking
@@ -236,7 +236,7 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
     OnlineReview* online = OnlineReviewIfBuilt();
     if (online == nullptr) return;
     if (!online->WaitIdleAndJoin(close_start + std::chrono::milliseconds(2000)))
-        WriteDebugLog("[Online review] the relay worker is still busy at close; not waited for");
+        WriteWarningLog("[Online review] the relay worker is still busy at close; not waited for");
 }
 
 [[noreturn]] void EndProcess() {
@@ -248,7 +248,7 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
 void EndOfRun() {
     WaitIntraFillsAtEnd();
     // The last line of the run: the log stays held until the process is gone.
-    WriteDebugLog("[Close] the process ends");
+    WriteInfoLog("[Close] the process ends");
     FlushDebugLogThen(EndProcess);
 }
 
@@ -260,11 +260,11 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
             const auto start = std::chrono::steady_clock::now();
             const std::vector<std::string> unsaved = SaveProfileSessionAndLayout(current_frame);
             if (!FinishThumbnailCacheWrites(std::chrono::seconds(20)))
-                WriteDebugLog("[Close] the row thumbnail files were not all written");
+                WriteWarningLog("[Close] the row thumbnail files were not all written");
             const std::string took = std::to_string(MillisecondsSince(start)) + " ms";
-            if (unsaved.empty()) WriteDebugLog("[Close] profile and session saved in " + took);
+            if (unsaved.empty()) WriteInfoLog("[Close] profile and session saved in " + took);
             else
-                WriteDebugLog("[Close] could not save " + JoinedWithCommas(unsaved) + " (" + took + ")");
+                WriteErrorLog("[Close] could not save " + JoinedWithCommas(unsaved) + " (" + took + ")");
             break;
         }
         case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
@@ -422,7 +422,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
     GiveLargeAllocationsMappingsOfTheirOwn();
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
-    WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + DescribeProfileFolder());
+    WriteInfoLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + DescribeProfileFolder());
     InstallExportGrade();
     if (WantsHeadlessExport(arguments)) return RunHeadless(argc, argv);
     if (HandLaunchOfArguments(argc, argv)) {
@@ -442,7 +442,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
     MainWindow window;
     std::string error;
     if (!StartMainWindow(window, error)) {
-        WriteDebugLog("[Startup] " + error);
+        WriteErrorLog("[Startup] " + error);
         FlushDebugLog();
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitNoWindow;

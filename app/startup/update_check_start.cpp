@@ -51,7 +51,7 @@ void StartUpdateCheckAtLaunch(bool automation_port_given) {
     // The check's snapshot carries the decision's word from now on.
     SetUpdateCheckLaunch(policy, UpdateTestManifest());
     if (decision != UpdateCheck::LaunchDecision::On) {
-        WriteDebugLog(UpdateCheckResultLine({}, policy, kThisBuildVersion));
+        WriteInfoLog(UpdateCheckResultLine({}, policy, kThisBuildVersion));
         return;
     }
     StartUpdateCheckThread(kThisBuildVersion, Preferences().update_ignored_version);

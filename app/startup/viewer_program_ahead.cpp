@@ -80,7 +80,7 @@ private:
 std::optional<MadeViewerProgram> BuildBeside(SharedWith shared, ViewerProgramFacts first_picture) {
     const SharingContext context(shared);
     if (!context.Current()) return std::nullopt;
-    MadeViewerProgram made = MakeViewerProgram({first_picture}, [](const std::string& line) { WriteDebugLog(line); });
+    MadeViewerProgram made = MakeViewerProgram({first_picture}, [](const std::string& line) { WriteWarningLog(line); });
     // Finished here before another context uses what it made.
     glFinish();
     return made;
@@ -116,11 +116,11 @@ uint32_t TakeViewerProgram() {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     g_ahead.thread.join();
     if (!made) {
-        WriteDebugLog(
+        WriteWarningLog(
             "[Shader] no context could share the window's: the viewer program is compiled on the main thread");
         return CompileViewerProgram();
     }
-    WriteDebugLog("[Shader] the viewer program built beside the start was waited for " +
-                  std::to_string(waited.count()) + " ms");
+    WriteInfoLog("[Shader] the viewer program built beside the start was waited for " + std::to_string(waited.count()) +
+                 " ms");
     return KeepViewerProgram(std::move(*made));
 }

@@ -57,17 +57,17 @@ void LogWindowManagerAnnouncement(const AnnouncementSettled& settled) {
     const std::string waited = std::to_string(settled.waited.count()) + " ms";
     switch (settled.found) {
         case AnnouncementFound::kStaleRemoved:
-            WriteDebugLog(
+            WriteWarningLog(
                 "[Window] the window manager's announcement named a window that no longer exists: "
                 "removed before start");
             break;
         case AnnouncementFound::kIncomplete:
-            WriteDebugLog("[Window] the window manager was still announcing itself after " + waited +
-                          ": the player starts anyway");
+            WriteWarningLog("[Window] the window manager was still announcing itself after " + waited +
+                            ": the player starts anyway");
             break;
         case AnnouncementFound::kComplete:
             if (settled.waited.count() > 0)
-                WriteDebugLog("[Window] the window manager finished announcing itself after " + waited);
+                WriteInfoLog("[Window] the window manager finished announcing itself after " + waited);
             break;
         case AnnouncementFound::kNone:
         case AnnouncementFound::kNoDisplay: break;
@@ -145,7 +145,7 @@ ImGuiContext* MakeInterfaceContext() {
         ImGui::GetIO().IniFilename = nullptr;
     } else {
         // No usable profile folder: the layout is not written anywhere else.
-        WriteDebugLog("[Startup] the interface layout is not kept: " + error);
+        WriteWarningLog("[Startup] the interface layout is not kept: " + error);
         ImGui::GetIO().IniFilename = nullptr;
     }
     // The interface scale, the chosen and applied theme, the fonts at that
@@ -217,7 +217,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
     // Before the first context: the driver reads its cache switch once.
-    if (const std::optional<std::string> line = SettleShaderDiskCache()) WriteDebugLog(*line);
+    if (const std::optional<std::string> line = SettleShaderDiskCache()) WriteInfoLog(*line);
     glfwSetErrorCallback(GlfwErrorCallback);
     const bool started = glfwInit() == GLFW_TRUE;
     announcement.connection.reset();  // the window system holds the display now
@@ -227,7 +227,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
         return false;
     }
     InstallDisplayLossHandler([] {
-        WriteDebugLog("[Window] the connection to the display was lost: the player ends");
+        WriteErrorLog("[Window] the connection to the display was lost: the player ends");
         FlushLogForCrash();
     });
     PublishPrimaryMonitorAsDisplayBox();

@@ -408,11 +408,11 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
     }
     const StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, GridSteadyMs(), needs);
     for (const int32_t pane : verdict.given_up)
-        WriteDebugLog("[Steps] " +
-                      stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(pane)].step)].name +
-                      " kept the playhead waiting 3 s: it goes on without it");
+        WriteWarningLog("[Steps] " +
+                        stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(pane)].step)].name +
+                        " kept the playhead waiting 3 s: it goes on without it");
     if (verdict.log && verdict.waiting_for >= 0)
-        WriteDebugLog(
+        WriteInfoLog(
             "[Steps] waiting for " +
             stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(verdict.waiting_for)].step)].name);
     if (verdict.hold) RequestMainLoopWake(0x20);

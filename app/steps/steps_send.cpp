@@ -94,7 +94,7 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
     state.last = result;
     state.undo = std::move(undo);
     state.sent_at = SteadyNowMs() / 1000.0;
-    if (result.ok) WriteDebugLog("[Steps] " + text);
+    if (result.ok) WriteInfoLog("[Steps] " + text);
     else
         StepsRefusal() = result.reason;
     RequestMainLoopWake(2);

@@ -365,7 +365,7 @@ std::string TrackBPathNow() {
 
 void RefuseSteps(const std::string& text, const std::string& toast_prefix) {
     StepsRefusal() = text;
-    WriteDebugLog("[Steps] " + text);
+    WriteWarningLog("[Steps] " + text);
     PushToast(toast_prefix + text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
@@ -441,7 +441,7 @@ bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
     ReplaceStack(std::move(result.stack));
     std::string line = "[Steps] found by name: " + std::to_string(count) + " steps";
     if (result.left_out > 0) line += ", " + std::to_string(result.left_out) + " more left out";
-    WriteDebugLog(line);
+    WriteInfoLog(line);
     return true;
 }
 

@@ -99,7 +99,7 @@ void DrawTrackHeaderIconTexture(TrackHeaderIcon icon, ImDrawList* draw, float x0
 void TogglePin(MainLoopState& state) {
     if (!state.track_b_pinned && !TrackBHasSource()) return;
     state.track_b_pinned = !state.track_b_pinned;
-    WriteDebugLog(std::string("[A/B] track B ") + (state.track_b_pinned ? "pinned" : "unpinned") + " (timeline)");
+    WriteInfoLog(std::string("[A/B] track B ") + (state.track_b_pinned ? "pinned" : "unpinned") + " (timeline)");
 }
 
 // The header's eye, sound and waveform clicks wait for the row's own buttons.

@@ -23,7 +23,7 @@ void PutPathOnTrack(MainLoopState& state, int32_t track, const std::string& path
         RAMCache* cache = FilmThreads().ram_cache.load();
         std::string reason;
         if (cache == nullptr || !LoadPathOnTrackB(state, *cache, path, reason))
-            WriteDebugLog("[A/B] track B could not load " + path + (reason.empty() ? "" : ": " + reason));
+            WriteWarningLog("[A/B] track B could not load " + path + (reason.empty() ? "" : ": " + reason));
         return;
     }
     const TimelineSources& sources = CurrentTimelineSources();
@@ -59,7 +59,7 @@ void ApplyTrackChoosers(MainLoopState& state, int32_t track, const TrackHeaderOu
     if (!choices.found || out.version_pick >= static_cast<int32_t>(choices.entries.size())) return;
     const auto pick = static_cast<size_t>(out.version_pick);
     PickTrackVersion(TrackVersionPath(track), choices.entries[pick]);
-    WriteDebugLog(std::string("[Timeline] track ") + (track == 1 ? "B" : "A") + " version " + choices.labels[pick] +
-                  ": " + choices.paths[pick]);
+    WriteInfoLog(std::string("[Timeline] track ") + (track == 1 ? "B" : "A") + " version " + choices.labels[pick] +
+                 ": " + choices.paths[pick]);
     PutPathOnTrack(state, track, choices.paths[pick]);
 }

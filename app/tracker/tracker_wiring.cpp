@@ -67,9 +67,10 @@ void KeepPlaylistBeforeReplace(PlaylistManager& playlist) {
     const std::string kept =
         (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-tracker.qjl").string();
     const FileReplaceResult result = ReplaceFileDurably(kept, text.str());
-    WriteDebugLog(result.Succeeded() ? "[Tracker] The playlist before the tracker's rows is kept in " + kept
-                                     : "[Tracker] Could not keep the playlist before the tracker's rows in " + kept +
-                                           ": " + result.error);
+    (result.Succeeded() ? WriteInfoLog : WriteWarningLog)(
+        result.Succeeded()
+            ? "[Tracker] The playlist before the tracker's rows is kept in " + kept
+            : "[Tracker] Could not keep the playlist before the tracker's rows in " + kept + ": " + result.error);
 }
 
 // A replace shows the first row that has media, as opening files does.

@@ -110,16 +110,16 @@ void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale,
     if (!OriginalFrameFitsBudget(bytes, ceiling, accounts, PressureCap())) {
         probe.refused_key = probe.key;
         const uint64_t held = std::accumulate(accounts.posts.begin(), accounts.posts.end(), uint64_t{0});
-        WriteDebugLog("[OriginalFrame] not reading the original of frame " + std::to_string(clip.frame) + " of " +
-                      clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit (" +
-                      std::to_string(held >> 20) + " MB held of " + std::to_string(ceiling >> 20) + " MB)");
+        WriteInfoLog("[OriginalFrame] not reading the original of frame " + std::to_string(clip.frame) + " of " +
+                     clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit (" +
+                     std::to_string(held >> 20) + " MB held of " + std::to_string(ceiling >> 20) + " MB)");
         return;
     }
     probe.refused_key.clear();
     job.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer, now);
     if (job.sequence == 0) return;  // this frame failed before
-    WriteDebugLog("[OriginalFrame] reading the original of frame " + std::to_string(clip.frame) + " of " + clip.path +
-                  " (shown at " + ScaleFractionLabel(shown_scale) + ")");
+    WriteInfoLog("[OriginalFrame] reading the original of frame " + std::to_string(clip.frame) + " of " + clip.path +
+                 " (shown at " + ScaleFractionLabel(shown_scale) + ")");
     SubmitOriginalFrameJob(job);
 }
 

@@ -101,7 +101,7 @@ HoldFacts CountHeldPicture(const ViewportOverlayInputs& parts) {
     frame.wanted_frame = parts.state.current_frame;
     frame.clock_holds = parts.clock.hold;
     frame.a_valid = !no_picture;
-    if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
+    if (StepSwitchHold(hold, frame)) WriteInfoLog(SwitchHoldLogLine(hold, now));
     return facts;
 }
 

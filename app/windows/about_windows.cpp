@@ -451,8 +451,8 @@ void OpenWhatsNewOnNewVersion(bool automation_port) {
     w.by_itself = true;
     w.opened_frame = InterfaceFrameNow();
     ++w.auto_opens;
-    WriteDebugLog(std::string("[Notes] first start of ") + kFullVersion + " (last run " +
-                  (last.empty() ? "unknown" : last) + "): the release notes open");
+    WriteInfoLog(std::string("[Notes] first start of ") + kFullVersion + " (last run " +
+                 (last.empty() ? "unknown" : last) + "): the release notes open");
 }
 
 void DrawAboutWindows(float ui_scale) {

@@ -31,7 +31,7 @@ bool OfferCrashReport(const std::string& profile_folder, std::time_t now) {
     const std::string name = FindUnofferedCrash(profile_folder, static_cast<int64_t>(now));
     if (name.empty()) return false;
     const std::string crashes = profile_folder + "/crashes";
-    WriteDebugLog("[SendLog] the last run closed unexpectedly (" + name + "): asking whether to send it");
+    WriteInfoLog("[SendLog] the last run closed unexpectedly (" + name + "): asking whether to send it");
     ShowViewerNotice("The player closed unexpectedly last time. Its crash report " + name + " is kept in " + crashes +
                      "; attach it when you report the problem.");
     PendingCrashFile() = {crashes, name};
@@ -49,6 +49,6 @@ void MarkPendingCrashOffered() {
     PendingCrash& crash = PendingCrashFile();
     if (crash.name.empty()) return;
     if (!RecordOfferedCrash(crash.crashes, crash.name))
-        WriteDebugLog("[SendLog] could not note " + crash.name + " as offered: it may be offered again");
+        WriteWarningLog("[SendLog] could not note " + crash.name + " as offered: it may be offered again");
     crash = {};
 }

@@ -124,7 +124,8 @@ void FinishReviewSave(bool no_publish_target) {
     flow.state.save_state = kFinishReviewSaving;
     SavePlaylistNowOrChoose(*flow.dialogs, nullptr, false, [](bool saved) {
         FinishFlow().state.save_state = saved ? kFinishReviewSaved : kFinishReviewNotSaved;
-        WriteDebugLog(std::string("[Review] finish: the playlist ") + (saved ? "is saved" : "was not saved"));
+        (saved ? WriteInfoLog : WriteWarningLog)(std::string("[Review] finish: the playlist ") +
+                                                 (saved ? "is saved" : "was not saved"));
         RequestMainLoopWake(WakeReason::Other);
     });
 }
@@ -189,8 +190,8 @@ void PublishFinishedReview() {
     int32_t queued = 0;
     std::string error;
     if (!Tracker().Publish(to_publish, options, queued, error)) FinishReviewPublishRefused(flow.state, error);
-    WriteDebugLog("[Review] finish: publishing " + std::to_string(to_publish.size()) + " row(s) to " +
-                  flow.state.site_name);
+    WriteInfoLog("[Review] finish: publishing " + std::to_string(to_publish.size()) + " row(s) to " +
+                 flow.state.site_name);
 }
 
 std::string ShotNameOfRow(int32_t row) {
@@ -411,7 +412,7 @@ void TickFinishReview() {
     json event;
     if (TakeReviewFinishedEvent(flow.state, event) && flow.loop != nullptr) {
         flow.loop->owner.ipc.BroadcastEvent(event.dump());
-        WriteDebugLog("[Review] review finished: " + event.dump());
+        WriteInfoLog("[Review] review finished: " + event.dump());
     }
     if (flow.publish_at_close) {
         if (flow.state.stage == FinishReviewStage::Idle) flow.publish_at_close = false;

@@ -107,7 +107,7 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
     StoreInterfaceLevel(settled.level);
     SetAskInterfaceLevel(false);
     if (settled.identity_changed) ApplyIdentityPreferences(settled.identity);
-    WriteDebugLog(settled.log_line);
+    WriteInfoLog(settled.log_line);
     SaveSessionConfig(playhead);
 }
 

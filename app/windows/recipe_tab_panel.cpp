@@ -74,7 +74,7 @@ bool SaveEditedRecipeAs(RecipeTabState& state, const std::string& name, std::str
     recipe.name = name;
     std::string path;
     if (!SaveExportRecipe(recipe, path, error)) return false;
-    WriteDebugLog("[Export] recipe saved: " + path);
+    WriteInfoLog("[Export] recipe saved: " + path);
     state.editor.recipe.name = name;
     state.editor.dirty = false;
     ReloadExportLists(state, name);
@@ -87,7 +87,7 @@ bool DuplicateEditedRecipe(RecipeTabState& state, std::string& error) {
     copy.name = UniqueRecipeName(base + " copy", SavedNames(state));
     std::string path;
     if (!SaveExportRecipe(copy, path, error)) return false;
-    WriteDebugLog("[Export] recipe saved: " + path);
+    WriteInfoLog("[Export] recipe saved: " + path);
     state.editor.recipe = copy;
     state.editor.dirty = false;
     ReloadExportLists(state, copy.name);

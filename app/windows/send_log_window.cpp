@@ -93,8 +93,8 @@ void StartSendingLog(const std::string& session_id) {
     request.metadata.reason = w.reason;
     request.files = FilterSendLogFiles(w.files, w.include_crash);
     request.note = SendLogNoteText(w);
-    WriteDebugLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
-                  std::to_string(request.files.size()) + " file(s)) to " + request.address);
+    WriteInfoLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
+                 std::to_string(request.files.size()) + " file(s)) to " + request.address);
     TheSendLogSender().Start(
         request,
         [](const HttpTransportConfig& config, std::string* error) { return MakeHttplibTransport(config, error); },
@@ -175,7 +175,10 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     SendLogWindow& w = Window();
     if (CrashReportOfferPending().exchange(false)) OpenSendLogWindow(SendLogReason::Crash);
     const SendLogJobStatus job = TheSendLogSender().JobStatus(true);
-    if (job.just_finished) WriteDebugLog(SendLogResultLine(job.result, w.reason));
+    if (job.just_finished) {
+        const bool sent = job.result.state == SendLogState::Sent;
+        (sent ? WriteInfoLog : WriteErrorLog)(SendLogResultLine(job.result, w.reason));
+    }
     if (!w.open) {
         w.frame = SendLogView{};
         return;

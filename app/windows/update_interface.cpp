@@ -306,14 +306,14 @@ void SetAside(int32_t playhead, UpdateUiState& ui) {
     Preferences().update_ignored_version = ui.version;
     ui.notes_open = false;
     CancelUpdateDownload();
-    WriteDebugLog("[Update] Later: " + ui.version + " set aside until a newer version");
+    WriteInfoLog("[Update] Later: " + ui.version + " set aside until a newer version");
     SaveSessionConfig(playhead);
 }
 
 void OpenDownloadPage() {
     if (UpdateTestManifest()) {
-        WriteDebugLog(std::string("[Update] Download (test manifest): the page is not opened, it would be ") +
-                      kDownloadPageUrl);
+        WriteInfoLog(std::string("[Update] Download (test manifest): the page is not opened, it would be ") +
+                     kDownloadPageUrl);
         return;
     }
     OpenURLInBrowser(kDownloadPageUrl);
@@ -334,7 +334,7 @@ void CarryOut(const MainLoopState& state, const SessionState& session, const Sta
         case kSetAside: SetAside(state.current_frame, ui); break;
         case kInstallAtClose:
             DeferUpdateToClose();
-            WriteDebugLog("[Update] Not now: " + ui.version + " installs when the player closes");
+            WriteInfoLog("[Update] Not now: " + ui.version + " installs when the player closes");
             break;
         case kRestartAndInstall: {
             const bool ready = ui.phase == static_cast<int32_t>(OneClickPhase::Ready) ||
@@ -453,7 +453,8 @@ namespace {
 const UpdateCheck::CheckSnapshot& CopyUpdateCheck(UpdateUiState& ui) {
     const bool result_changed = TakeUpdateCheckChange(ui.check_changes, ui.check_copy);
     if (!result_changed) return ui.check_copy;
-    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kBuildVersion));
+    (ui.check_copy.state == UpdateCheckState::Failed ? WriteWarningLog : WriteInfoLog)(
+        UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kBuildVersion));
     if (ShowsBanner(ui.check_copy)) DecideOneClickOffer(ui.check_copy);
     return ui.check_copy;
 }

@@ -119,8 +119,8 @@ void RestartKeepingTheSession(const MainLoopState& state, const StartupFacts& st
     one_click.close_unattended = true;
     one_click.install_requested = true;
     one_click.countdown_running = false;
-    WriteDebugLog(std::string("[Update] restarting to install: the session is kept for the reopen") +
-                  (one_click.review_unsaved_at_request ? " (its review unsaved)" : ""));
+    WriteInfoLog(std::string("[Update] restarting to install: the session is kept for the reopen") +
+                 (one_click.review_unsaved_at_request ? " (its review unsaved)" : ""));
     AskWindowToClose(window);
 }
 
@@ -190,8 +190,8 @@ void FinishReopenAfterUpdate(const StartupFacts& startup) {
     struct stat info {};
     if (!after.playlist_path.empty() && ::stat(after.playlist_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         SetCurrentPlaylistFile(after.playlist_path);
-    WriteDebugLog(std::string("[Update] the session is restored as it was left") +
-                  (after.review_unsaved ? ", its review unsaved" : ""));
+    WriteInfoLog(std::string("[Update] the session is restored as it was left") +
+                 (after.review_unsaved ? ", its review unsaved" : ""));
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ bool CheckRestoreEligibility(const StartupFacts& startup) {
     OneClickState& one_click = OneClick();
     one_click.session_kept_why = SessionNotKeptReason(CollectRestoreFacts(startup));
     if (one_click.session_kept_why.empty()) return true;
-    WriteDebugLog("[Update] no countdown (" + one_click.session_kept_why + "): the update installs at the close");
+    WriteInfoLog("[Update] no countdown (" + one_click.session_kept_why + "): the update installs at the close");
     return false;
 }
 
@@ -234,12 +234,12 @@ void BeginUpdateRestartAndInstall(const MainLoopState& state, const SessionState
     one_click.session_kept_why = reason;
     if (now) {
         // Nothing of the review is left unsaved in this build, so the close follows at once.
-        WriteDebugLog("[Update] Restart now (" + reason + "): the review is saved, then the player closes");
+        WriteInfoLog("[Update] Restart now (" + reason + "): the review is saved, then the player closes");
         CloseForInstallIfReady(session, window);
         return;
     }
     Defer(one_click);
-    WriteDebugLog("[Update] no restart (" + reason + "): the update installs at the close");
+    WriteInfoLog("[Update] no restart (" + reason + "): the update installs at the close");
 }
 
 void CloseForInstallIfReady(const SessionState& session, GLFWwindow* window) {

@@ -218,7 +218,7 @@ CompressionCache& CompressionCacheStore() {
         CompressionCachePolicy policy;
         policy.shared = g_compression_cache_shared;
         CompressionCacheHooks hooks;
-        hooks.log = [](const std::string& line) { WriteDebugLog(line); };
+        hooks.log = [](const std::string& line) { WriteWarningLog(line); };
         return CompressionCache(policy, hooks);
     }();
     static std::once_flag opened;

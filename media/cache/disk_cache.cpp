@@ -83,7 +83,7 @@ DiskCache::DiskCache(std::string folder, DiskSpaceReader read_disk_space)
 DiskCache::~DiskCache() {
     const DiskCacheStopResult stop = StopWriter(kShutdownDrainMs);
     if (stop.written_during_drain != 0 || stop.dropped != 0) {
-        WriteDebugLog(DiskCacheStopLogLine("shutdown", stop));
+        WriteInfoLog(DiskCacheStopLogLine("shutdown", stop));
     }
     ClearOnExitIfAsked();
 }
@@ -95,7 +95,7 @@ void DiskCache::StartStore() {
     }
     const PrivateFolderCheck check = EnsurePrivateFolder(folder_);
     if (!check.usable) {
-        WriteDebugLog("[DiskCache] off for this run: " + check.problem);
+        WriteWarningLog("[DiskCache] off for this run: " + check.problem);
         return;
     }
     folder_usable_ = true;

@@ -22,7 +22,7 @@ void ApplyDiskCachePreferences(DiskCache& cache) {
 DiskCacheStopResult CloseDiskCacheWithoutDraining(DiskCache& cache) {
     const DiskCacheStopResult stop = cache.StopWriter(0.0);
     if (stop.written_during_drain != 0 || stop.dropped != 0) {
-        WriteDebugLog(DiskCacheStopLogLine("close", stop));
+        WriteInfoLog(DiskCacheStopLogLine("close", stop));
     }
     return stop;
 }

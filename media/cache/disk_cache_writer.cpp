@@ -150,8 +150,8 @@ bool DiskCache::WriteSpillFile(const SpillItem& item) {
     const uint64_t file_bytes = head.size() + item.byte_count;
     if (!DiskHasRoomFor(read_disk_space_(folder_), file_bytes)) {
         if (!gLowSpaceLogged.exchange(true)) {
-            WriteDebugLog("[DiskCache] frames are no longer spilled: the disk holding " + folder_ +
-                          " is nearly full (at least 1 GiB and 5 % of it are kept free)");
+            WriteWarningLog("[DiskCache] frames are no longer spilled: the disk holding " + folder_ +
+                            " is nearly full (at least 1 GiB and 5 % of it are kept free)");
         }
         return false;
     }

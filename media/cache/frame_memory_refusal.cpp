@@ -56,18 +56,18 @@ void AskCacheForRoom(RAMCache& cache, bool give_back_now, uint64_t amount) {
 void LogRefusal(const std::string& tag, int32_t frame, const std::string& path, const RefusalVerdict& verdict,
                 uint64_t amount, uint64_t refusals) {
     if (verdict.stuck) {
-        WriteDebugLog("[Memory] " + tag + ": memory refused " + std::to_string(RefusalTracker::kStuckCount) +
-                      " times in a row at " + FileNameOf(path) +
-                      " with nothing decoded between: the cache is left alone, tried again every 2 s");
+        WriteWarningLog("[Memory] " + tag + ": memory refused " + std::to_string(RefusalTracker::kStuckCount) +
+                        " times in a row at " + FileNameOf(path) +
+                        " with nothing decoded between: the cache is left alone, tried again every 2 s");
         return;
     }
     if (!verdict.give_back_now || !MemoryLogDue()) return;
     const SystemMemoryReading last = ReadLastSystemReading().reading;
-    WriteDebugLog("[Memory] " + tag + ": memory refused at frame " + std::to_string(frame) + " of " + FileNameOf(path) +
-                  ": the cache gives back " + FormatGiB(amount) +
-                  " GB (the frames read last first), the frame is tried again or skipped; RAM free " +
-                  FormatGiB(last.ram_free) + " GB, " + CommitFreeText(last) + "; " + std::to_string(refusals) +
-                  " refusals so far");
+    WriteWarningLog("[Memory] " + tag + ": memory refused at frame " + std::to_string(frame) + " of " +
+                    FileNameOf(path) + ": the cache gives back " + FormatGiB(amount) +
+                    " GB (the frames read last first), the frame is tried again or skipped; RAM free " +
+                    FormatGiB(last.ram_free) + " GB, " + CommitFreeText(last) + "; " + std::to_string(refusals) +
+                    " refusals so far");
 }
 
 }  // namespace

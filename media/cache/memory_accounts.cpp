@@ -118,10 +118,10 @@ void UpdateMemoryPressure(RAMCache& cache, const MemoryPassReaders& readers, dou
         cap = record.pressure.cap;
         SetPressureCap(cap);
         if (!shed) return;
-        WriteDebugLog(std::string("[Memory] pressure ") + PressureLevelName(record.pressure.level) +
-                      ": the cache sheds to " + Decimal(static_cast<double>(cap) / 1e9) + " GB (PSI some " +
-                      Decimal(stall.some_avg10) + " %, full " + Decimal(stall.full_avg10) + " %, available " +
-                      Decimal(static_cast<double>(reading.ram_free) / 1e9) + " GB)");
+        WriteInfoLog(std::string("[Memory] pressure ") + PressureLevelName(record.pressure.level) +
+                     ": the cache sheds to " + Decimal(static_cast<double>(cap) / 1e9) + " GB (PSI some " +
+                     Decimal(stall.some_avg10) + " %, full " + Decimal(stall.full_avg10) + " %, available " +
+                     Decimal(static_cast<double>(reading.ram_free) / 1e9) + " GB)");
     }
     if (readers.release_original_decoder) readers.release_original_decoder("memory pressure");
     UpdateRamCacheLimit(cache, false);
@@ -135,7 +135,7 @@ void GiveCeilingNotice(const RAMCache& cache, int32_t clips, int32_t clips_in_ra
     const std::string text = "Memory ceiling reached: " + std::to_string(clips_in_ram) + " of " +
                              std::to_string(clips) + " clips are entirely in RAM, the others play from disk";
     if (readers.notice) readers.notice(text);
-    WriteDebugLog("[Memory] precache whole playlist: " + text);
+    WriteInfoLog("[Memory] precache whole playlist: " + text);
 }
 
 json ComponentsJson(const std::array<uint64_t, kMemoryComponentCount>& values) {
@@ -267,7 +267,7 @@ void ToggleWholePlaylistPrecache(const std::function<void(const std::string&)>& 
     if (notice)
         notice(on ? "Precaching the whole playlist, within the memory ceiling"
                   : "Precache of the whole playlist stopped: the clips around the one on screen only");
-    WriteDebugLog(std::string("[Memory] precache whole playlist ") + (on ? "on" : "off"));
+    WriteInfoLog(std::string("[Memory] precache whole playlist ") + (on ? "on" : "off"));
 }
 
 json MemoryStatusJson() {

@@ -58,9 +58,9 @@ void DetectMachineRamFrom(uint64_t real_total, uint64_t simulated_ram) {
     hard_ceiling.store(ceiling_bytes);
     hard_ceiling_gib.store(ceiling_gib);
     SetMachineRamLimitGb(ceiling_gib);
-    WriteDebugLog("[Memory] RAM " + DecimalGigabytes(ram) + " GB" +
-                  (simulated ? " (simulated, QJ_SIMULATED_RAM_GB)" : "") + ", hard ceiling " +
-                  DecimalGigabytes(ceiling_bytes) + " GB (20 % left to the system)");
+    WriteInfoLog("[Memory] RAM " + DecimalGigabytes(ram) + " GB" +
+                 (simulated ? " (simulated, QJ_SIMULATED_RAM_GB)" : "") + ", hard ceiling " +
+                 DecimalGigabytes(ceiling_bytes) + " GB (20 % left to the system)");
 }
 
 MemoryBudget BudgetFor(uint64_t machine_ram_bytes, int32_t ram_limit_gb, bool gpu_shares, uint64_t ring_budget) {
@@ -126,7 +126,7 @@ void NoteGpuSharesSystemRam(bool shares) {
     gpu_shares_ram.store(shares);
     const char* verdict =
         shares ? "shares the system RAM: its texture ring is counted in the ceiling" : "has its own memory";
-    WriteDebugLog(std::string("[Memory] GPU ") + verdict);
+    WriteInfoLog(std::string("[Memory] GPU ") + verdict);
 }
 
 bool GpuSharesSystemRam() { return gpu_shares_ram.load(); }

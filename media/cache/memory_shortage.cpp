@@ -55,9 +55,9 @@ bool ClaimUnforcedCheck(RAMCache& cache, int64_t now) {
 }
 
 void LogShortage(const SystemMemoryReading& reading, uint64_t margin, uint64_t given_back) {
-    WriteDebugLog("[Memory] the system is short of memory (RAM free " + FormatGiB(reading.ram_free) + " GB, " +
-                  CommitFreeText(reading) + ", margin " + FormatGiB(margin) + " GB): the cache gives back " +
-                  FormatGiB(given_back) + " GB, the frames read last first");
+    WriteWarningLog("[Memory] the system is short of memory (RAM free " + FormatGiB(reading.ram_free) + " GB, " +
+                    CommitFreeText(reading) + ", margin " + FormatGiB(margin) + " GB): the cache gives back " +
+                    FormatGiB(given_back) + " GB, the frames read last first");
 }
 
 }  // namespace

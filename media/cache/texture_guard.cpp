@@ -87,7 +87,7 @@ std::string TextureGuard::LastRefusal() {
 
 void ReleaseGuardedTexture(TextureGuard& guard, uint32_t texture, const std::string& label) {
     if (guard.CheckAndDelete(texture, label)) return;
-    WriteDebugLog("[TextureGuard] REFUSED: " + guard.LastRefusal());
+    WriteWarningLog("[TextureGuard] REFUSED: " + guard.LastRefusal());
 }
 
 void ReleaseGuardedTexture(uint32_t texture, const std::string& label) {

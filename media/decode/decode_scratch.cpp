@@ -145,8 +145,8 @@ bool ReportDecodeIdle(MemoryPool* pool, std::vector<uint8_t>& scratch) {
         exr_reused = exr.reuse_count;
         exr_allocated = exr.alloc_count;
     }
-    WriteDebugLog("[Decode] workers idle: scratch buffers reused " + std::to_string(picture_figures.reuse_count) +
-                  " times, allocated " + std::to_string(picture_figures.alloc_count) + "; OpenEXR blocks reused " +
-                  std::to_string(exr_reused) + ", allocated " + std::to_string(exr_allocated) + " (since start)");
+    WriteInfoLog("[Decode] workers idle: scratch buffers reused " + std::to_string(picture_figures.reuse_count) +
+                 " times, allocated " + std::to_string(picture_figures.alloc_count) + "; OpenEXR blocks reused " +
+                 std::to_string(exr_reused) + ", allocated " + std::to_string(exr_allocated) + " (since start)");
     return true;
 }

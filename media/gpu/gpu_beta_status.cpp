@@ -163,7 +163,7 @@ void SetGpuKvbxDecode(bool on) {
     switches.kvor_gpu_decode.store(on);
     KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     if (!on) decoder.usable.store(0);
-    WriteDebugLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + (on ? "on" : "off"));
+    WriteInfoLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + (on ? "on" : "off"));
     // Turned on, the frames are dropped once the card's decoder is built, so
     // that none is decoded again on the processor meanwhile.
     if (!on && decoder.hooks.drop_decoded_frames) decoder.hooks.drop_decoded_frames();
@@ -222,7 +222,7 @@ json GpuKvbxDecodeStatusJson() {
 void SetGpuProResDecode(bool on) {
     if (on == Preferences().gpu_prores_decode) return;
     Preferences().gpu_prores_decode = on;
-    WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + (on ? "on" : "off"));
+    WriteInfoLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + (on ? "on" : "off"));
     ApplyGpuProResSwitch(on);
 }
 

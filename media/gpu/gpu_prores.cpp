@@ -182,10 +182,10 @@ void TickGpuProRes(bool switchOn, double clipFrameRate, GlProcLookup resolver) {
     prores.Step(resolver);
     const int32_t after = prores.state.load();
     if (after != before && after == kGpuStateReady)
-        WriteDebugLog("[GPU ProRes] ready on " + prores.DeviceName() + " (Vulkan, shared with OpenGL without a copy)");
-    if (after != before && after == kGpuStateUnavailable) WriteDebugLog("[GPU ProRes] unavailable: " + prores.reason);
+        WriteInfoLog("[GPU ProRes] ready on " + prores.DeviceName() + " (Vulkan, shared with OpenGL without a copy)");
+    if (after != before && after == kGpuStateUnavailable) WriteWarningLog("[GPU ProRes] unavailable: " + prores.reason);
     if (prores.report_pending.exchange(false)) {
-        WriteDebugLog("[GPU ProRes] " + prores.reason);
+        WriteInfoLog("[GPU ProRes] " + prores.reason);
         ForgetGpuProResFrames();
     }
     // Textures the card decoded may hold the same wrong picture.

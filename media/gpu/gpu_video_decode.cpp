@@ -94,8 +94,8 @@ void OpenGpuDecodeDevice() {
         InstallCardMemoryQuery(engine, opened, opened_adapter);
         engine.Enable(opened, std::move(ref));
     }
-    WriteDebugLog(still_wanted ? std::string("[GPU decode] opened ") + GpuDecodeApiName(opened)
-                               : "[GPU decode] " + engine.statusText);
+    WriteInfoLog(still_wanted ? std::string("[GPU decode] opened ") + GpuDecodeApiName(opened)
+                              : "[GPU decode] " + engine.statusText);
 }
 
 void StartGpuVideoDecode() {
@@ -136,7 +136,7 @@ const char* GpuDecodeApiName(uint8_t kind) {
 void SetGpuVideoDecodeEnabled(bool enabled) {
     GpuDecodeSwitches& switches = GpuDecode();
     if (enabled == switches.gpu_video_decode.load()) return;
-    WriteDebugLog(std::string("[GPU decode] GPU video decode (beta) turned ") + (enabled ? "on" : "off"));
+    WriteInfoLog(std::string("[GPU decode] GPU video decode (beta) turned ") + (enabled ? "on" : "off"));
     if (!enabled && !switches.gpu_yuv_upload.load()) TheGpuYuvUpload().ready = false;
     switches.gpu_video_decode.store(enabled);
     if (enabled) {

@@ -124,7 +124,7 @@ void GpuYuvUpload::EnsureConverter() {
     DestroyConverter(*this);
     init_failed = true;
     state.store(kGpuStateUnavailable);
-    WriteDebugLog("[GPU YUV] unavailable on this graphics card: " + reason);
+    WriteWarningLog("[GPU YUV] unavailable on this graphics card: " + reason);
 }
 
 bool GpuYuvUpload::ConvertToTexture(const uint8_t* buffer, uint64_t length, uint32_t texture, bool storage_missing,
@@ -176,7 +176,7 @@ void TickGpuYuvUpload() {
     if (upload.forget_countdown > 0 && --upload.forget_countdown == 0 && !upload.ready) ForgetGpuYuvFrames();
     upload.EnsureConverter();
     if (upload.notice.exchange(false)) {
-        if (!upload.reason.empty()) WriteDebugLog("[GPU YUV] " + upload.reason);
+        if (!upload.reason.empty()) WriteInfoLog("[GPU YUV] " + upload.reason);
         ForgetGpuYuvFrames();
         upload.forget_countdown = kForgetAgainAfterTicks;
     }
@@ -217,7 +217,7 @@ bool SpecifyFromRows(const CpuUploadGl& gl, uint32_t texture, GLint internal, in
 bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
     GpuYuvUpload& upload = TheGpuYuvUpload();
     if (upload.cpu_fallback_lines.fetch_add(1) < kCpuFallbackLinesLogged)
-        WriteDebugLog("[GPU YUV] frame converted on the CPU: " + upload.reason);
+        WriteInfoLog("[GPU YUV] frame converted on the CPU: " + upload.reason);
     CpuUploadGl gl;
     auto source = std::make_shared<FrameData>(frame);
     const FrameDataPtr rgb = CpuPixelsOfGpuFrame(source);
@@ -231,7 +231,7 @@ bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
 bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
     GpuProRes& prores = TheGpuProRes();
     static std::atomic<int> lines{0};
-    if (lines.fetch_add(1) < 5) WriteDebugLog("[GPU ProRes] frame decoded on the CPU: " + prores.reason);
+    if (lines.fetch_add(1) < 5) WriteInfoLog("[GPU ProRes] frame decoded on the CPU: " + prores.reason);
     CpuUploadGl gl;
     std::vector<uint8_t> rgb;
     int32_t width = 0, height = 0;
@@ -311,7 +311,7 @@ void SetGpuYuvUpload(bool on) {
     if (on == switches.gpu_yuv_upload.load()) return;
     switches.gpu_yuv_upload.store(on);
     if (!on && !VideoDecodeOn()) upload.ready = false;
-    WriteDebugLog(std::string("[GPU YUV] GPU YUV upload for movies (beta) turned ") + (on ? "on" : "off"));
+    WriteInfoLog(std::string("[GPU YUV] GPU YUV upload for movies (beta) turned ") + (on ? "on" : "off"));
     upload.clip_routes.Clear();
     if (!on && !VideoDecodeOn()) ForgetGpuYuvFrames();
 }

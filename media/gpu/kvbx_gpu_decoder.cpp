@@ -142,7 +142,7 @@ void KvorGpuDecoder::StartContext() {
         reason = compute->error.empty() ? "OpenGL 4.3 compute not available" : compute->error;
         compute->Release();
         state.store(kKvorGpuUnavailable);
-        WriteDebugLog("[KVOR GPU] " + reason);
+        WriteInfoLog("[KVOR GPU] " + reason);
         return;
     }
     if (max_storage_block.load() == 0) {
@@ -229,7 +229,7 @@ void KvorGpuDecoder::Tick() {
     if (!SwitchOn() && !compute && report_pending.load() == 0 && ring_release_pending.load() == 0) return;
     Step();
     if (report_pending.exchange(0) == 1) {
-        WriteDebugLog("[KVOR GPU] " + reason);
+        WriteInfoLog("[KVOR GPU] " + reason);
         if (hooks.drop_decoded_frames) hooks.drop_decoded_frames();
     }
     if (ring_release_pending.exchange(0) == 1 && hooks.release_ring_textures) hooks.release_ring_textures();
@@ -406,8 +406,8 @@ bool KvorGpuDecoder::UploadFrame(const KvorGpuUploadRequest& request) {
         fallbacks.fetch_add(1);
         if (usable.load() == 0) report_pending.store(1);
         if (logged_cpu_decodes++ < kLoggedFailures)
-            WriteDebugLog("[KVOR GPU] frame decoded on the CPU: " +
-                          (reason.empty() ? std::string("no GPU decoder") : reason));
+            WriteInfoLog("[KVOR GPU] frame decoded on the CPU: " +
+                         (reason.empty() ? std::string("no GPU decoder") : reason));
     }
     const int shown = CpuFallback(request, request.storage_missing && storage_given);
     if (shown == 1) {

@@ -144,9 +144,9 @@ void ComputeVramRingBudget() {
     }
     SetVramRingBudget(figures.ring_budget);
     if (log)
-        WriteDebugLog("[VRAM] ring budget " + std::to_string(Mib(figures.ring_budget)) + " MB (" + figures.source +
-                      ": budget " + std::to_string(Mib(figures.process_budget)) + " MB, usage " +
-                      std::to_string(Mib(figures.process_usage)) + " MB)");
+        WriteInfoLog("[VRAM] ring budget " + std::to_string(Mib(figures.ring_budget)) + " MB (" + figures.source +
+                     ": budget " + std::to_string(Mib(figures.process_budget)) + " MB, usage " +
+                     std::to_string(Mib(figures.process_usage)) + " MB)");
 }
 
 VramBudgetFigures ReadVramBudgetFigures() {

@@ -26,7 +26,7 @@ bool StartProbeOn(const char* worker, std::size_t at_once, std::function<void()>
         StartOwnedThread(worker, std::move(run), at_once);
         return true;
     } catch (const std::system_error& error) {
-        WriteDebugLog("[ClipProbe] could not start a probe thread for " + path + ": " + error.what());
+        WriteWarningLog("[ClipProbe] could not start a probe thread for " + path + ": " + error.what());
         return false;
     }
 }

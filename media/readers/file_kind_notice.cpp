@@ -34,7 +34,7 @@ void ShowNotice(const std::string& text) {
     if (*sink) {
         (*sink)(text);
     } else {
-        WriteDebugLog("[Notice] " + text);
+        WriteInfoLog("[Notice] " + text);
     }
 }
 

@@ -47,7 +47,7 @@ void StartSequenceProbe(const std::string& path) {
         StartOwnedThread("qj-seq-probe", [path, key] { SequenceProbeThread(path, key); });
     } catch (const std::system_error& error) {
         ReleaseProbeSlot(key);
-        WriteDebugLog(std::string("[SeqProbe] could not start a probe thread: ") + error.what());
+        WriteWarningLog(std::string("[SeqProbe] could not start a probe thread: ") + error.what());
     }
 }
 
@@ -59,7 +59,7 @@ void SequenceProbeThread(const std::string& path, const std::string& media_key) 
             if (hooks->list_sequence_files) SequenceFiles().Store(media_key, hooks->list_sequence_files(path));
         } catch (const std::exception& error) {
             // The slot must be given back whatever happens, or the sequence is never probed again.
-            WriteDebugLog("[SeqProbe] listing failed for " + path + ": " + error.what());
+            WriteErrorLog("[SeqProbe] listing failed for " + path + ": " + error.what());
         }
     }
     ReleaseProbeSlot(media_key);

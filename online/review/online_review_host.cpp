@@ -31,7 +31,7 @@ OnlineReview* BuildHost() {
         if (!std::filesystem::exists(folder + "/secrets/credentials.json", ignored)) return nullptr;
         return std::make_unique<CredentialStore>(CredentialStore::OpenPlainFile(folder));
     };
-    host->log_hook = WriteDebugLog;
+    host->log_hook = WriteInfoLog;
     host->url_hook = OpenURLInBrowser;
     return host;
 }

@@ -581,7 +581,7 @@ void SetRemoteGuestStream(bool on, int32_t width, int32_t height) {
     if (!on && !g_remote_guest_stream) return;
     g_remote_guest_stream = on;
     TheViewportShmWriter().Request(on, width, height);
-    WriteDebugLog(std::string("[Stream] remote-guest stream ") + (on ? "on" : "off"));
+    WriteInfoLog(std::string("[Stream] remote-guest stream ") + (on ? "on" : "off"));
 }
 
 bool RemoteGuestStreamOn() { return g_remote_guest_stream; }

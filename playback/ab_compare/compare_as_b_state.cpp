@@ -21,7 +21,7 @@ void ResetCompareSelection(int32_t compare_mode) {
     if (compare_mode == kCompareModeSelection || compare_mode == kCompareModeSelectionStep) return;
     state.compare_selection.clear();
     state.selection_reason.clear();
-    WriteDebugLog(std::string("[A/B] ") + "Compare Selection" + " ends: Up and Down step B's versions again");
+    WriteInfoLog(std::string("[A/B] ") + "Compare Selection" + " ends: Up and Down step B's versions again");
 }
 
 std::string StepTrackBHelp(bool next) {

@@ -84,7 +84,7 @@ void DecodePackets(FFmpegDecoder& decoder, AVPacket* packet, const std::function
         if (read == AVERROR_EOF) break;
         if (read < 0) {
             if (++failures > kAudioReadErrorLimit) {
-                WriteDebugLog("[FFmpegDecoder] ExtractAllAudio: Too many consecutive errors, aborting.");
+                WriteErrorLog("[FFmpegDecoder] ExtractAllAudio: Too many consecutive errors, aborting.");
                 break;
             }
             // A read error may pass (a network file catching up): a moment before the next try.

@@ -10,11 +10,12 @@
 
 namespace {
 
-void Log(const AudioUpkeepContext& context, const std::string& line) {
+// The context's sink, when set, takes every line; the log takes each at the level its caller gives.
+void Log(const AudioUpkeepContext& context, const std::string& line, void (*write)(const std::string&) = WriteInfoLog) {
     if (context.log) {
         context.log(line);
     } else {
-        WriteDebugLog(line);
+        write(line);
     }
 }
 
@@ -39,7 +40,7 @@ bool StartAgain(const AudioUpkeepContext& context, AudioDeviceState& state) {
     if (started) {
         Log(context, "[Audio] device started again (" + std::to_string(took.count()) + " ms)");
     } else {
-        Log(context, "[Audio] device did not start again: " + error);
+        Log(context, "[Audio] device did not start again: " + error, WriteWarningLog);
         if (!state.start_failed) Notify(context, "Sound could not start: " + error + ". Trying again while playing.");
     }
     state.start_failed = !started;

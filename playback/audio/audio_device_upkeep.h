@@ -50,7 +50,7 @@ struct AudioUpkeepContext {
     double now = 0.0;                               // window-clock seconds
     bool laser_hum = false;                         // the pointer's hum option is on and the pointer shows
     AudioClockFacts clock;
-    LogSink log;  // WriteDebugLog when empty
+    LogSink log;  // the debug log when empty
     // Tells the user that the device failed to start (the viewer's notice);
     // the notice sink of the media floor when empty.
     std::function<void(const std::string&)> notice;

@@ -62,7 +62,7 @@ void LogExtract(const AudioExtractHooks& hooks, const std::string& line) {
     if (hooks.log) {
         hooks.log(line);
     } else {
-        WriteDebugLog(line);
+        WriteWarningLog(line);
     }
 }
 
@@ -195,7 +195,7 @@ void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wa
 bool StopAudioExtraction(std::chrono::milliseconds deadline) {
     g_stopping.store(true);
     if (ExtractionWorker().Close(deadline)) return true;
-    WriteDebugLog("[Audio] the extraction worker did not stop in time; left behind");
+    WriteWarningLog("[Audio] the extraction worker did not stop in time; left behind");
     ExtractionWorker().Detach();
     return false;
 }

@@ -26,7 +26,7 @@ struct AudioExtractHooks {
     std::function<bool(int32_t row, const std::vector<float>& waveform)> set_row_waveform;
     // False once no playlist row holds the clip: its extraction stops.
     std::function<bool(const std::string& path)> clip_listed;
-    LogSink log;  // WriteDebugLog when empty
+    LogSink log;  // the debug log when empty
 };
 
 // Installs the hooks and returns the ones they replace.

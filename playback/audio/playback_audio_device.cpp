@@ -4,7 +4,7 @@
 #include "playback/audio/playback_audio.h"
 
 std::unique_ptr<AudioDevice> OpenPlaybackAudioDevice(PlaybackAudioState& state, const LogSink& log) {
-    const LogSink write = log ? log : DebugLogSink();
+    const LogSink write = log ? log : WarningLogSink();
     std::string error;
     // The state outlives the device: both live until the process ends.
     std::unique_ptr<AudioDevice> device =

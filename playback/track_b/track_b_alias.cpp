@@ -35,8 +35,8 @@ int32_t LinkTrackBToPlaylistRow(RAMCache& cache, const std::string& path) {
         if (!ClipRecords().Get(b_key, record) && ClipRecords().Get(rows[row].key, record)) {
             ClipRecords().Put(b_key, record);
         }
-        WriteDebugLog("[A/B] track B reads the frames of playlist row " + std::to_string(row + 1) +
-                      " already in RAM: " + path);
+        WriteInfoLog("[A/B] track B reads the frames of playlist row " + std::to_string(row + 1) +
+                     " already in RAM: " + path);
         return static_cast<int32_t>(row);
     }
     cache.SetAlias(b_key, std::string());

@@ -44,7 +44,7 @@ void RunChooser(bool folder) {
     VersionBChoice choice;
     choice.from_folder_chooser = folder;
     if (!result.ok) {
-        WriteDebugLog(std::string("[VersionB] the ") + (folder ? "folder" : "file") +
+        WriteErrorLog(std::string("[VersionB] the ") + (folder ? "folder" : "file") +
                       " chooser failed: " + result.error);
     } else if (!result.path.empty()) {
         if (folder) {
@@ -62,7 +62,7 @@ void AskVersionB(const char* text, bool folder) {
     try {
         StartOwnedThread(kChooserThread, [folder] { RunChooser(folder); });
     } catch (const std::system_error& error) {
-        WriteDebugLog(std::string("[VersionB] ") + text + ": the chooser thread could not start: " + error.what());
+        WriteWarningLog(std::string("[VersionB] ") + text + ": the chooser thread could not start: " + error.what());
         EndVersionBChooser();
     }
 }
@@ -74,10 +74,10 @@ bool TryClaimVersionBChooser(const std::string& text) {
     if (TrackBLoading().chooser_open.compare_exchange_strong(expected, true)) return true;
     if (!expected) return false;  // another thread took it in between
     if (RaiseOwnWindowTitled("Select Version B")) {
-        WriteDebugLog("[VersionB] " + text + ": a chooser is already open, brought to the front");
+        WriteInfoLog("[VersionB] " + text + ": a chooser is already open, brought to the front");
         return false;
     }
-    WriteDebugLog("[VersionB] " + text + ": a chooser is already open");
+    WriteInfoLog("[VersionB] " + text + ": a chooser is already open");
     return false;
 }
 

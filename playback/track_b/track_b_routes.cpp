@@ -28,7 +28,7 @@ VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& c
         std::string reason;
         std::string source = PrepareTrackBSource(path, reason);
         if (source.empty()) {
-            WriteDebugLog("[VersionB] " + path + " was not put on track B: " + reason);
+            WriteWarningLog("[VersionB] " + path + " was not put on track B: " + reason);
             if (refusal != nullptr) *refusal = reason;
         }
         return source;
@@ -92,7 +92,7 @@ bool ApplyChosenFolderToTrackB(const std::string& folder, bool allow_kvbx,
             return true;
         }
     }
-    WriteDebugLog("[VersionB] no media file to put on track B in " + folder);
+    WriteWarningLog("[VersionB] no media file to put on track B in " + folder);
     routes.noMediaFound();
     return false;
 }

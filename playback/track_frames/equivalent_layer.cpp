@@ -69,7 +69,7 @@ bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const Fr
     frame.pixels = cached->pixels;
     frame.filled = true;
     if (FirstTimeForKey("equiv|" + path + "|" + std::to_string(key.layer)))
-        WriteDebugLog("[KVOR] layer " + std::to_string(key.layer) + " served from equivalent " +
-                      std::to_string(representative) + " (" + path + ")");
+        WriteInfoLog("[KVOR] layer " + std::to_string(key.layer) + " served from equivalent " +
+                     std::to_string(representative) + " (" + path + ")");
     return true;
 }

@@ -70,7 +70,7 @@ void ReadDevices(PenConnection& c) {
         const PenDevice pen = ClassifyPointerDevice(device.deviceid, device.name ? device.name : "", labels, ranges);
         c.devices[device.deviceid] = pen;
         if (pen.pressure_valuator >= 0)
-            WriteDebugLog(std::string("[Pen] tablet pen found: ") + (device.name ? device.name : ""));
+            WriteInfoLog(std::string("[Pen] tablet pen found: ") + (device.name ? device.name : ""));
     }
     XIFreeDeviceInfo(info);
 }

@@ -80,8 +80,8 @@ KeptNotesSummary DeleteClipNotes(PlaylistManager& playlist, const std::string& k
     if (key.empty()) return {};
     const KeptNotesSummary summary = playlist.DeleteNotesOfMedia(key);
     PlaylistUnsavedChanges().MarkAll();
-    WriteDebugLog("[Notes] deleted " + NoteCountsText({summary.notes, summary.drawings}) + " of " +
-                  (summary.path.empty() ? key : summary.path));
+    WriteInfoLog("[Notes] deleted " + NoteCountsText({summary.notes, summary.drawings}) + " of " +
+                 (summary.path.empty() ? key : summary.path));
     return summary;
 }
 

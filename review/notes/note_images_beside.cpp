@@ -74,7 +74,7 @@ bool WriteOne(NoteAttachmentStore& store, const NoteAttachment& picture, const s
     if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     const FileReplaceResult written = ReplaceFileDurably(target, bytes, FileAccess::OwnerOnly, ".part");
     if (!written.Succeeded()) {
-        WriteDebugLog("[Notes] could not write " + target + ": " + written.error);
+        WriteWarningLog("[Notes] could not write " + target + ": " + written.error);
         return false;
     }
     return true;
@@ -116,8 +116,8 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
     copy_some();
     group.Wait();
     if (not_written > 0)
-        WriteDebugLog("[SaveToJson] " + std::to_string(not_written.load()) +
-                      " note image(s) not written beside the playlist (not found)");
+        WriteWarningLog("[SaveToJson] " + std::to_string(not_written.load()) +
+                        " note image(s) not written beside the playlist (not found)");
     return not_written;
 }
 
@@ -155,7 +155,7 @@ void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::stri
     try {
         runner(job);
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Notes] the note-images worker could not start; copying now: ") + error.what());
+        WriteWarningLog(std::string("[Notes] the note-images worker could not start; copying now: ") + error.what());
         job();
     }
 }
@@ -165,7 +165,7 @@ bool WaitForNoteImageCopies(int32_t limit_ms) {
     std::unique_lock lock(jobs.mutex);
     if (jobs.done.wait_for(lock, std::chrono::milliseconds(limit_ms), [&jobs] { return jobs.pending <= 0; }))
         return true;
-    WriteDebugLog(
+    WriteWarningLog(
         "[Notes] close: " + std::to_string(jobs.pending) +
         " copy job(s) of note images beside a playlist cut by the time limit (the profile's store keeps them)");
     return false;

@@ -61,7 +61,7 @@ NoteSendJobResult ResultOf(const NoteSendJob& job) {
 }
 
 void Refuse(const NoteSendJob& job, const std::string& why) {
-    WriteDebugLog("[Notes] a note picture job was refused: " + why);
+    WriteWarningLog("[Notes] a note picture job was refused: " + why);
     NoteSendJobResult result = ResultOf(job);
     result.added.refusal = AttachmentRefusal::kUnreadable;
     PushResult(std::move(result));
@@ -109,7 +109,7 @@ NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& s
             return upload;
         }
         default:
-            WriteDebugLog("[Notes] nothing pasted: " + clipboard.problem);
+            WriteInfoLog("[Notes] nothing pasted: " + clipboard.problem);
             upload.offered = false;  // no picture offered: nothing to attach or refuse
             return upload;
     }

@@ -119,7 +119,7 @@ void WriteDocument(const NotesFileJob& job, const std::string& folder, const Rev
     if (!written.Succeeded()) {
         // The file goes in through a temporary one: a failure (a full disk, say) never touches the old file.
         result.error = "Cannot write " + job.path + ": " + written.error + "; a file already there is kept as it was";
-        WriteDebugLog("[NotesExport] cannot write " + job.path + ": " + written.error);
+        WriteErrorLog("[NotesExport] cannot write " + job.path + ": " + written.error);
     }
 }
 
@@ -134,7 +134,7 @@ NotesFileExportResult RunNotesFileExport(const NotesFileJob& job) {
     if (folder.empty()) {
         result.error = "Cannot make a temporary folder for the review: " +
                        (problem.empty() ? std::string("no private cache folder") : problem);
-        WriteDebugLog("[NotesExport] " + result.error);
+        WriteErrorLog("[NotesExport] " + result.error);
         return result;
     }
     const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
@@ -144,8 +144,8 @@ NotesFileExportResult RunNotesFileExport(const NotesFileJob& job) {
     result.complete = result.error.empty() && plan.complete;
     RemoveTemporaryFolder(folder, plan.published_names);
     DropExportStagingFolder(publication->StagingFolder());
-    WriteDebugLog("[NotesExport] " + (result.error.empty() ? "wrote " + job.path : result.error) + ", " +
-                  std::to_string(result.missing.size()) + " picture(s) missing");
+    WriteWarningLog("[NotesExport] " + (result.error.empty() ? "wrote " + job.path : result.error) + ", " +
+                    std::to_string(result.missing.size()) + " picture(s) missing");
     return result;
 }
 

@@ -27,7 +27,7 @@ public:
         if (!pool_) pool_ = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = thread_name});
         // The export before, if only its flag was left to set, ends first: the pool is serial.
         running_ = pool_->Queue([this, thread_name, work = std::move(work)] { Run(thread_name, work); });
-        if (!running_) WriteDebugLog("[ReviewDir] cannot start " + thread_name + ": no thread to be had");
+        if (!running_) WriteErrorLog("[ReviewDir] cannot start " + thread_name + ": no thread to be had");
         return running_;
     }
 

@@ -64,7 +64,7 @@ bool WriteFile(ExportRun& run, const std::string& name, const std::string& bytes
             ReplaceFileDurably(run.outcome.folder + "/" + name, bytes, FileAccess::Exported);
         if (!result.Succeeded()) {
             const std::string failure = name + " in " + run.outcome.folder + ": " + result.error;
-            WriteDebugLog("[ReviewDir] cannot write " + failure);
+            WriteErrorLog("[ReviewDir] cannot write " + failure);
             std::lock_guard lock(run.mutex);
             run.outcome.failures.push_back(failure);
             return false;
@@ -109,7 +109,7 @@ std::vector<std::vector<bool>> CopyNoteImages(ExportRun& run) {
             const std::string file = NoteImageFileName(name, n, static_cast<int32_t>(k + 1), images[k]);
             const std::string source = NoteImageSource(images[k]);
             if (source.empty())
-                WriteDebugLog("[ReviewDir] note image " + file + " has no local file: shown as missing");
+                WriteWarningLog("[ReviewDir] note image " + file + " has no local file: shown as missing");
             copied[n].push_back(!source.empty() && CopyNoteImage(run, file, source));
         }
     }
@@ -213,8 +213,8 @@ std::vector<std::array<int32_t, 2>> MakePictures(ExportRun& run, const std::vect
     const std::vector<uint64_t> failed =
         RunRowsInParallel(rows.size(), workers, [&](uint64_t k) { RowPicturesJob(run, plan, rows[k]); });
     for (uint64_t k : failed) {
-        WriteDebugLog("[NotesExport] the annotated frames of row " + std::to_string(rows[k].row) +
-                      " could not be made");
+        WriteWarningLog("[NotesExport] the annotated frames of row " + std::to_string(rows[k].row) +
+                        " could not be made");
         for (std::size_t g = rows[k].first; g < rows[k].first + rows[k].count; ++g)
             if (!plan.settled[g]) ReportMissing(run, plan, g, "no picture");
     }
@@ -251,7 +251,7 @@ ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
     if (job.publication) {
         job.publication->SetPictures(record.slots);
         if (!job.publication->PreparePart()) {
-            WriteDebugLog("[ReviewDir] cannot write beside " + outcome.folder + ": the review is not exported");
+            WriteErrorLog("[ReviewDir] cannot write beside " + outcome.folder + ": the review is not exported");
             outcome.failures.push_back("the folder " + outcome.folder + ": cannot be prepared");
             FinishPublication(job);
             return outcome;
@@ -262,7 +262,7 @@ ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
         std::string reason;
         if (!MakeExportFolders(job.folder, made, reason)) {
             const std::string failure = "the folder " + job.folder + ": " + reason;
-            WriteDebugLog("[ReviewDir] cannot create " + failure);
+            WriteErrorLog("[ReviewDir] cannot create " + failure);
             outcome.failures.push_back(failure);
             return outcome;
         }
@@ -276,9 +276,10 @@ ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
     WriteFile(run, "export.html", BuildReviewPage(page));
     FinishPublication(job);
     outcome.ok = outcome.failures.empty();
-    WriteDebugLog("[ReviewDir] " + std::string(outcome.ok ? "wrote " : "failed to write ") + outcome.folder + ": " +
-                  std::to_string(outcome.written.size()) + " file(s), " + std::to_string(outcome.missing.size()) +
-                  " picture(s) missing");
+    (outcome.ok ? WriteInfoLog
+                : WriteErrorLog)("[ReviewDir] " + std::string(outcome.ok ? "wrote " : "failed to write ") +
+                                 outcome.folder + ": " + std::to_string(outcome.written.size()) + " file(s), " +
+                                 std::to_string(outcome.missing.size()) + " picture(s) missing");
     return outcome;
 }
 
@@ -298,9 +299,9 @@ std::shared_ptr<ReviewExportProgress> g_last_close;
 
 void LogIncompletePlan(const std::string& folder, const ReviewPublishPlan& plan) {
     if (plan.complete) return;
-    WriteDebugLog("[ReviewDir] " + folder +
-                  (plan.all_published ? ": published" : ": not all published (the rest in its .part)") + ", " +
-                  std::to_string(plan.missing.size()) + " picture(s) missing");
+    WriteWarningLog("[ReviewDir] " + folder +
+                    (plan.all_published ? ": published" : ": not all published (the rest in its .part)") + ", " +
+                    std::to_string(plan.missing.size()) + " picture(s) missing");
 }
 
 }  // namespace
@@ -322,7 +323,7 @@ ReviewPublishPlan WriteReviewDirPublished(ReviewDirJob job, const std::shared_pt
             if (!publication->WaitFinished(limit)) publication->Publish();
         });
     } catch (const std::system_error& error) {
-        WriteDebugLog(std::string("[ReviewDir] cannot start the review export: ") + error.what());
+        WriteErrorLog(std::string("[ReviewDir] cannot start the review export: ") + error.what());
         publication->Publish();
     }
     // An export that finished is only returning: let it end before the caller goes on.

@@ -144,7 +144,7 @@ bool ReviewExportProgress::WriteStaged(const std::string& name, const std::strin
     const std::string path = staging_ + "/" + name;
     const FileReplaceResult result = ReplaceFileDurably(path, bytes);
     if (result.Succeeded()) return true;
-    WriteDebugLog("[ReviewDir] cannot write " + name + " in " + staging_ + ": " + result.error);
+    WriteErrorLog("[ReviewDir] cannot write " + name + " in " + staging_ + ": " + result.error);
     std::remove(path.c_str());
     std::lock_guard lock(mutex_);
     if (write_problem_.empty()) write_problem_ = name + " in " + staging_ + ": " + result.error;
@@ -228,7 +228,7 @@ void ReviewExportProgress::Publish() {
             std::string mode_error;
             if (GiveUserMode(from, mode_error) && std::rename(from.c_str(), to.c_str()) == 0) moved.push_back(name);
             else
-                WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
+                WriteErrorLog("[ReviewDir] cannot move " + name + " into " + target_);
         }
         SyncFolder(target_);
         // Without its marker, a folder that keeps unmoved files is refused by

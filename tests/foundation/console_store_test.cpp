@@ -6,43 +6,29 @@
 
 namespace {
 
-struct ClassifyCase {
-    const char* text;
-    bool verbose;
-    ConsoleLevel expected;
-};
-
-TEST(ClassifyLogLine, FindsTheLevelFromWholeLowerCasedWords) {
-    const ClassifyCase cases[] = {
-        {"[Export] finished 3 clips", false, ConsoleLevel::Info},
-        {"no errors found", false, ConsoleLevel::Info},
-        {"0 failed, 3 skipped", false, ConsoleLevel::Warning},
-        {"never failed; fatal: disk", false, ConsoleLevel::Error},
-        {"file not found", false, ConsoleLevel::Warning},
-        {"Could not open", false, ConsoleLevel::Warning},
-        {"can't read", false, ConsoleLevel::Warning},
-        {"the request timed out", false, ConsoleLevel::Warning},
-        {"warning then error", false, ConsoleLevel::Error},
-        {"fatal", true, ConsoleLevel::Debug},
-        {"ERROR", false, ConsoleLevel::Error},
-        {"[Export] Error:", false, ConsoleLevel::Error},
-        {"errors:", false, ConsoleLevel::Error},
-        {"errorless", false, ConsoleLevel::Info},
-        {"errored and failing", false, ConsoleLevel::Info},
-        {"[Cache] CRASHED", false, ConsoleLevel::Error},
-        {"access denied", false, ConsoleLevel::Warning},
-        {"...!?", false, ConsoleLevel::Info},
-        {"", false, ConsoleLevel::Info},
+// The console shows a line at the level its writer gave, never at one its
+// words suggest: much of a line's text is a library's reason or a path.
+TEST(ConsoleView, ShowsEachLineAtTheLevelItWasGivenWhateverItsWords) {
+    struct Case {
+        const char* text;
+        bool verbose;
+        ConsoleLevel given;
+        ConsoleLevel shown;
     };
-    for (const ClassifyCase& c : cases) {
-        EXPECT_EQ(ClassifyLogLine(c.text, c.verbose), c.expected) << '"' << c.text << '"';
-    }
-}
-
-TEST(SplitLowerWords, SeparatesAtEveryByteThatIsNotAnAsciiLetterOrDigit) {
-    EXPECT_EQ(SplitLowerWords("[Export] Can't open\tFILE_2 \xC3\xA9t\xC3\xA9"),
-              (std::vector<std::string>{"export", "can", "t", "open", "file", "2", "t"}));
-    EXPECT_TRUE(SplitLowerWords(" -- ").empty());
+    const Case cases[] = {
+        {"[Export] /shots/failed takes/a.mov: done", false, ConsoleLevel::Info, ConsoleLevel::Info},
+        {"[Export] finished 3 clips", false, ConsoleLevel::Error, ConsoleLevel::Error},
+        {"[Cache] no errors, nothing dropped", false, ConsoleLevel::Warning, ConsoleLevel::Warning},
+        {"[Decode] fatal: frame 3 crashed", true, ConsoleLevel::Error, ConsoleLevel::Debug},
+    };
+    class ConsoleStore store;
+    for (const Case& c : cases) store.Append(c.text, c.verbose, "10:00:00", c.given);
+    store.Append("[Decode] frame 3 failed", false, "10:00:00");  // no level given: info
+    ConsoleView view;
+    view.DrainStore(store);
+    ASSERT_EQ(view.Lines().size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(view.Lines()[i].level, cases[i].shown) << cases[i].text;
+    EXPECT_EQ(view.Lines().back().level, ConsoleLevel::Info);
 }
 
 TEST(TrimConsoleText, RemovesBlanksAtBothEndsOnly) {
@@ -121,7 +107,7 @@ TEST(ConsoleView, SplitsMultiLineLogTextsKeepingOneLevelAndTime) {
     store.Append("a\nb\n", false, "10:00:00");
     store.Append("abc\r\n", false, "10:00:01");
     store.Append("abc\r", false, "10:00:02");
-    store.Append("[Decode] frame 3 failed\nretrying", false, "10:00:03");
+    store.Append("[Decode] frame 3 failed\nretrying", false, "10:00:03", ConsoleLevel::Error);
     ConsoleView view;
     view.DrainStore(store);
 

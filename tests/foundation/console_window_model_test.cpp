@@ -385,7 +385,7 @@ TEST(FeedConsoleView, TakesLogLinesThenEveryReply) {
     ConsoleView view;
     class ConsoleStore store;
     IpcConsoleChannel channel;
-    store.Append("[Export] failed", false, "09:00:00");
+    store.Append("[Export] failed", false, "09:00:00", ConsoleLevel::Error);
     channel.PostReply(R"({"status":"ok"})");
     channel.PostReply("plain");
 

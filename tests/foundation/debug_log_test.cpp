@@ -55,9 +55,9 @@ protected:
 };
 
 TEST_F(DebugLog, WritesEachLineToTheFileAndTheConsoleStoreAsGiven) {
-    WriteDebugLog("[Test] one");
-    WriteDebugLog("");
-    WriteDebugLog("[Test] two\nparts");
+    WriteInfoLog("[Test] one");
+    WriteInfoLog("");
+    WriteInfoLog("[Test] two\nparts");
     EXPECT_EQ(ReadLog(), "[Test] one\n\n[Test] two\nparts\n");
     std::deque<ConsoleStoreLine> lines = TakeConsoleLines();
     ASSERT_EQ(lines.size(), 3u);
@@ -66,9 +66,8 @@ TEST_F(DebugLog, WritesEachLineToTheFileAndTheConsoleStoreAsGiven) {
     EXPECT_FALSE(lines[0].verbose);
 }
 
-// Lines of the player whose callers now give their level, each with the level
-// its words gave it when the console still guessed: the guess and the given
-// level agree, and the given one holds whatever the words say.
+// Lines of the player whose callers give their level: the console shows each
+// at the level given, whatever the words say.
 TEST_F(DebugLog, EachWriterGivesTheLevelTheLineHadFromItsWords) {
     using Writer = void (*)(const std::string&);
     struct Case {
@@ -87,7 +86,6 @@ TEST_F(DebugLog, EachWriterGivesTheLevelTheLineHadFromItsWords) {
         {WriteInfoLog, "[Session] decisions: 64 people allowed already, nobody added", ConsoleLevel::Info},
         {WriteInfoLog, "[Window] layout reset to the factory layout", ConsoleLevel::Info},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClassifyLogLine(c.line, false), c.level) << c.line;
     for (const Case& c : cases) c.write(c.line);
     // A caller's level stands against the words; a verbose line stays Debug.
     WriteInfoLog("[Test] 3 failed, as the test asked");
@@ -111,7 +109,7 @@ TEST_F(DebugLog, EachWriterGivesTheLevelTheLineHadFromItsWords) {
 // The last line is on disk before `last` runs, and a line another thread
 // writes meanwhile waits until it has returned (in the player it never does).
 TEST_F(DebugLog, NothingIsWrittenWhileTheLastStepRuns) {
-    WriteDebugLog("[Close] the process ends");
+    WriteInfoLog("[Close] the process ends");
     std::atomic<bool> written{false};
     std::thread late;
     std::string on_disk;
@@ -119,7 +117,7 @@ TEST_F(DebugLog, NothingIsWrittenWhileTheLastStepRuns) {
     FlushDebugLogThen([&] {
         on_disk = testsupport::ReadWholeFile(log_);
         late = std::thread([&written] {
-            WriteDebugLog("[Test] late");
+            WriteInfoLog("[Test] late");
             written = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -140,7 +138,7 @@ TEST_F(DebugLog, SetsAnOversizedLogAsideAtTheFirstLine) {
         testsupport::WriteWholeFile(log_, std::string(c.size, 'o'));
         testsupport::WriteWholeFile(rotated_, "an older rotated log");
 
-        WriteDebugLog("[Test] first line");
+        WriteInfoLog("[Test] first line");
         const std::string log = ReadLog();
         if (c.rotated) {
             EXPECT_EQ(fs::file_size(rotated_), c.size);  // the older ".1" was replaced
@@ -154,14 +152,14 @@ TEST_F(DebugLog, SetsAnOversizedLogAsideAtTheFirstLine) {
 
 TEST_F(DebugLog, RotatesDuringTheRunOnlyAfterEnoughBytesAndTime) {
     testsupport::WriteWholeFile(log_, std::string(kBound, 'o'));  // exactly the bound: kept at start
-    WriteDebugLog("[Test] first");                                // the first line flushes at once
+    WriteInfoLog("[Test] first");                                 // the first line flushes at once
     const std::string filler(999, 'f');
-    for (int i = 0; i < 300; ++i) WriteDebugLog(filler);  // more than 256 KiB, within 250 ms
+    for (int i = 0; i < 300; ++i) WriteInfoLog(filler);  // more than 256 KiB, within 250 ms
     EXPECT_FALSE(fs::exists(rotated_));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    WriteDebugLog("[Test] after the pause");  // flush path: size checked, file rotated
-    WriteDebugLog("[Test] in the new file");
+    WriteInfoLog("[Test] after the pause");  // flush path: size checked, file rotated
+    WriteInfoLog("[Test] in the new file");
 
     ASSERT_TRUE(fs::exists(rotated_));
     EXPECT_GT(fs::file_size(rotated_), kBound + 300 * 1000);
@@ -175,8 +173,8 @@ TEST_F(DebugLog, KeepsEachLineWholeAndInOneOrderAcrossThreads) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kLinesEach; ++i) {
-                WriteDebugLog("[Thread " + std::to_string(t) + "] line " + std::to_string(i) + " " +
-                              std::string(40, static_cast<char>('a' + t)));
+                WriteInfoLog("[Thread " + std::to_string(t) + "] line " + std::to_string(i) + " " +
+                             std::string(40, static_cast<char>('a' + t)));
             }
         });
     }
@@ -206,7 +204,7 @@ TEST_F(DebugLog, VerboseLinesAreWrittenOnlyWhenAskedForAndMarkedForTheConsole) {
 
     detail::SetVerboseLoggingForTest(true);
     WriteVerboseLog("[Test] shown");
-    WriteDebugLog("[Test] ordinary");
+    WriteInfoLog("[Test] ordinary");
     EXPECT_EQ(ReadLog(), "[Test] shown\n[Test] ordinary\n");
     std::deque<ConsoleStoreLine> lines = TakeConsoleLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -231,8 +229,8 @@ TEST(DebugLogWithoutProfile, SaysOnceWhyAndStillFeedsTheConsole) {
     TakeConsoleLines();
 
     testing::internal::CaptureStderr();
-    EXPECT_NO_THROW(WriteDebugLog("[Test] first"));
-    EXPECT_NO_THROW(WriteDebugLog("[Test] second"));
+    EXPECT_NO_THROW(WriteInfoLog("[Test] first"));
+    EXPECT_NO_THROW(WriteInfoLog("[Test] second"));
     FlushDebugLog();
     const std::string said = testing::internal::GetCapturedStderr();
 

@@ -277,7 +277,7 @@ void FollowFloatGrip(DockSpaceLive& live, std::size_t index, bool activated, boo
     const std::string window = panel.window;
     DockPanelAsTab(live.tree, window, drop);
     ++live.docks;
-    WriteDebugLog("[UI] panel docked as a tab: " + window);
+    WriteInfoLog("[UI] panel docked as a tab: " + window);
 }
 
 }  // namespace
@@ -392,7 +392,7 @@ void FloatDockedPanel(const std::string& window) {
     live.bring_up = window;
     ++live.moves;
     TreeChanged();
-    WriteDebugLog("[UI] panel floated: " + window);
+    WriteInfoLog("[UI] panel floated: " + window);
 }
 
 void FloatDockedPanelAt(const std::string& window, float offset, float width, float height) {
@@ -406,7 +406,7 @@ void FloatDockedPanelAt(const std::string& window, float offset, float width, fl
     live.bring_up = window;
     ++live.moves;
     TreeChanged();
-    WriteDebugLog("[UI] panel floated: " + window);
+    WriteInfoLog("[UI] panel floated: " + window);
 }
 
 bool SetFloatingPanelRect(const std::string& window, float x, float y, float width, float height) {

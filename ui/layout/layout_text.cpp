@@ -145,10 +145,10 @@ std::string FinishSaveLayout(const std::vector<std::string>& paths, const std::s
     if (path.empty()) return {};
     std::string error;
     if (!WriteLayoutFile(path, text, error)) {
-        WriteDebugLog("[Window] the layout could not be saved to " + path + ": " + error);
+        WriteErrorLog("[Window] the layout could not be saved to " + path + ": " + error);
         return "The layout could not be saved to " + path;
     }
-    WriteDebugLog("[Window] layout saved to " + path);
+    WriteInfoLog("[Window] layout saved to " + path);
     if (IsPathInFolder(path, layouts_folder)) return {};
     return "Layout saved to " + path +
            ". Window > Layouts lists its own folder only: open this one with Load Layout from File...";
@@ -159,7 +159,7 @@ std::string FinishLoadLayout(const std::vector<std::string>& paths) {
     std::string text;
     if (!ReadLayoutFile(paths.front(), text) || text.empty()) return "No layout could be read from " + paths.front();
     PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
-    WriteDebugLog("[Window] layout loaded from " + paths.front());
+    WriteInfoLog("[Window] layout loaded from " + paths.front());
     return {};
 }
 
@@ -168,7 +168,7 @@ void SetLayoutAsDefault(const std::filesystem::path& profile_folder, const std::
     if (ReadLayoutFile(file, text)) WriteLayoutFile(profile_folder / kLayoutFileName, text, error);
     WriteLayoutFile(profile_folder / kDefaultLayoutChoiceFileName, file.string(), error);
     if (ReadLayoutFile(file, text) && !text.empty()) PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
-    WriteDebugLog("[Window] default layout set: " + file.string());
+    WriteInfoLog("[Window] default layout set: " + file.string());
 }
 
 void SaveInterfaceLayoutIfWanted(const std::filesystem::path& path) {
@@ -177,7 +177,7 @@ void SaveInterfaceLayoutIfWanted(const std::filesystem::path& path) {
     io.WantSaveIniSettings = false;
     std::string error;
     if (!WriteLayoutFile(path, CurrentLayoutIniText(), error))
-        WriteDebugLog("[Window] the layout could not be kept in " + path.string() + ": " + error);
+        WriteWarningLog("[Window] the layout could not be kept in " + path.string() + ": " + error);
 }
 
 void LoadInterfaceLayoutAtStart(const std::filesystem::path& path) {

@@ -106,9 +106,9 @@ int32_t OpenPanelCopyWindow(PanelKind kind, const PanelCopyPlaceFacts& facts) {
     copy.place_pending = true;
     copy.rect = PlacePanelCopyWindow(row, facts.original, facts.work, facts.scale, number);
     copies.push_back(copy);
-    WriteDebugLog("[Window] New window " + PanelCopyTitle(kind, number) + " at " + WholePixels(copy.rect.x) + "," +
-                  WholePixels(copy.rect.y) + " " + WholePixels(copy.rect.w) + "x" + WholePixels(copy.rect.h) +
-                  (facts.original ? " (from the original)" : " (default size)"));
+    WriteInfoLog("[Window] New window " + PanelCopyTitle(kind, number) + " at " + WholePixels(copy.rect.x) + "," +
+                 WholePixels(copy.rect.y) + " " + WholePixels(copy.rect.w) + "x" + WholePixels(copy.rect.h) +
+                 (facts.original ? " (from the original)" : " (default size)"));
     return number;
 }
 

@@ -71,7 +71,7 @@ void DrawChip(ImDrawList& list, const ImRect& box, bool lit, float scale) {
 void PutPanelBack() {
     EnlargementState& state = Enlargement();
     if (state.enlarged.empty()) return;
-    WriteDebugLog("[UI] panel put back: " + state.enlarged);
+    WriteInfoLog("[UI] panel put back: " + state.enlarged);
     state.enlarged.clear();
     ++state.restores;
     RequestMainLoopWake(WakeReason::Input);
@@ -240,7 +240,7 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
     if (!allowed || blocked || window_name.empty()) return;
     state.enlarged = window_name;
     ++state.enlarges;
-    WriteDebugLog("[UI] panel enlarged: " + window_name);
+    WriteInfoLog("[UI] panel enlarged: " + window_name);
     RequestMainLoopWake(WakeReason::Input);
 }
 

@@ -97,7 +97,7 @@ void StartSearch(PlaylistManager& playlist, RelinkMediaUi::JobSlot& slot, Relink
         StartRelinkJob(playlist, slot, std::move(search));
     } catch (const std::exception& error) {
         slot.status_text = "The search could not start: " + std::string(error.what());
-        WriteDebugLog("[Relink] " + slot.status_text);
+        WriteInfoLog("[Relink] " + slot.status_text);
     }
 }
 

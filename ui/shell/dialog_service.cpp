@@ -37,6 +37,14 @@ NativeDialogService::NativeDialogService(std::shared_ptr<DialogRunner> runner, L
 
 NativeDialogService::~NativeDialogService() { Stop(); }
 
+void NativeDialogService::Log(void (*write)(const std::string& line), const std::string& line) const {
+    if (log_) {
+        log_(line);
+    } else {
+        write(line);
+    }
+}
+
 bool NativeDialogService::Start(const std::string& title, DialogWork work, DialogCompletion completion) {
     bool began = false;
     std::string open_title;
@@ -55,14 +63,15 @@ bool NativeDialogService::Start(const std::string& title, DialogWork work, Dialo
         open_title = title_;
     }
     if (!began) {
-        log_("[Dialog] " + Quoted(title) + " not opened: " + Quoted(open_title) + " is open, brought to the front");
+        Log(WriteInfoLog,
+            "[Dialog] " + Quoted(title) + " not opened: " + Quoted(open_title) + " is open, brought to the front");
         BringToFront();
         return false;
     }
     // The earlier dialog's thread has stored its result already; this only reaps it.
     if (thread_.joinable()) thread_.join();
     // Written before the thread starts so that its own lines come after this one.
-    log_("[Dialog] " + Quoted(title) + " opened off the render thread");
+    Log(WriteInfoLog, "[Dialog] " + Quoted(title) + " opened off the render thread");
     // Not a pool job: the native dialog runs its own event loop on it until the user answers.
     thread_ = std::thread(&NativeDialogService::RunDialogThread, this, std::move(work), title);
     return true;
@@ -79,9 +88,9 @@ void NativeDialogService::RunDialogThread(DialogWork work, std::string title) {
     try {
         paths = work(owned);
     } catch (const std::exception& error) {
-        log_("[Dialog] " + Quoted(title) + " failed: " + error.what());
+        Log(WriteErrorLog, "[Dialog] " + Quoted(title) + " failed: " + error.what());
     } catch (...) {
-        log_("[Dialog] " + Quoted(title) + " failed with an unknown error");
+        Log(WriteErrorLog, "[Dialog] " + Quoted(title) + " failed with an unknown error");
     }
     current_dialog_owner = 0;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -134,10 +143,10 @@ bool NativeDialogService::RefuseClose() {
         close_refused_ = true;
     }
     if (!refuse) {
-        log_("[Dialog] close accepted: " + Quoted(title) + " is still open and is ended with the player");
+        Log(WriteInfoLog, "[Dialog] close accepted: " + Quoted(title) + " is still open and is ended with the player");
         return false;
     }
-    log_("[Dialog] close refused: " + Quoted(title) + " is open");
+    Log(WriteWarningLog, "[Dialog] close refused: " + Quoted(title) + " is open");
     BringToFront();
     return true;
 }

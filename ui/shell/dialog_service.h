@@ -39,7 +39,9 @@ struct NativeDialogSnapshot {
 
 class NativeDialogService {
 public:
-    explicit NativeDialogService(std::shared_ptr<DialogRunner> runner, LogSink log = DebugLogSink());
+    // `log` takes every line when given; without it each line goes to the
+    // debug log at its own level.
+    explicit NativeDialogService(std::shared_ptr<DialogRunner> runner, LogSink log = {});
     ~NativeDialogService();
     NativeDialogService(const NativeDialogService&) = delete;
     NativeDialogService& operator=(const NativeDialogService&) = delete;
@@ -71,6 +73,7 @@ public:
 
 private:
     void RunDialogThread(DialogWork work, std::string title);
+    void Log(void (*write)(const std::string& line), const std::string& line) const;
 
     std::shared_ptr<DialogRunner> runner_;
     LogSink log_;

@@ -15,7 +15,7 @@ DialogPaths SaveDialogPathList(const std::string& path);
 // A work that shows the request's dialog and returns its paths: every chosen
 // path of an open dialog, the one path of a save or folder dialog. A dialog
 // that could not be shown logs why and gives no path.
-DialogWork MakeDialogWork(DialogRequest request, LogSink log = DebugLogSink());
+DialogWork MakeDialogWork(DialogRequest request, LogSink log = WarningLogSink());
 
 // The open dialogs of the preferences window (the Flash renderer program, the
 // watermark picture) and of the keymap window (importing a keymap).

@@ -39,7 +39,7 @@ std::size_t BytesPerSample(int32_t gl_type) {
 }
 
 void ReportToLogAndStandardError(const std::string& line) {
-    WriteDebugLog(line);
+    WriteErrorLog(line);
     std::cerr << line << '\n';
 }
 

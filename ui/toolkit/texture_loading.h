@@ -25,7 +25,7 @@ DecodedIcon DecodeIconPicture(const std::string& path, bool invert, int max_side
 // What the icon loader uses; empty members take the program's own.
 struct IconTextureLoader {
     ResourceResolver resolve;                             // FindResourceFile
-    std::function<void(const std::string& line)> report;  // the failure line; WriteDebugLog and standard error
+    std::function<void(const std::string& line)> report;  // the failure line; the error log and standard error
     int max_side = 0;                                     // 0: MaxTextureSide()
 };
 

@@ -19,7 +19,7 @@ using nlohmann::json;
 // shows the failure instead of loading on.
 void EndTheRefusedAnswersWait(const json& body, const std::string& refusal) {
     earlier_notes::TheEarlierNotesStore().Refused(body);
-    WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
+    WriteWarningLog("[Notes] an earlier-notes answer was refused: " + refusal);
 }
 
 std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {

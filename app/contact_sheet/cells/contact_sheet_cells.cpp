@@ -187,8 +187,8 @@ void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
 void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
                      std::shared_ptr<const PlaylistItem> snapshot) {
     if (cell.tier > 0.0f && cell.tier != old_tier && cell.tier_w > 0)
-        WriteDebugLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) +
-                      " (" + std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
+        WriteInfoLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) +
+                     " (" + std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
     NoteCellChange(cell);
     cell.signature = signature;
     cell.generation = NextGeneration();

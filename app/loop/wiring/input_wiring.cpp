@@ -40,8 +40,7 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
         if (!loop.owner.ram_cache) break;
         const TrackBVersionStep step =
             StepTrackB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
-        if (!step.ok)
-            WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
+        if (!step.ok) WriteInfoLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     }
     if (asks.load_row >= 0) LoadPlaylistItem(loop, asks.load_row, false);
     if (asks.quit) glfwSetWindowShouldClose(loop.window, GLFW_TRUE);

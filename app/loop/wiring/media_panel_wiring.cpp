@@ -88,7 +88,11 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
         ExportPlaylistWithImagesTo(folder, report);
     };
     hooks.post_notes_status = [](const std::string& text, int32_t level) {
-        WriteDebugLog(std::string(level > 0 ? "[Notes] warning: " : "[Notes] ") + text);
+        if (level > 0) {
+            WriteWarningLog("[Notes] warning: " + text);
+        } else {
+            WriteInfoLog("[Notes] " + text);
+        }
         ShowPlaylistNotice(text);
     };
     return hooks;

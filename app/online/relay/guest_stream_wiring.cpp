@@ -46,11 +46,11 @@ void ConfigureOnce(StreamCompanion& companion) {
         ffmpeg = IsFile(folder + "/ffmpeg") ? folder + "/ffmpeg" : FindProgramOnPath("ffmpeg");
         break;
     }
-    companion.Configure(program, ffmpeg, ProfileFile("stream"), WriteDebugLog);
-    WriteDebugLog(program.empty()
-                      ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
-                        "guests"
-                      : "[Stream] companion found: " + program);
+    companion.Configure(program, ffmpeg, ProfileFile("stream"), WriteInfoLog);
+    WriteWarningLog(program.empty()
+                        ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
+                          "guests"
+                        : "[Stream] companion found: " + program);
 }
 
 StreamStatusRecord RecordOf(const SessionState& session) {

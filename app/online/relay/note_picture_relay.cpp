@@ -97,7 +97,7 @@ UploadResult FetchGuestImageJob(NoteImage reference, NoteRelayTarget target, std
 void NoteRelayLog(SessionNoteImageState& state, const std::string& text) {
     if (state.log_budget <= 0) return;
     --state.log_budget;
-    WriteDebugLog("[Session] note images: " + text + (state.log_budget == 0 ? " (further lines not logged)" : ""));
+    WriteInfoLog("[Session] note images: " + text + (state.log_budget == 0 ? " (further lines not logged)" : ""));
 }
 
 UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, std::string key) {

@@ -83,13 +83,13 @@ void QueueNoteTexts(ReviewNoteSync& sync, NoteSender& sender, const ReviewNoteEn
         bool cut = false;
         std::string text = BuildReviewNoteMessage(envelope, note, note.name, &cut);
         if (text.empty()) {
-            WriteDebugLog("[Session] the note of shot " + ShotText(note) + " could not fit a message");
+            WriteWarningLog("[Session] the note of shot " + ShotText(note) + " could not fit a message");
             ForgetSentNote(sync, note);
             continue;
         }
         if (cut && sender.cut_logged.insert(note.name + "/" + note.note_id).second)
-            WriteDebugLog("[Session] the note of shot " + ShotText(note) +
-                          " was cut to the online review's limit (16 000 bytes of text, 32 KiB in all)");
+            WriteWarningLog("[Session] the note of shot " + ShotText(note) +
+                            " was cut to the online review's limit (16 000 bytes of text, 32 KiB in all)");
         sync.waiting.push_back({std::move(note), std::move(text)});
     }
 }

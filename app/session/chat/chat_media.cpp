@@ -191,7 +191,7 @@ void CopyCitedFileForExport(const std::string& cited, const std::string& folder)
     std::error_code error;
     if (fs::equivalent(source, target, error)) return;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-    if (error) WriteDebugLog("[Export] Could not copy referenced file " + target.string() + ": " + error.message());
+    if (error) WriteErrorLog("[Export] Could not copy referenced file " + target.string() + ": " + error.message());
 }
 
 ChatExportResult WriteChatExport(const std::string& path, const std::string& session_id,

@@ -545,7 +545,7 @@ void SendChatImageDrawing(SessionState& session, const std::string& name) {
             {session.local.session_id, session.local.sender_id, ImGui::GetTime()}, name, strokes)));
         ++Viewer().sent;
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] chat picture drawing not sent: ") + error.what());
+        WriteWarningLog(std::string("[Session] chat picture drawing not sent: ") + error.what());
     }
 }
 

@@ -99,7 +99,7 @@ void SendChatBody(const json& message, const char* what) {
     try {
         client->Send(SessionMessageText(message));
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] ") + what + " not sent: " + error.what());
+        WriteWarningLog(std::string("[Session] ") + what + " not sent: " + error.what());
     }
 }
 
@@ -457,7 +457,7 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
 void TakeFinishedCopies(ChatDraft& draft) {
     for (const ChatMediaCopy& copy : session_ui::TakeFinishedChatCopies()) {
         if (copy.name.empty()) {
-            WriteDebugLog("[Chat] attachment not copied: " + copy.error);
+            WriteWarningLog("[Chat] attachment not copied: " + copy.error);
             PushToast("Could not attach the file: " + copy.error, kToastFailureColour);
         } else if (IsChatImageExtension(copy.name)) {
             draft.pending = copy.name;

@@ -100,9 +100,9 @@ void ApplyProposalDecisions(const SessionState& session, const MainLoopState& st
     if (!chips.pending) return;
     chips.pending = false;
     const bool changed = DecideProposedDrawings(chips.row, chips.frame, chips.keep, session, state);
-    WriteDebugLog(std::string("[Paint] ") + (chips.keep ? "Keep" : "Remove") + " of the proposed drawings of row " +
-                  std::to_string(chips.row) + ", frame " + std::to_string(chips.frame) +
-                  (changed ? "" : ": nothing was proposed there"));
+    WriteInfoLog(std::string("[Paint] ") + (chips.keep ? "Keep" : "Remove") + " of the proposed drawings of row " +
+                 std::to_string(chips.row) + ", frame " + std::to_string(chips.frame) +
+                 (changed ? "" : ": nothing was proposed there"));
 }
 
 json ProposalChipsJson() {

@@ -54,7 +54,7 @@ bool SendMessage(SyncClient& client, const std::function<json()>& write, const c
         client.Send(JsonText(write()));
         return true;
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Paint] ") + what + " not sent: " + error.what());
+        WriteWarningLog(std::string("[Paint] ") + what + " not sent: " + error.what());
         return false;
     }
 }

@@ -40,7 +40,7 @@ void SetSessionPaintRule(SessionState& session, bool driver_only) {
     if (!session.session_active || !LocalSeatHosts(session)) return;
     if (!SessionPaintRule().Set(session.local.session_id, driver_only)) return;
     BroadcastPaintRule(session);
-    WriteDebugLog(std::string("[Session] paint rule: ") + (driver_only ? "only the pilot draws" : "everyone draws"));
+    WriteInfoLog(std::string("[Session] paint rule: ") + (driver_only ? "only the pilot draws" : "everyone draws"));
 }
 
 void BroadcastPaintRule(const SessionState& session) {

@@ -208,7 +208,7 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session) {
         }
         if (!session.pilot_path_refusal_logged) {
             session.pilot_path_refusal_logged = true;
-            WriteDebugLog(
+            WriteWarningLog(
                 "[Session] the pilot named a clip this player does not open from a peer (not an absolute "
                 "media path, or one with \"..\"): " +
                 BoundedUtf8(label, 256) + " (further refusals not logged)");

@@ -48,7 +48,7 @@ bool SendToRoom(const SessionState& session, const std::string& text) {
         client->Send(text);
         return true;
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Paint] a message was not sent: ") + error.what());
+        WriteWarningLog(std::string("[Paint] a message was not sent: ") + error.what());
         return false;
     }
 }

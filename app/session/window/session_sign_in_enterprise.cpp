@@ -140,8 +140,8 @@ void ApplyResult(SessionState& session, EnterpriseUi& ui, EnterpriseSignInResult
     sign_in.access_token = std::move(result.access_token);
     WipeSecret(result.access_token);
     sso_ui::AdoptSignIn(session, std::move(sign_in), {});
-    WriteDebugLog(std::string("[SSO] signed in with Enterprise SSO (") + kEnterpriseServerWords[ui.server_of_attempt] +
-                  ")");
+    WriteInfoLog(std::string("[SSO] signed in with Enterprise SSO (") + kEnterpriseServerWords[ui.server_of_attempt] +
+                 ")");
 }
 
 void EnterpriseColouredLine(int slot, const char* text) {

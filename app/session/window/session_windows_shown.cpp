@@ -44,7 +44,7 @@ void Show(LevelWindow& window, bool shown, const char* name) {
     if (!shown) TheInterfaceLevelRecord().allowed[static_cast<size_t>(window.index)] = false;
     if (window.shown == shown) return;
     window.shown = shown;
-    WriteDebugLog(std::string("[UI] ") + name + (shown ? " shown" : " hidden"));
+    WriteInfoLog(std::string("[UI] ") + name + (shown ? " shown" : " hidden"));
 }
 
 void Toggle(LevelWindow& window, const char* name) {

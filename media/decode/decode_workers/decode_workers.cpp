@@ -46,7 +46,7 @@ void ServeGuarded(const DecodeWorkerEnvironment& environment, detail::DecodeWork
         environment.requests->Forget(request);
     } catch (const std::exception& error) {
         // Still answered, so the request does not stay pending.
-        WriteDebugLog("[DecodeThread] frame " + std::to_string(request.frame) + " of " + FileNameOf(request.path) +
+        WriteErrorLog("[DecodeThread] frame " + std::to_string(request.frame) + " of " + FileNameOf(request.path) +
                       " failed: " + error.what());
         detail::DeliverPlaceholder(environment, request);
     }
@@ -138,7 +138,7 @@ void DecodeThreads::Start(const DecodeWorkerEnvironment& environment, int32_t wo
         auto pool = WorkerPool::StartLoops(
             {.thread_name = name, .workers = loops, .starter = std::move(starter)},
             [&shared, viewer](const std::atomic<bool>&, size_t) { RunDecodeThread(shared, viewer); });
-        if (!pool || pool->Busy() < loops) WriteDebugLog(std::string("[DecodeThread] could not start every ") + name);
+        if (!pool || pool->Busy() < loops) WriteWarningLog(std::string("[DecodeThread] could not start every ") + name);
         return pool;
     };
     // The pool's threads carry their number even when there is one.

@@ -198,7 +198,7 @@ void ReadOneOriginalFrame(const OriginalFrameJob& job, WorkerDecoder& worker) {
     const int32_t width = frame->pixels ? frame->width : 0;
     const int32_t height = frame->pixels ? frame->height : 0;
     const bool published = Publish(job, frame);
-    WriteDebugLog(OriginalFrameLogLine(job, width, height, job.isMovie ? worker.gave_frame : -1, ms, published));
+    WriteInfoLog(OriginalFrameLogLine(job, width, height, job.isMovie ? worker.gave_frame : -1, ms, published));
     RequestMainLoopWake(WakeReason::Playback);
 }
 
@@ -307,7 +307,7 @@ void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
                 ++jobs.counts.threads_started;
             } else {
                 jobs.pending.reset();
-                WriteDebugLog("[OriginalFrame] no thread to read the original frame on");
+                WriteWarningLog("[OriginalFrame] no thread to read the original frame on");
             }
         }
     }
@@ -392,8 +392,8 @@ void ReleaseOriginalFrameDecoder(const char* reason) {
     Jobs().wake.notify_all();
     g_decoder_releases.fetch_add(1);
     const int64_t held = std::max<int64_t>(OriginalFrameMemoryInUse(), 0);
-    WriteDebugLog(std::string("[OriginalFrame] the film decoder goes: ") + reason + " (" +
-                  std::to_string(held / 1048576) + " MB)");
+    WriteInfoLog(std::string("[OriginalFrame] the film decoder goes: ") + reason + " (" +
+                 std::to_string(held / 1048576) + " MB)");
 }
 
 uint64_t OriginalFrameDecoderReleases() { return g_decoder_releases.load(); }

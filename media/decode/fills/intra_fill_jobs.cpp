@@ -163,7 +163,7 @@ void StartIntraFill(const std::string& path, bool on_screen) {
         path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
     if (posted == WorkerPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
     if (posted == WorkerPool::Posted::kRefused)
-        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
+        WriteWarningLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
 }
 
 void AskIntraFillsToStop() { (void)Registry().pool.Stop(std::chrono::milliseconds(0)); }
@@ -175,7 +175,7 @@ void WaitIntraFillsAtEnd() {
     const auto begun = std::chrono::steady_clock::now();
     const size_t still_running = registry.pool.Stop(kCloseWait);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
-    WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
+    WriteInfoLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
     if (still_running == 0) registry.pool.Join();
 }
 

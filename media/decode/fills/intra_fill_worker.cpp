@@ -171,7 +171,7 @@ void FillWorker::Fill() {
     }
     if (camera_raw_ && index_ != 0) return;
     stamp_ = SourceStampOf(fill_.path);
-    WriteDebugLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
+    WriteInfoLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
     int32_t reason = kEnded;
     while (KeepRunning(fill_)) {
         const int32_t exit = Pass();
@@ -181,7 +181,7 @@ void FillWorker::Fill() {
         }
     }
     if (published_lead_) FilmThreads().intra_fill_lead.store(0);
-    WriteDebugLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, false, reason));
+    WriteInfoLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
 ViewerTrackFlags FillWorker::FollowScreen() {
@@ -253,9 +253,9 @@ int32_t FillWorker::Pass() {
     if (!window && !cache->IsBelowShare(kFillSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
-            WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill at " +
-                          std::to_string(cache->CachedFrameList(fill_.path, 0).size()) + "/" + std::to_string(count_) +
-                          " frames (the film does not fit at this tier)");
+            WriteInfoLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill at " +
+                         std::to_string(cache->CachedFrameList(fill_.path, 0).size()) + "/" + std::to_string(count_) +
+                         " frames (the film does not fit at this tier)");
         soft_limit_logged_ = true;
         scratch_ = {};
         SetState(fill_, index_, FillStateText(kFillWaitingRamLimit, 0));

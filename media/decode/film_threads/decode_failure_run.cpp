@@ -30,9 +30,9 @@ DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame
     const std::string file = FileNameOf(path);
     const std::string length = std::to_string(frame);
     const std::string header = std::to_string(announced);
-    WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + " ends at frame " + length + ", not at the " +
-                  header + " frames its header announces (end of file at the same frame " +
-                  std::to_string(confirmations) + " times over): its length is now " + length + " frames.");
+    WriteWarningLog(std::string(FilmTrackTag(track)) + " " + file + " ends at frame " + length + ", not at the " +
+                    header + " frames its header announces (end of file at the same frame " +
+                    std::to_string(confirmations) + " times over): its length is now " + length + " frames.");
     const std::string notice = file + " is shorter than its header says: it ends at frame " + length + ", not " +
                                header + ". The timeline stops there.";
     EditFilmReadRecord(track, [&](FilmReadRecord& record) {
@@ -100,10 +100,10 @@ DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& dec
     const std::string tag = FilmTrackTag(track);
     const std::string header = std::to_string(announced);
     if (run.failures == 1) {
-        WriteDebugLog(tag + " no frame at " + std::to_string(frame) + " of " + header + " (" + text + ") in " + file +
-                      ": retrying at the same frame; the length stays " + header + ".");
+        WriteWarningLog(tag + " no frame at " + std::to_string(frame) + " of " + header + " (" + text + ") in " + file +
+                        ": retrying at the same frame; the length stays " + header + ".");
     } else if (judged_now) {
-        WriteDebugLog(tag + " " + file + " still cannot be read at frame " + std::to_string(frame) + " (" + text +
+        WriteErrorLog(tag + " " + file + " still cannot be read at frame " + std::to_string(frame) + " (" + text +
                       ", " + std::to_string(run.failures) + " attempts in " + WholeSecondsText(now - run.since) +
                       " s): still retrying once a second; the length stays " + header + ".");
     }
@@ -130,9 +130,9 @@ void ReportFilmReadRecovered(int track, DecodeFailureRun& run, int32_t frame, co
     if (!run.Active()) return;
     const double now = SecondsSinceStart();
     const std::string file = FileNameOf(path);
-    WriteDebugLog(std::string(FilmTrackTag(track)) + " " + file + " reads again at frame " + std::to_string(frame) +
-                  " after " + std::to_string(run.failures) + " failed attempts over " +
-                  WholeSecondsText(run.since >= 0.0 ? now - run.since : 0.0) + " s.");
+    WriteInfoLog(std::string(FilmTrackTag(track)) + " " + file + " reads again at frame " + std::to_string(frame) +
+                 " after " + std::to_string(run.failures) + " failed attempts over " +
+                 WholeSecondsText(run.since >= 0.0 ? now - run.since : 0.0) + " s.");
     const bool told = run.unreadable;
     EditFilmReadRecord(track, [&](FilmReadRecord& record) {
         record.event = "read_again";

@@ -46,7 +46,7 @@ void FilmThreadCore::ComputeWindow() {
                              " (frame_bytes=" + std::to_string(ahead.frame_bytes) +
                              ", max_frames_in_ram=" + std::to_string(ahead.max_frames_in_ram) + ")";
     if (!policy_.window_line_verbose) {
-        WriteDebugLog(line);
+        WriteInfoLog(line);
     } else if (IsVerboseLogging()) {
         WriteVerboseLog(line);
     }

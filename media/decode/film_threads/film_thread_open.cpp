@@ -60,9 +60,9 @@ bool FilmThreadCore::NeedsOpening(float desired) const {
 bool FilmThreadCore::OpenClip(float desired) {
     // A path that keeps failing is retried quietly.
     if (path_ != last_failed_path_ || !current_video_.empty()) {
-        WriteDebugLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
-                      current_video_ + "', target_video: '" + path_ + "', opened_proxy_scale: " +
-                      SixDecimals(opened_proxy_scale_) + ", desired_scale: " + SixDecimals(desired));
+        WriteInfoLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
+                     current_video_ + "', target_video: '" + path_ + "', opened_proxy_scale: " +
+                     SixDecimals(opened_proxy_scale_) + ", desired_scale: " + SixDecimals(desired));
     }
     const bool hardware = shared_.preferences.hardware_decode_enabled.load();
     const bool full_open = current_video_.empty() || current_video_ != path_ || opened_hardware_ != hardware;
@@ -104,7 +104,7 @@ void FilmThreadCore::ReportOpenFailure() {
     if (path_ != last_failed_path_) {
         last_failed_path_ = path_;
         Print("[VideoThread] FAILED to open target_video");
-        WriteDebugLog(policy_.open_failure_line + path_);
+        WriteErrorLog(policy_.open_failure_line + path_);
     }
     memo_path_.clear();  // the scale is asked for again
     memo_scale_ = -1.0f;
@@ -123,7 +123,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
         // The log reaches standard output too: a printed line is written apart only when it differs.
         const std::string opened = "[VideoThread] Successfully opened target_video, total_frames=" + count;
         if (retiered) Print(opened);
-        WriteDebugLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count : opened);
+        WriteInfoLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count : opened);
     }
     current_video_ = path_;
     opened_proxy_scale_ = desired;
@@ -185,8 +185,8 @@ void FilmThreadCore::ScanDecodedAhead() {
     }
     if (found == from) return;
     track_.seek_target.store(found);
-    WriteDebugLog(std::string(policy_.tag) + " frames " + std::to_string(from) + "-" + std::to_string(found - 1) +
-                  " decoded ahead: reading from " + std::to_string(found));
+    WriteInfoLog(std::string(policy_.tag) + " frames " + std::to_string(from) + "-" + std::to_string(found - 1) +
+                 " decoded ahead: reading from " + std::to_string(found));
 }
 
 void FilmThreadCore::StoreClipRecordAtOpen() {

@@ -80,8 +80,8 @@ bool FilmThreadCore::SeekOnRequest() {
     }
     if (policy_.keeps_decode_history && IsTimedFrame(key_path_, frame)) MarkTimedDecodeStart();
     if (policy_.narrates) {
-        WriteDebugLog("[VideoThread] Seek requested to target: " + std::to_string(target) + " (clamped to " +
-                      std::to_string(frame) + ")");
+        WriteInfoLog("[VideoThread] Seek requested to target: " + std::to_string(target) + " (clamped to " +
+                     std::to_string(frame) + ")");
     }
     track_.seek_requested.store(false);
 
@@ -97,7 +97,7 @@ bool FilmThreadCore::SeekOnRequest() {
     }
     if (!sought) {
         if (policy_.narrates) {
-            WriteDebugLog("[VideoThread] SeekToFrame aborted/failed for target: " + std::to_string(target));
+            WriteErrorLog("[VideoThread] SeekToFrame aborted/failed for target: " + std::to_string(target));
         }
         SleepMs(kCancelledSeekPauseMs);
         return true;

@@ -171,7 +171,7 @@ void StartClipMeasure(const std::string& path, bool movie) {
     } catch (const std::system_error& error) {
         ReleaseMeasureSlot(key);
         LiveClipMeasureCount().fetch_sub(1);
-        WriteDebugLog(std::string("[ProxyScale] could not start a measurement thread: ") + error.what());
+        WriteWarningLog(std::string("[ProxyScale] could not start a measurement thread: ") + error.what());
     }
 }
 

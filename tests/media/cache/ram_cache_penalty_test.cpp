@@ -156,7 +156,7 @@ TEST_F(RamCacheTest, ARefusedFrameIsNoErrorInTheConsole) {
         for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) {
             if (line.text.rfind("[RAMCache] Put failed", 0) != 0) continue;
             ++refusals;
-            EXPECT_EQ(ClassifyLogLine(line.text, line.verbose), ConsoleLevel::Debug) << line.text;
+            EXPECT_TRUE(line.verbose) << line.text;  // the console shows it at Debug
         }
         EXPECT_EQ(refusals, verbose ? 1 : 0) << "verbose " << verbose;
     }

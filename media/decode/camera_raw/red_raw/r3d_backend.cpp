@@ -70,8 +70,9 @@ void InitializeR3dSdkOnce(RedSdkSharedState& process) {
         const std::string folder = process.programFolder.empty() ? "." : process.programFolder;
         const int status = process.sdk != nullptr ? process.sdk->InitializeSdk(folder, kOptionRedOpenCl) : 2;
         process.initStatus = status;
-        WriteDebugLog("[R3D] InitializeSdk(" + folder + ", OPTION_RED_OPENCL): " + InitializeSdkStatusText(status) +
-                      (status != 0 ? "; no .r3d opens this session" : ""));
+        (status == 0 ? WriteInfoLog : WriteErrorLog)("[R3D] InitializeSdk(" + folder +
+                                                     ", OPTION_RED_OPENCL): " + InitializeSdkStatusText(status) +
+                                                     (status != 0 ? "; no .r3d opens this session" : ""));
     });
 }
 
@@ -132,8 +133,8 @@ bool R3dAsyncDecode::Wait(int64_t limitMs) {
     lock.unlock();
     pending = false;
     if (done) return true;
-    WriteDebugLog("[R3D GPU] a decompression of frame " + std::to_string(frameNumber) + " did not complete in " +
-                  std::to_string(limitMs / 1000) + " s; its buffer is left to the SDK");
+    WriteWarningLog("[R3D GPU] a decompression of frame " + std::to_string(frameNumber) + " did not complete in " +
+                    std::to_string(limitMs / 1000) + " s; its buffer is left to the SDK");
     // The completion routine keeps the old buffer alive; this slot starts anew.
     shared = std::make_shared<Shared>();
     valid = false;
@@ -183,8 +184,8 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
     if (!clip || clip->LoadStatus() != 0) return false;
     uint64_t bytes = 0;
     if (!CameraRawFrameBytes(clip->Width(), clip->Height(), 3, bytes)) {
-        WriteDebugLog("[R3D] " + path + ": the clip reports a picture of " + std::to_string(clip->Width()) + "x" +
-                      std::to_string(clip->Height()) + ", outside 1..32768 a side");
+        WriteWarningLog("[R3D] " + path + ": the clip reports a picture of " + std::to_string(clip->Width()) + "x" +
+                        std::to_string(clip->Height()) + ", outside 1..32768 a side");
         return false;
     }
     width_ = clip->Width();
@@ -229,7 +230,7 @@ void R3dDecoderBackend::TellOfSlowCpuPlayback() {
         std::lock_guard lock(process_.gpu.stateMutex);
         reason = process_.gpu.reason;
     }
-    WriteDebugLog(R3dCpuDecodeNotice(width_, height_, decodeMode_ == kR3dModeFullPremium, hardwareDecode_, reason));
+    WriteWarningLog(R3dCpuDecodeNotice(width_, height_, decodeMode_ == kR3dModeFullPremium, hardwareDecode_, reason));
 }
 
 bool R3dDecoderBackend::DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {

@@ -139,7 +139,7 @@ bool R3dGpuContext::GiveUp(const std::string& text) {
         std::lock_guard lock(stateMutex);
         reason = text;
     }
-    WriteDebugLog("[R3D GPU] debayer unavailable, R3D frames decode on the CPU this session: " + text);
+    WriteWarningLog("[R3D GPU] debayer unavailable, R3D frames decode on the CPU this session: " + text);
     return false;
 }
 
@@ -162,19 +162,19 @@ bool R3dGpuContext::SetUp(R3dSdk& sdk, const OpenClListing& listing, const Displ
         for (const OpenClGpuDevice& device : found) devices.push_back(DescribeOpenClDevice(device));
     }
     for (std::size_t i = 0; i < found.size(); ++i)
-        WriteDebugLog("[R3D GPU] OpenCL GPU device " + std::to_string(i) + ": " + DescribeOpenClDevice(found[i]));
+        WriteInfoLog("[R3D GPU] OpenCL GPU device " + std::to_string(i) + ": " + DescribeOpenClDevice(found[i]));
     if (found.empty())
         return GiveUp("no OpenCL GPU device on " + std::to_string(listing.platformCount) + " OpenCL platform(s)");
 
     const R3dDeviceChoice choice = ChooseR3dOpenClDevice(found, display, variable);
-    WriteDebugLog("[R3D GPU] display: " +
-                  (display.vendor.empty() ? std::string("unknown") : display.vendor + " / " + display.renderer) +
-                  (variable.empty() ? "" : "; DOVRANE_R3D_OPENCL_DEVICE=" + variable));
+    WriteInfoLog("[R3D GPU] display: " +
+                 (display.vendor.empty() ? std::string("unknown") : display.vendor + " / " + display.renderer) +
+                 (variable.empty() ? "" : "; DOVRANE_R3D_OPENCL_DEVICE=" + variable));
     std::string problem;
     const std::string kernels = R3dKernelFolder(cacheFolder, problem);
     if (kernels.empty())
-        WriteDebugLog("[R3D GPU] kernel cache folder could not be made (" + problem +
-                      "): kernels recompile every launch");
+        WriteWarningLog("[R3D GPU] kernel cache folder could not be made (" + problem +
+                        "): kernels recompile every launch");
 
     std::string refusals;
     for (const std::size_t index : choice.order) {
@@ -188,11 +188,11 @@ bool R3dGpuContext::SetUp(R3dSdk& sdk, const OpenClListing& listing, const Displ
                 why = index == choice.order.front() ? choice.reason : "the devices before it were refused";
                 reason.clear();
             }
-            WriteDebugLog("[R3D GPU] debayer on " + DescribeOpenClDevice(device) + ": " + why);
+            WriteInfoLog("[R3D GPU] debayer on " + DescribeOpenClDevice(device) + ": " + why);
             ready = 1;
             return true;
         }
-        WriteDebugLog("[R3D GPU] " + device.deviceName + " (" + device.platformName + "): " + error);
+        WriteWarningLog("[R3D GPU] " + device.deviceName + " (" + device.platformName + "): " + error);
         refusals += (refusals.empty() ? "" : "; ") + device.deviceName + ": " + error;
     }
     return GiveUp(refusals);
@@ -237,5 +237,5 @@ void ReportR3dGpuFailure(R3dGpuContext& context, const std::string& step, int64_
         std::lock_guard lock(countsMutex);
         before = counts[step]++;
     }
-    if (before < 3) WriteDebugLog("[R3D GPU] " + text + "; this frame falls back to the CPU decoder");
+    if (before < 3) WriteWarningLog("[R3D GPU] " + text + "; this frame falls back to the CPU decoder");
 }
