@@ -58,7 +58,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     WatchLoopForTrackB(&loop.state);
     ConnectSession();
     RegisterAutomationCommands(loop);
-    ConnectSessionLinks(loop);
+    ConnectSessionLinks(loop.session);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
     ConnectKeyboardCommands(loop);
