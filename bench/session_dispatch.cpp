@@ -10,6 +10,7 @@
 
 #include "bench/bench_json_parse.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_messages.h"
 
@@ -87,8 +88,9 @@ void BM_SessionTextsDispatch(benchmark::State& state) {
     session.local.session_id = "SESS-BENCH";
     session.local.sender_id = "me";
     session.participants = {SeatOf("me", false), SeatOf("pilot", true)};
+    const SessionPlayer player = SessionPlayerOf(loop);
     for (auto _ : state)
-        for (const std::string& text : Texts()) ApplySessionMessage(text, loop);
+        for (const std::string& text : Texts()) ApplySessionMessage(text, player);
     state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_SessionTextsDispatch)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/playback_clock_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/preload/slow_decode_tick.h"

@@ -22,8 +22,8 @@
 #include "app/loop/wiring/review_notes_wiring.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/clip_sound.h"
-#include "app/playback/playback_wiring.h"
-#include "app/playback/shown_clips_wiring.h"
+#include "app/loop/wiring/playback_wiring.h"
+#include "app/loop/wiring/shown_clips_wiring.h"
 #include "app/session/session_wiring.h"
 #include "app/startup/player_services_start_up.h"
 #include "app/startup/window_start_up.h"
@@ -61,7 +61,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     WatchLoopForTrackB(&loop.state);
     ConnectSession();
     RegisterAutomationCommands(loop);
-    ConnectSessionLinks(loop);
+    ConnectSessionLinks(loop.session);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
     ConnectKeyboardCommands(loop);

@@ -1,5 +1,5 @@
 #include "app/loop/player_tick.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,12 +67,13 @@
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_clock_step.h"
-#include "app/playback/playback_wiring.h"
+#include "app/loop/wiring/playback_wiring.h"
 #include "app/loop/state/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/playback/shown_clips_wiring.h"
+#include "app/loop/wiring/session_wiring.h"
+#include "app/loop/wiring/shown_clips_wiring.h"
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/skip_tally_tick.h"
 #include "app/preferences/preferences_window.h"
@@ -284,7 +285,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakeWorkerResults(loop);
     PublishThreadPreferences();
 
-    RunSessionLinkStep(loop);
+    RunSessionLinkStep(SessionPlayerOf(loop));
     PlayerServices& services = loop.owner.services;
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop, loop.dispatch);
     if (state.quit) return;
@@ -404,7 +405,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TickColourPanelSave(loop.state);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
-    RunSessionAfterPanels(loop);
+    RunSessionAfterPanels(SessionPlayerOf(loop));
     MirrorGradeEditToTrackB(loop.state, loop.facts, loop.session, loop.grade_mirror);
     RowLookChange look_change;
     const int32_t written_row =

@@ -179,7 +179,8 @@ bool RunTickHead(PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     if (state.quit) return false;
     CountTick(state);
-    TakeOpenedSoundDevice(loop.owner, loop.audio_device, glfwGetTime());
+    TakeOpenedSoundDevice({loop.owner.audio_opening, loop.owner.audio, loop.owner.facts},
+                          loop.owner.outlets.playing.load(), loop.audio_device, glfwGetTime());
     PublishSoundSwitches(PlaybackAudioShared(), TimelineTracks(), state.ab_compare_on);
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);

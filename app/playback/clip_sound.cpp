@@ -1,5 +1,5 @@
 #include "app/playback/clip_sound.h"
-#include "app/loop/player_loop/player_services_owner.h"
+#include "app/loop/state/startup_facts.h"
 #include "app/playback/laser_hum.h"
 #include "settings/preference_store.h"
 
@@ -44,14 +44,13 @@ bool LaserHumWanted() {
 
 }  // namespace
 
-void TakeOpenedSoundDevice(PlayerServicesOwner& owner, AudioDeviceState& state, double now) {
-    std::future<std::unique_ptr<AudioDevice>>& opening = owner.audio_opening;
-    if (!opening.valid()) return;
-    const bool needed = owner.outlets.playing.load() || LaserHumWanted();
-    if (!needed && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    owner.audio = opening.get();
-    owner.facts.audio_device_open = owner.audio != nullptr;
-    state = AudioDeviceStateAtStart(owner.audio.get(), now);
+void TakeOpenedSoundDevice(const SoundDeviceSlot& slot, bool playing, AudioDeviceState& state, double now) {
+    if (!slot.opening.valid()) return;
+    const bool needed = playing || LaserHumWanted();
+    if (!needed && slot.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    slot.device = slot.opening.get();
+    slot.facts.audio_device_open = slot.device != nullptr;
+    state = AudioDeviceStateAtStart(slot.device.get(), now);
 }
 
 void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "foundation/debug_log.h"  // LogSink
-#include "app/loop/player_loop/frame_pacing_state.h"
+#include "app/playback/frame_pacing_state.h"
 
 // The monitor's refresh rate is read again after this many seconds.
 inline constexpr double kRefreshReadEverySeconds = 2.0;

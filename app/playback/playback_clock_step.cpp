@@ -33,7 +33,8 @@ constexpr double kFrameWaitGiveUpSeconds = 3.0;
 constexpr uint64_t kVerboseEveryTicks = 100;
 constexpr int64_t kLargestPlaybackMove = 60;
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
+// Track B's frame: track A's moved by the offset, held inside int32_t.
+int32_t OffsetFrame(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -67,7 +68,7 @@ void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double 
 void RaiseMovieReseeks(const MainLoopState& state, const ClockTickFacts& facts, PlaybackOutlets& outlets) {
     if (facts.track_a_movie) RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
     if (facts.track_b_movie)
-        RaiseReseekRequest(outlets, kFilmTrackB, SaturatingAdd(state.current_frame, facts.track_b_offset));
+        RaiseReseekRequest(outlets, kFilmTrackB, OffsetFrame(state.current_frame, facts.track_b_offset));
 }
 
 // One tick's stepping: the range and the tick's inputs.
@@ -379,7 +380,7 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
                 RaiseReseekRequest(outlets, kFilmTrackA, current);
                 StampSeekRequested(current);
             }
-            const int32_t frame_b = SaturatingAdd(current, facts.track_b_offset);
+            const int32_t frame_b = OffsetFrame(current, facts.track_b_offset);
             if (facts.track_b_movie && needs_seek(kFilmTrackB, frame_b))
                 RaiseReseekRequest(outlets, kFilmTrackB, frame_b);
         }

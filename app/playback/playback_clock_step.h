@@ -15,7 +15,7 @@
 #include "playback/transport/clock_helpers.h"
 #include "playback/transport/playback_outlets.h"
 #include "playback/transport/shot_wait.h"
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/playback_clock_state.h"
 
 struct MainLoopState;
 class RamCacheAccess;

@@ -1,7 +1,7 @@
 #include "app/playback/skip_tally_tick.h"
 
-#include "app/loop/player_loop/frame_pacing_state.h"
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/frame_pacing_state.h"
+#include "app/playback/playback_clock_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"

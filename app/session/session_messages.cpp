@@ -11,7 +11,8 @@
 #include <cmath>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/loop/state/clip_facts.h"
 #include "playback/transport/playback_outlets.h"
 #include "app/loop/state/loop_rules.h"
 #include "app/loop/state/main_loop_state.h"
@@ -22,6 +23,7 @@
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "app/session/session_voice.h"
+#include "app/session/session_player.h"
 #include "app/session/session_wiring.h"
 #include "app/session/pilot/session_pilot_rows.h"
 #include "app/session/drawing/session_proposals.h"
@@ -60,23 +62,23 @@ void RefreshLocalParticipant(SessionState& session) {
 }
 
 // A peer's frame number kept inside the clip shown here.
-int32_t ClampToClip(int32_t frame, const PlayerLoop& loop) {
-    const int32_t count = loop.facts.frame_count_a;
+int32_t ClampToClip(int32_t frame, const SessionPlayer& player) {
+    const int32_t count = player.facts.frame_count_a;
     if (frame < 0) return 0;
     return count > 0 ? std::min(frame, count - 1) : frame;
 }
 
 // Track A's film thread decodes from the new playhead.
-void ReseekTrackA(PlayerLoop& loop) { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); }
+void ReseekTrackA(const SessionPlayer& player) { RaiseReseekRequest(player.outlets, 0, player.state.current_frame); }
 
-void ApplyTransport(const json& message, PlayerLoop& loop) {
-    MainLoopState& state = loop.state;
-    SessionState& session = loop.session;
+void ApplyTransport(const json& message, const SessionPlayer& player) {
+    MainLoopState& state = player.state;
+    SessionState& session = player.session;
     TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
     // Counted in the clip being loaded, when one is: the shown one's length does not bound it.
     const int32_t asked_frame = transport.frame;
-    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, loop);
+    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, player);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
@@ -88,32 +90,32 @@ void ApplyTransport(const json& message, PlayerLoop& loop) {
     state.reverse = transport.is_playing_reverse;
     // A shot the driver just named may still be loading: the swap takes the
     // driver's transport, else it would land paused on the first frame.
-    KeepCommandedPlayingThroughSwitch(state, loop.media, transport.is_playing);
-    if (!transport.is_playing && asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
+    KeepCommandedPlayingThroughSwitch(state, player.media, transport.is_playing);
+    if (!transport.is_playing && asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, player.media, asked_frame);
     state.current_frame = TakeTransportFrame(session.follow_hold.hold_start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
-        ReseekTrackA(loop);
+        ReseekTrackA(player);
     }
 }
 
-void ApplySeek(const json& message, PlayerLoop& loop) {
-    MainLoopState& state = loop.state;
-    SessionState& session = loop.session;
+void ApplySeek(const json& message, const SessionPlayer& player) {
+    MainLoopState& state = player.state;
+    SessionState& session = player.session;
     SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
     const int32_t asked_frame = seek.frame;
-    seek.frame = ClampToClip(seek.frame, loop);
+    seek.frame = ClampToClip(seek.frame, player);
     session.pilot.frame = seek.frame;
     session.pilot_frame_since_navigation = true;
     if (!session.sync_locked) return;
-    if (asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
+    if (asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, player.media, asked_frame);
     const DriverFollowStep step = FollowDriverFrame(
         session.follow_hold, CurrentSessionClock().WindowSeconds(), state.current_frame, state.playing, state.reverse,
         seek.frame, state.in_point, PlaybackLoopSettings().loop_mode, Preferences().preload_all_to_ram);
     if (!step.jump) return;
     state.current_frame = step.frame;
-    if (step.wake_movie_thread) ReseekTrackA(loop);
+    if (step.wake_movie_thread) ReseekTrackA(player);
 }
 
 void ApplyViewState(const json& message, SessionState& session) {
@@ -151,8 +153,8 @@ void CopyPresence(const PresenceMessage& presence, Participant& seat, bool take_
     seat.is_synced = presence.is_synced;
 }
 
-void ApplyPresence(const json& message, PlayerLoop& loop) {
-    SessionState& session = loop.session;
+void ApplyPresence(const json& message, const SessionPlayer& player) {
+    SessionState& session = player.session;
     const PresenceMessage presence = ReadPresenceMessage(message);
     if (presence.is_disconnecting) return ApplyDeparture(presence, session);
     const bool remote = presence.sender_id != session.local.sender_id;
@@ -189,7 +191,7 @@ void ApplyPresence(const json& message, PlayerLoop& loop) {
     CopyPresence(presence, seat, true);
     session.participants.push_back(seat);
     // The newcomer is caught up: presence, playlist, paint rule, decisions.
-    SendSessionCatchUp(loop, false);
+    SendSessionCatchUp(player, false);
 }
 
 void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session) {
@@ -246,15 +248,15 @@ void ApplyChatPictureDrawing(const json& message, SessionState& session) {
 // it. A shot the pilot is paused in opens on the pilot's frame when that
 // frame came before the shot could load here (a guest joining, a clip the
 // pilot's playlist adds meanwhile), not on its first frame.
-void FollowPilotMove(PlayerLoop& loop, const PilotMove& move) {
+void FollowPilotMove(const SessionPlayer& player, const PilotMove& move) {
     if (move.row < 0) return;
-    const SessionState& session = loop.session;
+    const SessionState& session = player.session;
     if (move.row != CurrentRowIndex()) {
-        LoadPlaylistItem(loop, move.row, true);
+        player.load_row(move.row);
         if (session.pilot_frame_since_navigation && !session.pilot.playing && session.pilot.frame >= 0)
-            KeepFollowedFrameThroughSwitch(loop.state, loop.media, session.pilot.frame);
+            KeepFollowedFrameThroughSwitch(player.state, player.media, session.pilot.frame);
     }
-    if (move.layer >= 0 && move.layer != loop.facts.layer_a) SelectTrackLayer(0, move.layer);
+    if (move.layer >= 0 && move.layer != player.facts.layer_a) SelectTrackLayer(0, move.layer);
 }
 
 bool IsPilotOnlyType(SessionMessageType type) {
@@ -321,25 +323,25 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     return true;
 }
 
-void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop& loop) {
-    MainLoopState& state = loop.state;
-    SessionState& session = loop.session;
+void ApplyParsedMessage(const json& message, std::size_t text_bytes, const SessionPlayer& player) {
+    MainLoopState& state = player.state;
+    SessionState& session = player.session;
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, text_bytes, session)) return;
-    if (HandlePaintMessage(message, loop.session, loop.state)) return;
+    if (HandlePaintMessage(message, player.session, player.state)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) && LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;  // this seat drives: nobody else moves it
     switch (type) {
-        case SessionMessageType::Transport: return ApplyTransport(message, loop);
-        case SessionMessageType::Seek: return ApplySeek(message, loop);
+        case SessionMessageType::Transport: return ApplyTransport(message, player);
+        case SessionMessageType::Seek: return ApplySeek(message, player);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
-        case SessionMessageType::Presence: return ApplyPresence(message, loop);
+        case SessionMessageType::Presence: return ApplyPresence(message, player);
         case SessionMessageType::Navigation:
             if (message.contains("sender_id") && message["sender_id"].is_string() &&
                 ParticipantIsDriver(session.participants, message["sender_id"].get<std::string>()))
                 session.pilot_frame_since_navigation = false;
-            return FollowPilotMove(loop, ApplyNavigation(message, session));
+            return FollowPilotMove(player, ApplyNavigation(message, session));
         case SessionMessageType::PlaylistSync: return ApplyPlaylistSync(message, session);
         case SessionMessageType::AnnotationSync: return ApplyStrokesSync(message, session);
         case SessionMessageType::LaserPointer: return ApplyLaser(message, state, session);
@@ -355,8 +357,8 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
     }
 }
 
-void OpenConnection(PlayerLoop& loop, SyncClient& client) {
-    SessionState& session = loop.session;
+void OpenConnection(const SessionPlayer& player, SyncClient& client) {
+    SessionState& session = player.session;
     try {
         RefreshLocalParticipant(session);
         client.Send(BuildPresenceText(session, true, CurrentSessionClock().InterfaceSeconds()));
@@ -364,7 +366,7 @@ void OpenConnection(PlayerLoop& loop, SyncClient& client) {
         session.error_text.clear();
         CurrentSessionLinks().link_down_reason.clear();
         WriteInfoLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
-        SendSessionCatchUp(loop, true);  // the opening presence went just now
+        SendSessionCatchUp(player, true);  // the opening presence went just now
     } catch (const std::exception& error) {
         if (!session.opening_presence_sent) session.error_text = SessionAuthFailureText(error.what());
     }
@@ -443,19 +445,19 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
     return JsonText(presence);
 }
 
-void ApplySessionMessage(const std::string& text, PlayerLoop& loop) {
+void ApplySessionMessage(const std::string& text, const SessionPlayer& player) {
     try {
-        ApplyParsedMessage(json::parse(text), text.size(), loop);
+        ApplyParsedMessage(json::parse(text), text.size(), player);
     } catch (const std::exception& error) {
         std::printf("JSON parse error: %s\n", error.what());
         std::fflush(stdout);
     }
 }
 
-void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
-    MainLoopState& state = loop.state;
-    SessionState& session = loop.session;
-    SessionTickState& tick = loop.session_tick;
+void RunSessionStep(const SessionPlayer& player, SyncClient* client) {
+    MainLoopState& state = player.state;
+    SessionState& session = player.session;
+    SessionTickState& tick = player.tick;
     const uint64_t generation = client != nullptr ? client->Generation() : 0;
     // A replaced client is a new link, not the loss of the old one.
     if (generation != tick.client_generation) tick.connected_last_tick = false;
@@ -463,7 +465,7 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     const bool connected = client != nullptr && client->IsConnected();
     if (connected && !tick.connected_last_tick) {
         tick.opened_generation = generation;
-        OpenConnection(loop, *client);
+        OpenConnection(player, *client);
     }
     if (!connected && tick.connected_last_tick) LoseConnection(session, client);
     // A link that never opened (refused, unreachable) is reported once too,
@@ -489,14 +491,14 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
             tick.first_text_generation = generation;
             SendPolicyOnFirstMessage(session);
         }
-        ApplySessionMessage(text, loop);
+        ApplySessionMessage(text, player);
     }
     FlushQueuedDecisions(session, CurrentSessionClock().InterfaceSeconds());
     GiveBackRememberedDeciders(session);
     PumpDecisionStates(session, &Playlist());
     PlaceKeptGuestNotes(session, Playlist());
     ProbePilotClips(session, kPilotClipProbesPerTick);
-    FollowPilotMove(loop, RetryWaitingNavigation(session));
+    FollowPilotMove(player, RetryWaitingNavigation(session));
     LandWaitingStrokes(session);
     SendHeartbeat(session, tick, *client);
 }

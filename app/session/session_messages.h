@@ -14,9 +14,8 @@
 
 #include "app/session/state/session_state.h"
 
-struct MainLoopState;
-struct PlayerLoop;
 class SyncClient;
+struct SessionPlayer;
 
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.
@@ -33,8 +32,8 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
 // Applies one received text. A text that is not JSON, lacks a required key or
 // has a value of the wrong type changes nothing: "JSON parse error: " and the
 // library's text go to standard output.
-void ApplySessionMessage(const std::string& text, PlayerLoop& loop);
+void ApplySessionMessage(const std::string& text, const SessionPlayer& player);
 
 // Tick: after the frame-ready notices, before the handed-over files and the
 // automation lines. `client` may be null (no session client).
-void RunSessionStep(PlayerLoop& loop, SyncClient* client);
+void RunSessionStep(const SessionPlayer& player, SyncClient* client);

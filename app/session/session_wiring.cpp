@@ -2,6 +2,7 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_wiring.h"
 
+#include "app/session/session_player.h"
 #include "app/session/session_proxies.h"
 #include "app/session/session_note_takers.h"
 #include "app/session/state/session_policy_sharing.h"
@@ -13,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/loop/state/loop_step_rules.h"
+#include "app/loop/state/view_segments.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
@@ -105,12 +108,11 @@ PaintSettingsMessage PaintSettingsOf(int32_t tool) {
     return paint;
 }
 
-PilotFacts PilotFactsOf(const PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+PilotFacts PilotFactsOf(const MainLoopState& state, const ClipFacts& clip) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     PilotFacts facts;
     facts.row = CurrentRowIndex();
-    facts.layer = loop.facts.layer_a;
+    facts.layer = clip.layer_a;
     facts.first_frame_number = CurrentFirstFrameNumber();
     facts.frame = state.current_frame;
     facts.playing = state.playing;
@@ -123,7 +125,7 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.view.ab_swipe = state.wipe_position;
     facts.view.ab_angle = state.wipe_angle;
     facts.view.edit_target = state.edit_target;
-    facts.view.layer_a = loop.facts.layer_a;
+    facts.view.layer_a = clip.layer_a;
     facts.view.grade_a = viewer.grade_a;
     SetNormalisedPan(facts.view, state.picture_rect.width, state.picture_rect.height);
     facts.paint = PaintSettingsOf(state.paint_tool);
@@ -210,8 +212,7 @@ json DistribStatusJson(const SessionState& session) {
     return status;
 }
 
-json SessionStatusJson(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+json SessionStatusJson(const SessionState& session, const MainLoopState& state) {
     const SessionLinks& links = CurrentSessionLinks();
     const SyncClient* client = links.client.get();
     const bool connected = client != nullptr && client->IsConnected();
@@ -230,12 +231,12 @@ json SessionStatusJson(const PlayerLoop& loop) {
         {"participants", ParticipantsJson(session)},
         {"pilot",
          {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},
-        {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
+        {"playhead", {{"playing", state.playing}, {"frame", state.current_frame}}},
         {"view",
-         {{"fit", loop.state.view.fit},
-          {"zoom", loop.state.view.zoom},
-          {"pan_x", loop.state.view.pan_x},
-          {"pan_y", loop.state.view.pan_y}}},
+         {{"fit", state.view.fit},
+          {"zoom", state.view.zoom},
+          {"pan_x", state.view.pan_x},
+          {"pan_y", state.view.pan_y}}},
         {"sync_locked", session.sync_locked},
         {"look",
          {{"pilot_shown", LoopState().follow.look_shown},
@@ -333,7 +334,7 @@ std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices
 }
 
 std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    return CommandOk("session-status", SessionStatusJson(loop));
+    return CommandOk("session-status", SessionStatusJson(loop.session, loop.state));
 }
 
 std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
@@ -513,8 +514,8 @@ std::vector<CommandEntry> SessionCommands() {
     return entries;
 }
 
-void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
-    SessionState& session = loop.session;
+void SendSessionCatchUp(const SessionPlayer& player, bool skip_presence) {
+    SessionState& session = player.session;
     const bool hosts = LocalSeatHosts(session);
     const bool drives = WiringLocalDrives(session);
     SyncClient* client = CurrentSessionClient();
@@ -528,7 +529,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
             // gives the room (and the relay's page) its playlist.
             if (drives) LoopState().pilot.catch_up = true;
             else
-                SendPlaylistSync(session, *client, CopyPilotRows(), PilotFactsOf(loop));
+                SendPlaylistSync(session, *client, CopyPilotRows(), PilotFactsOf(player.state, player.facts));
         } catch (const std::exception& error) {
             WriteWarningLog(std::string("[Session] catch-up not sent: ") + error.what());
         }
@@ -536,26 +537,26 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
     BroadcastPaintRule(session);
-    PublishDrawnFrames(loop.session, loop.state);
+    PublishDrawnFrames(player.session, player.state);
     StartPlaylistThumbs(session);
 }
 
-void ConnectSessionLinks(PlayerLoop& loop) {
-    ConnectDrawingSends(loop.session);
-    ConnectDecisionSharing(loop.session);
+void ConnectSessionLinks(SessionState& session) {
+    ConnectDrawingSends(session);
+    ConnectDecisionSharing(session);
 }
 
-void RunSessionLinkStep(PlayerLoop& loop) { RunSessionStep(loop, CurrentSessionClient()); }
+void RunSessionLinkStep(const SessionPlayer& player) { RunSessionStep(player, CurrentSessionClient()); }
 
-void RunSessionAfterPanels(PlayerLoop& loop) {
-    SessionState& session = loop.session;
+void RunSessionAfterPanels(const SessionPlayer& player) {
+    SessionState& session = player.session;
     SessionLoopState& local = LoopState();
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
-        if (PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows))
-            SendShownDrawings(session, loop.state);
+        if (PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(player.state, player.facts), CopyPilotRows))
+            SendShownDrawings(session, player.state);
     }
-    PaintExchangeTick(loop.session, loop.state);
+    PaintExchangeTick(player.session, player.state);
     QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,
                               session.local.session_id);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
@@ -571,20 +572,20 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     facts.now = glfwGetTime();
     facts.row = CurrentRowOnScreen();
     facts.pilot_id = PilotId(session);
-    facts.displayed_width = loop.state.picture_rect.width;
-    facts.displayed_height = loop.state.picture_rect.height;
+    facts.displayed_width = player.state.picture_rect.width;
+    facts.displayed_height = player.state.picture_rect.height;
     facts.mouse_held = AnyOf3(ImGui::IsMouseDown(ImGuiMouseButton_Left), ImGui::IsMouseDown(ImGuiMouseButton_Right),
                               ImGui::IsMouseDown(ImGuiMouseButton_Middle));
     // The framing follows within the view segment under the playhead, and
     // waits while playback passes from one clip to the next. Without a clip
     // (no segment) it still runs, so a follower that leaves gets its look back.
-    if (loop.state.playlist_transitioning) return;
-    const int32_t segment = loop.view_segments.current;
+    if (player.state.playlist_transitioning) return;
+    const int32_t segment = player.view_segments.current;
     facts.segment = segment;
-    const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
-    StoreViewInSegment(loop.view_segments, segment, loop.state.view);
+    const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, player.state.view);
+    StoreViewInSegment(player.view_segments, segment, player.state.view);
     if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
-    if (outcome.show_pilot_compare) ApplyPilotCompare(loop.state, local.follow.pilot);
+    if (outcome.show_pilot_compare) ApplyPilotCompare(player.state, local.follow.pilot);
     if (outcome.restore_own_look) {
         GiveRowsTheirGradesBack(session);
         ShowOwnLook();
@@ -595,8 +596,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
 
 bool SessionPilotLookShown() { return LoopState().follow.look_shown; }
 
-void LeaveSessionAtClose(PlayerLoop& loop) {
-    if (loop.session.session_active || CurrentSessionLinks().client) LeaveSyncSession(loop.session);
+void LeaveSessionAtClose(SessionState& session) {
+    if (session.session_active || CurrentSessionLinks().client) LeaveSyncSession(session);
     AbandonRetiredSyncClients();
     // The close's last autosave writes the rows' own grades, not a pilot's.
     RestoreLocalGradesAfterSession();

@@ -6,9 +6,10 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-struct PlayerLoop;
+struct SessionPlayer;
+struct SessionState;
 
-void ConnectSessionLinks(PlayerLoop& loop);
+void ConnectSessionLinks(SessionState& session);
 // The session's commands ("session-create", "session-join" and the others).
 std::vector<CommandEntry> SessionCommands();
 
@@ -16,16 +17,16 @@ std::vector<CommandEntry> SessionCommands();
 // (`skip_presence`) what the room needs of it: by role its presence, the
 // playlist, the decisions, the shown item, frame and view; then always the
 // paint rule and the relay page's pictures.
-void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence);
+void SendSessionCatchUp(const SessionPlayer& player, bool skip_presence);
 // Before the automation lines: the received messages and the link's changes.
-void RunSessionLinkStep(PlayerLoop& loop);
+void RunSessionLinkStep(const SessionPlayer& player);
 // After the panels are drawn: the pilot's state goes out, a follower shows
 // the pilot's view.
-void RunSessionAfterPanels(PlayerLoop& loop);
+void RunSessionAfterPanels(const SessionPlayer& player);
 // True while the pilot's grade and flips are shown over the row's own: the
 // frame end then keeps the row's own look.
 bool SessionPilotLookShown();
 // At close: the session is left, so its seats hear "session ended".
-void LeaveSessionAtClose(PlayerLoop& loop);
+void LeaveSessionAtClose(SessionState& session);
 // Makes the session steps read the interface's and the window system's clocks.
 void ConnectSession();

@@ -329,7 +329,7 @@ void SendReviewExportingAtClose() {
 // before the session it rides on is left.
 void LeaveReviewsAtClose() {
     if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
-    if (RunningLoop()) LeaveSessionAtClose(*RunningLoop());
+    if (RunningLoop()) LeaveSessionAtClose(RunningLoop()->session);
 }
 
 void JoinLoopThreads() {

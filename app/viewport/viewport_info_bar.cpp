@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/playback_clock_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"

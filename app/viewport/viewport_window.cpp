@@ -1,5 +1,5 @@
 #include "app/viewport/viewport_window.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +20,7 @@
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/viewer_paint_canvas.h"
 #include "app/panel_chrome/window_chrome_state.h"
-#include "app/playback/shown_clips_wiring.h"
+#include "app/playback/viewer_box_fit.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/steps/steps_grid.h"
@@ -146,7 +146,8 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     if (GradeDiffers(a_before, draw.grade_a)) MarkTrackAGradeEdited();
-    PublishViewerBoxForFit(loop);
+    PublishViewerBoxForFit(WindowFullScreen().on, loop.picture.published_zoom.load(),
+                           loop.shown.shown_decode_scale.load());
     AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
     DrawViewportOverlays(OverlayInputsOf(loop));
     HandlePickerInViewer({loop.state, loop.session, loop.shown}, loop.picture.picture_hovered);

@@ -24,6 +24,11 @@ std::future<std::unique_ptr<AudioDevice>> OpeningInFlight() {
     return std::async(std::launch::deferred, StartedFakeDevice);
 }
 
+// The player's own slot and playing flag, as the tick hands them.
+void TakeOpenedSoundDeviceOf(PlayerServicesOwner& owner, AudioDeviceState& state, double now) {
+    TakeOpenedSoundDevice({owner.audio_opening, owner.audio, owner.facts}, owner.outlets.playing.load(), state, now);
+}
+
 std::future<std::unique_ptr<AudioDevice>> OpeningEnded(std::unique_ptr<AudioDevice> device) {
     std::promise<std::unique_ptr<AudioDevice>> ended;
     ended.set_value(std::move(device));
@@ -35,7 +40,7 @@ TEST(SoundDeviceOpening, AnOpeningInFlightIsLeftWhileNothingNeedsSound) {
     owner.audio_opening = OpeningInFlight();
     AudioDeviceState state;
     state.last_needed = 1.0;
-    TakeOpenedSoundDevice(owner, state, 5.0);
+    TakeOpenedSoundDeviceOf(owner, state, 5.0);
     EXPECT_TRUE(owner.audio_opening.valid());
     EXPECT_EQ(owner.audio, nullptr);
     EXPECT_EQ(state.last_needed, 1.0);
@@ -46,7 +51,7 @@ TEST(SoundDeviceOpening, PlayingWaitsForTheOpeningAndStartsTheUpkeepAfresh) {
     owner.audio_opening = OpeningInFlight();
     owner.outlets.playing.store(true);
     AudioDeviceState state;
-    TakeOpenedSoundDevice(owner, state, 5.0);
+    TakeOpenedSoundDeviceOf(owner, state, 5.0);
     EXPECT_FALSE(owner.audio_opening.valid());
     ASSERT_NE(owner.audio, nullptr);
     EXPECT_TRUE(owner.facts.audio_device_open);
@@ -61,7 +66,7 @@ TEST(SoundDeviceOpening, AnEndedOpeningIsTakenWithOrWithoutADevice) {
         PlayerServicesOwner owner;
         owner.audio_opening = OpeningEnded(opened ? StartedFakeDevice() : nullptr);
         AudioDeviceState state;
-        TakeOpenedSoundDevice(owner, state, 2.0);
+        TakeOpenedSoundDeviceOf(owner, state, 2.0);
         EXPECT_FALSE(owner.audio_opening.valid());
         EXPECT_EQ(owner.audio != nullptr, opened);
         EXPECT_EQ(owner.facts.audio_device_open, opened);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/player_loop/frame_pacing_state.h"
+#include "app/playback/frame_pacing_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/playback/skip_tally_tick.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/state/session_lasers.h"
@@ -33,7 +34,7 @@ protected:
         state_.picture_rect.height = 1080.0f;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
     void Chat(const std::string& from, const std::string& text) {
         Apply(json{{"type", "chat_message"}, {"sender_id", from}, {"sender_name", "N" + from}, {"text", text}});
     }

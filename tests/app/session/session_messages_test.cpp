@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_voice.h"
@@ -64,7 +65,7 @@ protected:
         state_.current_frame = 10;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
 
     // Track A's film thread as the player's re-seek reaches it: true when it was asked to seek to `frame`.
     bool TakeReseekTo(int32_t frame) {
@@ -147,7 +148,7 @@ TEST_F(SessionMessagesTest, APilotSeekBehindTheEndHoldIsAWrapAndIsTaken) {
 
 TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
     testing::internal::CaptureStdout();
-    ApplySessionMessage("{not json", loop_);
+    ApplySessionMessage("{not json", SessionPlayerOf(loop_));
     Apply(json{{"type", "whatever"}, {"sender_id", "pilot"}});  // reads as transport, lacks its keys
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", "12"}});
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", int64_t{1} << 33}});
@@ -269,12 +270,12 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
     session_.local.password = "pw";
 
     client.QueueReceived(Transport("pilot", false, false, 33).dump());
-    RunSessionStep(loop_, &client);  // not connected: nothing taken
+    RunSessionStep(SessionPlayerOf(loop_), &client);  // not connected: nothing taken
     EXPECT_EQ(state_.current_frame, 10);
 
     client.SetConnected(true);
     tick.last_presence_time = clock_;  // the heartbeat is not due yet
-    RunSessionStep(loop_, &client);
+    RunSessionStep(SessionPlayerOf(loop_), &client);
     EXPECT_EQ(state_.current_frame, 33);
     ASSERT_EQ(sent.size(), 1u);  // the opening presence; the heartbeat is due later
     const json opening = json::parse(sent[0]);
@@ -285,17 +286,17 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 
     // One refill per tick: a text queued later waits for the next tick.
     client.QueueReceived(Transport("pilot", false, false, 44).dump());
-    RunSessionStep(loop_, &client);
+    RunSessionStep(SessionPlayerOf(loop_), &client);
     EXPECT_EQ(state_.current_frame, 33);
     ++state_.tick_count;
     clock_ += 2.5;
-    RunSessionStep(loop_, &client);
+    RunSessionStep(SessionPlayerOf(loop_), &client);
     EXPECT_EQ(state_.current_frame, 44);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_FALSE(json::parse(sent[1]).contains("password"));
 
     client.SetConnected(false, "session ended");
-    RunSessionStep(loop_, &client);
+    RunSessionStep(SessionPlayerOf(loop_), &client);
     EXPECT_FALSE(session_.session_active);
     EXPECT_FALSE(session_.opening_presence_sent);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_drawing_sends.h"
@@ -71,7 +72,7 @@ protected:
     }
     static std::vector<Stroke> TrackBFrame7() { return CopyTrackFrameDrawings(1, 7).strokes; }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
 
     FrameAnnotations& Frame4() { return Playlist().at(0).annotations[4]; }
 

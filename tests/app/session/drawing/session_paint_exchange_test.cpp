@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
@@ -66,7 +67,7 @@ protected:
                 {"seq", seq},
                 {"strokes", {{{"points", Points(points, 0.01f * static_cast<float>(seq))}, {"color", {1, 0, 0, 1}}}}}};
     }
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
     std::vector<Stroke>& Frame(int frame) { return Playlist().at(0).annotations[frame].strokes; }
     std::vector<std::string> RefusalWords() {
         std::vector<std::string> words;

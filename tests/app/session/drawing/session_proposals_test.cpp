@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "model/stroke_checks.h"
@@ -52,7 +53,7 @@ protected:
                 {"seq", 1}};
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
 
     const std::vector<Stroke>& Frame4() { return Playlist().at(0).annotations[4].strokes; }
 

@@ -10,6 +10,7 @@
 
 #include "app/clip_switch/row_switch.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/wiring/session_wiring.h"
 #include "app/loop/state/track_load_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_hosting.h"
@@ -75,7 +76,7 @@ protected:
     // The row switches made since the test began.
     uint64_t Loads() const { return RowSwitch().generation; }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), SessionPlayerOf(loop_)); }
 
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};

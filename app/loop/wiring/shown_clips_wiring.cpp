@@ -1,7 +1,4 @@
-#include "app/playback/shown_clips_wiring.h"
-#include "app/loop/player_loop/window_full_screen.h"
-
-#include <imgui.h>
+#include "app/loop/wiring/shown_clips_wiring.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -28,8 +25,6 @@
 #include "media/cache/ram_fit_state.h"
 #include "media/cache/screen_fit.h"
 #include "platform/main_thread.h"
-#include "ui/layout/full_screen.h"
-#include "viewer/viewer_draw_state.h"
 #include "media/decode/proxies/clip_measure_tables.h"
 #include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/image_sequence.h"
@@ -219,21 +214,4 @@ void RunShownClipsStep(PlayerLoop& loop) {
     ChooseDecodeScale(loop, clips, watch);
     Retier(loop, clips, watch);
     LogPlayingMemory(loop);
-}
-
-void PublishViewerBoxForFit(const PlayerLoop& loop) {
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ImVec2 pixels = ImGui::GetIO().DisplayFramebufferScale;
-    ScreenViewFacts facts;
-    facts.viewer_width = static_cast<int32_t>(size.x * pixels.x);
-    facts.viewer_height = static_cast<int32_t>(size.y * pixels.y);
-    facts.fullscreen = WindowFullScreen().on;
-    facts.zoom = loop.picture.published_zoom.load();  // 0 in Zoom Fit
-    facts.quarter_turn = MainViewerDrawState().rotation % 2 != 0;
-    const MeasuredClipSize monitor = DisplayBox();
-    facts.monitor_width = monitor.width;
-    facts.monitor_height = monitor.height;
-    facts.scopes_open = InterfaceState().scopes.open;
-    facts.shown_frame_scale = loop.shown.shown_decode_scale.load();
-    PublishScreenViewFacts(facts);
 }

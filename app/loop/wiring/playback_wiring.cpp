@@ -1,4 +1,4 @@
-#include "app/playback/playback_wiring.h"
+#include "app/loop/wiring/playback_wiring.h"
 
 #include <algorithm>
 #include <optional>

@@ -6,8 +6,3 @@ struct PlayerLoop;
 
 void ConnectShownClips(PlayerLoop& loop);
 void RunShownClipsStep(PlayerLoop& loop);
-
-// Publishes the viewer's box (framebuffer pixels), full screen, zoom and the
-// quarter turn for the screen-fit scale; called while the viewer window is
-// current.
-void PublishViewerBoxForFit(const PlayerLoop& loop);
