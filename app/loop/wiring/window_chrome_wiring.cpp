@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/layout/main_menu_choices.h"
+#include "app/loop/frame/main_menu_choices.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"

@@ -1,4 +1,4 @@
-#include "app/layout/main_menu_choices.h"
+#include "app/loop/frame/main_menu_choices.h"
 
 #include <algorithm>
 #include <climits>

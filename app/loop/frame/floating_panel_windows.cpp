@@ -1,4 +1,4 @@
-#include "app/layout/floating_panel_windows.h"
+#include "app/loop/frame/floating_panel_windows.h"
 #include "app/loop/player_loop/window_full_screen.h"
 
 #include <string>

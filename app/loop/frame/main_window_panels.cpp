@@ -1,4 +1,4 @@
-#include "app/layout/main_window_panels.h"
+#include "app/loop/frame/main_window_panels.h"
 #include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/layout/full_screen_test_step.h"
 #include "app/panel_chrome/window_chrome_state.h"
-#include "app/layout/floating_panel_windows.h"
-#include "app/layout/main_menu_choices.h"
+#include "app/loop/frame/floating_panel_windows.h"
+#include "app/loop/frame/main_menu_choices.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/layout/panel_edge_handles.h"
