@@ -41,7 +41,7 @@
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/layout/toast_place.h"
-#include "app/viewport/viewport_window.h"
+#include "app/loop/frame/viewport_frame.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
