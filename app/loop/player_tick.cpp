@@ -49,6 +49,7 @@
 #include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
+#include "app/loop/wiring/layout_wiring.h"
 #include "app/loop/wiring/input_wiring.h"
 #include "app/loop/wiring/window_chrome_wiring.h"
 #include "app/notes/earlier_notes_view.h"
@@ -326,7 +327,7 @@ void RunPlayerTick(PlayerLoop& loop) {
         RunEscapeKey(state, loop.keys, keys);
     if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false)))
         loop.keys.escape_taken = true;
-    RunPresentationStep(loop, keys, WindowFullScreen().on);
+    RunPresentationStep(PresentationPlayerOf(loop), keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop.state, loop.chrome, keys);
     RunConsoleToggleKey(keys);

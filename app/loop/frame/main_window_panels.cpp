@@ -36,7 +36,7 @@
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
+#include "app/loop/wiring/player_toolbar_wiring.h"
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"

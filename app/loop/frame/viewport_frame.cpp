@@ -35,7 +35,7 @@
 #include "app/viewport/viewport_menu.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_pointer.h"
-#include "app/timeline/player_toolbar.h"
+#include "app/loop/wiring/player_toolbar_wiring.h"
 #include "app/loop/state/view_segments.h"
 #include "media/cache/ram_cache.h"
 #include "model/grade_param_table.h"
@@ -54,11 +54,6 @@ PaintCanvasInputs PaintCanvasInputsOf(PlayerLoop& loop) {
             loop.shown,   loop.keys,
             loop.session, loop.owner.ram_cache.get(),
             loop.window,  loop.picture.picture_hovered};
-}
-
-// A toolbar action from the viewport goes the toolbar's way, on the whole player.
-std::function<void(const PlaybackToolbarOutput&)> ToolbarOutletOf(PlayerLoop& loop) {
-    return [&loop](const PlaybackToolbarOutput& out) { ApplyToolbarOutput(loop, out); };
 }
 
 ViewportMenuInputs MenuInputsOf(PlayerLoop& loop) {
