@@ -12,6 +12,7 @@
 #include "app/compare/track_b_keeping.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
+#include "app/loop/wiring/essential_wiring.h"
 #include "app/loop/wiring/input_wiring.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/panel_chrome/window_chrome_state.h"
@@ -68,7 +69,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     ConnectReviewNotes(loop);
-    ConnectEssentialPanels(loop);
+    ConnectEssentialPanels(EssentialPlayerOf(loop));
     ConnectShownClips(loop);
     ConnectPaintLayer();
     ConnectTracker(TrackerPlayerOf(loop));

@@ -13,6 +13,7 @@
 #include "app/compare/picture_row_drop.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
+#include "app/loop/wiring/essential_wiring.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
@@ -141,7 +142,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop.state, loop.window);
     EndViewportWindow();
-    DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
+    DrawEssentialViewerToolbarFor(EssentialPlayerOf(loop), viewer_position, viewer_size);
     DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
     return menu_choice;
 }
