@@ -1,5 +1,5 @@
 #include "app/layout/panels_around_full_screen.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>

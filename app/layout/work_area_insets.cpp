@@ -1,5 +1,5 @@
 #include "app/layout/work_area_insets.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "ui/layout/full_screen.h"
 
 WorkInsets ViewportInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport) {

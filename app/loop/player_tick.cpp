@@ -1,5 +1,5 @@
 #include "app/loop/player_tick.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "app/playback/shown_clips_wiring.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 
 #include <imgui.h>
 

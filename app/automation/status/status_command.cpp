@@ -1,5 +1,5 @@
 #include "app/memory/clip_traces.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/media_panel/player_media_panel.h"

@@ -1,5 +1,5 @@
 #include "app/loop/frame/viewport_frame.h"
-#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/state/window_full_screen.h"
 #include "app/viewport/viewport_window.h"
 
 #include <algorithm>
