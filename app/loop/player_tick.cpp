@@ -40,6 +40,7 @@
 #include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
 #include "app/loop/frame/main_window_panels.h"
+#include "app/layout/main_window_dock.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/layout/presentation_step.h"
