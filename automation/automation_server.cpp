@@ -67,6 +67,7 @@ bool IpcServer::Start(uint16_t port, std::string& error) {
     stopping_ = false;
     wake_.Drain();
     running_ = true;
+    // Not a pool job: it waits on the server's sockets for the whole run.
     thread_ = StartNamedThread("qj-ipc", [this] { Run(); });
     return true;
 }

@@ -18,11 +18,15 @@
 // beside it with a private profile (DOVRANE_BENCH_PLAYER names another);
 // DOVRANE_BENCH_BEFORE names a second build, measured in turn with this one
 // at every size of every round, and DOVRANE_BENCH_SCALE_ROUNDS the rounds (1
-// unless set; each figure is then the median of the rounds).
+// unless set, 11 with the load alone; each figure is then the median of the
+// rounds, printed with its spread and every round's figure, lowest first,
+// beside the player's own time from the switch to the picture, which steps
+// by the display period the swap waits on).
 // DOVRANE_BENCH_SCALE_LOAD_ONLY=1 measures the load alone (the first picture
 // and every row's length), for a quick run of several rounds.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +67,8 @@ constexpr auto kStartRest = std::chrono::milliseconds(2500);
 struct SizeFigures {
     int rows = 0;
     double first_picture_ms = -1.0;
-    bool first_picture_polled = false;  // the log's line was not confirmed at once: the polls' time
+    bool first_picture_polled = false;    // the log's line was not confirmed at once: the polls' time
+    double shown_after_switch_ms = -1.0;  // the player's own time from the switch to the picture, in its log
     double all_rows_known_ms = -1.0;
     double paused_median = 0.0, paused_p99 = 0.0, paused_ui_median = 0.0, paused_redraws_per_s = 0.0;
     int paused_frames = 0;
@@ -88,10 +93,14 @@ public:
         const uint16_t port = benchplayer::FreePort();
         return benchplayer::StartPlayer(home, "", port, build) && client_.Connect(port, std::chrono::seconds(60));
     }
+    // An answer that did not come in time or did not parse (a player starved
+    // under a heavy load) reads as an empty one: the waits then go on to
+    // their own limits instead of the first member read ending the run.
     json Ask(const json& request) {
         std::string line;
-        if (!client_.Send(request.dump() + "\n") || !client_.NextAnswer(line)) return nullptr;
-        return json::parse(line, nullptr, false);
+        if (!client_.Send(request.dump() + "\n") || !client_.NextAnswer(line)) return json::object();
+        json answer = json::parse(line, nullptr, false);
+        return answer.is_object() ? answer : json::object();
     }
     bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience, std::chrono::milliseconds poll) {
         for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
@@ -177,35 +186,38 @@ Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
 bool FirstRowShown(Player& player) {
     const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
     return !items.empty() && items[0].value("cached_frames", 0) > 0 &&
-           !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
+           !player.Ask({{"cmd", "status"}}).value("playback", json::object()).value("viewport_hidden", true);
 }
 
-// True when the player's log says the viewport is shown, waiting for it up to
-// `patience`. The log is read again each time the player writes to it (the
-// line is flushed in the turn that shows it), so the time seen is that of the
-// write, not of the next look at a timer's tick.
-bool WaitForShownLine(const fs::path& log, std::chrono::seconds patience) {
+// The player's own time from the switch to the picture, read from its log
+// line, waiting for that line up to `patience`; null when it did not come.
+// The log is read again each time the player writes to it (the line is
+// flushed in the turn that shows it), so the time seen is that of the write,
+// not of the next look at a timer's tick.
+std::optional<double> WaitForShownLine(const fs::path& log, std::chrono::seconds patience) {
     const int watch = inotify_init1(IN_CLOEXEC);
-    if (watch < 0) return false;
+    if (watch < 0) return std::nullopt;
     const bool watched = inotify_add_watch(watch, log.c_str(), IN_MODIFY) >= 0;
-    constexpr std::string_view kShown = "[Switch] viewport shown after";
+    constexpr std::string_view kShown = "[Switch] viewport shown after ";
     std::string text;
     std::FILE* file = std::fopen(log.c_str(), "r");
-    bool shown = false;
+    std::optional<double> shown_after;
     for (const auto deadline = Clock::now() + patience; watched && file != nullptr && Clock::now() < deadline;) {
         const std::size_t searched = text.size() > kShown.size() ? text.size() - kShown.size() : 0;
         char chunk[65536];
         for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
         std::clearerr(file);
-        shown = text.find(kShown, searched) != std::string::npos;
-        if (shown) break;
+        if (const std::size_t at = text.find(kShown, searched); at != std::string::npos) {
+            shown_after = std::atof(text.c_str() + at + kShown.size());
+            break;
+        }
         pollfd ready{watch, POLLIN, 0};
         char events[4096];
         if (poll(&ready, 1, 100) > 0 && read(watch, events, sizeof events) < 0) break;
     }
     if (file != nullptr) std::fclose(file);
     close(watch);
-    return shown;
+    return shown_after;
 }
 
 // When the first row's frames were cached and the viewport shown. Asked for
@@ -215,9 +227,12 @@ bool WaitForShownLine(const fs::path& log, std::chrono::seconds patience) {
 // that line and then asks once to confirm; only when the confirmation fails
 // does it poll, and the time is then the confirmed one (`polled` says so).
 // Null when neither came within two minutes.
-std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log, bool& polled) {
-    if (!WaitForShownLine(log, std::chrono::seconds(120))) return std::nullopt;
+std::optional<Clock::time_point> WaitForFirstPicture(Player& player, const fs::path& log, SizeFigures& f) {
+    const std::optional<double> shown_after = WaitForShownLine(log, std::chrono::seconds(120));
+    if (!shown_after) return std::nullopt;
     const auto seen = Clock::now();
+    f.shown_after_switch_ms = *shown_after;
+    bool& polled = f.first_picture_polled;
     polled = false;
     if (FirstRowShown(player)) return seen;
     polled = true;
@@ -254,8 +269,7 @@ bool MeasureSize(const fs::path& build, const fs::path& clip, int rows, SizeFigu
     std::this_thread::sleep_for(kStartRest);
     const auto start = Clock::now();
     player.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
-    const std::optional<Clock::time_point> picture =
-        WaitForFirstPicture(player, home / "player.log", f.first_picture_polled);
+    const std::optional<Clock::time_point> picture = WaitForFirstPicture(player, home / "player.log", f);
     const bool shown = picture.has_value();
     if (shown) f.first_picture_ms = Ms(*picture - start);
     // The rows beyond the first fill in behind its picture.
@@ -415,9 +429,50 @@ void PrintTable(const std::vector<SizeFigures>& sizes) {
 void PrintRound(const char* build, int round, int rows, const SizeFigures& f) {
     std::printf("%s round %d, %d rows measured", build, round + 1, rows);
     if (!LoadOnly()) std::printf(" (%d paused frames, %d playing frames)", f.paused_frames, f.playing_frames);
-    std::printf(", first picture %.0f ms (%s); load %s\n", f.first_picture_ms,
-                f.first_picture_polled ? "polled" : "log, confirmed at once", benchmedia::LoadAverages().c_str());
+    std::printf(", first picture %.0f ms (%s; %.0f ms after the switch by the player's log); load %s\n",
+                f.first_picture_ms, f.first_picture_polled ? "polled" : "log, confirmed at once",
+                f.shown_after_switch_ms, benchmedia::LoadAverages().c_str());
     std::fflush(stdout);
+}
+
+// One figure of every round at one size, lowest first: where the rounds
+// cluster (the picture's turn moves it by a display period) shows as gaps.
+std::string SortedRounds(const std::vector<SizeFigures>& rounds, Member member) {
+    std::vector<double> values;
+    for (const SizeFigures& round : rounds) values.push_back(round.*member);
+    std::sort(values.begin(), values.end());
+    std::string text;
+    for (const double value : values) text += (text.empty() ? "" : ", ") + std::to_string(std::lround(value));
+    return text;
+}
+
+// How far a run's figures spread, so that a change is judged against it.
+void PrintSpread(const std::vector<std::vector<SizeFigures>>& rounds_of_sizes) {
+    for (const std::vector<SizeFigures>& size : rounds_of_sizes) {
+        std::vector<double> pictures;
+        for (const SizeFigures& round : size) pictures.push_back(round.first_picture_ms);
+        std::printf(
+            "%d rows: first picture %s; by round, lowest first: %s ms; after the switch (the player's log): "
+            "%s ms\n",
+            size.front().rows, benchstats::MedianAndSpread(pictures, "%.1f ms").c_str(),
+            SortedRounds(size, &SizeFigures::first_picture_ms).c_str(),
+            SortedRounds(size, &SizeFigures::shown_after_switch_ms).c_str());
+    }
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < rounds_of_sizes.front().size(); ++round) {
+        const double base = rounds_of_sizes.front()[round].first_picture_ms;
+        if (base > 0.0) ratios.push_back(rounds_of_sizes.back()[round].first_picture_ms / base);
+    }
+    std::printf("first picture %d / %d rows, one round's ratio: %s\n", rounds_of_sizes.back().front().rows,
+                rounds_of_sizes.front().front().rows, benchstats::MedianAndSpread(ratios, "%.2f").c_str());
+}
+
+// The load alone is quick and its figure moves by a display period from round
+// to round, so it takes enough rounds to be judged by unless told otherwise.
+int RoundsAsked() {
+    const char* asked = std::getenv("DOVRANE_BENCH_SCALE_ROUNDS");
+    if (asked != nullptr) return std::max(1, std::atoi(asked));
+    return LoadOnly() ? 11 : 1;
 }
 
 }  // namespace
@@ -429,8 +484,7 @@ int main(int argc, char** argv) {
     }
     std::vector<int> counts = {10, 100, 1000};
     if (argc > 1) counts = {10, std::atoi(argv[1])};  // one size against 10 rows, for a quick look
-    const char* rounds_asked = std::getenv("DOVRANE_BENCH_SCALE_ROUNDS");
-    const int rounds = rounds_asked != nullptr ? std::max(1, std::atoi(rounds_asked)) : 1;
+    const int rounds = RoundsAsked();
     // A second build, measured in turn with this one at every size of every round.
     struct Build {
         const char* name;
@@ -468,6 +522,7 @@ int main(int argc, char** argv) {
         std::printf("per round, first picture %d / %d rows: %s; every row's length known: %s\n", counts.back(),
                     counts.front(), RatiosPerRound(build.sizes, &SizeFigures::first_picture_ms).c_str(),
                     RatiosPerRound(build.sizes, &SizeFigures::all_rows_known_ms).c_str());
+        PrintSpread(build.sizes);
     }
     std::printf("load averages before %s, after %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
     fs::remove_all(fs::path(pattern));

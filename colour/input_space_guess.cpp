@@ -104,6 +104,6 @@ std::string StoredInputSpaceName(const ClipMetadata& metadata) {
 int32_t InitialInputSpaceFor(const ClipMetadata& metadata, const std::string& path) {
     const int32_t guessed = InputSpaceFromMetadata(metadata);
     if (guessed != kNoInputSpaceGuess) return guessed;
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     return PickByLinearExtension(path, preferences.default_space_scene_linear, preferences.default_space_display);
 }

@@ -6,12 +6,13 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
+#include <system_error>
 
 #include "foundation/owned_threads.h"
 #include "dictation/phrase_segmenter.h"
 #include "dictation/shot_references.h"
 #include "platform/threads.h"
+#include "platform/worker_pool.h"
 
 namespace DictationThread {
 namespace {
@@ -180,7 +181,6 @@ void Service::Run() {
     if (config_.on_start) config_.on_start();
     LoadedEngine loaded = config_.loader ? config_.loader(cancel_) : LoadedEngine{};
     std::shared_ptr<StreamVadLogic::StreamVad> vad;
-    std::thread vad_thread;
     if (!loaded.engine) {
         Fail(loaded.error.empty() ? "the engine could not be loaded" : loaded.error);
     } else {
@@ -211,17 +211,20 @@ void Service::Run() {
         NotifyChanged();
         ++DictationThreadCount();
         auto self = shared_from_this();
-        vad_thread = std::thread([self, vad] {
-            self->RunVad(*vad);
-            --DictationThreadCount();
-        });
+        std::unique_ptr<WorkerPool> vad_loop =
+            WorkerPool::StartLoops({.thread_name = "qj-dictate-vad"}, [self, vad](const std::atomic<bool>&, size_t) {
+                self->RunVad(*vad);
+                --DictationThreadCount();
+            });
+        // A loop that cannot start ends the service's thread as a thread that cannot be made would.
+        if (!vad_loop) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         TranscribeLoop(*loaded.engine);
         {
             std::lock_guard engine_lock(engine_mutex_);
             current_engine_ = nullptr;
         }
         StopAudioQueue();
-        vad_thread.join();
+        JoinAndRelease(vad_loop);
     }
     loaded.engine.reset();
     vad.reset();

@@ -51,6 +51,7 @@ constexpr const char* kNoAnswer = "the credential store did not answer";
 class AnswerDeadline {
 public:
     explicit AnswerDeadline(std::chrono::milliseconds limit) : cancellable_(g_cancellable_new()) {
+        // Not a pool job: queued behind another watch, the keyring call could outrun its limit.
         watcher_ = std::thread([this, limit] {
             std::unique_lock lock(mutex_);
             if (!wake_.wait_for(lock, limit, [this] { return finished_; })) g_cancellable_cancel(cancellable_);

@@ -141,6 +141,7 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     std::string reason_;
+    // Not a pool job: queued behind another watch, the request could outrun its deadline.
     std::thread thread_;
 };
 

@@ -198,6 +198,7 @@ std::string StartSsoLoopbackListener(SsoLoopbackListener& listener, uint16_t por
     listener.answered_ = false;
     listener.status_ = SsoListenerStatus::Listening;
     listener.running_ = true;
+    // Not a pool job: it polls the loopback socket for the whole sign-in window.
     listener.thread_ = std::thread([&listener] {
         SetCurrentThreadName("qj-oauth");
         SsoLoopbackListenerLoop(listener);

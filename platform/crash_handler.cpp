@@ -430,6 +430,7 @@ std::string SafeVersion(const std::string& version) {
 bool StartReportThread() {
     g_request_fd = ::eventfd(0, EFD_CLOEXEC);
     g_done_fd = ::eventfd(0, EFD_CLOEXEC);
+    // Not a pool job: it waits in read until a crash, then writes while a pool's locks may be held.
     pthread_t thread;
     if (g_request_fd < 0 || g_done_fd < 0 || ::pthread_create(&thread, nullptr, ReportThreadMain, nullptr) != 0) {
         if (g_request_fd >= 0) ::close(g_request_fd);

@@ -230,6 +230,7 @@ bool ChannelListener::Start(const SingleInstancePlace& place, std::chrono::milli
     place_ = place;
     timeout_ = timeout;
     serve_ = std::move(serve);
+    // Not a pool job: it waits in poll on the channel for the whole run.
     thread_ = std::thread([this] {
         SetCurrentThreadName("qj-single-inst");
         Serve();

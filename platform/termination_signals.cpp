@@ -69,7 +69,7 @@ bool InstallHandlers(std::string& error) {
             return false;
         }
     }
-    // The thread serves the process to its end: nothing joins it.
+    // Not a pool job: it waits on the signals for the whole process, and nothing joins it.
     std::thread(ServeSignals).detach();
     return true;
 }

@@ -21,6 +21,17 @@
 // helpers and the codec's small shared library run their threads on it too;
 // a job's error goes to the line writer given to SetWorkerPoolLog (the debug
 // log, which fills it), or nowhere while none is given.
+//
+// Which form to take: a part's service loops that run while it is started
+// are StartLoops, each on a thread of its own; a result wanted later is
+// RunForResult; work a caller hands out and waits for is a JobGroup; a queue
+// a part drains while there is work, or one piece of work at a time, is a
+// serial pool, which a part that starts again after its stop lets go
+// (JoinAndRelease) and makes afresh. A loop over indices is RunParallelFor
+// and a short background job of a kind StartOwnedThread (foundation/). A
+// dedicated service loop that waits on the outside world (the automation
+// server's accept loop, the termination signals, the film threads, the
+// dictation's microphone) keeps a thread of its own, outside the pool.
 #include <atomic>
 #include <chrono>
 #include <cstddef>

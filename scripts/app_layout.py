@@ -142,7 +142,12 @@ def callback_record_names(text):
 
 
 def hooks_inside_app():
-    """Hooks records defined in app/ with their users in app/."""
+    """Hooks records defined in app/ with their users in app/. A hooks record
+    is for what a lower floor must ask of a higher one, or for a real peer a
+    test must cut (the GPU, the window system, the network, a clock), filled
+    in one place in app/. Inside app/ a step calls the code it needs directly,
+    and reaches a real peer through a narrow interface in the library that
+    owns it (the real form there, the test's fake in tests/)."""
     found = []
     for path in source_files('app'):
         for name in callback_record_names(read(path)):

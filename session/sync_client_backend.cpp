@@ -76,6 +76,7 @@ public:
         connection_ = connection->get_handle();
         endpoint_.connect(connection);
         finished_ = std::make_shared<std::atomic<bool>>(false);
+        // Not a pool job: the link's event loop blocks on its socket for the connection's life.
         thread_ = std::thread([this] { Run(); });
         return true;
     }

@@ -386,6 +386,7 @@ bool SyncServer::ListenLoop(uint16_t port) {
     s.running = true;
     s.started = true;
     s.finished = std::make_shared<std::atomic<bool>>(false);
+    // Not a pool job: the server's event loop blocks on its sockets while the session runs.
     s.thread = std::thread([&s] {
         SetCurrentThreadName("qj-sync-server");
         try {

@@ -118,7 +118,7 @@ void WriteLaserColorKey(nlohmann::json& settings) {
 }
 
 void ReadWatermarkLayoutKeys(const nlohmann::json& settings) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     WatermarkLayoutFromJson(settings, preferences.watermark_fixed_pos, preferences.watermark_layout,
                             preferences.watermark_presets);
 }
@@ -180,7 +180,7 @@ void SettleCacheBitDepth() { Preferences().cache_float = Preferences().cache_bit
 // the budget is known the choice is kept as it is.
 void WriteRamLimitChosenKey(nlohmann::json& settings) {
     const int32_t machine = MachineRamLimitGb();
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     settings[kRamLimitChosenKey] = preferences.ram_limit_chosen && (machine <= 0 || preferences.ram_limit_gb < machine);
 }
 

@@ -21,8 +21,8 @@ using Rule = ReadRule;
 
 // ---- Reading one key ------------------------------------------------------------
 
-const LivePreferences& Defaults() {
-    static const LivePreferences defaults;
+const PreferenceValues& Defaults() {
+    static const PreferenceValues defaults;
     return defaults;
 }
 
@@ -71,7 +71,7 @@ Number NarrowNumber(double value) {
 }
 
 template <typename Holder>
-void ReadValue(const PreferenceKey& row, Holder LivePreferences::*member, const nlohmann::json* value) {
+void ReadValue(const PreferenceKey& row, Holder PreferenceValues::*member, const nlohmann::json* value) {
     using T = PreferenceValueOf<Holder>;
     Holder& live = Preferences().*member;
     const auto reset = [&] { live = Defaults().*member; };
@@ -140,7 +140,7 @@ void ReadKey(const PreferenceKey& row, const nlohmann::json& settings) {
 // ---- Writing one key ------------------------------------------------------------
 
 template <typename Holder>
-void WriteValue(const PreferenceKey& row, Holder LivePreferences::*member, nlohmann::json& settings) {
+void WriteValue(const PreferenceKey& row, Holder PreferenceValues::*member, nlohmann::json& settings) {
     using T = PreferenceValueOf<Holder>;
     const T value = Preferences().*member;
     if constexpr (std::is_same_v<T, bool>) {

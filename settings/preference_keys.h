@@ -3,7 +3,7 @@
 // is kept, the rule by which the load takes it, its limits, how the save writes
 // it back, and where the Preferences window shows it (its page, its label, the
 // member of the window's copy). A default is its field's initialiser in
-// LivePreferences or in the ShownPreferences it is made of, which the load's
+// PreferenceValues (settings/preference_values.h), which the load's
 // "default" rule and the window's first-start record both read. The
 // entries are in settings/preference_declarations.cpp, in the order the load
 // reads them, a key another part keeps (the typed identity, the interface
@@ -23,7 +23,7 @@
 #include "settings/atomic_preference.h"
 #include "settings/preference_place.h"
 
-struct LivePreferences;
+struct PreferenceValues;
 
 // How a key is taken at load when it is present.
 //   Guarded:          only when it holds the key's kind; anything else is ignored.
@@ -68,9 +68,9 @@ enum class WriteRule : uint8_t {
 // true or false, int32: integer, float: number, string: text). Rows read by a
 // reader of their own have none.
 using PreferenceField =
-    std::variant<std::monostate, bool LivePreferences::*, AtomicPreference<bool> LivePreferences::*,
-                 int32_t LivePreferences::*, AtomicPreference<int32_t> LivePreferences::*, float LivePreferences::*,
-                 AtomicPreference<float> LivePreferences::*, std::string LivePreferences::*>;
+    std::variant<std::monostate, bool PreferenceValues::*, AtomicPreference<bool> PreferenceValues::*,
+                 int32_t PreferenceValues::*, AtomicPreference<int32_t> PreferenceValues::*, float PreferenceValues::*,
+                 AtomicPreference<float> PreferenceValues::*, std::string PreferenceValues::*>;
 
 // How the list of what an apply of the window's copy changed names a change
 // of a preference the window shows.

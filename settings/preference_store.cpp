@@ -1,6 +1,6 @@
 #include "settings/preference_store.h"
 
-LivePreferences& Preferences() {
-    static LivePreferences preferences;
+PreferenceValues& Preferences() {
+    static PreferenceValues preferences;
     return preferences;
 }

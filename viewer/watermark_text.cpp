@@ -54,7 +54,7 @@ void SetWatermarkFont(ImFont* font) { watermark_font = font; }
 void DrawWatermarkText(ImDrawList* draw_list, ImFont* font, float size, const ImVec2& position,
                        const std::string& text) {
     if (draw_list == nullptr) return;
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     for (const WatermarkShadowPass& pass : WatermarkShadowOffsets(preferences.watermark_layout.legibility,
                                                                   preferences.watermark_opacity, size, kWhite, true)) {
         draw_list->AddText(font, size, ImVec2(position.x + pass.dx, position.y + pass.dy), pass.colour, text.c_str());

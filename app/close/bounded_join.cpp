@@ -14,6 +14,7 @@ bool JoinWithin(std::thread& thread, std::chrono::milliseconds limit, const std:
     auto worker = std::make_shared<std::thread>(std::move(thread));
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> done = ended->get_future();
+    // Not a pool job: an overrun joiner is detached and outlives the close's own pool joins.
     std::thread joiner;
     try {
         joiner = std::thread([worker, ended] {

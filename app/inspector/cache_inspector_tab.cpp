@@ -209,7 +209,7 @@ CacheInspectorModel BuildCacheInspectorModel(const InspectorPlayer& player) {
     model.essential_decides = IsEssentialInterface();
     model.tier_effective = model.essential_decides ? 4 : model.tier_chosen;
     model.decode_scale = player.shown.shown_decode_scale.load();
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     if (const RAMCache* cache = player.ram_cache) {
         model.cache_bytes = cache->UsedBytes();
         model.ab_compare = player.state.ab_compare_on;

@@ -48,6 +48,9 @@ PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window)
 
 PlayerLoop::~PlayerLoop() = default;
 
+// The one list of what joins the features at start-up: each feature's
+// Connect… call, then the services, then the window layout. A feature's own
+// Connect… joins its parts, so a new feature adds one line here.
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error) {
     PlayerStartOptions start;
     start.launch = options;

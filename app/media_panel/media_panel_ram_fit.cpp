@@ -38,7 +38,7 @@ uint64_t FreeRamNow() {
 bool RamFitDismissed() { return (Preferences().dismissed_notices.Load() & (1u << kDismissedRamFitBit)) != 0; }
 
 int32_t ShownRamLimitGb() {
-    const LivePreferences& prefs = Preferences();
+    const PreferenceValues& prefs = Preferences();
     return prefs.ram_limit_chosen && prefs.ram_limit_gb < HardCeilingGiB() ? prefs.ram_limit_gb : 0;
 }
 

@@ -33,7 +33,7 @@ std::array<DrawnPinSquares, kPanelPaintTools + 1>& PinSquares() {
 }
 
 bool* PinOf(PanelSlot slot) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     switch (slot) {
         case kPanelTimeline: return &preferences.timeline_pinned;
         case kPanelMedia: return &preferences.left_panel_pinned;
@@ -96,7 +96,7 @@ void InstallPanelPinEffect(FullScreenPanels& panels) {
 }
 
 std::array<bool, 3> PanelPins() {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     return {preferences.timeline_pinned, preferences.left_panel_pinned, preferences.right_panel_pinned};
 }
 

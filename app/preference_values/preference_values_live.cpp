@@ -70,7 +70,7 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
 
 // What an editor may leave outside the bounds of the value in force, put back
 // inside them once the copy was taken over.
-void KeepAppliedInsideBounds(LivePreferences& live) {
+void KeepAppliedInsideBounds(PreferenceValues& live) {
     live.sequence_default_fps = ClampSequenceFps(live.sequence_default_fps);
     live.still_seconds = std::clamp(live.still_seconds.Load(), 0, 10);
     live.info_bar.scale = std::clamp(live.info_bar.scale, 0.5f, 3.0f);
@@ -84,7 +84,7 @@ void KeepAppliedInsideBounds(LivePreferences& live) {
 void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& after,
                       const PreferenceApplyTargets& targets, bool slow_decode_changed,
                       std::vector<const char*>& changed) {
-    LivePreferences& live = Preferences();
+    PreferenceValues& live = Preferences();
     if (after.ram_limit_gb != before.ram_limit_gb) {
         live.ram_limit_gb = ClampedRamLimitGb(after.ram_limit_gb, MachineRamLimitGb());
         live.ram_limit_chosen = true;
@@ -149,7 +149,7 @@ bool CommitProfileIdentity(const std::string& name, const std::string& email) {
 std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, const PreferenceValues& after,
                                                const PreferenceApplyTargets& targets) {
     std::vector<const char*> changed;
-    LivePreferences& live = Preferences();
+    PreferenceValues& live = Preferences();
     // These two compare with the value in force, so they run before it is replaced.
     const DictationSettings& dictation = after.dictated_notes;
     if (dictation.enabled != before.dictated_notes.enabled || dictation.language != before.dictated_notes.language) {

@@ -139,6 +139,7 @@ void StartRegrades(PlayerServicesOwner& owner) {
 // plan keeps their decoders' bound current.
 void StartContactSheetWorkers() { StartContactSheetPool(ContactSheetPictureBudgetNow()); }
 
+// Not a pool job: the close joins it within its bound on the film threads' timed join.
 void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
 
 void StartStripPreGeneration(PlayerServicesOwner& owner) {
@@ -212,7 +213,7 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
 // spill store follow them.
 void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     // A review the last close left unpublished is reminded of by Finish Review's first tick.
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
     preferences.ram_limit_gb =
         std::clamp(DefaultRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);

@@ -101,6 +101,7 @@ void StartViewerProgramAhead(GLFWwindow* window) {
     const ViewerProgramFacts first_picture = ViewerPictureFacts(MainViewerDrawState(), MainViewerViewSwitches());
     std::packaged_task<std::optional<MadeViewerProgram>(SharedWith, ViewerProgramFacts)> task(BuildBeside);
     g_ahead.made = task.get_future();
+    // Not a pool job: it owns a GL context of its own, made current and destroyed on it.
     g_ahead.thread = StartNamedThread("qj-viewer-prog", std::move(task), shared, first_picture);
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <cstdio>
+#include <exception>
 #include <future>
 #include <memory>
 #include <utility>
@@ -26,7 +27,7 @@
 #include "media/decode/proxies/clip_measure_tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
-#include "foundation/thread_names.h"
+#include "foundation/owned_threads.h"
 #include "platform/display_loss.h"
 #include "platform/shader_disk_cache.h"
 #include "platform/window_manager_announcement.h"
@@ -154,10 +155,16 @@ ImGuiContext* MakeInterfaceContext() {
 }
 
 std::future<ImGuiContext*> StartInterfaceContext() {
-    return std::async(std::launch::async, [] {
-        SetCurrentThreadName("qj-ui-context");
-        return MakeInterfaceContext();
+    auto made = std::make_shared<std::promise<ImGuiContext*>>();
+    std::future<ImGuiContext*> context = made->get_future();
+    StartOwnedThread("qj-ui-context", [made] {
+        try {
+            made->set_value(MakeInterfaceContext());
+        } catch (...) {
+            made->set_exception(std::current_exception());
+        }
     });
+    return context;
 }
 
 // Joins the made context to the window: the fonts handed out, the first

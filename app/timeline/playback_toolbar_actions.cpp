@@ -52,7 +52,7 @@ void ResetPan(MainLoopState& state) {
 }
 
 PlaybackToolbarLaser LaserOfPreferences() {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     PlaybackToolbarLaser laser;
     laser.colour = preferences.laser_color;
     laser.size = preferences.laser_size;
@@ -61,7 +61,7 @@ PlaybackToolbarLaser LaserOfPreferences() {
 }
 
 void StoreLaser(const PlaybackToolbarLaser& laser) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     preferences.laser_color = laser.colour;
     preferences.laser_size = laser.size;
     preferences.laser_sound.Store(laser.hum);

@@ -109,7 +109,7 @@ void RunAbMode(MainLoopState& state, int32_t mode) {
 
 // The lock is one switch, whether the menu, the preference or "set-in-out-lock" set it.
 void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const TimelineStripCall& call) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     RangeStripInput input;
     input.locked = state.in_out_locked || preferences.lock_in_out;
     input.timecode = preferences.display_in_timecode;
@@ -261,7 +261,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.one_line = DrawOneLineTimelineWithMarks;
     hooks.legend = [](const TimelineLegendCall& call) {
         const PlaybackRange& range = CurrentPlaybackRange();
-        const LivePreferences& preferences = Preferences();
+        const PreferenceValues& preferences = Preferences();
         const auto label = [&](int32_t index) {
             return FrameIndexLabelWith(index, TimelineStartNumber(), ShownClipFps(), preferences.display_in_timecode,
                                        preferences.timecode_drop_frame);

@@ -75,7 +75,7 @@ EditedClipFacts EditedTrackFacts(const MainLoopState& state, const ClipFacts& cl
 }
 
 bool PrecisionWarningNow(const MainLoopState& state, const EditedClipFacts& clip) {
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     CachePrecisionFacts facts;
     facts.cache_bit_depth = p.cache_bit_depth;
     facts.cache_float = p.cache_float;

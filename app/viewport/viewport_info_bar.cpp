@@ -69,7 +69,7 @@ void DrawViewportInfoBar(const MainLoopState& state, const ClipFacts& facts, con
                          const PlaybackClockStepState& clock, const ScreenRect& info_line) {
     DrawnBar& drawn = InfoBarDrawn();
     drawn = DrawnBar{};
-    const LivePreferences& prefs = Preferences();
+    const PreferenceValues& prefs = Preferences();
     const int32_t w = shown.shown_width_a, h = shown.shown_height_a;
     if (PresentationModeOn() || !prefs.info_bar_enabled || w < 2 || h < 2) return;
     drawn.texts = ExpandBurnInSlots(prefs.info_bar, BurnInValuesOnScreen(state, facts, clock, w, h));

@@ -114,7 +114,7 @@ std::string CustomWatermarkText(const WatermarkTokens& screen) {
 // The address is the one the player keeps: listing the adapters every frame
 // is slow and names another address than the rest of the player shows.
 std::string ComposeWatermarkText(const WatermarkTokens& screen) {
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     if (p.watermark_source == 1) return CustomWatermarkText(screen);
     const UserIdentity& typed = InterfaceState().typed_identity;
     std::vector<std::string> parts;
@@ -174,7 +174,7 @@ void DrawLogoQuad(ImDrawList* draw, const WatermarkMark& mark, const ImVec2& cen
 }
 
 void DrawTiles(const PictureRect& picture, const WatermarkMark& mark) {
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     const bool logo = p.watermark_type != 0;
     WatermarkDrawn& drawn = WatermarkDrawnState();
     if (logo ? !LogoLoaded(mark.logo) : mark.text.empty()) return;
@@ -245,7 +245,7 @@ bool PlaceViewerWatermark(const PictureRect& picture, int32_t mode, const ImVec2
 
 // A time stamp in the text stays current: the next whole second wakes the loop.
 void WakeForTheNextSecond() {
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     if (p.watermark_source == 1 || !p.watermark_show_time) return;
     const double now = glfwGetTime();
     RequestRedrawAt(now + (1.0 - std::fmod(now, 1.0)) + 0.002);
@@ -279,7 +279,7 @@ void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame) {
 void DrawViewerWatermark(const PictureRect& picture, bool playing, const WatermarkTokens& screen) {
     WatermarkDrawn& drawn = WatermarkDrawnState();
     drawn.visible = false;
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     if (!p.show_watermark || picture.width <= 0.0f || picture.height <= 0.0f) return;
     const bool logo = p.watermark_type != 0;
     const float scale = std::isfinite(p.watermark_scale) ? p.watermark_scale : 1.0f;
@@ -328,7 +328,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing, const Waterma
 
 json ViewerWatermarkStateJson() {
     const WatermarkDrawn& drawn = WatermarkDrawnState();
-    const LivePreferences& p = Preferences();
+    const PreferenceValues& p = Preferences();
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
     const bool fresh = p.show_watermark && frame - drawn.frame <= kWatermarkFreshFrames;
     static constexpr const char* kModes[] = {"fixed", "floating", "tiled"};

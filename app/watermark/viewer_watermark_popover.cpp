@@ -67,7 +67,7 @@ void PopoverCaption(const char* text, float s) {
     ImGui::TextDisabled("%s", text);
 }
 
-void DrawContent(LivePreferences& p, float s, bool& changed) {
+void DrawContent(PreferenceValues& p, float s, bool& changed) {
     static constexpr const char* kTypes[] = {"Text##wm_pop_type", "Logo##wm_pop_type"};
     static constexpr const char* kTypeNames[] = {"type_text", "type_logo"};
     PopoverCaption("Content", s);
@@ -100,7 +100,7 @@ void DrawContent(LivePreferences& p, float s, bool& changed) {
     RecordPopoverRect("text");
 }
 
-void DrawPosition(LivePreferences& p, float s, bool& changed) {
+void DrawPosition(PreferenceValues& p, float s, bool& changed) {
     static constexpr const char* kModes[] = {"Fixed##wm_pop_mode", "Floating##wm_pop_mode", "Tiled##wm_pop_mode"};
     static constexpr const char* kModeNames[] = {"mode_fixed", "mode_floating", "mode_tiled"};
     PopoverCaption("Position", s);
@@ -135,7 +135,7 @@ void DrawPosition(LivePreferences& p, float s, bool& changed) {
     }
 }
 
-void DrawSize(LivePreferences& p, float s, bool& changed) {
+void DrawSize(PreferenceValues& p, float s, bool& changed) {
     PopoverCaption("Size", s);
     ImGui::SetNextItemWidth(-1);
     if (ReadableSliderFloat("##wm_pop_scale", &p.watermark_scale, 0.5f, 10.0f, "Scale %.1fx",
@@ -191,7 +191,7 @@ void ShowWatermarkPopover(float left, float top, float scale, int32_t playhead) 
     state.frame = ImGui::GetFrameCount();
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     state.rects["window"] = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
-    LivePreferences& p = Preferences();
+    PreferenceValues& p = Preferences();
     bool changed = false;
     ImGui::TextUnformatted("Watermark");
     if (ImGui::Checkbox("Enable Watermark Overlay##wm_pop", &p.show_watermark)) changed = true;

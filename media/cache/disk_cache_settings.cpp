@@ -11,7 +11,7 @@ constexpr uint64_t kBytesPerGiB = 1073741824ull;
 }  // namespace
 
 void ApplyDiskCachePreferences(DiskCache& cache) {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     cache.SetEnabled(preferences.disk_cache_enabled);
     cache.SetClearOnExit(preferences.disk_cache_clear_on_exit);
     if (preferences.disk_cache_max_gb > 0) {

@@ -10,7 +10,7 @@ DecodePictureSettings& DecodeSettings() {
     return *settings;
 }
 
-void PublishDecodeSettings(const LivePreferences& preferences) {
+void PublishDecodeSettings(const PreferenceValues& preferences) {
     DecodePictureSettings& settings = DecodeSettings();
     settings.cache_bit_depth.store(preferences.cache_bit_depth);
     settings.cache_float.store(preferences.cache_float);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-struct LivePreferences;
+struct PreferenceValues;
 
 struct DecodePictureSettings {
     std::atomic<int32_t> cache_bit_depth{8};  // "cache_bit_depth": 8, 16 or 32
@@ -26,7 +26,7 @@ DecodePictureSettings& DecodeSettings();
 
 // Copies the decoding preferences into the process's settings (main thread,
 // after the settings file is read and after every change).
-void PublishDecodeSettings(const LivePreferences& preferences);
+void PublishDecodeSettings(const PreferenceValues& preferences);
 
 // True when the extension (after the last '.', lower-cased) names a picture
 // that holds more than 8 bits per sample (kHighDepth).

@@ -16,6 +16,10 @@
 #include <string_view>
 
 // The kind of a file, as found in its content or as claimed by its extension.
+// A kind the content check must tell apart takes the next value after the
+// last (the values are stored, and the picture range 1-7 and the movie range
+// 8-11 are full), its place in IsPictureKind or IsMovieKind and its words in
+// FileKindText (media/readers/file_kind.cpp).
 enum class FileKind : int32_t {
     Unknown = 0,
     OpenExr = 1,
@@ -70,7 +74,9 @@ inline constexpr MediaRoles kCameraRawMovie = 1u << 15;
 inline constexpr MediaRoles kFramePerFileClip = 1u << 16;
 // Drawn to numbered pictures by its renderer before it plays (the Flash renderer).
 inline constexpr MediaRoles kRenderedToFrames = 1u << 17;
-// Listed in the open dialogs' "Media Files" filter.
+// Listed in the open dialogs' "Media Files" filter. The filters' test
+// (TheMediaFiltersOfferTheDeclaredKinds) writes both lists out by hand, so an
+// extension given this role or the next gains its word there too.
 inline constexpr MediaRoles kOpenDialogMedia = 1u << 18;
 // Listed in the File menu's shorter "Media Files" filter as well.
 inline constexpr MediaRoles kMenuOpenMedia = 1u << 19;

@@ -1,5 +1,8 @@
 // The one list of the media kinds the readers take. A reader declares its
 // kinds in its folder's `media_kind.inc`; adding a reader adds its line here.
+// These includes run against the libraries' link order (the readers and
+// decoders link media_kinds), which is safe because each `.inc` is data that
+// includes nothing: media_kinds links neither of them.
 // The content check tries the kinds' signatures in this order, so a kind whose
 // bytes could also start a file of another kind stands after it.
 #include <span>

@@ -4,7 +4,9 @@
 // wants the picture, draws the viewer's picture into a framebuffer of the
 // stream's size, reads it back without stalling (two pixel-pack buffers and
 // fences) and lets the "qj-streamer" thread copy each frame into a slot.
-// Everything but the publisher thread runs on the main thread.
+// Everything but the publisher thread runs on the main thread, with the
+// player's GL context current: it draws on that context and owns neither it
+// nor the window.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

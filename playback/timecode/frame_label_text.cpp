@@ -6,7 +6,7 @@
 #include "settings/preference_store.h"
 
 std::string FrameLabelText(int32_t frame, double fps) {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     if (!preferences.display_in_timecode) return std::to_string(frame);
     return FormatTimecode(frame, fps, DropFrameForRate(fps));
 }

@@ -9,7 +9,7 @@
 #include "settings/preference_store.h"
 
 void SetTrackClipInputSpace(int track, const std::string& path) {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     const int32_t space =
         PickByLinearExtension(path, preferences.default_space_scene_linear, preferences.default_space_display);
     if (space >= 0 && (track == 0 || track == 1)) {

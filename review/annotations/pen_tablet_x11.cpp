@@ -1,5 +1,7 @@
 // The X11 side of the pen: its own connection to the display, on which the
 // raw pointer events of each marked window's screen are selected and read.
+// The window's X11 handle comes from GLFW, handed in by the player: the only
+// use this library makes of the player's window.
 #include "review/annotations/pen_tablet.h"
 
 #include <GLFW/glfw3.h>

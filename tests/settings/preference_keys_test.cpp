@@ -25,7 +25,7 @@ namespace {
 
 // Every live preference at its default and nothing installed above the settings.
 void ResetLivePreferences() {
-    Preferences() = LivePreferences{};
+    Preferences() = PreferenceValues{};
     SetPreferenceEffects({});
     SetMachineRamLimitGb(0);
     SetToastsEnabled(true);

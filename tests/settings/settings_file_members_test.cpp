@@ -27,11 +27,11 @@ TEST_F(SettingsFileMembersTest, ConsoleHistoryRoundTripsWithoutSecrets) {
 
 TEST_F(SettingsFileMembersTest, TimelineVisibilityRoundTrips) {
     for (const bool shown : {true, false}) {
-        LivePreferences& live = Preferences();
+        PreferenceValues& live = Preferences();
         live.timeline_shown = shown;
         SaveSessionConfig(0);
         EXPECT_EQ(ReadConfig()["timeline_shown"], shown);
-        live = LivePreferences{};
+        live = PreferenceValues{};
         live.timeline_shown = !shown;
         LoadSessionConfig();
         EXPECT_EQ(Preferences().timeline_shown, shown);

@@ -1,6 +1,9 @@
 // A settings file that holds every key the player writes, nearly all away from
 // their defaults, is written back byte for byte by a load and a save: no key is
 // lost, renamed, retyped or moved on its way through the live preferences.
+// The file (files/full_settings.json) is kept by hand on purpose, since it pins
+// the stored form itself, key order and number forms included: a new key gains
+// its line there.
 #include <gtest/gtest.h>
 
 #include <filesystem>

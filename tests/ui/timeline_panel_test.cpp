@@ -61,7 +61,7 @@ protected:
 
     static constexpr float kWindowHeight = 400.0f;
     HeadlessFrames frames_{ImVec2(1200.0f, kWindowHeight)};
-    LivePreferences saved_;
+    PreferenceValues saved_;
     PlayerContext context_;
     int32_t current_ = 0;
     bool playing_ = false;

@@ -107,6 +107,9 @@ void DrawMeters(const ClassicCacheModel& model) {
     Meter("VRAM Ring (Instant Scrub Cache)", model.vram_used_mb, model.vram_budget_mb, "MB", Histories().vram, 206);
 }
 
+// The scratch disk's switches and quota slider, drawn by hand as the classic
+// Preferences tab draws them, with shorter words and the slider's ends
+// written again: a change to those declarations is mended here too.
 void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
     PreferenceValues& v = model.values;
     ImGui::Spacing();

@@ -1,5 +1,12 @@
 // The cards of each Preferences page. Every labelled control is marked for
 // the search right after it is drawn, and any edit asks for a save.
+//
+// A page names each run of declared controls where it stands among its own
+// (p.Rows(v, PageRows::…)) and holds no line of a declared toggle or slider,
+// so a new one in an existing run is its field and its declaration alone; a
+// new run is one PageRows value and the one line here that draws it. Any
+// other control is the page's own and takes its label from its declaration
+// (PreferenceLabel).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

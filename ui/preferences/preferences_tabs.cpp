@@ -280,6 +280,9 @@ void Tabs::Cache() {
     Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"},
           std::round(300 * s_));
     if (slow != shown_tier) v.slow_decode_tier = slow;
+    // The scratch disk's two switches stand one under the other with words of
+    // their own, and its quota slider under them with the declared label, so
+    // they are drawn here by hand rather than from their declarations.
     Heading("Scratch Disk Cache (L2)");
     Check("Enable L2 Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
     if (v.disk_cache_enabled) {

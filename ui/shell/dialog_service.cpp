@@ -63,6 +63,7 @@ bool NativeDialogService::Start(const std::string& title, DialogWork work, Dialo
     if (thread_.joinable()) thread_.join();
     // Written before the thread starts so that its own lines come after this one.
     log_("[Dialog] " + Quoted(title) + " opened off the render thread");
+    // Not a pool job: the native dialog runs its own event loop on it until the user answers.
     thread_ = std::thread(&NativeDialogService::RunDialogThread, this, std::move(work), title);
     return true;
 }

@@ -120,7 +120,7 @@ LabelBox DrawTextWithRect(ImDrawList* draw, ImFont* font, float size, ImVec2 at,
 
 // The scrub row's mark of a frame: timecode while the timeline shows it, else its number.
 std::string FrameNumberLabel(int64_t number) {
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     return FrameIndexLabelWith(number - TimelineStartNumber(), TimelineStartNumber(), ShownClipFps(),
                                preferences.display_in_timecode, preferences.timecode_drop_frame);
 }

@@ -403,7 +403,7 @@ void RefreshContactSheetCellFacts(ContactSheetCell& cell, const PlaylistItem& ro
         if (ClipRecords().Get(cell.path, record) && !record.metadata.empty())
             cell.facts = CellFactsFromMetadata(record.metadata);
     }
-    const LivePreferences& preferences = Preferences();
+    const PreferenceValues& preferences = Preferences();
     if (preferences.default_space_scene_linear != cell.linear_default_seen ||
         preferences.default_space_display != cell.display_default_seen) {
         cell.linear_default_seen = preferences.default_space_scene_linear;

@@ -2,7 +2,10 @@
 // Where the decoder gets a camera-raw back end (the kind a path goes to is
 // declared with its extension: CameraRawKindOfPath, media/kinds/media_kinds.h).
 // The SDK back ends install their makers at start-up; until one is installed
-// its clips cannot be opened (ARRI files then go to FFmpeg).
+// its clips cannot be opened (ARRI files then go to FFmpeg). A new back end's
+// maker goes in app/camera_raw/camera_raw_backends.cpp, because its SDK's
+// state lives above this floor; its opening is one line of kOpenings in
+// camera_raw_backends.cpp.
 #include <functional>
 #include <memory>
 #include <span>

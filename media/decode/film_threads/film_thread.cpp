@@ -175,6 +175,7 @@ void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool) {
 }
 
 std::thread StartFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool) {
+    // Not a pool job: it runs lowered and holds its track's decoder for the whole run.
     return StartNamedThread(FilmPolicyOf(track).thread_name,
                             [&shared, track, pool] { RunFilmThread(shared, track, pool); });
 }

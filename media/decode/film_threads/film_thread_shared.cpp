@@ -23,7 +23,7 @@ FilmThreadShared& FilmThreads() {
     return *shared;
 }
 
-void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film) {
+void PublishFilmPreferences(const PreferenceValues& live, FilmPreferences& film) {
     film.preload_all_to_ram.store(live.preload_all_to_ram);
     film.video_lookahead_frames.store(live.video_lookahead_frames);
     film.hardware_decode_enabled.store(live.hardware_decode_enabled);

@@ -88,11 +88,11 @@ struct FilmPreferences {
     std::atomic<bool> hardware_decode_enabled{false};
 };
 
-struct LivePreferences;
+struct PreferenceValues;
 
 // Copies the preferences the film threads read out of the live preferences
 // (main thread: at start and after every change).
-void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film);
+void PublishFilmPreferences(const PreferenceValues& live, FilmPreferences& film);
 
 struct FilmThreadShared {
     FilmThreadShared();

@@ -18,7 +18,7 @@ ContactSheetGridGeometry Grid(float top) {
 }
 
 TEST(ContactSheetCardOrigin, ViewerSlotsWindowPositionsAndNoneWithoutOne) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const ContactSheetCardPositions kept = preferences.contact_sheet_positions;
     const bool reflow = preferences.contact_sheet_reflow_grid;
     preferences.contact_sheet_reflow_grid = false;

@@ -8,7 +8,7 @@
 #include "settings/preference_store.h"
 
 TEST(ContactSheetFrameOffset, ClipsLineUpByTheirFirstFrameNumber) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const bool aligned = preferences.align_start_frames;
     PlaylistItem row;
     row.frame_number_text = "0990";

@@ -7,7 +7,7 @@
 namespace panel_pins_test {
 
 TEST(PanelPins, APanelClosedFromTheWindowMenuIsNotHeldInByItsPin) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const std::array<bool, 3> kept = PanelPins();
     preferences.timeline_pinned = true;
     preferences.left_panel_pinned = true;

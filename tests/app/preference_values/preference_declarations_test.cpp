@@ -155,7 +155,7 @@ protected:
 
     // A preference the window does not show, walked through its live value.
     template <typename Holder>
-    void LiveSavedLoadedAndLimited(const PreferenceKey& row, Holder LivePreferences::*field) {
+    void LiveSavedLoadedAndLimited(const PreferenceKey& row, Holder PreferenceValues::*field) {
         using T = decltype(Value(std::declval<const Holder&>()));
         const T fresh = Value(Preferences().*field);
         Preferences().*field = OtherValue(row.limits, fresh);
@@ -177,7 +177,7 @@ protected:
     }
 
 private:
-    LivePreferences kept_;
+    PreferenceValues kept_;
 };
 
 TEST_F(PreferenceDeclarationsTest, EveryPreferenceTheWindowShows) {

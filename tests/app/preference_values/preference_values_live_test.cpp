@@ -16,7 +16,7 @@ class PreferenceValuesLiveTest : public ::testing::Test {
 protected:
     void SetUp() override { kept_ = Preferences(); }
     void TearDown() override { Preferences() = kept_; }
-    LivePreferences kept_;
+    PreferenceValues kept_;
 };
 
 TEST_F(PreferenceValuesLiveTest, AnUntouchedCopyChangesNothing) {
@@ -81,6 +81,29 @@ TEST_F(PreferenceValuesLiveTest, ChangedFieldsAreWrittenAndNamed) {
     EXPECT_FALSE(named("ram_limit_gb"));
     EXPECT_EQ(Preferences().timecode_drop_frame, after.timecode_drop_frame);
     EXPECT_EQ(Preferences().watermark_custom_text.size(), 127u);
+}
+
+// A working copy is the same record as the live settings, but the window owns
+// only its shown part: the live members it does not show keep what they hold,
+// even a value set between the capture and the apply.
+TEST_F(PreferenceValuesLiveTest, AnApplyLeavesTheLiveMembersTheWindowDoesNotShow) {
+    PreferenceValues& live = Preferences();
+    live.laser_size = 9.0f;
+    live.paint_tools = nlohmann::json{{"brush", 3}};
+    live.saved_by_version = "1.2.3";
+    const PreferenceValues before = CapturePreferenceValues();
+    PreferenceValues after = before;
+    after.show_watermark = !before.show_watermark;
+    live.timeline_pinned = !live.timeline_pinned;
+    live.dismissed_notices = 5u;
+    const bool pinned = live.timeline_pinned;
+    ApplyPreferenceValues(before, after, {});
+    EXPECT_EQ(live.show_watermark, after.show_watermark);
+    EXPECT_EQ(live.laser_size, 9.0f);
+    EXPECT_EQ(live.paint_tools, (nlohmann::json{{"brush", 3}}));
+    EXPECT_EQ(live.saved_by_version, "1.2.3");
+    EXPECT_EQ(live.timeline_pinned, pinned);
+    EXPECT_EQ(live.dismissed_notices.Load(), 5u);
 }
 
 TEST_F(PreferenceValuesLiveTest, TheProfileIdentityIsStoredTrimmedAndOnlyWhenItChanges) {

@@ -143,7 +143,7 @@ json ShownValues(const PreferenceValues& values) {
 }
 
 TEST(SavedFileValuesTest, AFileOfAnEarlierVersionShowsTheValuesItShowedThen) {
-    const LivePreferences kept = Preferences();
+    const PreferenceValues kept = Preferences();
     const InterfaceStateValues kept_interface = InterfaceState();
     SetMachineRamLimitGb(64);
     InstallGpuDecodePreferences();

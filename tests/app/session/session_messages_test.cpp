@@ -42,13 +42,13 @@ json Transport(const std::string& id, bool playing, bool reverse, int frame) {
 // One notice preference set for a test's span, given back after it.
 class ScopedNotice {
 public:
-    ScopedNotice(bool LivePreferences::*field, bool value) : field_(field), kept_(Preferences().*field) {
+    ScopedNotice(bool PreferenceValues::*field, bool value) : field_(field), kept_(Preferences().*field) {
         Preferences().*field = value;
     }
     ~ScopedNotice() { Preferences().*field_ = kept_; }
 
 private:
-    bool LivePreferences::*field_;
+    bool PreferenceValues::*field_;
     bool kept_;
 };
 
@@ -167,15 +167,15 @@ TEST_F(SessionMessagesTest, EachNoticeFollowsItsPreference) {
     json raised = Presence("guest", false);
     raised["hand_raised"] = true;
     struct Case {
-        bool LivePreferences::*preference;
+        bool PreferenceValues::*preference;
         json message;
         std::string toast;
     };
     const Case cases[] = {
-        {&LivePreferences::notify_presence, Presence("newcomer", false), "Name newcomer connected"},
-        {&LivePreferences::notify_hand_raises, raised, "Name guest raised hand ✋"},
-        {&LivePreferences::notify_driver_changes, Presence("guest", true), "Name guest is now piloting the session 🎬"},
-        {&LivePreferences::notify_chat_messages,
+        {&PreferenceValues::notify_presence, Presence("newcomer", false), "Name newcomer connected"},
+        {&PreferenceValues::notify_hand_raises, raised, "Name guest raised hand ✋"},
+        {&PreferenceValues::notify_driver_changes, Presence("guest", true), "Name guest is now piloting the session 🎬"},
+        {&PreferenceValues::notify_chat_messages,
          json{{"type", "chat_message"}, {"sender_id", "guest"}, {"sender_name", "G"}, {"text", "hello"}}, "G: hello"},
     };
     for (const Case& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
     session_.participants[1].is_driver = false;
     session_.opening_presence_sent = true;
     const CapturedRoom room;
-    const ScopedNotice quiet(&LivePreferences::notify_presence, false);
+    const ScopedNotice quiet(&PreferenceValues::notify_presence, false);
     for (int k = 0; k < 200; ++k) Apply(Presence("made-up-" + std::to_string(k), false));
     EXPECT_EQ(session_.participants.size(), 64u);
     EXPECT_EQ(room.OfType("presence").size(), 61u);

@@ -118,7 +118,7 @@ protected:
     static void ForgetProcessState() {
         Playlist().clear();
         RunningFlag().store(true);
-        Preferences() = LivePreferences{};
+        Preferences() = PreferenceValues{};
         SetCurrentRowIndex(-1);
         detail::ResetDebugLogForTest();  // the next line opens this case's profile log
     }

@@ -258,7 +258,7 @@ TEST(ToggleMuteState, TheVolumeIsStoredAndReadBack) {
 // The laser popover's choice is the laser the viewer draws: the preferences
 // take it and the next model shows it.
 TEST_F(PlaybackToolbarActionsTest, LaserSettingsGoToThePreferences) {
-    const LivePreferences saved = Preferences();
+    const PreferenceValues saved = Preferences();
     PlaybackToolbarOutput out;
     out.action = ToolbarAction::kSetLaser;
     out.laser = {{0.0f, 1.0f, 0.0f, 1.0f}, 9.0f, true};

@@ -64,8 +64,8 @@ TEST_F(DiskCacheStore, TheLimitRemovesTheLeastRecentlyUsedFirst) {
 
 TEST_F(DiskCacheStore, PreferencesSwitchTheStoreAndSetItsLimitInGiB) {
     DiskCache cache{disktest::PlentyOfRoom};
-    LivePreferences& preferences = Preferences();
-    const LivePreferences saved = preferences;
+    PreferenceValues& preferences = Preferences();
+    const PreferenceValues saved = preferences;
     preferences.disk_cache_enabled = false;
     preferences.disk_cache_clear_on_exit = true;
     preferences.disk_cache_max_gb = 3;

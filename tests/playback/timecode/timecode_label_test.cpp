@@ -47,7 +47,7 @@ protected:
     }
     void ShowRow(int32_t row) { SetCurrentRowIndex(row); }
 
-    LivePreferences saved_;
+    PreferenceValues saved_;
     std::vector<std::string> rows_{"/clips/drop.mov", "/clips/non_drop.mov", "/clips/silent.mov"};
 };
 

@@ -180,7 +180,7 @@ TEST_F(TrackBLoadingTest, TheClipKeyIsEmptyWhileBHoldsNothing) {
 }
 
 TEST_F(TrackBLoadingTest, TheInputSpaceFollowsTheFilesKindAndForgetsBsPickedSpace) {
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const int32_t linear = preferences.default_space_scene_linear;
     const int32_t display = preferences.default_space_display;
     preferences.default_space_scene_linear = 3;

@@ -291,7 +291,7 @@ TEST(ContactSheetFactsRefresh, RecordsAreReadAgainOnlyAfterASecondAndTheSizeGues
     RefreshContactSheetCellFacts(cell, row, 11.3);
     EXPECT_FLOAT_EQ(cell.pixel_aspect, 1.0f);
 
-    LivePreferences& preferences = Preferences();
+    PreferenceValues& preferences = Preferences();
     const int32_t display = preferences.default_space_display;
     preferences.default_space_display = display == 2 ? 3 : 2;
     RefreshContactSheetCellFacts(cell, row, 11.4);
