@@ -79,7 +79,7 @@ def circles(edges):
 # include into them is always a cut. Its folders call each other (the run
 # starts the loop, whose tick calls the start-up's upkeep steps), so they
 # count as one room: a circle through a feature still shows.
-COMPOSITION = ('app', 'app/loop', 'app/loop/wiring', 'app/startup', 'app/close')
+COMPOSITION = ('app', 'app/loop', 'app/loop/frame', 'app/loop/wiring', 'app/startup', 'app/close')
 COMPOSITION_ROOM = 'app/{' + ','.join(f[len('app/'):] if f != 'app' else '.' for f in COMPOSITION) + '}'
 
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/window_full_screen.h"
 
@@ -325,7 +326,7 @@ std::string CloseWindowOfLoop(IpcRequest& request, PlayerLoop&) { return IpcClos
 std::string WindowsOfLoop(IpcRequest&, PlayerLoop& loop) { return IpcWindows(loop.window); }
 
 std::string ResetLayoutOfLoop(IpcRequest&, PlayerLoop& loop) {
-    ResetLayoutToFactory(loop);
+    ResetLayoutToFactory(loop.chrome.panels, loop.state.current_frame);
     return CommandOk("reset-layout", json::object());
 }
 

@@ -17,6 +17,10 @@
 
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/essential/state/essential_panels_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
+#include "automation/automation_server.h"
 #include "app/essential/essential_session_block.h"
 #include "app/notes/notes_tracker_actions.h"
 #include "app/picture_colour/input_space_choice.h"
@@ -32,7 +36,6 @@
 #include "ui/command_triggers.h"
 #include "ui/essential/essential_viewer_toolbar.h"
 #include "viewer/viewer_draw_state.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "model/note_passage.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -89,9 +92,9 @@ EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t curr
     return card;
 }
 
-EssentialShotsModel ShotsModelOf(PlayerLoop& loop) {
+EssentialShotsModel ShotsModelOf(const EssentialPlayer& player) {
     EssentialShotsModel model;
-    model.scale = loop.state.ui_scale;
+    model.scale = player.notes.state.ui_scale;
     model.to_review_filter = ToReviewFilter();
     model.current_row = CurrentRowIndex();
     PlaylistManager& playlist = Playlist();
@@ -106,23 +109,23 @@ EssentialShotsModel ShotsModelOf(PlayerLoop& loop) {
     return model;
 }
 
-VersionSwitchHooks VersionHooksOf(PlayerLoop& loop) {
-    return PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc));
+VersionSwitchHooks VersionHooksOf(const EssentialPlayer& player) {
+    return PlayerVersionSwitchHooks(player.notes.load_row, AutomationEventSender(&player.notes.ipc));
 }
 
-void PickVersionOfRow(PlayerLoop& loop, int32_t row, int32_t chosen) {
+void PickVersionOfRow(const EssentialPlayer& player, int32_t row, int32_t chosen) {
     int32_t position = -1;
     const ShotGroup* group = ShotGroupOfRow(row, position);
     if (group == nullptr) return;
-    PickShotGroupVersion(*group, chosen, position, VersionHooksOf(loop));
+    PickShotGroupVersion(*group, chosen, position, VersionHooksOf(player));
 }
 
 // The popups of the list. A choice of the row menu is handed back, to be
 // carried out once the list's own output is applied to the rows it drew.
-std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_open) {
+std::function<void()> ShotsPopups(const EssentialPlayer& player, const EssentialShotsOutput& out, bool& add_open) {
     static int32_t menu_row = -1;
     DOVRANE_MAIN_THREAD_STATIC(menu_row);
-    const PlaylistAddMenuHooks& add_hooks = loop.media_panel.window.hooks.add_menu;
+    const PlaylistAddMenuHooks& add_hooks = player.media_panel.hooks.add_menu;
     if (out.add) ImGui::OpenPopup("##EssentialAdd");
     if (out.menu_row >= 0) {
         menu_row = out.menu_row;
@@ -138,7 +141,7 @@ std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& 
     std::function<void()> row_choice;
     if (ImGui::BeginPopup("##EssentialRowMenu")) {
         // The playlist's own row menu, with the playlist panel's hooks.
-        MediaPanelWindowState& panel = loop.media_panel.window;
+        MediaPanelWindowState& panel = player.media_panel;
         RunPlaylistRowMenu(menu_row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount(),
                            &row_choice);
         ImGui::EndPopup();
@@ -150,7 +153,8 @@ std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& 
     return row_choice;
 }
 
-void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const EssentialShotsOutput& out) {
+void ApplyShotsOutput(const EssentialPlayer& player, const EssentialShotsModel& model,
+                      const EssentialShotsOutput& out) {
     if (IsPlaylistRow(out.dragged_row)) PickRowIfUnpicked(out.dragged_row);
     // The drop names rows of the frame it was drawn in: checked again against the rows now.
     const int32_t rows = static_cast<int32_t>(Playlist().size());
@@ -163,19 +167,19 @@ void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const 
             for (const EssentialShotCard& card : model.cards)
                 if (ShotStillToReview(card.decision)) shown.Show(card.row);
         ClickPlaylistRow(out.clicked_row, shown, out.ctrl, out.shift);
-        if (!out.ctrl && !out.shift && out.clicked_row != CurrentRowIndex()) RowLoader(loop, false)(out.clicked_row);
+        if (!out.ctrl && !out.shift && out.clicked_row != CurrentRowIndex()) player.notes.load_row(out.clicked_row);
     }
     if (IsPlaylistRow(out.decision_row)) SetRowDecision(Playlist(), out.decision_row, out.decision);
-    if (IsPlaylistRow(out.version_row)) PickVersionOfRow(loop, out.version_row, out.version_position);
+    if (IsPlaylistRow(out.version_row)) PickVersionOfRow(player, out.version_row, out.version_position);
 }
 
-void DrawEssentialShotsPanel(PlayerLoop& loop) {
-    const EssentialShotsModel model = ShotsModelOf(loop);
+void DrawEssentialShotsPanel(const EssentialPlayer& player) {
+    const EssentialShotsModel model = ShotsModelOf(player);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.shots = DrawEssentialShotsView(model);
-    const std::function<void()> row_choice = ShotsPopups(loop, drawn.shots, drawn.add_menu_open);
+    const std::function<void()> row_choice = ShotsPopups(player, drawn.shots, drawn.add_menu_open);
     drawn.shots_frame = ImGui::GetFrameCount();
-    ApplyShotsOutput(loop, model, drawn.shots);
+    ApplyShotsOutput(player, model, drawn.shots);
     if (row_choice) row_choice();
 }
 
@@ -212,16 +216,18 @@ bool& ColourCardOpen() {
 }
 
 // The grade the sliders edit: the grade target's, B's only while B has a clip.
-GradingParams* GradeTargetOf(const PlayerLoop& loop) {
+GradingParams* GradeTargetOf(const EssentialPlayer& player) {
     const bool b =
-        GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks) == GradingTarget::kB && TrackBHasSource();
+        GradingTargetOf(player.notes.state.edit_target, player.notes.state.edit_both_tracks) == GradingTarget::kB &&
+        TrackBHasSource();
     ViewerDrawState& draw = MainViewerDrawState();
     return b ? &draw.grade_b : &draw.grade_a;
 }
 
 // The shot's input colour space as the card offers it: the built-in names,
 // track A's space, whether it was chosen by hand and what the file says.
-void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& item, EssentialColourCardModel& colour) {
+void FillColourSpace(const EssentialPlayer& player, int32_t row, const PlaylistItem& item,
+                     EssentialColourCardModel& colour) {
     const std::vector<std::string>& names = BuiltinInputSpaceNames();
     colour.input_space_names = &names;
     colour.input_space_index = MainViewerDrawState().grade_a.input_space;
@@ -230,34 +236,34 @@ void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& it
     if (detected == kIdPassInputSpace) colour.detected_space = "data pass, no transform";
     else if (detected >= 0 && static_cast<size_t>(detected) < names.size())
         colour.detected_space = names[static_cast<size_t>(detected)];
-    const SessionState& session = loop.session;
+    const SessionState& session = player.session;
     colour.may_grade = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
-    const SessionState& session = loop.session;
+void ApplyColourSpaceChoice(const EssentialPlayer& player, int32_t row, int32_t choice) {
+    const SessionState& session = player.session;
     if (!IsPlaylistRow(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;
     if (choice == -1) {
-        SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
+        SetRowOnScreenSpaceAutomatic(player.notes.state.current_frame);
     } else if (choice >= 0 && static_cast<size_t>(choice) < BuiltinInputSpaceNames().size()) {
         SetRowOnScreenBuiltinSpace(choice);
-        SaveSessionConfig(loop.state.current_frame);
+        SaveSessionConfig(player.notes.state.current_frame);
     } else {
         return;
     }
     MarkTrackAGradeEdited();
 }
 
-EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* card) {
+EssentialInspectorModel InspectorModelOf(const EssentialPlayer& player, const NotesShotCard* card) {
     EssentialInspectorModel model;
-    model.scale = loop.state.ui_scale;
+    model.scale = player.notes.state.ui_scale;
     model.playlist_empty = Playlist().size() == 0;
-    model.colour.scale = loop.state.ui_scale;
+    model.colour.scale = player.notes.state.ui_scale;
     model.colour.open = ColourCardOpen();
-    model.colour.grade = GradeTargetOf(loop);
+    model.colour.grade = GradeTargetOf(player);
     model.colour.channel = model.colour.grade->mask;
-    model.session = EssentialSessionModelOf(loop.session, loop.state.ui_scale);
+    model.session = EssentialSessionModelOf(player.session, player.notes.state.ui_scale);
     if (card == nullptr) return model;
     const int32_t row = card->row;
     model.has_shot = true;
@@ -297,25 +303,25 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
         line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
     }
     model.context_line = line;
-    FillColourSpace(loop, row, item, model.colour);
+    FillColourSpace(player, row, item, model.colour);
     return model;
 }
 
-NoteTimelineFacts InspectorTimelineFacts(PlayerLoop& loop) {
+NoteTimelineFacts InspectorTimelineFacts(const EssentialPlayer& player) {
     NoteTimelineFacts facts;
     facts.current_row = true;
-    facts.in_point = loop.state.in_point;
-    facts.out_point = loop.state.out_point;
-    facts.frame_count = loop.facts.frame_count_a;
+    facts.in_point = player.notes.state.in_point;
+    facts.out_point = player.notes.state.out_point;
+    facts.frame_count = player.notes.facts.frame_count_a;
     return facts;
 }
 
-void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
+void ApplyColourCard(const EssentialPlayer& player, const EssentialColourCardOutput& out) {
     if (out.toggled) ColourCardOpen() = !ColourCardOpen();
     if (out.channel_pressed >= 0 && out.channel_pressed < 6)
         PressCommand(kEssentialChannelCommands[static_cast<size_t>(out.channel_pressed)]);
     if (out.reset_pressed) PressCommand(kResetAllGradingCommand);
-    if (out.slider_changed && GradeTargetOf(loop) == &MainViewerDrawState().grade_a) MarkTrackAGradeEdited();
+    if (out.slider_changed && GradeTargetOf(player) == &MainViewerDrawState().grade_a) MarkTrackAGradeEdited();
 }
 
 ItemRect VisiblePart(const ItemRect& item, const ItemRect& view) {
@@ -325,31 +331,32 @@ ItemRect VisiblePart(const ItemRect& item, const ItemRect& view) {
     return part.min_x < part.max_x && part.min_y < part.max_y ? part : ItemRect{};
 }
 
-void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
-    ApplyColourCard(loop, out.colour);
-    if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
+void ApplyInspectorOutput(const EssentialPlayer& player, int32_t row, const EssentialInspectorOutput& out) {
+    ApplyColourCard(player, out.colour);
+    if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(player, row, out.colour.colour_space_choice);
     if (IsPlaylistRow(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
         // Pictures dropped on the part of the notes box in view go to the note.
         RegisterNoteDropZone(VisiblePart(out.notes, out.scroll), row);
         // The whole note was edited in place: the row's buffer follows it.
-        if (out.notes_edited) SyncNoteRangeWithText(Playlist(), row, InspectorTimelineFacts(loop), true);
-        if (out.passage_clicked) PlayRowPassageInLoop(ReviewNotesPlayerOf(loop), row);
-        if (out.delete_paint_over >= 0) DeleteRowPaintOver(ReviewNotesPlayerOf(loop), row, out.delete_paint_over);
+        if (out.notes_edited) SyncNoteRangeWithText(Playlist(), row, InspectorTimelineFacts(player), true);
+        if (out.passage_clicked) PlayRowPassageInLoop(player.notes, row);
+        if (out.delete_paint_over >= 0) DeleteRowPaintOver(player.notes, row, out.delete_paint_over);
     }
     // Undo works on the frame on screen: a deleted paint-over's frame is shown,
     // so one Ctrl+Z brings its drawings back.
     const int32_t seek = out.delete_paint_over >= 0 ? out.delete_paint_over : out.seek_frame;
     if (seek >= 0) {
-        const int32_t count = loop.facts.playable_count > 0 ? static_cast<int32_t>(loop.facts.playable_count) : 1;
+        const int32_t count =
+            player.notes.facts.playable_count > 0 ? static_cast<int32_t>(player.notes.facts.playable_count) : 1;
         const int32_t frame = std::clamp(seek, 0, count - 1);
-        loop.state.playing = false;
-        loop.state.current_frame = frame;
-        SeekTrackA(loop.owner.outlets, frame);
+        player.notes.state.playing = false;
+        player.notes.state.current_frame = frame;
+        SeekTrackA(player.notes.outlets, frame);
     }
     if (out.export_choice >= 0 && out.export_choice <= 2) {
         const NotesFileFormat formats[3] = {NotesFileFormat::Html, NotesFileFormat::Csv, NotesFileFormat::Pdf};
-        AskNotesFileExport(formats[out.export_choice], loop.state.current_frame);
+        AskNotesFileExport(formats[out.export_choice], player.notes.state.current_frame);
     }
 }
 
@@ -370,11 +377,11 @@ NotesViewState& CardDrawn() {
     return drawn;
 }
 
-void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
+void FillCardExtras(const EssentialPlayer& player, EssentialInspectorModel& model, NotesShotCard& card) {
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         if (!IsPlaylistRow(card.row)) return;
-        FillRowCardPicturesAndEarlier(ReviewNotesPlayerOf(loop), Playlist().at(static_cast<uint64_t>(card.row)), card);
+        FillRowCardPicturesAndEarlier(player.notes, Playlist().at(static_cast<uint64_t>(card.row)), card);
     }
     model.earlier_available = card.earlier_offered;
     model.earlier_open = card.earlier_shown;
@@ -383,7 +390,7 @@ void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotC
     seen.open = card.earlier_shown;
     seen.cards = card.earlier_shown ? static_cast<int32_t>(card.earlier.cards.size()) : 0;
     seen.status = card.earlier_shown ? card.earlier.status : std::string();
-    const float scale = loop.state.ui_scale;
+    const float scale = player.notes.state.ui_scale;
     model.earlier_painter = [card, scale](float width) {
         DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
     };
@@ -393,15 +400,16 @@ void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotC
         };
 }
 
-void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+void ApplyCardExtras(const EssentialPlayer& player, int32_t row, const EssentialInspectorOutput& out) {
     NotesViewState asked = std::move(CardDrawn());
     CardDrawn() = NotesViewState{};
     if (!IsPlaylistRow(row)) return;
-    if (out.earlier_toggled) ToggleRowEarlierNotes(loop.owner.ipc, row);
-    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop.owner.ipc, row, true, false);
-    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop.owner.ipc, row, false, true);
+    if (out.earlier_toggled) ToggleRowEarlierNotes(player.notes.ipc, row);
+    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(player.notes.ipc, row, true, false);
+    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(player.notes.ipc, row, false, true);
     if (asked.earlier_picture_row >= 0)
-        OpenRowEarlierPicture(loop.state.ui_scale, row, asked.earlier_picture_card, asked.earlier_picture_index);
+        OpenRowEarlierPicture(player.notes.state.ui_scale, row, asked.earlier_picture_card,
+                              asked.earlier_picture_index);
     if (out.paste_into_notes) TheNotePictures().PasteNoteImage(Playlist(), row);
     ApplyRowPictureRequest(asked);
     EssentialDrawn& drawn = EssentialLastDrawn();
@@ -413,21 +421,21 @@ void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutp
         asked.picture_cross_rects.empty() ? std::vector<ItemRect>() : asked.picture_cross_rects.front();
 }
 
-void DrawEssentialInspectorPanel(PlayerLoop& loop) {
+void DrawEssentialInspectorPanel(const EssentialPlayer& player) {
     NotesShotCard card;
     const bool has = CurrentNotesCard(card);
-    EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialInspectorModel model = InspectorModelOf(player, has ? &card : nullptr);
     EssentialLastDrawn().earlier = EssentialEarlierSeen{};
-    if (has) FillCardExtras(loop, model, card);
-    const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
+    if (has) FillCardExtras(player, model, card);
+    const bool pipeline_linked = player.notes.ipc.IsClientConnected(player.notes.dispatch.tracking_client);
     const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
     FillTrackerLink(model, tracker, pipeline_linked);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.inspector = DrawEssentialInspector(model);
     drawn.inspector_frame = ImGui::GetFrameCount();
-    ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
-    ApplyEssentialSessionOutput(loop.session, loop.state.ui_scale, drawn.inspector.session);
-    ApplyCardExtras(loop, has ? card.row : -1, drawn.inspector);
+    ApplyInspectorOutput(player, has ? card.row : -1, drawn.inspector);
+    ApplyEssentialSessionOutput(player.session, player.notes.state.ui_scale, drawn.inspector.session);
+    ApplyCardExtras(player, has ? card.row : -1, drawn.inspector);
     drawn.publish_dialog =
         RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
 }
@@ -440,7 +448,7 @@ EssentialDrawn& EssentialLastDrawn() {
     return drawn;
 }
 
-void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context);
+void DrawEssentialTransportPanel(const EssentialPlayer& player, PlayerContext& context);
 
 namespace {
 
@@ -475,16 +483,16 @@ void ConnectShotGroups() {
 
 }  // namespace
 
-void ConnectEssentialPanels(PlayerLoop& loop) {
+void ConnectEssentialPanels(const EssentialPlayer& player) {
     // The Essential layout always has its inspector beside the picture.
     if (InterfaceLevel() == kInterfaceEssential) ColourPanel().inspector_shown = true;
     ConnectShotGroups();
     EssentialDockedPanelHooks hooks;
-    hooks.draw_shots = [&loop](PlayerContext&) { DrawEssentialShotsPanel(loop); };
-    hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };
+    hooks.draw_shots = [player](PlayerContext&) { DrawEssentialShotsPanel(player); };
+    hooks.draw_inspector = [player](PlayerContext&) { DrawEssentialInspectorPanel(player); };
     // Folded by the window's chevron, the transport gives way to the one-line timeline.
-    hooks.draw_transport = [&loop](PlayerContext& context) {
-        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop, context);
+    hooks.draw_transport = [player](PlayerContext& context) {
+        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(player, context);
     };
     SetEssentialDockedPanelHooks(std::move(hooks));
 }

@@ -10,10 +10,11 @@
 #include "app/essential/essential_panels.h"
 #include "app/notes/shots_to_review.h"
 #include "app/essential/state/essential_panels_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "media/cache/ram_cache.h"
 #include "playback/transport/clock_helpers.h"
@@ -34,11 +35,11 @@
 
 namespace {
 
-EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
+EssentialTransportModel TransportModelOf(const EssentialPlayer& player, ClickOrDrag& drag) {
     EssentialTransportModel model;
-    const MainLoopState& state = loop.state;
+    const MainLoopState& state = player.notes.state;
     model.scale = state.ui_scale;
-    model.frame_count = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX));
+    model.frame_count = static_cast<int32_t>(std::min<int64_t>(player.notes.facts.playable_count, INT32_MAX));
     model.current_frame = state.current_frame;
     model.first_frame_number = CurrentFirstFrameNumber();
     const int32_t shown = model.frame_count > 0 ? std::clamp(state.current_frame, 0, model.frame_count - 1) : 0;
@@ -53,10 +54,10 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     char rate[32];
     std::snprintf(rate, sizeof(rate), "%.2f fps", fps);
     model.fps_text = rate;
-    if (model.frame_count > 0 && loop.owner.ram_cache) {
+    if (model.frame_count > 0 && player.ram_cache) {
         // The cache bar: a tick per frame of the shown clip held in RAM.
         model.cache_total = model.frame_count;
-        model.cached_frames = loop.owner.ram_cache->CachedFrameList(loop.facts.key_path_a, 0);
+        model.cached_frames = player.ram_cache->CachedFrameList(player.notes.facts.key_path_a, 0);
     }
     model.playing = state.playing;
     model.in_point = state.in_point;
@@ -92,23 +93,23 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     return model;
 }
 
-void SeekTransport(PlayerLoop& loop, int32_t frame) {
-    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 1));
+void SeekTransport(const EssentialPlayer& player, int32_t frame) {
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(player.notes.facts.playable_count, 1));
     frame = std::clamp(frame, 0, count - 1);
-    loop.state.playing = false;
-    loop.state.current_frame = frame;
-    SeekTrackA(loop.owner.outlets, frame);
+    player.notes.state.playing = false;
+    player.notes.state.current_frame = frame;
+    SeekTrackA(player.notes.outlets, frame);
 }
 
-void LoadNeighbour(PlayerLoop& loop, int32_t step) {
+void LoadNeighbour(const EssentialPlayer& player, int32_t step) {
     const int32_t row = CurrentRowIndex() + step;
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) RowLoader(loop, false)(row);
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) player.notes.load_row(row);
 }
 
-void ApplyTransport(PlayerLoop& loop, const EssentialTransportOutput& out) {
-    MainLoopState& state = loop.state;
-    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 0));
-    if (out.seek_frame >= 0) SeekTransport(loop, out.seek_frame);
+void ApplyTransport(const EssentialPlayer& player, const EssentialTransportOutput& out) {
+    MainLoopState& state = player.notes.state;
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(player.notes.facts.playable_count, 0));
+    if (out.seek_frame >= 0) SeekTransport(player, out.seek_frame);
     if (out.in_point >= 0 && out.out_point >= out.in_point) {
         state.in_point = out.in_point;
         state.out_point = out.out_point;
@@ -116,19 +117,19 @@ void ApplyTransport(PlayerLoop& loop, const EssentialTransportOutput& out) {
     const auto& p = out.pressed;
     if (p[kTransportIn]) state.in_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
     if (p[kTransportOut]) state.out_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
-    if (p[kTransportFirst]) SeekTransport(loop, 0);
-    if (p[kTransportLast]) SeekTransport(loop, count - 1);
+    if (p[kTransportFirst]) SeekTransport(player, 0);
+    if (p[kTransportLast]) SeekTransport(player, count - 1);
     if (p[kTransportPrev]) PressCommand(kCommandPreviousFrame);
     if (p[kTransportNext]) PressCommand(kCommandNextFrame);
     if (p[kTransportPlay]) PressCommand(kCommandPlayPause);
-    if (p[kTransportPrevShot]) LoadNeighbour(loop, -1);
-    if (p[kTransportNextShot]) LoadNeighbour(loop, 1);
+    if (p[kTransportPrevShot]) LoadNeighbour(player, -1);
+    if (p[kTransportNextShot]) LoadNeighbour(player, 1);
     if (p[kTransportLoop]) CycleLoopMode(PlaybackLoopSettings());
 }
 
-EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
+EssentialStatusRowModel StatusRowModelOf(const EssentialPlayer& player, int32_t counts[3]) {
     EssentialStatusRowModel model;
-    model.scale = loop.state.ui_scale;
+    model.scale = player.notes.state.ui_scale;
     model.centre_x = ImGui::GetMainViewport()->GetCenter().x;
     const int32_t row = CurrentRowIndex();
     int32_t rows = 0;
@@ -156,12 +157,12 @@ EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
     return model;
 }
 
-void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32_t pending) {
+void ApplyStatusRow(const EssentialPlayer& player, const EssentialStatusRowOutput& out, int32_t pending) {
     const int32_t row = CurrentRowIndex();
     if (out.decision_clicked >= 0 && row >= 0) SetRowDecision(Playlist(), row, out.decision_clicked);
     if (out.next_clicked) {
         const int32_t next = NextShotRow();
-        if (next >= 0) RowLoader(loop, false)(next);
+        if (next >= 0) player.notes.load_row(next);
     }
     if (out.finish_clicked) StartFinishReview(pending);
 }
@@ -208,11 +209,11 @@ void PressCommandNamed(const char* name) {
         }
 }
 
-void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context) {
+void DrawEssentialTransportPanel(const EssentialPlayer& player, PlayerContext& context) {
     static ClickOrDrag drag;
     DOVRANE_MAIN_THREAD_STATIC(drag);
     EssentialDrawn& drawn = EssentialLastDrawn();
-    EssentialTransportModel model = TransportModelOf(loop, drag);
+    EssentialTransportModel model = TransportModelOf(player, drag);
     // The tall strip shows the clip's timeline row: its thumbnails.
     model.strip_drawer = [&context](ImDrawList* list, const ItemRect& strip, float in_x, float out_x) {
         DrawEssentialThumbnailStrip(
@@ -224,11 +225,11 @@ void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context) {
     drawn.number_text = model.frame_number_text;
     drawn.timecode_text = model.timecode_text;
     drawn.transport_frame = ImGui::GetFrameCount();
-    ApplyTransport(loop, drawn.transport);
-    const EssentialStatusRowModel row_model = StatusRowModelOf(loop, drawn.counts);
+    ApplyTransport(player, drawn.transport);
+    const EssentialStatusRowModel row_model = StatusRowModelOf(player, drawn.counts);
     DrawEssentialStatusRow(drawn.status_row, row_model);
     drawn.status_frame = ImGui::GetFrameCount();
     const ItemRect& row = drawn.status_row.row;
-    if (row.drawn) ShowFinishReviewBanner(row.min_x, row.max_x, row.min_y, loop.state.ui_scale);
-    ApplyStatusRow(loop, drawn.status_row, row_model.pending_count);
+    if (row.drawn) ShowFinishReviewBanner(row.min_x, row.max_x, row.min_y, player.notes.state.ui_scale);
+    ApplyStatusRow(player, drawn.status_row, row_model.pending_count);
 }

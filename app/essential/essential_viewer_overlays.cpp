@@ -15,7 +15,9 @@
 #include "app/compare/compare_menu.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/essential/state/essential_panels_state.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "platform/main_thread.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
@@ -105,16 +107,16 @@ void NameCompareChips(const ShotContext& a, EssentialContextLineModel& model) {
     model.b_text = SequenceNameOfFile(FileNameOf(b_path));
 }
 
-float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
+float DrawEssentialContextLineFor(const EssentialPlayer& player, ImVec2 position, float width) {
     const int32_t row = CurrentRowIndex();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return 0.0f;
     EssentialContextLineModel model;
-    model.scale = loop.state.ui_scale;
+    model.scale = player.notes.state.ui_scale;
     model.x = position.x;
     model.y = position.y;
     model.width = width;
     model.context = ContextOfRow(row, model.versions, model.current_version);
-    model.compare = loop.state.ab_compare_on;
+    model.compare = player.notes.state.ab_compare_on;
     if (model.compare) {
         NameCompareChips(model.context, model);
         const auto a_versions = KeptTrackVersionChoices(0), b_versions = KeptTrackVersionChoices(1);
@@ -129,7 +131,7 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
         if (const ShotGroup* group = ShotGroupOfRow(row, current)) {
             PickShotGroupVersion(
                 *group, drawn.context_line.chosen_version, current,
-                PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc)));
+                PlayerVersionSwitchHooks(player.notes.load_row, AutomationEventSender(&player.notes.ipc)));
         }
     }
     return drawn.context_line.line.drawn ? drawn.context_line.line.max_y - drawn.context_line.line.min_y : 0.0f;
@@ -195,19 +197,20 @@ void DrawLayerAndChannelMenu(const std::vector<std::string>& layers) {
 
 namespace {
 
-EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size, float top) {
+EssentialToolbarModel ToolbarModelOf(const EssentialPlayer& player, ImVec2 viewer_position, ImVec2 viewer_size,
+                                     float top) {
     EssentialToolbarModel model;
-    model.scale = loop.state.ui_scale;
+    model.scale = player.notes.state.ui_scale;
     model.centre_x = viewer_position.x + viewer_size.x / 2.0f;
     model.top_y = top;
-    model.current_tool = loop.state.paint_tool;
-    const SessionState& session = loop.session;
+    model.current_tool = player.notes.state.paint_tool;
+    const SessionState& session = player.session;
     model.may_draw = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    model.picture_available = Playlist().size() > 0 || loop.facts.playable_count > 0;
+    model.picture_available = Playlist().size() > 0 || player.notes.facts.playable_count > 0;
     model.onion_on = PaintTools().onion_on;
     model.onion_before = Preferences().onion_skin.before;
     model.onion_after = Preferences().onion_skin.after;
-    model.compare_on = loop.state.ab_compare_on;
+    model.compare_on = player.notes.state.ab_compare_on;
     model.before_after_on = ColourPanel().before_after;
     model.view_lit = MainViewerDrawState().flip_horizontal || MainViewerDrawState().flip_vertical;
     for (size_t i = 0; i < kToolbarToolNames.size(); ++i) model.tool_tooltips[i] = kToolbarToolNames[i];
@@ -221,7 +224,7 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.viewer_w = viewer_size.x;
     model.viewer_h = viewer_size.y;
     model.view_menu = [] { DrawEssentialViewMenu(); };
-    model.compare_menu = [&loop] { DrawCompareMenu(loop.state, &loop.owner.ipc); };
+    model.compare_menu = [&player] { DrawCompareMenu(player.notes.state, &player.notes.ipc); };
     int32_t layer = 0;
     model.layers = ShownLayers(layer);
     if (layer >= 0 && static_cast<size_t>(layer) < model.layers.size())
@@ -245,7 +248,7 @@ void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
 
 }  // namespace
 
-void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
+void DrawEssentialViewerToolbarFor(const EssentialPlayer& player, ImVec2 viewer_position, ImVec2 viewer_size) {
     // Switched to the Essential level, the layout shows its inspector.
     static int32_t level_seen = -1;
     DOVRANE_MAIN_THREAD_STATIC(level_seen);
@@ -255,12 +258,12 @@ void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImV
     }
     if (InterfaceLevel() != kInterfaceEssential) return;
     if (ImGui::GetTopMostPopupModal() != nullptr) return;
-    const float line = DrawEssentialContextLineFor(loop, viewer_position, viewer_size.x);
-    const EssentialToolbarModel model = ToolbarModelOf(loop, viewer_position, viewer_size, viewer_position.y + line);
+    const float line = DrawEssentialContextLineFor(player, viewer_position, viewer_size.x);
+    const EssentialToolbarModel model = ToolbarModelOf(player, viewer_position, viewer_size, viewer_position.y + line);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.layer_items.clear();
     drawn.toolbar = DrawEssentialToolbarView(model);
     drawn.view_lit = model.view_lit;
     drawn.toolbar_frame = ImGui::GetFrameCount();
-    ApplyToolbar(drawn.toolbar, loop.state.current_frame);
+    ApplyToolbar(drawn.toolbar, player.notes.state.current_frame);
 }

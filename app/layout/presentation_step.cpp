@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/panel_chrome/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/input/state/keyboard_command_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -26,36 +26,36 @@
 
 namespace {
 
-PresentationInput PresentationInputOf(const PlayerLoop& loop, const KeyboardReading& keys, bool full_screen) {
+PresentationInput PresentationInputOf(const PresentationPlayer& player, const KeyboardReading& keys, bool full_screen) {
     PresentationInput in;
     const bool keys_free = !keys.text_field && !keys.modal_input;
     in.toggle_pressed = keys_free && keys.command && keys.command(kCommandTogglePresentation, false);
     in.escape_pressed = keys.key && keys.key(kKeyEscape, false);
-    in.escape_consumed = loop.keys.escape_taken;
+    in.escape_consumed = player.keys.escape_taken;
     in.keyboard_taken = keys.text_field;
     in.popup_open = keys.modal_input;
     in.full_screen = full_screen;
-    in.full_screen_enter_pending = loop.state.fullscreen_request == 1;
-    in.playing = loop.state.playing;
-    in.in_session = loop.session.session_active;
-    in.media_loaded = Playlist().size() > 0 || loop.facts.frame_count_a > 0;
+    in.full_screen_enter_pending = player.state.fullscreen_request == 1;
+    in.playing = player.state.playing;
+    in.in_session = player.session.session_active;
+    in.media_loaded = Playlist().size() > 0 || player.facts.frame_count_a > 0;
     in.now = glfwGetTime();
     return in;
 }
 
 // The interface goes away at once: no tool stays armed and no panel lingers.
-void PutInterfaceAway(PlayerLoop& loop) {
-    loop.state.paint_tool = -1;
-    loop.keys.drag_modes = {};
-    FullScreenPanels& panels = loop.chrome.panels;
+void PutInterfaceAway(const PresentationPlayer& player) {
+    player.state.paint_tool = -1;
+    player.keys.drag_modes = {};
+    FullScreenPanels& panels = player.panels;
     panels.slides = PanelSlides{};
     panels.peek_since.fill(-1.0);
 }
 
-void PressPlay(PlayerLoop& loop) {
+void PressPlay(const PresentationPlayer& player) {
     PlaybackToolbarOutput out;
     out.action = ToolbarAction::kPlay;
-    ApplyToolbarOutput(loop, out);
+    player.apply_toolbar(out);
 }
 
 // The required "value", checked by the entry, as the request of the next frame.
@@ -85,19 +85,19 @@ bool RevealPresentationPanels(int32_t paint_tool, const AutoHideInput& in) {
     return presentation.controls_shown;
 }
 
-void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen) {
+void RunPresentationStep(const PresentationPlayer& player, const KeyboardReading& keys, bool full_screen) {
     PresentationState& presentation = CurrentPresentationState();
-    if (loop.state.presentation_request >= 0) {
-        presentation.menu_request = loop.state.presentation_request;
-        loop.state.presentation_request = -1;
+    if (player.state.presentation_request >= 0) {
+        presentation.menu_request = player.state.presentation_request;
+        player.state.presentation_request = -1;
     }
-    const PresentationOutput out = UpdatePresentationMode(presentation, PresentationInputOf(loop, keys, full_screen));
-    loop.keys.escape_taken = out.escape_consumed;
+    const PresentationOutput out = UpdatePresentationMode(presentation, PresentationInputOf(player, keys, full_screen));
+    player.keys.escape_taken = out.escape_consumed;
     if (!out.changed) return;
     WriteInfoLog(presentation.on ? "[Presentation] on" : "[Presentation] off");
-    if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
-    if (out.put_interface_away) PutInterfaceAway(loop);
-    if (out.press_play) PressPlay(loop);
+    if (out.full_screen_request >= 0) player.state.fullscreen_request = out.full_screen_request;
+    if (out.put_interface_away) PutInterfaceAway(player);
+    if (out.press_play) PressPlay(player);
     RequestMainLoopWake(WakeReason::Input);
 }
 

@@ -5,16 +5,34 @@
 // While it is on the panels auto-hide: the timeline slides in when the
 // pointer reaches the bottom edge, the side panels stay away.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/automation/dispatch/command_entry.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct FullScreenPanels;
+struct KeyboardCommandState;
 struct KeyboardReading;
+struct MainLoopState;
+struct PlaybackToolbarOutput;
+struct SessionState;
+
+// What the step reads and changes of the player. Entering puts the tools
+// and panels away; `apply_toolbar` carries out a toolbar action (the Play
+// that entering may press) as a click on the toolbar would.
+struct PresentationPlayer {
+    MainLoopState& state;
+    KeyboardCommandState& keys;
+    FullScreenPanels& panels;
+    const SessionState& session;
+    const ClipFacts& facts;
+    std::function<void(const PlaybackToolbarOutput&)> apply_toolbar;
+};
 
 // After the Escape key of the tools and before the full-screen command, so
 // an Escape that ends presentation mode does nothing else.
-void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen);
+void RunPresentationStep(const PresentationPlayer& player, const KeyboardReading& keys, bool full_screen);
 
 struct AutoHideInput;
 // While presentation mode runs with its panels away: whether a recent mouse

@@ -6,7 +6,6 @@
 #include <imgui_internal.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/panel_chrome/window_chrome_state.h"
 #include "app/windows/console_panel.h"
 #include "app/layout/session_panels_window.h"
 #include "app/menu_bar/menu_body_items.h"
@@ -17,7 +16,7 @@
 #include "platform/main_thread.h"
 #include "ui/layout/docked_headers.h"
 #include "app/panel_chrome/panel_pins.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/compare/ab_compare_toggle.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
@@ -61,24 +60,24 @@ using saved_layout::View;
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
-SavedViews PanelVisibilitySnapshot(const PlayerLoop& loop) {
+SavedViews PanelVisibilitySnapshot(const FullScreenPanels& panels) {
     SavedViews views;
     ViewValue(views, View::SessionReview) = SessionReviewShown() ? 1 : 0;
     ViewValue(views, View::VersionBoard) = VersionBoardShown() ? 1 : 0;
     ViewValue(views, View::Chat) = session_ui::ChatWindowOpen() ? 1 : 0;
     ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
     ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
-    ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
-    ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
+    ViewValue(views, View::MediaSessionOff) = panels.choices.media_closed ? 1 : 0;
+    ViewValue(views, View::InspectorOff) = panels.choices.inspector_closed ? 1 : 0;
     for (const PanelCopy& copy : OpenPanelCopies()) views.copies.emplace_back(copy.kind, copy.number);
     return views;
 }
 
-void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
+void ApplyViews(FullScreenPanels& panels, const SavedViews& views) {
     const int32_t media_off = views.views[static_cast<int32_t>(View::MediaSessionOff)];
-    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideActive());
+    if (media_off != -1) ChooseMediaPanelClosed(panels, media_off == 1, PanelsAutoHideActive());
     const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
-    if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
+    if (inspector_off != -1) panels.choices.inspector_closed = inspector_off == 1;
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
     if (console != -1) ShowConsole(console == 1);
     const int32_t chat = views.views[static_cast<int32_t>(View::Chat)];
@@ -160,7 +159,7 @@ bool BodyMenuItem(const char* label) {
     return chosen;
 }
 
-void DrawLayoutsBody(PlayerLoop& loop) {
+void DrawLayoutsBody(const MainLoopState& state, FullScreenPanels& panels) {
     const std::filesystem::path folder = LayoutsFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
@@ -179,13 +178,13 @@ void DrawLayoutsBody(PlayerLoop& loop) {
         const std::string shown = PathWithHomeAsTilde(folder.string(), UserHomeFolder({}));
         // A long folder would widen the menu past the room beside its parent,
         // and it would open over it: the line is cut, the whole folder in its tooltip.
-        const float most = 320.0f * std::max(loop.state.ui_scale, 1.0f);
+        const float most = 320.0f * std::max(state.ui_scale, 1.0f);
         const std::string line = "Looked for in " + shown;
         ImGui::MenuItem(FitTextWithEllipsis(line, most, EllipsisForCurrentFont()).c_str(), nullptr, false, false);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", line.c_str());
     }
     ImGui::Separator();
-    if (BodyMenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
+    if (BodyMenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(panels, state.current_frame);
 }
 
 MenuEntry LayoutMenuEntry(std::string label, MenuAction action, int32_t index = -1) {
@@ -240,15 +239,15 @@ MenuEntry OpenCopiesMenu() {
 }
 
 // Switched on with nothing on track B, A/B mode asks for its file at once.
-void ToggleAbModeFromMenu(PlayerLoop& loop) {
-    if (ToggleAbCompareMode(loop.state).wants_track_b_file) AskVersionBFile();
+void ToggleAbModeFromMenu(MainLoopState& state) {
+    if (ToggleAbCompareMode(state).wants_track_b_file) AskVersionBFile();
 }
 
 }  // namespace
 
-void ConnectWindowLayout(PlayerLoop& loop, const std::string& layout_path) {
-    InstallSavedViewsHooks([&loop] { return PanelVisibilitySnapshot(loop); },
-                           [&loop](const SavedViews& views) { ApplyViews(loop, views); });
+void ConnectWindowLayout(FullScreenPanels& panels, const std::string& layout_path) {
+    InstallSavedViewsHooks([&panels] { return PanelVisibilitySnapshot(panels); },
+                           [&panels](const SavedViews& views) { ApplyViews(panels, views); });
     InstallDockSpaceSettings();
     LoadInterfaceLayoutAtStart(layout_path);
 }
@@ -303,16 +302,16 @@ std::vector<MenuEntry> WindowMenuCopiesAndLayouts(bool ab_compare_on, const std:
     return entries;
 }
 
-std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
-    return WindowMenuCopiesAndLayouts(loop.state.ab_compare_on, [&loop] { DrawLayoutsBody(loop); });
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(MainLoopState& state, FullScreenPanels& panels) {
+    return WindowMenuCopiesAndLayouts(state.ab_compare_on, [&state, &panels] { DrawLayoutsBody(state, panels); });
 }
 
-bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
+bool CarryOutWindowLayoutChoice(MainLoopState& state, const MenuChoice& choice) {
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     const bool copy_index = choice.index >= 0 && static_cast<std::size_t>(choice.index) < copies.size();
     switch (choice.action) {
         case MenuAction::kNewPanelCopy:
-            OpenPanelCopyOf(loop.state.ui_scale, static_cast<PanelKind>(choice.index));
+            OpenPanelCopyOf(state.ui_scale, static_cast<PanelKind>(choice.index));
             return true;
         case MenuAction::kBringPanelCopyToFront:
             if (copy_index)
@@ -323,7 +322,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
             return true;
         case MenuAction::kCloseAllPanelCopies: CloseAllPanelCopies(); return true;
         case MenuAction::kOpenProgramTerminal: OpenTerminalAt(ExecutableFolder()); return true;
-        case MenuAction::kToggleAbMode: ToggleAbModeFromMenu(loop); return true;
+        case MenuAction::kToggleAbMode: ToggleAbModeFromMenu(state); return true;
         default: return false;
     }
 }
@@ -355,12 +354,12 @@ void ShowFactoryPanels(FullScreenPanels& panels, int32_t playhead) {
 
 }  // namespace
 
-void ResetLayoutToFactory(PlayerLoop& loop) {
+void ResetLayoutToFactory(FullScreenPanels& panels, int32_t playhead) {
     TheLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
     if (const std::string profile = ProfileFolder(); !profile.empty()) RemoveLayoutFilesForReset(profile);
     RequestFactoryPanelLayout();
-    ShowFactoryPanels(loop.chrome.panels, loop.state.current_frame);
+    ShowFactoryPanels(panels, playhead);
     CloseAllPanelCopies();
     ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);

@@ -10,12 +10,13 @@
 #include "app/menu_bar/model/main_menu_model.h"
 #include "ui/layout/panel_table.h"
 
-struct PlayerLoop;
-struct PlayerContext;
+struct FullScreenPanels;
+struct MainLoopState;
 
-// At start, before the first frame: the views hooks, then the layout file
-// at `layout_path` (the start-up's; empty: none is read).
-void ConnectWindowLayout(PlayerLoop& loop, const std::string& layout_path);
+// At start, before the first frame: the views hooks, which keep and restore
+// which of `panels` are closed, then the layout file at `layout_path` (the
+// start-up's; empty: none is read).
+void ConnectWindowLayout(FullScreenPanels& panels, const std::string& layout_path);
 
 // Before the interface frame begins: the user's layout kept aside while the
 // panels auto-hide (full screen, or the setting in the window), and a layout
@@ -30,11 +31,12 @@ void KeepLayoutFile(const std::string& layout_path);
 int32_t OpenVersionBoardCopy(float ui_scale);
 
 // The Window menu from "New Window" on: the entries the menu bar draws.
-std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(MainLoopState& state, FullScreenPanels& panels);
 // The same entries for a given A/B state, "Layouts" drawing `draw_layouts`.
 std::vector<MenuEntry> WindowMenuCopiesAndLayouts(bool ab_compare_on, const std::function<void()>& draw_layouts);
 // Carries out a choice of those entries; false for any other choice.
-bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
+bool CarryOutWindowLayoutChoice(MainLoopState& state, const MenuChoice& choice);
 
-// "Reset Layout (Factory Default)" and "reset-layout".
-void ResetLayoutToFactory(PlayerLoop& loop);
+// "Reset Layout (Factory Default)" and "reset-layout"; the timeline shown
+// again keeps `playhead` in view.
+void ResetLayoutToFactory(FullScreenPanels& panels, int32_t playhead);

@@ -12,8 +12,10 @@
 #include "app/compare/track_b_keeping.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
+#include "app/loop/wiring/essential_wiring.h"
 #include "app/loop/wiring/input_wiring.h"
 #include "app/panel_chrome/panel_pins.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
 #include "app/loop/wiring/clear_playlist_wiring.h"
@@ -70,7 +72,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
     ConnectReviewNotes(loop);
-    ConnectEssentialPanels(loop);
+    ConnectEssentialPanels(EssentialPlayerOf(loop));
     ConnectShownClips(loop);
     ConnectPaintLayer();
     ConnectTracker(TrackerPlayerOf(loop));
@@ -83,7 +85,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());
     ApplySavedTimelineShown(loop.chrome.panels);
-    ConnectWindowLayout(loop, InterfaceLayoutFilePath());
+    ConnectWindowLayout(loop.chrome.panels, InterfaceLayoutFilePath());
     if (options.self_crash) {
         WriteErrorLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();

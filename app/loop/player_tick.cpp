@@ -39,7 +39,8 @@
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
-#include "app/layout/main_window_panels.h"
+#include "app/loop/frame/main_window_panels.h"
+#include "app/layout/main_window_dock.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/layout/presentation_step.h"
@@ -49,6 +50,7 @@
 #include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
+#include "app/loop/wiring/layout_wiring.h"
 #include "app/loop/wiring/input_wiring.h"
 #include "app/loop/wiring/window_chrome_wiring.h"
 #include "app/notes/earlier_notes_view.h"
@@ -327,7 +329,7 @@ void RunPlayerTick(PlayerLoop& loop) {
         RunEscapeKey(state, loop.keys, keys);
     if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false)))
         loop.keys.escape_taken = true;
-    RunPresentationStep(loop, keys, WindowFullScreen().on);
+    RunPresentationStep(PresentationPlayerOf(loop), keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop.state, loop.chrome, keys);
     RunConsoleToggleKey(keys);

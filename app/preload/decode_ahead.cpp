@@ -34,7 +34,8 @@ bool Below(const RAMCache& cache, double share) {
     return static_cast<double>(cache.UsedBytes()) < share * static_cast<double>(cache.EffectiveLimit());
 }
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
+// Held inside int32_t: a far offset must not wrap round to the other end.
+int32_t FrameWithOffset(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -116,7 +117,7 @@ void DecodeAheadTick::A(int32_t frame, const std::string& path, int32_t priority
 }
 
 void DecodeAheadTick::B(int32_t frame_a, int32_t priority) {
-    asks_.Ask(SaturatingAdd(frame_a, inputs_.track_b_offset), true, {}, priority);
+    asks_.Ask(FrameWithOffset(frame_a, inputs_.track_b_offset), true, {}, priority);
 }
 
 void DecodeAheadTick::Warm(int32_t frame) {

@@ -1,21 +1,12 @@
 #pragma once
-// The viewport window of one frame: the picture or the contact sheet, the
-// overlays, the paint canvas, the clicks and menus over it, the technical
-// check and the view switch.
+// The viewport's window: where it stands between the panels, the box it
+// laid out and the colour it stands on. What it shows each frame is the
+// frame's composition (app/loop/frame/viewport_frame.h).
 #include <cstdint>
-#include <vector>
 
-#include "app/menu_bar/model/main_menu_model.h"
 #include "ui/overlay_geometry.h"
 
 struct MainLoopState;
-struct PlayerLoop;
-
-// Returns the main menu's entry chosen from the viewport's menu that the
-// title bar carries out (none most frames). `notice_keep_clear` is what the
-// notice layer over the viewer keeps clear of (its cards stand above it).
-MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column,
-                        const std::vector<ScreenRect>& notice_keep_clear);
 
 // The viewport fills the window right of the left column and above the
 // bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.

@@ -3,7 +3,6 @@
 #include "app/online/online_review_window.h"
 #include "app/layout/session_panels_window.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
 #include "ui/media_panel/media_dialogs.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/playback_toolbar.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "dictation/dictated_drafts.h"
 
@@ -14,7 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/loop/state/startup_facts.h"
+#include "app/session/state/session_state.h"
+#include "automation/automation_server.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -56,7 +60,7 @@ struct CloseQuestionState {
 };
 
 struct FinishReviewFlow {
-    PlayerLoop* loop = nullptr;
+    std::optional<FinishReviewPlayer> player;
     MediaDialogContext* dialogs = nullptr;
     FinishReviewState state;
     bool publish_at_close = false;
@@ -97,7 +101,7 @@ bool PublishTarget() { return Tracker().Connected(); }
 // The note-takers of the online review this player hosts that are in the room.
 int32_t PresentNoteTakerCount() {
     const FinishReviewFlow& flow = FinishFlow();
-    return flow.loop == nullptr ? 0 : static_cast<int32_t>(PresentNoteTakerIds(flow.loop->session).size());
+    return !flow.player ? 0 : static_cast<int32_t>(PresentNoteTakerIds(flow.player->session).size());
 }
 
 int32_t RowsStillToPublish() {
@@ -111,12 +115,12 @@ int32_t UnvalidatedDrafts() { return static_cast<int32_t>(std::min<size_t>(Total
 void CloseWindow() {
     FinishReviewFlow& flow = FinishFlow();
     flow.close.acknowledged_rows = RowsStillToPublish();
-    if (flow.loop != nullptr && flow.loop->window != nullptr) glfwSetWindowShouldClose(flow.loop->window, GLFW_TRUE);
+    if (flow.player && flow.player->window != nullptr) glfwSetWindowShouldClose(flow.player->window, GLFW_TRUE);
 }
 
 void FinishReviewSave(bool no_publish_target) {
     FinishReviewFlow& flow = FinishFlow();
-    if (flow.loop == nullptr || flow.dialogs == nullptr) return;
+    if (!flow.player || flow.dialogs == nullptr) return;
     if (CurrentPlaylistFile().empty() && !no_publish_target) {
         flow.state.save_state = kFinishReviewNotSaved;
         return;
@@ -135,17 +139,17 @@ void PublishFinishedReview();
 void RunFinishReviewAction(const FinishReviewAction& action, bool no_publish_target) {
     FinishReviewFlow& flow = FinishFlow();
     // The note-takers hear each phase: a round starts, the review resumes, or it is finished.
-    if (flow.loop != nullptr) {
-        if (action.tell_note_takers) StartNoteTakerRound(flow.loop->session);
-        if (action.announce_resumed) ResumeNoteTakerRound(flow.loop->session);
-        if (action.announce_ending) FinishNoteTakerRound(flow.loop->session);
+    if (flow.player) {
+        if (action.tell_note_takers) StartNoteTakerRound(flow.player->session);
+        if (action.announce_resumed) ResumeNoteTakerRound(flow.player->session);
+        if (action.announce_ending) FinishNoteTakerRound(flow.player->session);
     }
     if (action.save) FinishReviewSave(no_publish_target);
     if (!action.reviewer_name.empty() && Tracker().hooks.set_reviewer_name)
         Tracker().hooks.set_reviewer_name(action.reviewer_name);
     if (action.publish) PublishFinishedReview();
-    if (action.export_format >= 0 && action.export_format <= 2 && flow.loop != nullptr)
-        AskNotesFileExport(static_cast<NotesFileFormat>(action.export_format), flow.loop->state.current_frame);
+    if (action.export_format >= 0 && action.export_format <= 2 && flow.player)
+        AskNotesFileExport(static_cast<NotesFileFormat>(action.export_format), flow.player->state.current_frame);
     if (action.close_player) {
         if (flow.state.save_state == kFinishReviewSaved) {
             PlaylistUnsavedChanges().dirty = 0;
@@ -227,8 +231,8 @@ void RemindOfUnpublishedReview() {
     if (flow.reminder_done) return;
     flow.reminder_done = true;
     UnpublishedReview& record = PendingUnpublishedReview();
-    if (record.count <= 0 || flow.loop == nullptr) return;
-    if (flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty()) return;
+    if (record.count <= 0 || !flow.player) return;
+    if (flow.player->facts.singleshot_child || !flow.player->facts.review_dir.empty()) return;
     flow.reminder_text = UnpublishedLastReviewText(record.count, record.playlist);
     record.count = 0;
     WriteInfoLog("[Review] the last close left the review unpublished: reminded");
@@ -258,7 +262,7 @@ void DrawCloseQuestion() {
             close.acknowledged_rows = rows;
             close.acknowledged_drafts = drafts;
             WriteInfoLog("[Review] close: closing without publishing");
-            if (flow.loop != nullptr) glfwSetWindowShouldClose(flow.loop->window, GLFW_TRUE);
+            if (flow.player) glfwSetWindowShouldClose(flow.player->window, GLFW_TRUE);
         } else if (answer == CloseQuestionAnswer::PublishAndClose) {
             close.acknowledged_drafts = drafts;
             flow.publish_at_close = true;
@@ -344,7 +348,7 @@ void DrawDialog() {
     model.not_linked = state.not_linked;
     model.site_name = state.site_name;
     model.reviewer_name = &state.reviewer_name;
-    model.scale = flow.loop != nullptr ? flow.loop->state.ui_scale : 1.0f;
+    model.scale = flow.player ? flow.player->state.ui_scale : 1.0f;
     flow.dialog = DrawFinishReviewDialog(model);
     if (flow.dialog.visible) flow.dialog_frame = FinishFrameNow();
     ApplyDialogGestures(flow.dialog);
@@ -358,10 +362,10 @@ void DrawDialog() {
 // never reach here.
 bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     FinishReviewFlow& flow = FinishFlow();
-    if (flow.loop == nullptr) return false;
+    if (!flow.player) return false;
     CloseHoldFacts facts;
     facts.forced = forced;
-    facts.review_folder = flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty();
+    facts.review_folder = flow.player->facts.singleshot_child || !flow.player->facts.review_dir.empty();
     facts.publishing = flow.state.stage == FinishReviewStage::Publishing || flow.publish_at_close;
     // Held before, and the question is up or never came: this close goes through.
     const CloseQuestionState& close = flow.close;
@@ -384,8 +388,8 @@ bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     return true;
 }
 
-void ConnectFinishReview(PlayerLoop& loop, MediaDialogContext& dialogs) {
-    FinishFlow().loop = &loop;
+void ConnectFinishReview(const FinishReviewPlayer& player, MediaDialogContext& dialogs) {
+    FinishFlow().player.emplace(player);
     FinishFlow().dialogs = &dialogs;
 }
 
@@ -410,8 +414,8 @@ void TickFinishReview() {
     RemindOfUnpublishedReview();
     DrawCloseQuestion();
     json event;
-    if (TakeReviewFinishedEvent(flow.state, event) && flow.loop != nullptr) {
-        flow.loop->owner.ipc.BroadcastEvent(event.dump());
+    if (TakeReviewFinishedEvent(flow.state, event) && flow.player) {
+        flow.player->ipc.BroadcastEvent(event.dump());
         WriteInfoLog("[Review] review finished: " + event.dump());
     }
     if (flow.publish_at_close) {
@@ -430,8 +434,8 @@ void TickFinishReview() {
     // The wait is over once every note-taker of the round said it is done
     // (or left the room).
     int32_t still_writing = 0;
-    if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && flow.loop != nullptr)
-        flow.still_writing_text = ReviewFinishWritingText(flow.loop->session, still_writing);
+    if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && flow.player)
+        flow.still_writing_text = ReviewFinishWritingText(flow.player->session, still_writing);
     if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && still_writing == 0)
         RunFinishReviewAction(
             ResolveNoteTakerWait(flow.state, kNoteTakerGoOn, PublishTarget(), Tracker().NeedsReviewerName()),

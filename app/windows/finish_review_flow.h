@@ -12,13 +12,28 @@
 
 #include "model/item_rect.h"
 
+class IpcServer;
 struct GLFWwindow;
-struct PlayerLoop;
+struct MainLoopState;
 struct MediaDialogContext;
+struct SessionState;
+struct StartupFacts;
 
-// Joins Finish Review to the loop and to the media panel's file dialogs,
-// through which it saves the playlist; both must outlive the player's run.
-void ConnectFinishReview(PlayerLoop& loop, MediaDialogContext& dialogs);
+// What Finish Review reaches of the player: the playhead and scale, the
+// session's note-takers, the window it closes, whether the player runs for
+// a review folder, and the automation server its "review finished" event
+// goes out on.
+struct FinishReviewPlayer {
+    MainLoopState& state;
+    SessionState& session;
+    GLFWwindow* window;
+    const StartupFacts& facts;
+    IpcServer& ipc;
+};
+
+// Joins Finish Review to the player and to the media panel's file dialogs,
+// through which it saves the playlist; all must outlive the player's run.
+void ConnectFinishReview(const FinishReviewPlayer& player, MediaDialogContext& dialogs);
 
 // The close guard: a close asked while rows are unpublished (or drafts
 // unvalidated) is cancelled for the question, unless these very counts were

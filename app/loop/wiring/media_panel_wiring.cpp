@@ -220,7 +220,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
-    ConnectFinishReview(loop, panel.dialogs);
+    ConnectFinishReview({loop.state, loop.session, loop.window, loop.owner.facts, loop.owner.ipc}, panel.dialogs);
 }
 
 void ConnectMediaPanel(PlayerLoop& loop) {

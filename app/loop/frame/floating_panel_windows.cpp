@@ -1,4 +1,4 @@
-#include "app/layout/floating_panel_windows.h"
+#include "app/loop/frame/floating_panel_windows.h"
 #include "app/loop/state/window_full_screen.h"
 
 #include <string>

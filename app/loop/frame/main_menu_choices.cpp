@@ -1,4 +1,4 @@
-#include "app/layout/main_menu_choices.h"
+#include "app/loop/frame/main_menu_choices.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,7 +31,7 @@
 #include "app/menu_bar/model/main_menu_model.h"
 #include "app/steps/steps_send.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/timeline/player_toolbar.h"
+#include "app/loop/wiring/player_toolbar_wiring.h"
 #include "app/timeline/version_board_window.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/windows/about_windows.h"
@@ -260,7 +260,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv, loop.state.current_frame); break;
         case MenuAction::kExportNotesHtml: AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame); break;
         default:
-            if (!CarryOutWindowLayoutChoice(loop, choice)) CarryOutFileChoice(loop, choice);
+            if (!CarryOutWindowLayoutChoice(loop.state, choice)) CarryOutFileChoice(loop, choice);
             break;
     }
 }

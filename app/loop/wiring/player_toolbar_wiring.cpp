@@ -1,4 +1,4 @@
-#include "app/timeline/player_toolbar.h"
+#include "app/loop/wiring/player_toolbar_wiring.h"
 
 #include "app/loop/state/window_full_screen.h"
 #include "app/loop/player_loop/player_loop.h"
@@ -44,4 +44,8 @@ void ApplyToolbarOutput(PlayerLoop& loop, const PlaybackToolbarOutput& out) {
         TimelineFoldedNow() ? ToggleOneLineDrawing(PaintToolParts{loop.state, loop.keys, loop.session})
                             : TogglePaintBar(loop.state, loop.keys);
     if (asks.choose_track_b) AskVersionBFile();
+}
+
+std::function<void(const PlaybackToolbarOutput&)> ToolbarOutletOf(PlayerLoop& loop) {
+    return [&loop](const PlaybackToolbarOutput& out) { ApplyToolbarOutput(loop, out); };
 }

@@ -5,9 +5,6 @@
 
 struct PlayerLoop;
 
-// The session strip's band above the picture; none in full screen.
-float SessionStripHeight(bool full_screen, float ui_scale);
-
 // The media panel in the left column; the viewer beside it above the
 // timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop);
