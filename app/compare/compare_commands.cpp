@@ -49,10 +49,10 @@ namespace {
 
 // The shared handlers work on a copy of the loop's compare, carried back.
 CommandHandler OnCompare(CompareHandler handler) {
-    return [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        AbCompareState compare = CompareOf(state);
+    return [handler](IpcRequest& request, const CommandContext& context) {
+        AbCompareState compare = CompareOf(context.state);
         const nlohmann::json answer = handler(compare, request.Args());
-        StoreCompare(state, compare);
+        StoreCompare(context.state, compare);
         return JsonText(answer);
     };
 }

@@ -78,9 +78,7 @@ AboutInfo CollectSystemInfo() {
 
 namespace {
 
-std::string IpcSystemInfo(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return SystemInfoAnswer(CollectSystemInfo());
-}
+std::string IpcSystemInfo(IpcRequest&, const CommandContext&) { return SystemInfoAnswer(CollectSystemInfo()); }
 
 }  // namespace
 

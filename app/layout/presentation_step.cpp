@@ -103,12 +103,12 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
 
 namespace {
 
-std::string IpcSetPresentation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRequest(request, state.presentation_request);
+std::string IpcSetPresentation(IpcRequest& request, const CommandContext& context) {
+    return SetRequest(request, context.state.presentation_request);
 }
 
-std::string IpcSetFullscreen(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRequest(request, state.fullscreen_request);
+std::string IpcSetFullscreen(IpcRequest& request, const CommandContext& context) {
+    return SetRequest(request, context.state.fullscreen_request);
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
     return source;
 }
 
-std::string ScreenshotCommand(IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
-    return HandleScreenshotCommand(request.Args(), ScreenshotSourceOf(state, services));
+std::string ScreenshotCommand(IpcRequest& request, const CommandContext& context) {
+    return HandleScreenshotCommand(request.Args(), ScreenshotSourceOf(context.state, context.services));
 }
 
 }  // namespace

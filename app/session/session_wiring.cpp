@@ -210,8 +210,8 @@ json DistribStatusJson(const SessionState& session) {
     return status;
 }
 
-json SessionStatusJson(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+json SessionStatusJson(const CommandContext& context) {
+    const SessionState& session = context.session;
     const SessionLinks& links = CurrentSessionLinks();
     const SyncClient* client = links.client.get();
     const bool connected = client != nullptr && client->IsConnected();
@@ -230,12 +230,12 @@ json SessionStatusJson(const PlayerLoop& loop) {
         {"participants", ParticipantsJson(session)},
         {"pilot",
          {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},
-        {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
+        {"playhead", {{"playing", context.state.playing}, {"frame", context.state.current_frame}}},
         {"view",
-         {{"fit", loop.state.view.fit},
-          {"zoom", loop.state.view.zoom},
-          {"pan_x", loop.state.view.pan_x},
-          {"pan_y", loop.state.view.pan_y}}},
+         {{"fit", context.state.view.fit},
+          {"zoom", context.state.view.zoom},
+          {"pan_x", context.state.view.pan_x},
+          {"pan_y", context.state.view.pan_y}}},
         {"sync_locked", session.sync_locked},
         {"look",
          {{"pilot_shown", LoopState().follow.look_shown},
@@ -280,7 +280,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
     return status;
 }
 
-std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionCreateCommand(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& r = request.Args();
     const std::string reach_text = TextOr(r, "reach", "");
     SessionReach reach = SessionReach::Network;
@@ -292,7 +292,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
     const bool given = asked_password.has_value();
     const std::string password = given ? *asked_password : MakeSessionPassword(SecureRandomBytes());
     std::string error;
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     // The New review session dialog's proxy choice, for scripts.
     if (const std::optional<bool> transcode = r.Flag("transcode_proxies")) TranscodeProxiesForUpload() = *transcode;
     if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
@@ -308,9 +308,9 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
     return CommandOk("session-create", answer);
 }
 
-std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionJoinCommand(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& r = request.Args();
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     const std::string address = TextOr(r, "address", "");
     std::string error;
     const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
@@ -320,34 +320,34 @@ std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServic
         SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
 }
 
-std::string SessionLeaveCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    LeaveSyncSession(loop.session);
+std::string SessionLeaveCommand(IpcRequest&, const CommandContext& context) {
+    LeaveSyncSession(context.session);
     return StatusFirstOk("session-leave");
 }
 
-std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string VoiceTestCommand(IpcRequest& request, const CommandContext&) {
     double seconds = request.Args().Number("seconds").value_or(1.0);
     std::string error;
     if (!PlayVoiceTestTone(seconds, error)) return SessionRefusal("voice-test", error);
     return CommandOk("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
 }
 
-std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    return CommandOk("session-status", SessionStatusJson(loop));
+std::string SessionStatusCommand(IpcRequest&, const CommandContext& context) {
+    return CommandOk("session-status", SessionStatusJson(context));
 }
 
-std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionPassBatonCommand(IpcRequest& request, const CommandContext& context) {
     const std::string target = TextOr(request.Args(), "participant_id", "");
-    if (!loop.session.session_active || !LocalSeatHosts(loop.session))
+    if (!context.session.session_active || !LocalSeatHosts(context.session))
         return SessionRefusal("session-pass-baton", "only the host can pass the baton");
-    if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
+    if (target.empty() || !GiveControlTo(context.session, target, ImGui::GetTime()))
         return SessionRefusal("session-pass-baton", "no participant with id " + target);
     return CommandOk("session-pass-baton");
 }
 
-std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+std::string SessionSetSyncCommand(IpcRequest& request, const CommandContext& context) {
     const bool locked = request.Args().Flag("locked").value_or(true);
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     session.sync_locked = locked;
     if (!locked) {
         GiveRowsTheirGradesBack(session);
@@ -355,10 +355,10 @@ std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, Pla
     }
     if (locked && session.session_active && !WiringLocalDrives(session)) {
         // Back to the pilot at once, without waiting for its next message.
-        state.current_frame = session.pilot.frame;
-        state.playing = session.pilot.playing;
-        state.reverse = session.pilot.reverse;
-        ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
+        context.state.current_frame = session.pilot.frame;
+        context.state.playing = session.pilot.playing;
+        context.state.reverse = session.pilot.reverse;
+        ReseekTrackA(context.outlets, context.state.current_frame);
     }
     return StatusFirstOk("session-set-sync", {{"locked", locked}});
 }

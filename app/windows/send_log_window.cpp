@@ -197,7 +197,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
 
 namespace {
 
-std::string IpcSendLog(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSendLog(IpcRequest& request, const CommandContext&) {
     return HandleSendLogIpc(SendLogArgsOf(request.Args()));
 }
 

@@ -149,11 +149,12 @@ std::string HandleScopesIpc(const json& open, const json& kind, int32_t playhead
 
 namespace {
 
-std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string HandleScopesRequest(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const std::optional<bool> open = args.Flag("open");
     const std::optional<std::string> kind = args.Text("kind");
-    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr), state.current_frame);
+    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr),
+                           context.state.current_frame);
 }
 
 }  // namespace

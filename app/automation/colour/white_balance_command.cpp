@@ -52,7 +52,7 @@ std::string ApplyWhiteBalanceOrOffset(const std::string& command, const WhiteBal
                                {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}});
 }
 
-std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, const CommandContext&) {
     const std::string& command = request.Command();
     WhiteBalanceOffsetRequest parsed;
     std::string refusal;

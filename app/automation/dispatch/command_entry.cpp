@@ -294,12 +294,6 @@ std::string KindText(const CommandMember& arg) {
 
 const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
 
-CommandHandler OnLoop(LoopHandler handler) {
-    return [handler](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-        return handler(request, loop);
-    };
-}
-
 CommandMember&& CommandMember::Required() && {
     required = true;
     return std::move(*this);

@@ -51,8 +51,9 @@ DictationRequest DictationRequestOf(const CommandArgs& args) {
     return request;
 }
 
-std::string IpcDictation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return DictationCommand(request.Command(), DictationRequestOf(request.Args()), CommandHooksFor(state)).dump();
+std::string IpcDictation(IpcRequest& request, const CommandContext& context) {
+    return DictationCommand(request.Command(), DictationRequestOf(request.Args()), CommandHooksFor(context.state))
+        .dump();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void EndTheRefusedAnswersWait(const json& body, const std::string& refusal) {
     WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
 }
 
-std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleEarlierNotesIpc(IpcRequest& request, const CommandContext&) {
     const json& body = request.Json();
     earlier_notes::EarlierNotesAnswer answer;
     const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);

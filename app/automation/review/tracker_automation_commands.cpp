@@ -28,7 +28,7 @@ std::string SecretRefusal(const nlohmann::json& request) {
     return RequestCarriesSecret(request) ? kNoSecretThroughAutomation : "";
 }
 
-std::string TrackerCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string TrackerCommand(IpcRequest& request, const CommandContext&) {
     SetupTracker(ProfileFolder());
     return Tracker().HandleCommand(request.Command(), TrackerArgsOf(request.Args()));
 }

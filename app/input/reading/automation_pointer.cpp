@@ -80,9 +80,7 @@ std::string DebugMouseAnswer(const CommandArgs& args) {
 
 namespace {
 
-std::string DebugMouseOfRequest(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return DebugMouseAnswer(request.Args());
-}
+std::string DebugMouseOfRequest(IpcRequest& request, const CommandContext&) { return DebugMouseAnswer(request.Args()); }
 
 }  // namespace
 
