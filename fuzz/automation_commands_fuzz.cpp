@@ -24,7 +24,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/command_wiring.h"
 #include "app/automation/review/note_picture_commands.h"
 #include "app/loop/player_loop/player_loop.h"

@@ -5,8 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/commands/command_dispatch.h"
 
 CacheCommandRunner::CacheCommandRunner(StoreReader store)
     : store_(std::move(store)),

@@ -7,7 +7,7 @@
 
 #include "automation/automation_event_sender.h"
 #include "app/automation/command_list.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/compare/ab_labels.h"
 #include "foundation/console_command_line.h"
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/compare/ab_compare_toggle.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"

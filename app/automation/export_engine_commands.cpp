@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "automation/automation_event_sender.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_arguments.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "app/automation/dump_thumbnails_command.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "ui/theme_names.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"

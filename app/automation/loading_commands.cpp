@@ -32,7 +32,7 @@
 #include "review/annotations/stroke_geometry.h"
 #include "settings/recent_lists.h"
 #include "ui/toolkit/pointer_helpers.h"
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/automation/cache_commands.h"
 #include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/main_thread.h"

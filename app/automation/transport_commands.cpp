@@ -15,7 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/decode/film_threads/film_thread_shared.h"
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 

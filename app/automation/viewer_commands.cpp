@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/ipc_arguments.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/automation/colour/white_balance_command.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/loop/state/cache_tables.h"

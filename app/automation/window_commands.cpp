@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/player_loop/window_full_screen.h"
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"

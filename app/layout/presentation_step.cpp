@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 #include "app/session/state/session_state.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "app/input/reading/automation_pointer.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/state/session_state.h"

@@ -12,7 +12,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/loop_step_rules.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"

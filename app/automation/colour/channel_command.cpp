@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/colour/colour_panel_command.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/loop/state/view_segments.h"
 #include "app/loop/state/main_loop_state.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/colour_panel/grade_target.h"
 #include "app/automation/colour/grade_edit_commands.h"
 #include "app/colour_panel/colour_editor_windows.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/view_segments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "viewer/viewer_draw_state.h"
 

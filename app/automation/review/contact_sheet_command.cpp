@@ -6,8 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"

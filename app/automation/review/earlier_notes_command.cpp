@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
 #include "review/notes/earlier_thumbnail_cache.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/note_pictures_on_rows.h"
 #include "foundation/command_answer.h"

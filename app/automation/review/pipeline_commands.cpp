@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/clip_switch/media_switch.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"
@@ -17,7 +17,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "foundation/profile_folder.h"
 #include "tracker/tracker_commands.h"
 #include "tracker/tracker_controller.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
@@ -20,7 +20,7 @@
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_json.h"
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/timeline/timeline_sources.h"
 #include "viewer/view_mode.h"
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/status/view_layouts_status.h"
 #include "app/preferences/preferences_window.h"
 #include "app/diagnostics/playback_health_report.h"

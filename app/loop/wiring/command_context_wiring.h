@@ -1,7 +1,7 @@
 #pragma once
 // The automation commands' view of the loop, filled where the loop
 // dispatches the waiting lines and publishes the lone reads.
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_context.h"
 
 struct PlayerLoop;
 

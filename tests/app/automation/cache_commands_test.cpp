@@ -14,7 +14,7 @@
 
 #include "app/loop/wiring/command_context_wiring.h"
 #include "app/automation/cache_commands.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/automation_server.h"

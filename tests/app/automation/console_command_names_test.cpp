@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/automation/command_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "foundation/console_command_line.h"

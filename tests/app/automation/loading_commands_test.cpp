@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/wiring/command_context_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/clear_playlist_wiring.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/wiring/command_context_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/transport_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"

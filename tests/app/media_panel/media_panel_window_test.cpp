@@ -8,7 +8,7 @@
 #include <imgui.h>
 
 #include "app/loop/wiring/command_context_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/media_panel_wiring.h"

@@ -12,7 +12,7 @@
 
 #include "tests/app/recording_sink.h"
 #include "app/loop/wiring/command_context_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"

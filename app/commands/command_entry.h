@@ -17,7 +17,7 @@
 #include "foundation/command_answer.h"
 #include "foundation/console_command_line.h"
 
-#include "app/automation/dispatch/command_context.h"
+#include "app/commands/command_context.h"
 
 class IpcRequest;
 

@@ -1,4 +1,4 @@
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 
 #include <cstdio>
 #include <iterator>

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "tests/app/automation/command_table_fixture.h"
 
 namespace {

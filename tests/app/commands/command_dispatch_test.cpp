@@ -15,7 +15,7 @@
 #include "tests/app/automation/command_table_fixture.h"
 #include "foundation/console_channel.h"
 #include "app/loop/wiring/command_context_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
 #include "app/loop/state/main_loop_state.h"

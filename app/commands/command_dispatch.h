@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>  // IpcRequest holds the parsed request by value
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 class IpcServer;
 class IpcConsoleChannel;

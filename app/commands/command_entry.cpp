@@ -1,11 +1,11 @@
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/json_text.h"
 
