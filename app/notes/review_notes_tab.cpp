@@ -22,7 +22,7 @@
 #include "app/session/drawing/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"

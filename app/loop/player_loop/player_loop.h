@@ -27,7 +27,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/loop/state/displayed_frames_state.h"
