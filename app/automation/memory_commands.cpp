@@ -43,7 +43,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/clip_facts.h"
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/playback_clock_state.h"
 
 namespace {
 

@@ -99,7 +99,7 @@
 #include "app/session/state/session_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/playback/playback_clock_state.h"
 #include "app/input/state/keyboard_command_state.h"
 
 namespace {
