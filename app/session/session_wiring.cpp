@@ -17,7 +17,6 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/loop_step_rules.h"
 #include "app/loop/state/view_segments.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "app/session/drawing/session_drawing_sends.h"

@@ -21,7 +21,7 @@
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/player_loop/frame_change_report_state.h"
+#include "app/automation/frame_change_report_state.h"
 #include "app/playback/frame_pacing_state.h"
 #include "app/input/state/keyboard_command_state.h"
 #include "app/playback/playback_clock_state.h"
