@@ -44,7 +44,10 @@ bool ReadCacheDiskFigures(const std::string& root, CacheDiskFigures& figures);
 struct CompressionCacheHooks {
     std::function<int64_t()> clock;  // 100-ns ticks since 1970; empty: the system clock
     std::function<bool(const std::string& root, CacheDiskFigures& figures)> disk_space = ReadCacheDiskFigures;
+    // Something off the cache worked around (a refused delete, an unreadable index).
     std::function<void(const std::string& line)> log;
+    // What the cache did as it should (opened, evicted, purged); empty: told to `log`.
+    std::function<void(const std::string& line)> note;
     FileSystemTypeReader file_system_type;  // empty: statfs
 };
 
@@ -115,6 +118,7 @@ private:
     int64_t NowTicks() const;
     int64_t NowSeconds() const { return SecondsFromTicks(NowTicks()); }
     void Log(const std::string& text) const;
+    void Note(const std::string& text) const;
     bool PrepareRoot(const std::string& root);
     bool MakeStoreFolder(const std::string& name);
     void SweepOldRootTemporaries();

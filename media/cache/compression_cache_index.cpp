@@ -104,7 +104,7 @@ void CompressionCache::LoadOneEntry(const std::string& name, const json* index, 
     std::error_code code;
     if (!fs::is_directory(folder, code)) {
         DeleteFile(folder, refused);
-        Log("stray file entries/" + name + " removed");
+        Note("stray file entries/" + name + " removed");
         dirty = true;
         return;
     }

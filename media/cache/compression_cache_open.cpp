@@ -81,6 +81,11 @@ void CompressionCache::Log(const std::string& text) const {
     if (hooks_.log) hooks_.log("[CompressionCache] " + text);
 }
 
+void CompressionCache::Note(const std::string& text) const {
+    if (!hooks_.note) return Log(text);
+    hooks_.note("[CompressionCache] " + text);
+}
+
 bool CompressionCache::PrepareRoot(const std::string& given) {
     if (given.empty()) return Disable("no cache location (the environment names no user profile)");
     if (IsSharedLocation(given, hooks_.file_system_type))
@@ -160,8 +165,8 @@ bool CompressionCache::Open(const std::string& root) {
     LoadIndex();
     enabled_ = true;
     reason_.clear();
-    Log("opened " + Utf8PathForMessage(root_) + ": " + std::to_string(entries_.size()) + " entries, " +
-        std::to_string(TotalBytes()) + " bytes");
+    Note("opened " + Utf8PathForMessage(root_) + ": " + std::to_string(entries_.size()) + " entries, " +
+         std::to_string(TotalBytes()) + " bytes");
     if (policy_.run_worker && !policy_.shared && !worker_) StartWorker();
     return true;
 }
@@ -218,7 +223,8 @@ CompressionCache& CompressionCacheStore() {
         CompressionCachePolicy policy;
         policy.shared = g_compression_cache_shared;
         CompressionCacheHooks hooks;
-        hooks.log = [](const std::string& line) { WriteWarningLog(line); };
+        hooks.log = WarningLogSink();
+        hooks.note = InfoLogSink();
         return CompressionCache(policy, hooks);
     }();
     static std::once_flag opened;

@@ -73,9 +73,9 @@ uint64_t CompressionCache::RemoveEntry(const std::string& id, const std::string&
     const uint64_t refused_before = refused;
     DeleteTree(EntryFolder(id), refused, nullptr);
     if (copies) *copies += copies_n;
-    Log("removed entry " + id + " (" + description + ", " + std::to_string(copies_n) + " copies, " +
-        std::to_string(bytes) + " bytes): " + reason +
-        (refused > refused_before ? ", some items refused (see above)" : ""));
+    Note("removed entry " + id + " (" + description + ", " + std::to_string(copies_n) + " copies, " +
+         std::to_string(bytes) + " bytes): " + reason +
+         (refused > refused_before ? ", some items refused (see above)" : ""));
     return bytes;
 }
 
@@ -142,9 +142,9 @@ MaintenanceReport CompressionCache::RunMaintenancePass() {
     last_maintenance_ = now;
     WriteIndex();
     if (!report.removed.empty())
-        Log("eviction: " + std::to_string(report.removed.size()) + " entries removed, " +
-            std::to_string(report.bytes_before - report.bytes_after) + " bytes freed; " + std::to_string(report.kept) +
-            " pinned or open entries kept");
+        Note("eviction: " + std::to_string(report.removed.size()) + " entries removed, " +
+             std::to_string(report.bytes_before - report.bytes_after) + " bytes freed; " + std::to_string(report.kept) +
+             " pinned or open entries kept");
     return report;
 }
 
@@ -177,10 +177,10 @@ void CompressionCache::PurgeAll(PurgeResult& result) {
     }
     SweepFolder(root_ + "/tmp", result.refused, 0);
     SweepFolder(root_ + "/quarantine", result.refused, 0);
-    Log("purge all under " + Utf8PathForMessage(root_) + ": " + std::to_string(result.removed.size()) + " entries, " +
-        std::to_string(result.removed_frames) + " copy files, " + std::to_string(result.removed_bytes) +
-        " bytes deleted; " + std::to_string(result.kept.size()) + " open entries kept; " +
-        std::to_string(result.refused) + " refused");
+    Note("purge all under " + Utf8PathForMessage(root_) + ": " + std::to_string(result.removed.size()) + " entries, " +
+         std::to_string(result.removed_frames) + " copy files, " + std::to_string(result.removed_bytes) +
+         " bytes deleted; " + std::to_string(result.kept.size()) + " open entries kept; " +
+         std::to_string(result.refused) + " refused");
 }
 
 bool CompressionCache::PurgeSequence(const PurgeRequest& request, PurgeResult& result) {
@@ -257,7 +257,7 @@ void CompressionCache::CleanStaleEntry(const std::string& id, PurgeResult& resul
     }
     IndexFingerprints(stored, true);
     WriteManifest(stored);
-    Log("entry " + id + ": " + std::to_string(stale.size()) + " stale copies removed");
+    Note("entry " + id + ": " + std::to_string(stale.size()) + " stale copies removed");
 }
 
 void CompressionCache::PurgeStale(PurgeResult& result) {

@@ -47,10 +47,11 @@ void ConfigureOnce(StreamCompanion& companion) {
         break;
     }
     companion.Configure(program, ffmpeg, ProfileFile("stream"), WriteInfoLog);
-    WriteWarningLog(program.empty()
-                        ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
-                          "guests"
-                        : "[Stream] companion found: " + program);
+    if (program.empty())
+        WriteWarningLog(
+            "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web guests");
+    else
+        WriteInfoLog("[Stream] companion found: " + program);
 }
 
 StreamStatusRecord RecordOf(const SessionState& session) {

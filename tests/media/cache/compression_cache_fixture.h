@@ -15,7 +15,9 @@
 namespace cachetest {
 
 struct StoreUnderTest {
-    explicit StoreUnderTest(CompressionCachePolicy policy = Quiet(), CacheDiskFigures disk = {1000000000, 500000000})
+    // With `notes_apart` the cache's routine lines are kept in `notes`, its problems in `log`.
+    explicit StoreUnderTest(CompressionCachePolicy policy = Quiet(), CacheDiskFigures disk = {1000000000, 500000000},
+                            bool notes_apart = false)
         : root(folder.Path() / "CompressionCache"), disk_figures(disk) {
         CompressionCacheHooks hooks;
         hooks.clock = [this] { return now * 10000000; };
@@ -24,6 +26,7 @@ struct StoreUnderTest {
             return disk_figures.capacity != 0;
         };
         hooks.log = [this](const std::string& line) { log.push_back(line); };
+        if (notes_apart) hooks.note = [this](const std::string& line) { notes.push_back(line); };
         hooks.file_system_type = [this](const std::string& path, int64_t& type) {
             type = shared_prefix.empty() || path.rfind(shared_prefix, 0) != 0 ? 0xEF53 : 0x65735546;
             return true;
@@ -54,6 +57,7 @@ struct StoreUnderTest {
     CacheDiskFigures disk_figures;
     std::string shared_prefix;  // paths under it pose as a FUSE mount
     std::vector<std::string> log;
+    std::vector<std::string> notes;
     std::unique_ptr<CompressionCache> store;
 };
 

@@ -49,6 +49,29 @@ TEST(CompressionCacheOpen, ANewStoreIsPrivateAndReportsItself) {
     EXPECT_TRUE(status["last_maintenance"].is_null());
 }
 
+// The console shows the cache's routine work as information and only what it
+// had to work around as a warning.
+TEST(CompressionCacheOpen, RoutineLinesAndProblemsGoToTheirOwnSinks) {
+    StoreUnderTest first(StoreUnderTest::Quiet(), {1000000000, 500000000}, true);
+    ASSERT_TRUE(first.Open());
+    WriteWholeFile(first.root / "entries" / "stray.txt", "x");
+    WriteWholeFile(first.root / "index.json", "{not json");
+    StoreUnderTest again(StoreUnderTest::Quiet(), {1000000000, 500000000}, true);
+    again.root = first.root;
+    ASSERT_TRUE(again.Open());
+    auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+        for (const std::string& line : lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    };
+    for (const StoreUnderTest* cache : {&first, &again}) {
+        EXPECT_TRUE(has(cache->notes, "[CompressionCache] opened ")) << cache->Log();
+        EXPECT_FALSE(has(cache->log, "opened ")) << cache->Log();
+    }
+    EXPECT_TRUE(has(again.notes, "stray file entries/stray.txt removed"));
+    EXPECT_TRUE(has(again.log, "index.json unreadable")) << again.Log();
+}
+
 TEST(CompressionCacheOpen, UnsafeRootsAreRefusedAndLeftAlone) {
     struct Case {
         const char* name;
