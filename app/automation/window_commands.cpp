@@ -14,7 +14,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include "app/layout/window_layout.h"
 #include "app/panel_chrome/panel_window_frame.h"

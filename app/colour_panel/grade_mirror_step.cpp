@@ -1,9 +1,9 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
 #include "app/clip_switch/row_switch.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/view_segments.h"
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/session/state/session_state.h"
 #include "colour/grade_mirror.h"

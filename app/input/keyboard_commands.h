@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/input/state/keyboard_command_state.h"
 #include "ui/shell/playback_toolbar_steps.h"
 

@@ -1,5 +1,5 @@
 #include "app/loop/player_tick.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +70,7 @@
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/loop/wiring/playback_wiring.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/timeline/playback_toolbar_actions.h"

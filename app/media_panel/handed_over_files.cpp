@@ -1,7 +1,7 @@
 #include "app/media_panel/handed_over_files.h"
 
 #include "app/windows/export_windows.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/session/state/session_state.h"
 #include "app/media_panel/player_media_panel.h"

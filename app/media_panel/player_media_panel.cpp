@@ -10,7 +10,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "media/cache/ram_cache.h"
 #include "app/clip_switch/row_switch.h"
@@ -52,7 +52,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "app/media_panel/row_cards.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 #include "media/decode/clip_records/decode_problem_record.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_notice.h"

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/loop_step_rules.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/loop_step_rules.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_decision_rights.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/state/keyboard_command_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/paint/paint_tool_parts.h"
 #include "app/session/state/session_state.h"
 #include "app/session/drawing/proposal_chips.h"

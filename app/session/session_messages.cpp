@@ -12,10 +12,10 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "playback/transport/playback_outlets.h"
-#include "app/loop/state/loop_rules.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/loop_rules.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_note_takers.h"

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_people.h"

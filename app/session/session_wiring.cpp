@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/loop_step_rules.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/loop_step_rules.h"
+#include "app/shared_state/view_segments.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"

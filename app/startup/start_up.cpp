@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"
 #include "app/tracker/tracker_wiring.h"

@@ -2,7 +2,7 @@
 
 #include "app/input/state/keyboard_command_state.h"
 #include "app/paint/paint_tool_parts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"

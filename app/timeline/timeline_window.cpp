@@ -14,7 +14,7 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_track_rows.h"

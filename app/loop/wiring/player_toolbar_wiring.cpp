@@ -1,6 +1,6 @@
 #include "app/loop/wiring/player_toolbar_wiring.h"
 
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/paint/paint_tool_parts.h"
 #include "app/paint/paint_tool_keys.h"

@@ -1,5 +1,5 @@
 #include "app/loop/wiring/timeline_wiring.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include "app/compare/wipe_divider_menu.h"
 #include "app/paint/paint_tool_parts.h"

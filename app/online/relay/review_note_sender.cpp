@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/online/relay/note_picture_relay.h"
 #include "app/online/relay/review_note_message.h"

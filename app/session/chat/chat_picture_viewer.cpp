@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/paint/paint_colour_pick.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/chat/chat_picture_drawings.h"
 #include "app/session/state/session_links.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"

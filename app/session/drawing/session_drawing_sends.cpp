@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/drawing/session_paint_exchange.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"

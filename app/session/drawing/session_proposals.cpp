@@ -11,7 +11,7 @@
 
 #include "app/drawings/paint_edit_flush.h"
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"

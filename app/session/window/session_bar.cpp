@@ -16,7 +16,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/playback_outlets.h"
 #include "app/online/relay/guest_stream_wiring.h"

@@ -11,7 +11,7 @@
 
 #include "app/drawings/track_clip_name.h"
 #include "app/session/chat/chat_picture_viewer.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/session/chat/session_chat_view.h"

@@ -25,7 +25,7 @@
 #include "app/media_panel/window_drop.h"
 #include "app/session/state/session_links.h"
 #include "app/clip_switch/row_switch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/console_store.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"

@@ -13,7 +13,7 @@
 
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/clip_switch/row_switch_peers.h"
@@ -21,7 +21,7 @@
 #include "tests/app/clip_switch/fake_row_switch_peers.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "playback/track_b/track_b_queries.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "media/cache/ram_cache.h"

@@ -8,7 +8,7 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/state/session_lasers.h"
 #include "app/session/session_messages.h"

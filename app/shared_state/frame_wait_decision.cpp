@@ -1,4 +1,4 @@
-#include "app/loop/state/frame_wait_decision.h"
+#include "app/shared_state/frame_wait_decision.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/loop/state/pixel_aspect_preset.h"
+#include "app/shared_state/pixel_aspect_preset.h"
 
 #include <cmath>
 

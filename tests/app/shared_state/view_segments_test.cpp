@@ -1,4 +1,4 @@
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 
 #include "model/decode_options.h"
 

@@ -1,5 +1,5 @@
 // The main loop's small decisions.
-#include "app/loop/state/loop_step_rules.h"
+#include "app/shared_state/loop_step_rules.h"
 
 #include <gtest/gtest.h>
 

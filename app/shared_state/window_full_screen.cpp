@@ -1,4 +1,4 @@
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "platform/main_thread.h"
 
 FullScreenState& WindowFullScreen() {

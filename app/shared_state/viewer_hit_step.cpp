@@ -1,4 +1,4 @@
-#include "app/loop/state/viewer_hit_step.h"
+#include "app/shared_state/viewer_hit_step.h"
 
 #include <nlohmann/json.hpp>
 

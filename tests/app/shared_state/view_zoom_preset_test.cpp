@@ -1,9 +1,9 @@
-#include "app/loop/state/view_zoom_preset.h"
+#include "app/shared_state/view_zoom_preset.h"
 
 #include <gtest/gtest.h>
 
 #include "app/menu_bar/model/main_menu_model.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/loop/state/loop_step_rules.h"
+#include "app/shared_state/loop_step_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "app/loop/state/pixel_aspect_preset.h"
+#include "app/shared_state/pixel_aspect_preset.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 
 #include "media/cache/ram_cache.h"
 #include "model/path_int_map.h"

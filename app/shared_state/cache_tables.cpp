@@ -1,4 +1,4 @@
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 
 #include <atomic>
 #include <utility>

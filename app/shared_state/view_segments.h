@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/grading_params.h"
 
 struct ViewSegment {

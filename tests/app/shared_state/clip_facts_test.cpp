@@ -1,6 +1,6 @@
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_threads/film_thread_shared.h"
 #include "model/playlist_item.h"

@@ -15,7 +15,7 @@
 
 #include "playback/ab_compare/ab_view.h"
 #include "playback/transport/loop_modes.h"  // the loop record every loop reader shares
-#include "app/loop/state/frame_wait_state.h"
+#include "app/shared_state/frame_wait_state.h"
 #include "playback/transport/playback_clock.h"
 #include "playlist/pending_drop.h"
 

@@ -1,4 +1,4 @@
-#include "app/loop/state/track_b_item.h"
+#include "app/shared_state/track_b_item.h"
 
 #include "colour/render_snapshot.h"
 #include "playback/playlist_rows/playlist_access.h"

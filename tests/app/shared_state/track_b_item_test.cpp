@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/loop/state/track_b_item.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/track_b_item.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "playback/playlist_rows/playlist_access.h"

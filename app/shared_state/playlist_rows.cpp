@@ -1,4 +1,4 @@
-#include "app/loop/state/playlist_rows.h"
+#include "app/shared_state/playlist_rows.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "foundation/paths.h"
 #include "media/kinds/media_kinds.h"
 #include "foundation/text.h"

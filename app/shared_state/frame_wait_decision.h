@@ -3,7 +3,7 @@
 // so the wait (app/loop/main_loop_wait.h) and the status answer share it.
 #include <cstdint>
 
-#include "app/loop/state/frame_wait_state.h"
+#include "app/shared_state/frame_wait_state.h"
 
 // What one wait does: poll without sleeping (pending work, recent input, or
 // a sleep too short to be worth it), or sleep up to `timeout` seconds.

@@ -1,6 +1,6 @@
-#include "app/loop/state/view_zoom_preset.h"
+#include "app/shared_state/view_zoom_preset.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 void ApplyViewZoomPreset(ViewState& view, int32_t preset) {
     if (preset < kZoomPresetReset || preset > kZoomPresetActualSize) return;
