@@ -8,8 +8,8 @@
 #include <imgui.h>
 
 #include "app/clip_switch/row_switch_peers.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/displayed_frames_state.h"
 #include "app/shared_state/loop_rules.h"

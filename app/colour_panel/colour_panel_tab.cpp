@@ -16,7 +16,7 @@
 #include "app/shared_state/view_segments.h"
 #include "app/shared_state/displayed_frames_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
 #include "app/picture_colour/input_space_choice.h"

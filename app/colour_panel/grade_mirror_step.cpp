@@ -5,7 +5,7 @@
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/view_segments.h"
 #include "app/picture_colour/shown_picture_space.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "colour/grade_mirror.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "session/session_participants.h"

@@ -16,10 +16,10 @@
 #include <imgui.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "automation/automation_server.h"
 #include "app/essential/essential_session_block.h"
 #include "app/notes/notes_tracker_actions.h"

@@ -11,7 +11,7 @@
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "media/cache/ram_cache.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"

@@ -25,7 +25,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "automation/automation_server.h"
 #include "playback/transport/playback_outlets.h"
 #include "platform/main_thread.h"

@@ -7,7 +7,7 @@
 
 #include "app/input/reading/keyboard_reading.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/paint/paint_tool_parts.h"
 #include "platform/main_thread.h"

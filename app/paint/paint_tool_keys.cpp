@@ -8,10 +8,10 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/paint/paint_tool_parts.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/paint/paint_clipboard.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_paint_rule.h"

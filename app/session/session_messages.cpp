@@ -21,7 +21,7 @@
 #include "app/session/session_note_takers.h"
 #include "app/session/session_hosting.h"
 #include "app/session/drawing/session_paint_exchange.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_player.h"
 #include "app/session/session_wiring.h"

@@ -5,7 +5,7 @@
 #include "app/session/session_player.h"
 #include "app/session/session_proxies.h"
 #include "app/session/session_note_takers.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 
 #include <mutex>
 

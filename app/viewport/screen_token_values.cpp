@@ -6,7 +6,7 @@
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/displayed_frames_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/viewport/burn_in_frame_numbers.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/paths.h"

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/preference_values/preference_values_live.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/playback_health_report.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/playback/playback_clock_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/displayed_frames_state.h"
@@ -21,7 +21,7 @@
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/viewport/missing_row_notice.h"
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "platform/main_thread.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"

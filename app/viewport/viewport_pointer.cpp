@@ -10,7 +10,7 @@
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/paint/laser_layer.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/viewer_hit_step.h"

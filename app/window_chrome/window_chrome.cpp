@@ -10,7 +10,7 @@
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/window_chrome/window_chrome.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/menu_bar/help_pages.h"

@@ -17,7 +17,7 @@
 #include "app/review_export/review_report_commands.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/startup_facts.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "automation/automation_server.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"

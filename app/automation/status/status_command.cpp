@@ -65,7 +65,7 @@
 #include "app/windows/send_log_window.h"
 #include "app/windows/update_interface.h"
 #include "app/viewport/viewer_notices_pass.h"
-#include "app/session/state/driver_following.h"
+#include "app/shared_state/session/driver_following.h"
 #include "app/session/window/session_window.h"
 #include "app/session/window/session_sign_in.h"
 #include "media/cache/memory_accounts.h"

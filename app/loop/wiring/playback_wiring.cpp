@@ -16,7 +16,7 @@
 #include "app/playback/row_write_back.h"
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/still_hold.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/steps/steps_grid.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "app/shared_state/view_segments.h"

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/online/relay/online_review_address.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "online/review/online_review.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/online/relay/online_review_address.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "platform/main_thread.h"
 #include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"

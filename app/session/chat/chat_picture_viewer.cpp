@@ -12,9 +12,9 @@
 
 #include "app/paint/paint_colour_pick.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/chat/chat_picture_drawings.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"

@@ -13,8 +13,8 @@
 
 #include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/debug_log.h"
 #include "foundation/redaction.h"

@@ -23,7 +23,7 @@
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/window/session_modal_body.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared_state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_review_skinned.h"

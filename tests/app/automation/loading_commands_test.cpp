@@ -23,7 +23,7 @@
 #include "app/loop/wiring/clear_playlist_wiring.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "foundation/console_store.h"

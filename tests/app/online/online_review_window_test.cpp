@@ -10,7 +10,7 @@
 
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "online/review/online_review.h"
 
 namespace online_review_window_test {

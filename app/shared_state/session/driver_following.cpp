@@ -1,4 +1,4 @@
-#include "app/session/state/driver_following.h"
+#include "app/shared_state/session/driver_following.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/steps/state/steps_view_state.h"
+#include "app/shared_state/steps/steps_view_state.h"
 
 #include "platform/main_thread.h"
 #include "viewer/view_mode.h"

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>  // SessionState keeps the pilot's last view by value
 
-#include "app/session/state/driver_following.h"
-#include "app/session/state/session_chat.h"
-#include "app/session/state/session_lasers.h"
-#include "app/session/state/waiting_strokes.h"
+#include "app/shared_state/session/driver_following.h"
+#include "app/shared_state/session/session_chat.h"
+#include "app/shared_state/session/session_lasers.h"
+#include "app/shared_state/session/waiting_strokes.h"
 #include "model/frame_annotations.h"
 #include "session/distrib_messages.h"
 #include "session/session_hand_messages.h"

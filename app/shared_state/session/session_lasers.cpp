@@ -1,4 +1,4 @@
-#include "app/session/state/session_lasers.h"
+#include "app/shared_state/session/session_lasers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 
 #include <algorithm>
 #include <ctime>

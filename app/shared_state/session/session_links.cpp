@@ -1,10 +1,10 @@
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 
 #include <cstdlib>
 #include <exception>
 #include <string>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"
 #include "session/session_codes.h"

@@ -1,4 +1,4 @@
-#include "app/session/state/waiting_strokes.h"
+#include "app/shared_state/session/waiting_strokes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The other seats' laser pointers: senders beyond the cap never grow the map,
 // a known sender keeps pointing, and another session starts afresh.
-#include "app/session/state/session_lasers.h"
+#include "app/shared_state/session/session_lasers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_state.h"
 #include "platform/main_thread.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"

@@ -1,4 +1,4 @@
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 
 #include <filesystem>
 

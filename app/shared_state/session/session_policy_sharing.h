@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "review/reports/decision_request.h"
 #include "session/session_policy.h"
 
