@@ -64,7 +64,7 @@
 #include "app/notes/save_notes_close.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/paint/paint_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"

@@ -6,7 +6,7 @@
 
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/shared_state/session/session_state.h"
 #include "app/paint/new_drawing_stamp.h"
 #include "app/drawings/shown_drawings.h"

@@ -9,7 +9,7 @@
 #include "app/paint/paint_tool_keys.h"
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"

@@ -10,7 +10,7 @@
 
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/shared_state/session/session_state.h"
 #include "app/session/drawing/proposal_chips.h"
 #include "app/paint/drawn_frame_picture.h"

@@ -10,7 +10,7 @@
 #include "app/input/reading/keyboard_reading.h"
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/shared_state/session/session_state.h"
 #include "app/paint/paint_clipboard.h"
 #include "app/drawings/shown_drawings.h"

@@ -29,6 +29,7 @@
 #include "app/paint/paint_tools_saving.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/drawings/track_clip_name.h"
+#include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/paint/laser_layer.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -243,7 +244,10 @@ void WarmShownTracksAhead(const PaintCanvasInputs& parts, const PaintCanvasConte
 }  // namespace
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void ConnectPaintLayer() { DrawingCommits().mark_changed = MarkDrawingsChanged; }
+void ConnectPaintLayer() {
+    DrawingCommits().mark_changed = MarkDrawingsChanged;
+    SetChatColourPicker(RunColourPicker);
+}
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/playback/row_write_back.h"
-#include "app/session/pilot/session_own_grades.h"
+#include "app/playback/session_own_grades.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strip_store.h"

@@ -23,7 +23,7 @@
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/session_follow.h"
 #include "app/session/session_hosting.h"
-#include "app/session/pilot/session_own_grades.h"
+#include "app/playback/session_own_grades.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/pilot/session_pilot_colour.h"
 #include "app/session/pilot/session_pilot_send.h"

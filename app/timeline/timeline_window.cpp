@@ -22,7 +22,6 @@
 #include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/timeline/track_thumbnail_strip.h"
-#include "app/windows/recipe_tab_panel.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "playback/ab_compare/ab_compare_state.h"
 #include "playback/transport/playback_range.h"
@@ -272,7 +271,6 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     ConnectTrackThumbnailStrips(state, hooks);
-    ConnectRecipeTab(hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;

@@ -53,7 +53,7 @@
 #include "app/windows/first_launch_question.h"
 #include "app/paint/paint_bar_report.h"
 #include "app/paint/paint_status_report.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/track_input_space_note.h"

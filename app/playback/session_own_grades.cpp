@@ -1,4 +1,4 @@
-#include "app/session/pilot/session_own_grades.h"
+#include "app/playback/session_own_grades.h"
 
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
