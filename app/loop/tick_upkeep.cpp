@@ -13,7 +13,7 @@
 #include "app/memory/memory_upkeep.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/save_notes_close.h"
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/playback/clip_sound.h"
 #include "app/session/stream_capture.h"
 #include "app/shared_state/main_loop_state.h"

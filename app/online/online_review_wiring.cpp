@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_hosting.h"

@@ -1,6 +1,6 @@
 #include "app/session/session_messages.h"
 
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 
 #include <cstdio>
 #include <cstdlib>

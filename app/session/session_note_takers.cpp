@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 #include "app/shared_state/session/session_links.h"
 #include "app/shared_state/session/session_state.h"
 #include "app/shared_state/session/session_policy_sharing.h"

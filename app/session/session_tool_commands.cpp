@@ -1,6 +1,6 @@
 #include "app/session/session_tool_commands.h"
 
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "app/online/relay/review_note_sender.h"
+#include "app/session/relay/review_note_sender.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_wiring.h"
 

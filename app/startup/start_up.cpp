@@ -3,7 +3,7 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/startup/start_up.h"
 #include "app/notes/dictation_step.h"
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 #include "app/startup/player_services_start_up.h"
 #include "dictation/dictation_control.h"
 

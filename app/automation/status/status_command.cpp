@@ -14,7 +14,7 @@
 #include "app/clip_switch/switch_hold.h"
 #include "app/automation/status/status_command.h"
 
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 
 #include "app/media_panel/media_panel_window.h"

@@ -19,7 +19,7 @@
 #include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/playback_outlets.h"
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"

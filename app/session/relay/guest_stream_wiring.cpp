@@ -1,4 +1,4 @@
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include "foundation/command_answer.h"
 #include "app/shared_state/session/session_state.h"
-#include "app/online/relay/online_review_address.h"
+#include "app/session/relay/online_review_address.h"
 #include "app/shared_state/session/session_links.h"
 #include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"

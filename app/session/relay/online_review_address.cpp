@@ -1,4 +1,4 @@
-#include "app/online/relay/online_review_address.h"
+#include "app/session/relay/online_review_address.h"
 #include "platform/main_thread.h"
 
 namespace {

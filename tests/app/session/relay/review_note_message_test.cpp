@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/relay/note_picture_relay.h"
-#include "app/online/relay/review_note_message.h"
-#include "app/online/relay/review_note_sender.h"
+#include "app/session/relay/note_picture_relay.h"
+#include "app/session/relay/review_note_message.h"
+#include "app/session/relay/review_note_sender.h"
 
 namespace review_note_message_test {
 

@@ -1,4 +1,4 @@
-#include "app/online/relay/review_note_sender.h"
+#include "app/session/relay/review_note_sender.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include "app/drawings/shown_drawings.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/session/session_state.h"
-#include "app/online/relay/note_picture_relay.h"
-#include "app/online/relay/review_note_message.h"
+#include "app/session/relay/note_picture_relay.h"
+#include "app/session/relay/review_note_message.h"
 #include "app/shared_state/session/session_links.h"
 #include "app/session/pilot/session_pilot_send.h"
 #include "app/shared_state/session/session_policy_sharing.h"
@@ -36,7 +36,7 @@ struct NoteSender {
     std::set<std::string> cut_logged;
 };
 
-NoteSender& Sender() {
+NoteSender& KeptNoteSender() {
     static NoteSender sender;
     DOVRANE_MAIN_THREAD_STATIC(sender);
     return sender;
@@ -143,7 +143,7 @@ double SendQueuedNotes(ReviewNoteSync& sync, SessionSendBudget& budget, double n
 
 void SendReviewNotes(SessionState& session, double now) {
     TakeNoteRelayResults();
-    NoteSender& sender = Sender();
+    NoteSender& sender = KeptNoteSender();
     ReviewNoteSync& sync = SessionNoteRelaySync();
     if (!SendsReviewNotesToRelay(session)) {
         if (sender.active) {

@@ -1,4 +1,4 @@
-#include "app/online/relay/review_note_message.h"
+#include "app/session/relay/review_note_message.h"
 
 #include <algorithm>
 

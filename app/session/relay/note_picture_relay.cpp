@@ -1,4 +1,4 @@
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 
 #include <chrono>
 #include <deque>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/relay/online_review_address.h"
+#include "app/session/relay/online_review_address.h"
 #include "app/shared_state/session/session_state.h"
 #include "app/shared_state/session/session_policy_sharing.h"
 #include "platform/main_thread.h"
