@@ -24,11 +24,12 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/command_wiring.h"
 #include "app/automation/review/note_picture_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
+#include "app/loop/wiring/command_context_wiring.h"
 #include "app/windows/send_log_window.h"
 
 namespace {
@@ -61,7 +62,7 @@ public:
 struct Player {
     Player() {
         ImGui::CreateContext();
-        RegisterAutomationCommands(loop);
+        RegisterAutomationCommands(loop.commands);
     }
     MainLoopState state;
     PlayerServices services;
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     request["cmd"] = command;
     CountingSink sink;
     HandleAutomationLine(player.loop.commands, request.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),
-                         sink, 0, player.state, player.services, player.loop, player.dispatch);
+                         sink, 0, CommandContextOf(player.loop, player.services), player.dispatch);
     player.state.quit = false;
     Check(sink.count == 1 || (sink.count == 0 && sink.later));
     if (sink.count == 1) {

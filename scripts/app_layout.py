@@ -96,14 +96,6 @@ FLOORS = (
     ('the shared state', ('app/shared_state',)),
 )
 
-# The command handlers still take the loop's record and some still sit in
-# the features' folders, so features include the driver's record and the
-# handlers' table, and circles run through both. While this is True, --check
-# reports those circles and includes and fails on the rest; set it to False
-# once the handlers take a context of their own.
-HANDLERS_TAKE_THE_LOOP = True
-WAITING_ON_HANDLERS = (DRIVER_ROOM, 'app/automation')
-
 
 def room(folder):
     top = '/'.join(folder.split('/')[:2])
@@ -120,10 +112,6 @@ def floor_of(name):
 def against_floors(edges):
     """The includes from a room into a higher floor, as (from, to, includes)."""
     return sorted((a, b, edges[a][b]) for a in edges for b in edges[a] if floor_of(b) < floor_of(a))
-
-
-def waiting(rooms):
-    return HANDLERS_TAKE_THE_LOOP and any(r in WAITING_ON_HANDLERS for r in rooms)
 
 
 def order_for_cuts(group, edges):
@@ -201,12 +189,9 @@ def main():
     groups = circles(edges)
     rooms = {room(os.path.dirname(path)) for path in source_files('app')}
     print(f'app/ rooms: {len(rooms)}; in include circles: {sum(len(g) for g in groups)}')
-    if HANDLERS_TAKE_THE_LOOP:
-        apart = {a: {b: i for b, i in bs.items() if not (waiting((b,)) and a != DRIVER_ROOM)} for a, bs in edges.items()}
-        print(f'  without the includes that wait on the handlers: {sum(len(g) for g in circles(apart))}')
     print(f'include circles between app/ rooms: {len(groups)}')
     for group in groups:
-        print(f'  {len(group)} rooms: {" ".join(group)}{" (waits on the handlers)" if waiting(group) else ""}')
+        print(f'  {len(group)} rooms: {" ".join(group)}')
         if details:
             print('  edges:')
             for a in group:
@@ -223,7 +208,7 @@ def main():
     upward = against_floors(edges)
     print(f'includes against the floors: {sum(len(i) for _, _, i in upward)}')
     for a, b, includes in upward:
-        print(f'  {a} -> {b}: {len(includes)} includes{" (waits on the handlers)" if waiting((b,)) else ""}')
+        print(f'  {a} -> {b}: {len(includes)} includes')
         if details:
             for include in includes:
                 print(f'    {include}')
@@ -244,9 +229,7 @@ def main():
                     large.append((lines, path))
     print('product files over 700 lines:', ', '.join(f'{p} ({n})' for n, p in sorted(large, reverse=True)) or 'none')
     crowded = [d for d, n in counts.items() if n > 40]
-    failing_circles = [g for g in groups if not waiting(g)]
-    failing_upward = [(a, b) for a, b, _ in upward if not waiting((b,))]
-    off = failing_circles or failing_upward or records or crowded or large
+    off = groups or upward or records or crowded or large
     return 1 if '--check' in sys.argv and off else 0
 
 

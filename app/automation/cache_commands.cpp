@@ -5,8 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/commands/command_dispatch.h"
 
 CacheCommandRunner::CacheCommandRunner(StoreReader store)
     : store_(std::move(store)),
@@ -41,7 +40,7 @@ void CacheCommandRunner::Answer(const std::string& command, const CacheCommandMe
 
 namespace {
 
-using RunnerOf = std::function<CacheCommandRunner&(PlayerLoop&)>;
+using RunnerOf = std::function<CacheCommandRunner&(const CommandContext&)>;
 
 // The request's checked members; "before" is a date text or Unix seconds.
 CacheCommandMembers CacheMembersOf(const CommandArgs& args) {
@@ -57,10 +56,10 @@ CacheCommandMembers CacheMembersOf(const CommandArgs& args) {
 
 // Queues the request on the runner; the runner's thread sends the answer.
 CommandHandler PostTo(const RunnerOf& runner_of) {
-    return [runner_of](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    return [runner_of](IpcRequest& request, const CommandContext& context) {
         const std::string command = request.Command();
         const CacheCommandRunner::Sender send = request.AnswerLater();
-        if (runner_of(loop).Post(command, CacheMembersOf(request.Args()), send)) return std::string();
+        if (runner_of(context).Post(command, CacheMembersOf(request.Args()), send)) return std::string();
         send(CommandRefusal(
             command, "busy: " + std::to_string(kCacheCommandsWaiting) + " compression cache commands already wait"));
         return std::string();
@@ -104,9 +103,9 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
 }  // namespace
 
 std::vector<CommandEntry> CacheCommands() {
-    return CacheEntries([](PlayerLoop& loop) -> CacheCommandRunner& { return loop.cache_commands; });
+    return CacheEntries([](const CommandContext& context) -> CacheCommandRunner& { return context.cache_commands; });
 }
 
 std::vector<CommandEntry> CacheCommandsForTest(CacheCommandRunner& runner) {
-    return CacheEntries([&runner](PlayerLoop&) -> CacheCommandRunner& { return runner; });
+    return CacheEntries([&runner](const CommandContext&) -> CacheCommandRunner& { return runner; });
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "media/cache/compression_cache.h"
 #include "platform/worker_pool.h"
 

@@ -3,6 +3,6 @@
 // registers them and docs/automation.md is written from them.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> AutomationCommandEntries();

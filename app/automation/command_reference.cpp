@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/automation/command_list.h"
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "automation/ipc_answers.h"
 
 namespace {

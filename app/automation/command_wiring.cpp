@@ -7,15 +7,14 @@
 
 #include "automation/automation_event_sender.h"
 #include "app/automation/command_list.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/compare/ab_labels.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "foundation/console_command_line.h"
 
-void RegisterAutomationCommands(PlayerLoop& loop) {
-    RegisterCommands(loop.commands, AutomationCommandEntries());
-    OfferCommandNamesToConsole(loop.commands);
-    OfferAskFirstToConsole(loop.commands);
+void RegisterAutomationCommands(CommandTable& table) {
+    RegisterCommands(table, AutomationCommandEntries());
+    OfferCommandNamesToConsole(table);
+    OfferAskFirstToConsole(table);
 }
 
 void OfferCommandNamesToConsole(const CommandTable& table) {
@@ -33,4 +32,4 @@ void OfferAskFirstToConsole(const CommandTable& table) {
     SetConsoleAskFirst(std::move(ask_first));
 }
 
-void ConnectEvents(PlayerLoop& loop) { SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc)); }
+void ConnectEvents(IpcServer& server) { SetAbLabelEventSender(AutomationEventSender(&server)); }

@@ -4,13 +4,13 @@
 // and the events sent to the connected script.
 
 struct CommandTable;
-struct PlayerLoop;
+class IpcServer;
 
-// Every command the channel answers, registered with the loop's table and
+// Every command the channel answers, registered with the table and
 // offered to the console (its Tab and the questions it asks before sending a
 // command that changes what cannot be taken back); it only stores handlers
 // and names, so a test can list the table without a window.
-void RegisterAutomationCommands(PlayerLoop& loop);
+void RegisterAutomationCommands(CommandTable& table);
 
 // The table's names become the ones the console's Tab completes.
 void OfferCommandNamesToConsole(const CommandTable& table);
@@ -18,4 +18,5 @@ void OfferCommandNamesToConsole(const CommandTable& table);
 // console asks about first.
 void OfferAskFirstToConsole(const CommandTable& table);
 
-void ConnectEvents(PlayerLoop& loop);
+// The events the compare's labels send go to the automation server's clients.
+void ConnectEvents(IpcServer& server);

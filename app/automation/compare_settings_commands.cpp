@@ -2,14 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/compare/ab_compare_toggle.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/shared_state/main_loop_state.h"
+#include "automation/automation_server.h"
+#include "media/cache/ram_cache.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare/ab_compare_commands.h"
@@ -35,20 +37,20 @@ AbCompareState IpcCompareOfLoop(const MainLoopState& state) {
 }
 
 // A script is answered, never shown a chooser: B empty stays empty.
-std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    ToggleAbCompareMode(state);
-    return CommandOk("toggle-ab", {{"value", state.ab_compare_on}});
+std::string IpcToggleAb(IpcRequest&, const CommandContext& context) {
+    ToggleAbCompareMode(context.state);
+    return CommandOk("toggle-ab", {{"value", context.state.ab_compare_on}});
 }
 
-std::string IpcAbFlip(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    AbCompareState compare = IpcCompareOfLoop(state);
+std::string IpcAbFlip(IpcRequest&, const CommandContext& context) {
+    AbCompareState compare = IpcCompareOfLoop(context.state);
     const json answer = HandleAbFlipCommand(compare);
-    StoreCompare(state, compare);
+    StoreCompare(context.state, compare);
     return JsonText(answer);
 }
 
-std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    AbCompareState compare = IpcCompareOfLoop(state);
+std::string IpcSetAbLabelMode(IpcRequest& request, const CommandContext& context) {
+    AbCompareState compare = IpcCompareOfLoop(context.state);
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
     hooks.save_preferences = [] { SaveSessionConfigNow(); };
@@ -59,15 +61,15 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
 
 // The inspector's Metadata tab lists the chosen track until the A/B view
 // or switch changes.
-std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetMetadataTrack(IpcRequest& request, const CommandContext& context) {
     const int32_t track = ParseMetadataTrackArg(request.Args().Text("value").value_or(""));
     if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
-    if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
-    ChooseMetadataTrack(state, track);
+    if (!context.state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
+    ChooseMetadataTrack(context.state, track);
     return CommandOk("set-metadata-track", {{"value", MetadataTrackModeName(track)}});
 }
 
-std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string HandleAlignStartFramesIpc(IpcRequest& request, const CommandContext& context) {
     // A refused value is answered by the entry, with the setting in force.
     Preferences().align_start_frames = *request.Args().Flag("value");
     SaveSessionConfigNow();
@@ -76,7 +78,7 @@ std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state,
 
 // Each given member is applied in turn; the first refused one is reported
 // in the same answer, with the settings in force.
-std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetPlaylistPlayback(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     std::string reason;
     if (const std::optional<int64_t> mode = args.Whole("loop_mode")) {
@@ -89,55 +91,55 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
         SaveSessionConfigNow();
     }
     // "continuous" plays the playlist on from one row to the next.
-    if (const std::optional<bool> continuous = args.Flag("continuous")) state.playlist_playback = *continuous;
+    if (const std::optional<bool> continuous = args.Flag("continuous")) context.state.playlist_playback = *continuous;
     // The settings in force are answered, refused or not.
     const json settings = {{"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
                            {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
-                           {"continuous", state.playlist_playback}};
+                           {"continuous", context.state.playlist_playback}};
     if (!reason.empty()) return CommandRefusal("set-playlist-playback", reason, settings);
     return CommandOk("set-playlist-playback", settings);
 }
 
-std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetBVersionPreload(IpcRequest& request, const CommandContext&) {
     Preferences().preload_b_versions = *request.Args().Flag("value");
     SaveSessionConfigNow();
     return CommandOk("set-b-version-preload", {{"value", Preferences().preload_b_versions}});
 }
 
-std::string IpcSetTrackB(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcSetTrackB(IpcRequest& request, const CommandContext& context) {
     const std::optional<std::string> path = request.Args().Text("path");
     if (!path || path->empty()) return {};
     std::string reason = PipelinePathRefusal(*path);
-    if (reason.empty() && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, *path, reason))
+    if (reason.empty() && LoadPathOnTrackB(context.state, *context.ram_cache, *path, reason))
         return CommandOk("set-track-b", json::object(), AnswerLayout::StatusFirst);
     return CommandRefusal("set-track-b", reason, {{"path", *path}});
 }
 
-std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcPinTrackB(IpcRequest& request, const CommandContext& context) {
     const std::optional<bool> value = request.Args().Flag("value");
     if (std::string reason; !CheckTrackBPinnable(*value, TrackBHasSource(), reason))
         return CommandRefusal("pin-track-b", reason);
-    loop.state.track_b_pinned = *value;
+    context.state.track_b_pinned = *value;
     WriteInfoLog(std::string("[A/B] track B ") + (*value ? "pinned" : "unpinned") + " (IPC)");
-    return CommandOk("pin-track-b", {{"value", loop.state.track_b_pinned}});
+    return CommandOk("pin-track-b", {{"value", context.state.track_b_pinned}});
 }
 
-std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
+std::string IpcClearTrackB(IpcRequest&, const CommandContext& context) {
     const bool held = TrackBHasSource();
-    if (held && loop.owner.ram_cache) {
-        ClearTrackB(loop.state, *loop.owner.ram_cache);
+    if (held && context.ram_cache) {
+        ClearTrackB(context.state, *context.ram_cache);
         WriteInfoLog("[A/B] track B cleared (IPC)");
     }
     return CommandOk("clear-track-b", {{"cleared", held}});
 }
 
-std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcCycleB(IpcRequest& request, const CommandContext& context) {
     const std::string direction = request.Args().Text("direction").value_or("");
     if (direction != "prev" && direction != "next")
         return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
-    if (!loop.owner.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
-    const TrackBVersionStep step = StepTrackB(loop.state, *loop.owner.ram_cache, direction == "next" ? 1 : -1,
-                                              AutomationEventSender(&loop.owner.ipc));
+    if (!context.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
+    const TrackBVersionStep step = StepTrackB(context.state, *context.ram_cache, direction == "next" ? 1 : -1,
+                                              AutomationEventSender(&context.ipc));
     if (!step.ok) return CommandRefusal("cycle-b", step.reason);
     return CommandOk("cycle-b", {{"from", step.step.from},
                                  {"version", step.step.version},
@@ -151,17 +153,17 @@ std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
 namespace {
 
 // The setting in force, which every answer names, refused or not.
-json AlignStartFramesInForce(const json&, const std::string&, PlayerLoop&) {
+json AlignStartFramesInForce(const json&, const std::string&, const CommandContext&) {
     return {{"value", Preferences().align_start_frames}};
 }
 
 // The settings in force, which the handler's refusals name; a refused
 // "dont_wait_incomplete_shots" has always been answered without them.
-json PlaylistPlaybackInForce(const json&, const std::string& member, PlayerLoop& loop) {
+json PlaylistPlaybackInForce(const json&, const std::string& member, const CommandContext& context) {
     if (member == "dont_wait_incomplete_shots") return json::object();
     return {{"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
             {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
-            {"continuous", loop.state.playlist_playback}};
+            {"continuous", context.state.playlist_playback}};
 }
 
 }  // namespace
@@ -180,7 +182,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
                           R"({"cmd":"set-b-version-preload","status":"ok","value":true})"}};
     preload.missing_answer = "value must be true or false";
     CommandEntry pin{"pin-track-b",
-                     OnLoop(IpcPinTrackB),
+                     IpcPinTrackB,
                      {flag("pinned")},
                      {"value"},
                      {"Keeps track B's file when track A moves to another row, or lets it go; pinning an empty "
@@ -249,7 +251,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
             {"continuous?", "dont_wait_incomplete_shots?", "loop_mode?"}, PlaylistPlaybackInForce),
         std::move(preload),
         {"set-track-b",
-         OnLoop(IpcSetTrackB),
+         IpcSetTrackB,
          {TextMember("path").Doc("text, required, not empty", "an existing media file")},
          {},
          {"Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
@@ -258,13 +260,13 @@ std::vector<CommandEntry> CompareSettingsCommands() {
          kReachesFiles},
         std::move(pin),
         {"clear-track-b",
-         OnLoop(IpcClearTrackB),
+         IpcClearTrackB,
          {},
          {"cleared"},
          {"Empties track B; \"cleared\" tells whether it held a file.", R"({"cmd":"clear-track-b"})",
           R"({"cleared":true,"cmd":"clear-track-b","status":"ok"})"}},
         {"cycle-b",
-         OnLoop(IpcCycleB),
+         IpcCycleB,
          {TextMember("direction")
               .RefusedAs("direction must be \"prev\" or \"next\"")
               .Doc("\"prev\" or \"next\", required", "which way to step")},

@@ -4,6 +4,6 @@
 // playback, B's version preload and track B's file, pin and versions.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> CompareSettingsCommands();

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "automation/automation_event_sender.h"
 #include "app/shared_state/main_loop_state.h"
 #include "automation/ipc_arguments.h"
@@ -146,28 +146,24 @@ std::string ExportPresetsAnswer() {
 
 namespace {
 
-std::string ExportCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    SetExportEventSink(AutomationEventSender(services.ipc));
-    return HandleExportEngineCommand(request.Json(), request.Args(), services.playlist, CurrentRowIndex());
+std::string ExportCommand(IpcRequest& request, const CommandContext& context) {
+    SetExportEventSink(AutomationEventSender(context.services.ipc));
+    return HandleExportEngineCommand(request.Json(), request.Args(), context.services.playlist, CurrentRowIndex());
 }
 
-std::string ExportStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return ExportStatusAnswer();
-}
+std::string ExportStatusCommand(IpcRequest&, const CommandContext&) { return ExportStatusAnswer(); }
 
-std::string ExportCancelCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string ExportCancelCommand(IpcRequest&, const CommandContext&) {
     RequestExportCancel();
     return StatusFirstOk("export-cancel");
 }
 
-std::string ExportRecipeCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    SetExportEventSink(AutomationEventSender(services.ipc));
-    return HandleExportRecipeIpc(request.Args(), services.playlist, CurrentRowIndex());
+std::string ExportRecipeCommand(IpcRequest& request, const CommandContext& context) {
+    SetExportEventSink(AutomationEventSender(context.services.ipc));
+    return HandleExportRecipeIpc(request.Args(), context.services.playlist, CurrentRowIndex());
 }
 
-std::string ExportPresetsCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return ExportPresetsAnswer();
-}
+std::string ExportPresetsCommand(IpcRequest&, const CommandContext&) { return ExportPresetsAnswer(); }
 
 }  // namespace
 
@@ -175,7 +171,7 @@ namespace {
 
 // The refusals of the action and of the members read for it name the
 // action asked for, as the handler's own do.
-json ActionOfRecipeRequest(const json& request, const std::string& member, PlayerLoop&) {
+json ActionOfRecipeRequest(const json& request, const std::string& member, const CommandContext&) {
     if (!member.empty() && member != "action" && member != "recipe" && member != "clips") return json::object();
     return {{"action", JsonStringField(request, "action")}};
 }

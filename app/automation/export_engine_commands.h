@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 class PlaylistManager;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/loop/player_loop/frame_change_report_state.h"
+#include "app/automation/frame_change_report_state.h"
 
 struct MainLoopState;
 class IpcServer;

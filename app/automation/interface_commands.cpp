@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "app/automation/dump_thumbnails_command.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "ui/theme_names.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
@@ -63,7 +63,7 @@ std::string PressLayoutKey(int32_t mode) {
     return {};
 }
 
-std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcView(IpcRequest& request, const CommandContext&) {
     const CommandArgs& args = request.Args();
     bool layout_given = false;
     bool key_given = false;
@@ -122,7 +122,7 @@ std::string HandleGuidesCommand(const std::string& command, const CommandArgs& a
     return GuidesAnswer(command, state);
 }
 
-std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcDumpThumbnails(IpcRequest& request, const CommandContext&) {
     const int64_t track = *request.Args().Whole("track");
     const std::optional<std::string> output = request.Args().Text("output");
     return track == 1 ? DumpTrackBThumbnails(output.value_or("")) : DumpTrackAThumbnails(output.value_or(""));
@@ -132,11 +132,11 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
 
 namespace {
 
-std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return HandleGuidesCommand(request.Command(), request.Args(), state);
+std::string IpcGuides(IpcRequest& request, const CommandContext& context) {
+    return HandleGuidesCommand(request.Command(), request.Args(), context.state);
 }
 
-std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetTheme(IpcRequest& request, const CommandContext&) {
     return AnswerSetTheme(request.Args().Text("value"), [] { return SaveSessionConfigNow(); });
 }
 

@@ -4,6 +4,6 @@
 // framing guides, the thumbnail dump and the display mode.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> InterfaceCommands();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/compare/wipe_divider_layer.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
 #include "app/shared_state/loop_rules.h"
@@ -33,6 +32,7 @@
 #include "review/annotations/stroke_geometry.h"
 #include "settings/recent_lists.h"
 #include "ui/toolkit/pointer_helpers.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ int32_t FindOrAddRow(PlaylistManager& playlist, const std::string& path, bool& p
 }
 
 // "load" answers as "open", missing path and all.
-std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
+std::string Open(IpcRequest& request, const CommandContext& context) {
     if (!request.Args().Has("path"))
         return CommandRefusal("open", kMissingPath, json::object(), AnswerLayout::StatusFirst);
     std::string path = *request.Args().Text("path");
@@ -84,50 +84,50 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     // still becomes a row that says so.
     if (const std::string refusal = MediaPathNeverReadNotice(path); !refusal.empty())
         return PathErrorAnswer("open", path, refusal);
-    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    if (context.services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     AddRecentMedia(path);
     bool probe = false;
-    const int32_t index = FindOrAddRow(*services.playlist, path, probe);
+    const int32_t index = FindOrAddRow(*context.services.playlist, path, probe);
     if (index < 0) return PathErrorAnswer("open", path, "still rendering, no playlist item yet");
-    LoadPlaylistItem(loop, index, false);
+    context.load_row(index, false);
     if (probe) RequestClipProbe(index);
     return CommandOk("open", {{"path", path}, {"playlist_idx", index}});
 }
 
 // After a playlist file replaced the rows: the document's own current row,
 // as a dropped playlist file opens; row 0 when it names none.
-void ShowReplacedPlaylist(PlayerLoop& loop) {
-    if (!Playlist().empty()) LoadPlaylistItem(loop, std::max(CurrentRowIndex(), 0), true);
+void ShowReplacedPlaylist(const CommandContext& context) {
+    if (!Playlist().empty()) context.load_row(std::max(CurrentRowIndex(), 0), true);
 }
 
 // The document is read and checked before the playlist changes, so a file
 // that is refused leaves the rows as they were.
-std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
+std::string LoadPlaylist(IpcRequest& request, const CommandContext& context) {
     const std::string path = *request.Args().Text("path");
     if (!PathExists(path)) return PathErrorAnswer("load-playlist", path, "file not found");
-    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    if (context.services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     // Edit lists, CSV and OpenTimelineIO files replace the rows as the player's own documents do.
     if (IsPlaylistOrEditFile(path) && !IsOwnPlaylistDocument(path)) {
         const OpenPlaylistFileResult opened = OpenPlaylistFile(path, false);
         if (!opened.ok) return PathErrorAnswer("load-playlist", path, opened.error);
-    } else if (std::string why; !services.playlist->LoadFromJson(path, false, &why)) {
+    } else if (std::string why; !context.services.playlist->LoadFromJson(path, false, &why)) {
         return PathErrorAnswer("load-playlist", path,
                                (why.empty() ? "the file could not be read as a playlist (.qjl)" : why) +
                                    "; the playlist was left as it was");
     }
     AddRecentPlaylist(path);
-    ShowReplacedPlaylist(loop);
+    ShowReplacedPlaylist(context);
     return CommandOk("load-playlist", {{"path", path}});
 }
 
-std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
+std::string PlaylistAdd(IpcRequest& request, const CommandContext& context) {
     const std::string path = *request.Args().Text("path");
     // Refused as a drop refuses them, instead of leaving a row that can never play.
     if (!PathExists(path)) return PathErrorAnswer("playlist-add", path, "file not found");
     if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
         return PathErrorAnswer("playlist-add", path, refusal);
-    if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
-    PlaylistManager& playlist = *services.playlist;
+    if (context.services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
+    PlaylistManager& playlist = *context.services.playlist;
     const uint64_t before = playlist.size();
     // The probe runs on the probe thread: a file that is slow to open never holds the window.
     AddMediaProbedInBackground(path);
@@ -139,7 +139,7 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
         }
         answer["index"] = before;
     }
-    if (before == 0 && !playlist.empty()) LoadPlaylistItem(loop, 0, false);
+    if (before == 0 && !playlist.empty()) context.load_row(0, false);
     return CommandOk("playlist-add", answer);
 }
 
@@ -153,29 +153,31 @@ std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
-std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *services.playlist);
-        if (row) LoadPlaylistItem(loop, *row, false);
+std::string PlaylistPlay(IpcRequest& request, const CommandContext& context) {
+    if (context.services.playlist != nullptr) {
+        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *context.services.playlist);
+        if (row) context.load_row(*row, false);
     }
     return StatusFirstOk("playlist-play");
 }
 
-std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *services.playlist);
+std::string PlaylistRemove(IpcRequest& request, const CommandContext& context) {
+    if (context.services.playlist != nullptr) {
+        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *context.services.playlist);
         // The removal holds the frame-request lock and keeps the current row sane.
-        if (row) RemovePlaylistRowForAutomation(*row, RowLoader(loop, false), loop.state.playing);
+        if (row)
+            RemovePlaylistRowForAutomation(
+                *row, [&context](int32_t row) { context.load_row(row, false); }, context.state.playing);
     }
     return StatusFirstOk("playlist-remove");
 }
 
-std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+std::string PlaylistMove(IpcRequest& request, const CommandContext& context) {
     const auto from = static_cast<int32_t>(*request.Args().Whole("from"));
     const auto to = static_cast<int32_t>(*request.Args().Whole("to"));
-    if (services.playlist == nullptr) return StatusFirstOk("playlist-move");
+    if (context.services.playlist == nullptr) return StatusFirstOk("playlist-move");
     // "to" is the place before which the row goes, counted with the row still in.
-    MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{DropImGuiActiveItem});
+    MovePlaylistRow(*context.services.playlist, from, to, RowOrderHooks{DropImGuiActiveItem});
     return StatusFirstOk("playlist-move");
 }
 
@@ -217,17 +219,17 @@ const char* DropTargetName(int32_t drop_mode) {
     }
 }
 
-std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+std::string Drop(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const std::vector<std::string> paths = DroppedPaths(args);
     const std::string at = args.Text("at").value_or("");
-    const std::optional<DropPoint> point = DropTargetPoint(args, at, state);
+    const std::optional<DropPoint> point = DropTargetPoint(args, at, context.state);
     if (paths.empty()) return CommandRefusal("drop", "missing 'paths'");
     if (!at.empty() && !point) return CommandRefusal("drop", "'" + at + "' is not on screen");
-    const bool was_pending = state.drop.pending.pending;
+    const bool was_pending = context.state.drop.pending.pending;
     // The window's drop as if the paths had been dropped at `point` (none: the
-    // mouse position); it fills state.drop.
-    const DropOutcome outcome = DropPathsOnWindow(MediaPanelPlayerOf(loop), paths, point);
+    // mouse position); it fills the main-loop state's drop.
+    const DropOutcome outcome = DropPathsOnWindow(context.media_panel_player(), paths, point);
     json answer = {{"target", DropTargetName(outcome.drop_mode)}};
     if (point) {
         answer["x"] = point->x;
@@ -235,14 +237,14 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Pla
     }
     if (outcome.refused.empty()) return CommandOk("drop", answer);
     answer["refused"] = outcome.refused;
-    if (state.drop.pending.pending && !(was_pending && outcome.refused.size() == paths.size()))
+    if (context.state.drop.pending.pending && !(was_pending && outcome.refused.size() == paths.size()))
         return CommandOk("drop", answer);
     const std::string refusal = MediaRefusalOf(outcome.refused.front());
     answer["path"] = outcome.refused.front();
     return CommandRefusal("drop", refusal.empty() ? kNotSupported : refusal, answer);
 }
 
-std::string PlaylistClear(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string PlaylistClear(IpcRequest&, const CommandContext&) {
     ClearPlaylistAction();
     return StatusFirstOk("playlist-clear");
 }

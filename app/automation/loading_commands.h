@@ -3,6 +3,6 @@
 // playlist and simulate a file drop.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> LoadingCommands();

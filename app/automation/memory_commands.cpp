@@ -13,8 +13,7 @@
 #include "app/automation/cache_commands.h"
 #include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/commands/command_dispatch.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
@@ -41,6 +40,10 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "foundation/json_text.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/playback/playback_clock_state.h"
 
 namespace {
 
@@ -54,9 +57,9 @@ std::string RamLimitRefusal(const json&) {
     return "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB());
 }
 
-std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
-    if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
-    const int32_t limit = SetRamLimitGb(*request.Args().Whole("value"), *loop.owner.ram_cache);
+std::string IpcSetRamLimitGb(IpcRequest& request, const CommandContext& context) {
+    if (!context.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
+    const int32_t limit = SetRamLimitGb(*request.Args().Whole("value"), *context.ram_cache);
     // The limit is a setting like any other: kept in the file at once, and a
     // save that failed is the answer rather than an "ok".
     if (!SaveSessionConfigNow())
@@ -66,7 +69,7 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
 
 // A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the
 // budget is worked out again at once.
-std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetVramRingLimitGb(IpcRequest& request, const CommandContext&) {
     const double wanted =
         std::clamp(*request.Args().Number("value"), 0.0, static_cast<double>(kLargestVramRingLimitGb));
     Preferences().vram_ring_manual_gb = static_cast<int32_t>(wanted);
@@ -75,21 +78,21 @@ std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerSer
                      {{"value", Preferences().vram_ring_manual_gb}, {"vram_ring_budget_bytes", VramRingBudget()}});
 }
 
-std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetHardwareDecode(IpcRequest& request, const CommandContext& context) {
     const bool on = *request.Args().Flag("value");
     Preferences().hardware_decode_enabled = on;
-    SaveSessionConfig(state.current_frame);
+    SaveSessionConfig(context.state.current_frame);
     return CommandOk("set-hardware-decode", {{"value", on}});
 }
 
 // The four beta GPU switches; a change is saved with the session configuration.
-std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcGpuSwitch(IpcRequest& request, const CommandContext& context) {
     const json answer = HandleGpuBetaCommand(request.Command(), request.Args().Flag("value"),
-                                             [&state] { SaveSessionConfig(state.current_frame); });
+                                             [&context] { SaveSessionConfig(context.state.current_frame); });
     return answer.dump();
 }
 
-std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetSlowDecodeTier(IpcRequest& request, const CommandContext& context) {
     const std::optional<std::string> value = request.Args().Text("value");
     auto word = [] { return IsSlowDecodeOff() ? "off" : "auto"; };
     if (!value) return CommandOk("set-slow-decode-tier", {{"value", word()}});
@@ -99,12 +102,12 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
     if (lower != "auto" && lower != "off")
         return CommandRefusal("set-slow-decode-tier", "unknown value \"" + text + "\": auto or off");
     SetSlowDecodeTier(lower == "off");
-    SaveSessionConfig(state.current_frame);
+    SaveSessionConfig(context.state.current_frame);
     return CommandOk("set-slow-decode-tier", {{"value", word()}});
 }
 
 // A given "value" is the wanted state; without one the mode flips.
-std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcPrecachePlaylist(IpcRequest& request, const CommandContext&) {
     const bool on = WholePlaylistPrecacheOn();
     const bool wanted = request.Args().Flag("value").value_or(!on);
     if (wanted != on) ToggleWholePlaylistPrecacheWithNotice();
@@ -113,7 +116,7 @@ std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServi
 
 // A given "value" is the wanted state; without one it flips. Without a clip
 // on screen nothing changes and the answer is false.
-std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcFullQuality(IpcRequest& request, const CommandContext&) {
     const bool forced = CurrentClipFullQualityForced();
     const bool wanted = request.Args().Flag("value").value_or(!forced);
     if (wanted != forced) ToggleFullQualityForCurrentClip();
@@ -121,7 +124,7 @@ std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&,
 }
 
 // The fit's suggestion is applied on the next tick, before the fit looks again.
-std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcRamFitApply(IpcRequest&, const CommandContext&) {
     const RamFitPublished fit = ReadRamFit();
     if (fit.suggestion_tier < 0 || !(fit.plan.suggested_tier > 0.0f)) {
         const char* reason = "nothing to apply: the fit has no suggestion";
@@ -133,9 +136,9 @@ std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerL
         {{"scale", fit.plan.suggested_tier}, {"tier", fit.suggestion_tier}, {"rows", fit.suggestion_rows}});
 }
 
-std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcCacheClipFrames(IpcRequest& request, const CommandContext& context) {
     const std::optional<std::string> clip = request.Args().Text("clip_id");
-    const RAMCache* cache = loop.owner.ram_cache.get();
+    const RAMCache* cache = context.ram_cache;
     if (cache == nullptr) return CommandRefusal("cache-clip-frames", "the RAM cache is not running");
     return CommandOk("cache-clip-frames", {{"clip_id", *clip},
                                            {"frame_count", cache->CachedFrameList(*clip, 0).size()},
@@ -179,13 +182,13 @@ std::string TrackBMovieFillState(std::string path) {
 }
 
 // Track B's clip in the cache: {"present": false} when B is empty.
-json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_frames) {
+json TrackBRamStatus(const CommandContext& context, const RAMCache& cache, bool with_frames) {
     const std::string movie = TrackMovies().MoviePath(1);
     const bool is_movie = !movie.empty();
     const std::string path = is_movie ? movie : TrackClipFiles(1).FirstPath();
     if (path.empty()) return {{"present", false}};
-    const std::string clip_id = FrameID(loop.facts.key_path_b.empty() ? path : loop.facts.key_path_b).path;
-    const int32_t layer = is_movie ? 0 : loop.facts.layer_b;
+    const std::string clip_id = FrameID(context.facts.key_path_b.empty() ? path : context.facts.key_path_b).path;
+    const int32_t layer = is_movie ? 0 : context.facts.layer_b;
     const std::vector<int32_t> frames = cache.CachedFrameList(clip_id, layer);
     const int64_t duration = is_movie ? int64_t{FilmThreads().Track(kFilmTrackB).total_frames.load()}
                                       : static_cast<int64_t>(TrackClipFiles(1).Count());
@@ -201,7 +204,7 @@ json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_fr
                    {"cached_bytes", cache.BytesOfClip(clip_id)},
                    {"fit_share_bytes", MeasuredFiguresOfRow(path, is_movie ? -1.0f : PlaybackProxyScale().load())},
                    {"fit_budget_bytes", RamFitBudget(cache.Limit(), RamFitSystemCap().load())},
-                   {"shown", loop.state.ab_compare_on && loop.state.ab_view != 0},
+                   {"shown", context.state.ab_compare_on && context.state.ab_view != 0},
                    {"fill_state", is_movie ? TrackBMovieFillState(path) : TrackFillStateText(1)},
                    {"shared_from", shared_from ? json(*shared_from) : json(nullptr)},
                    {"shared_frames", cache.CountFramesSharedThroughAlias(clip_id, layer)}};
@@ -209,33 +212,32 @@ json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_fr
     return status;
 }
 
-std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcRamInfo(IpcRequest& request, const CommandContext& context) {
     const std::optional<bool> frames = request.Args().Flag("frames");
-    const RAMCache* cache = loop.owner.ram_cache.get();
+    const RAMCache* cache = context.ram_cache;
     if (cache == nullptr) return CommandRefusal("ram-info", "the RAM cache is not running");
     RamInfoRows rows;
     rows.current_row = CurrentRowOnScreen();
-    rows.shown_layer = TrackMovies().MoviePath(0).empty() ? loop.facts.layer_a : 0;
+    rows.shown_layer = TrackMovies().MoviePath(0).empty() ? context.facts.layer_a : 0;
     json items = RamInfoItems(*cache, frames.value_or(false), rows);
-    const DiskCacheFigures disk =
-        loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache) : DiskCacheFigures{};
+    const DiskCacheFigures disk = context.disk_cache ? ReadDiskCacheFigures(*context.disk_cache) : DiskCacheFigures{};
     json answer = {{"available_ram_gb", MachineRam() / kGiB},
                    {"ram_limit_gb", Preferences().ram_limit_gb},
                    {"ram_hard_ceiling_gb", HardCeilingGiB()},
                    {"cache_bytes", cache->UsedBytes()},
                    {"cache_max_bytes", cache->EffectiveLimit()},
-                   {"is_playing_state", loop.state.playing},
+                   {"is_playing_state", context.state.playing},
                    {"viewer_watching", IsPlayingOrSwitching()},
                    {"streaming_seek_requested", FilmThreads().Track(kFilmTrackA).seek_requested.load()},
                    {"streaming_seek_requested_b", FilmThreads().Track(kFilmTrackB).seek_requested.load()},
                    {"preload_all_to_ram", Preferences().preload_all_to_ram},
-                   {"track_b", TrackBRamStatus(loop, *cache, frames.value_or(false))},
+                   {"track_b", TrackBRamStatus(context, *cache, frames.value_or(false))},
                    {"disk_cache_bytes", disk.used_bytes},
                    {"disk_spills_written", disk.spills_written},
                    {"disk_spills_skipped_cheap", disk.spills_skipped_cheap},
                    {"disk_read_gbps", disk.read_gbps},
                    {"memory", MemoryStatusJson()},
-                   {"scrubbing_tracks", loop.clock.was_scrubbing},
+                   {"scrubbing_tracks", context.clock.was_scrubbing},
                    {"bg_fills_running", OpenSlotsInUse()},
                    {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
@@ -255,7 +257,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     RamInfoSums sums;
     answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, items, sums);
     answer["items"] = std::move(items);
-    answer["clip_traces"] = ClipTracesJson(loop.shown);
+    answer["clip_traces"] = ClipTracesJson(context.shown);
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;
@@ -281,7 +283,7 @@ CommandEntry GpuSwitchEntry(const std::string& name, const std::string& what, co
 std::vector<CommandEntry> MemoryCommands() {
     CommandEntry clip_frames{
         "cache-clip-frames",
-        OnLoop(IpcCacheClipFrames),
+        IpcCacheClipFrames,
         {TextMember("clip_id")
              .Required()
              .RefusedAs("clip_id (a clip's path) is required")
@@ -294,7 +296,7 @@ std::vector<CommandEntry> MemoryCommands() {
     clip_frames.missing_answer = "clip_id (a clip's path) is required";
     return {
         {"set-ram-limit-gb",
-         OnLoop(IpcSetRamLimitGb),
+         IpcSetRamLimitGb,
          {WholeMember("value", INT32_MIN, INT32_MAX)
               .Required()
               .RefusedBy(RamLimitRefusal)
@@ -304,7 +306,7 @@ std::vector<CommandEntry> MemoryCommands() {
           "save that fails answers an error with the reason and the limit in force.",
           R"j({"cmd":"set-ram-limit-gb","value":8})j", R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"}},
         {"ram-info",
-         OnLoop(IpcRamInfo),
+         IpcRamInfo,
          {FlagMember("frames").Doc("true or false; default false", "lists each row's cached frame numbers too")},
          {"available_ram_gb",
           "biggest_other_program",

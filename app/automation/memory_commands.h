@@ -6,6 +6,6 @@
 // are answered off the main loop, are app/automation/cache_commands.h.)
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> MemoryCommands();

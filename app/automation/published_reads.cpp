@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/commands/command_dispatch.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/main_thread.h"
 
@@ -45,28 +45,28 @@ std::shared_ptr<std::string> TextToWrite(const std::string& command) {
 
 // Writes and publishes the wanted answers that `due` picks.
 template <typename Due>
-void PublishReads(PlayerLoop& loop, Due due) {
-    IpcServer* server = loop.owner.services.ipc;
+void PublishReads(const CommandTable& table, const CommandContext& context, Due due) {
+    IpcServer* server = context.services.ipc;
     if (server == nullptr) return;
     IpcReadAnswers& answers = server->ReadAnswers();
     const Clock::duration recent =
-        loop.state.wait.playing ? Clock::duration::zero() : Clock::duration(kPausedAskKeepsPublishing);
+        context.state.wait.playing ? Clock::duration::zero() : Clock::duration(kPausedAskKeepsPublishing);
     const Clock::time_point now = Clock::now();
-    for (const auto& [name, entry] : loop.commands.entries) {
+    for (const auto& [name, entry] : table.entries) {
         if ((entry.reaches & kAloneOnlyReads) == 0 || !answers.Wanted(name, now, recent) || !due(answers, name))
             continue;
         const std::shared_ptr<std::string> text = TextToWrite(name);
-        if (WriteLoneRequestAnswer(entry, *text, loop.state, loop.owner.services, loop))
-            answers.Publish(name, text, Clock::now());
+        if (WriteLoneRequestAnswer(entry, *text, context)) answers.Publish(name, text, Clock::now());
     }
 }
 
 }  // namespace
 
-void PublishReadsBeforeSleep(PlayerLoop& loop) {
-    PublishReads(loop, [](const IpcReadAnswers&, const std::string&) { return true; });
+void PublishReadsBeforeSleep(const CommandTable& table, const CommandContext& context) {
+    PublishReads(table, context, [](const IpcReadAnswers&, const std::string&) { return true; });
 }
 
-void PublishWithdrawnReadsBeforeDraw(PlayerLoop& loop) {
-    PublishReads(loop, [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
+void PublishWithdrawnReadsBeforeDraw(const CommandTable& table, const CommandContext& context) {
+    PublishReads(table, context,
+                 [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
 }

@@ -5,11 +5,12 @@
 // (automation/ipc_read_answers.h). Written only for the commands scripts
 // asked since the last ones, or, paused, lately. Each replaces the last
 // one, which the server gives until then.
-struct PlayerLoop;
+struct CommandContext;
+struct CommandTable;
 
 // Before the loop sleeps or polls.
-void PublishReadsBeforeSleep(PlayerLoop& loop);
+void PublishReadsBeforeSleep(const CommandTable& table, const CommandContext& context);
 // Once the turn's state is settled, before its frame is drawn: those the
 // server withdrew during the turn (a line taken, an event sent), so a read
 // that comes while the frame is drawn need not wait for the turn's end.
-void PublishWithdrawnReadsBeforeDraw(PlayerLoop& loop);
+void PublishWithdrawnReadsBeforeDraw(const CommandTable& table, const CommandContext& context);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "playback/transport/playback_outlets.h"
 #include "app/clip_switch/media_switch.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/shared_state/clip_facts.h"
@@ -15,6 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/decode/film_threads/film_thread_shared.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ using nlohmann::json;
 // Track A's frames: the movie's count, or the files of its sequence.
 int32_t LastFrameOfTrackA() { return std::max(0, TrackFrameCount(ReadTrackSource(0, &FilmThreads())) - 1); }
 
-void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
+void MovePlayhead(MainLoopState& state, PlaybackOutlets& outlets, int32_t frame) {
     state.current_frame = frame;
-    SeekTrackA(loop.owner.outlets, frame);
+    SeekTrackA(outlets, frame);
 }
 
 // `value` is an integer of any size, as the entry checked it.
-std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
-    const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop.facts.frame_count_a);
+std::string SeekToDisplayFrame(const json& value, const CommandContext& context) {
+    const std::optional<ShownRowFrames> shown = ShownRowFramesOf(context.facts.frame_count_a);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
     if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}))
@@ -39,16 +40,16 @@ std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLo
     const int64_t first = shown->first_frame_number;
     if (number < first || number - first >= shown->frame_count) return CommandRefusal("seek", refusal);
     const auto index = static_cast<int32_t>(number - first);
-    MovePlayhead(state, loop, index);
+    MovePlayhead(context.state, context.outlets, index);
     return CommandOk("seek", {{"display_frame", number}, {"frame", index}});
 }
 
-std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+std::string Seek(IpcRequest& request, const CommandContext& context) {
     if (const std::optional<int64_t> frame = request.Args().Whole("frame")) {
-        MovePlayhead(state, loop, static_cast<int32_t>(*frame));
+        MovePlayhead(context.state, context.outlets, static_cast<int32_t>(*frame));
         return StatusFirstOk("seek", {{"frame", *frame}});
     }
-    if (const json* display = request.Args().Value("display_frame")) return SeekToDisplayFrame(*display, state, loop);
+    if (const json* display = request.Args().Value("display_frame")) return SeekToDisplayFrame(*display, context);
     return {};  // neither member: the fallback answer
 }
 
@@ -59,69 +60,70 @@ std::string SetRangeEnd(IpcRequest& request, MainLoopState& state, int32_t MainL
     return StatusFirstOk(request.Command(), {{"frame", frame}});
 }
 
-std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+std::string StepFrame(IpcRequest& request, const CommandContext& context) {
     const int64_t delta = *request.Args().Whole("delta");
     const int64_t last = LastFrameOfTrackA();
-    state.current_frame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{state.current_frame} + delta, 0, last));
-    ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
-    return StatusFirstOk("step-frame", {{"frame", state.current_frame}});
+    context.state.current_frame =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{context.state.current_frame} + delta, 0, last));
+    ReseekTrackA(context.outlets, context.state.current_frame);
+    return StatusFirstOk("step-frame", {{"frame", context.state.current_frame}});
 }
 
-std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string Quit(IpcRequest& request, const CommandContext& context) {
     // The client hears the answer before the player begins to close.
     request.Send(StatusFirstOk("quit"));
     WriteInfoLog("[IPC] quit: closing through the normal shutdown path");
-    state.quit = true;
+    context.state.quit = true;
     return {};
 }
 
 // A play or pause command names the playing state; it wins over the
 // start-of-playback rule of a clip still on its way to the screen.
-void SetPlaying(MainLoopState& state, PlayerLoop& loop, bool playing) {
+void SetPlaying(MainLoopState& state, MediaSwitchState& media, bool playing) {
     state.playing = playing;
-    KeepCommandedPlayingThroughSwitch(state, loop.media, playing);
+    KeepCommandedPlayingThroughSwitch(state, media, playing);
 }
 
-std::string Play(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    state.reverse = false;
-    SetPlaying(state, loop, true);
+std::string Play(IpcRequest&, const CommandContext& context) {
+    context.state.reverse = false;
+    SetPlaying(context.state, context.media, true);
     return StatusFirstOk("play");
 }
 
-std::string Pause(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    SetPlaying(state, loop, false);
+std::string Pause(IpcRequest&, const CommandContext& context) {
+    SetPlaying(context.state, context.media, false);
     return StatusFirstOk("pause");
 }
 
-std::string ReversePlay(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    state.reverse = true;
-    SetPlaying(state, loop, true);
+std::string ReversePlay(IpcRequest&, const CommandContext& context) {
+    context.state.reverse = true;
+    SetPlaying(context.state, context.media, true);
     return StatusFirstOk("reverse-play");
 }
 
-std::string ToggleLoop(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string ToggleLoop(IpcRequest&, const CommandContext&) {
     // The looping switch alone: the mode stays as chosen.
     PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
     return StatusFirstOk("toggle-loop", {{"value", PlaybackLoopSettings().loop_playback}});
 }
 
-std::string SetIn(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRangeEnd(request, state, &MainLoopState::in_point);
+std::string SetIn(IpcRequest& request, const CommandContext& context) {
+    return SetRangeEnd(request, context.state, &MainLoopState::in_point);
 }
 
-std::string SetOut(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRangeEnd(request, state, &MainLoopState::out_point);
+std::string SetOut(IpcRequest& request, const CommandContext& context) {
+    return SetRangeEnd(request, context.state, &MainLoopState::out_point);
 }
 
-std::string ClearInOut(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    state.in_point = 0;
-    state.out_point = LastFrameOfTrackA();
+std::string ClearInOut(IpcRequest&, const CommandContext& context) {
+    context.state.in_point = 0;
+    context.state.out_point = LastFrameOfTrackA();
     return StatusFirstOk("clear-in-out");
 }
 
-std::string SetInOutLock(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    if (const std::optional<bool> locked = request.Args().Flag("value")) state.in_out_locked = *locked;
-    return StatusFirstOk("set-in-out-lock", {{"value", state.in_out_locked}});
+std::string SetInOutLock(IpcRequest& request, const CommandContext& context) {
+    if (const std::optional<bool> locked = request.Args().Flag("value")) context.state.in_out_locked = *locked;
+    return StatusFirstOk("set-in-out-lock", {{"value", context.state.in_out_locked}});
 }
 
 }  // namespace

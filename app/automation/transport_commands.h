@@ -3,6 +3,6 @@
 // play, pause, reverse-play, seek, step-frame, in and out points, looping, quit.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> TransportCommands();

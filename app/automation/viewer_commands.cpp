@@ -9,15 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/ipc_arguments.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/automation/colour/white_balance_command.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/shared_state/cache_tables.h"
 #include "app/shared_state/playlist_rows.h"
 #include "app/shared_state/view_segments.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/track_load_state.h"
 #include "playback/audio/playback_audio.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -67,23 +68,23 @@ std::string IpcSetGradeNumber(IpcRequest& request, float GradingParams::*field) 
     return CommandOk(request.Command());
 }
 
-std::string IpcSetExposure(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetExposure(IpcRequest& request, const CommandContext&) {
     return IpcSetGradeNumber(request, &GradingParams::exposure);
 }
 
-std::string IpcSetGamma(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetGamma(IpcRequest& request, const CommandContext&) {
     return IpcSetGradeNumber(request, &GradingParams::gamma);
 }
 
-std::string IpcSetFps(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string IpcSetFps(IpcRequest& request, const CommandContext& context) {
     const double fps = *request.Args().Number("value");
     if (fps <= 0.0 || fps > kLargestFps) return CommandRefusal("set-fps", kFpsRefusal);
-    loop.media.fps_preset_index = kCustomFpsPreset;
-    loop.media.custom_fps = fps;
+    context.media.fps_preset_index = kCustomFpsPreset;
+    context.media.custom_fps = fps;
     return ViewerOk("set-fps");
 }
 
-std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetStart(IpcRequest& request, const CommandContext&) {
     const std::optional<int64_t> value = request.Args().Whole("value");
     if (!value || *value > kMaxStartFrame) return CommandRefusal("set-start", StartFrameRefusal());
     if (CurrentRowOnScreen() < 0) return CommandRefusal("set-start", "no shot on screen");
@@ -105,33 +106,33 @@ void IpcStoreViewInRow(const ViewState& view) {
     item.fit_mode = view.fit;
 }
 
-std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    state.view.zoom = static_cast<float>(std::clamp(*request.Args().Number("value"), kLeastZoom, kLargestZoom));
-    state.view.fit = false;
-    IpcStoreViewInRow(state.view);
+std::string IpcZoom(IpcRequest& request, const CommandContext& context) {
+    context.state.view.zoom = static_cast<float>(std::clamp(*request.Args().Number("value"), kLeastZoom, kLargestZoom));
+    context.state.view.fit = false;
+    IpcStoreViewInRow(context.state.view);
     return ViewerOk("zoom");
 }
 
-std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    if (const std::optional<double> x = request.Args().Number("x")) state.view.pan_x = static_cast<float>(*x);
-    if (const std::optional<double> y = request.Args().Number("y")) state.view.pan_y = static_cast<float>(*y);
-    state.view.fit = false;
-    IpcStoreViewInRow(state.view);
+std::string IpcPan(IpcRequest& request, const CommandContext& context) {
+    if (const std::optional<double> x = request.Args().Number("x")) context.state.view.pan_x = static_cast<float>(*x);
+    if (const std::optional<double> y = request.Args().Number("y")) context.state.view.pan_y = static_cast<float>(*y);
+    context.state.view.fit = false;
+    IpcStoreViewInRow(context.state.view);
     return ViewerOk("pan");
 }
 
-std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    ApplyViewZoomPreset(state.view, kZoomPresetFit);
-    IpcStoreViewInRow(state.view);
+std::string IpcFit(IpcRequest&, const CommandContext& context) {
+    ApplyViewZoomPreset(context.state.view, kZoomPresetFit);
+    IpcStoreViewInRow(context.state.view);
     return ViewerOk("fit");
 }
 
-std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcFlip(IpcRequest&, const CommandContext&) {
     MainViewerDrawState().flip_horizontal = !MainViewerDrawState().flip_horizontal;
     return ViewerOk("flip");
 }
 
-std::string IpcSetVolume(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetVolume(IpcRequest& request, const CommandContext&) {
     const float volume = static_cast<float>(std::clamp(*request.Args().Number("value"), 0.0, 1.0));
     PlaybackAudioShared().volume.store(volume);
     return CommandOk("set-volume", {{"value", volume}});
@@ -144,13 +145,13 @@ void IpcSetSoundOn(bool on) {
     if (on && !tracks.tracks[0].audio_on && !tracks.tracks[1].audio_on) tracks.tracks[0].audio_on = true;
 }
 
-std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetMute(IpcRequest& request, const CommandContext&) {
     IpcSetSoundOn(!*request.Args().Flag("value"));
     return CommandOk("set-mute", {{"value", !TimelineTracks().sound_on}});
 }
 
-std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return CommandOk("toggle-mute", {{"mute", ToggleMuteState(state.ab_compare_on)}});
+std::string IpcToggleMute(IpcRequest&, const CommandContext& context) {
+    return CommandOk("toggle-mute", {{"mute", ToggleMuteState(context.state.ab_compare_on)}});
 }
 
 std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
@@ -181,7 +182,7 @@ std::string LayerOfWrongKind(const json& request) {
     return ReadLayerOfTrack(request.at("layer_idx"), track != request.end() && *track == 1 ? 1 : 0, layer);
 }
 
-std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetLayer(IpcRequest& request, const CommandContext&) {
     const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track_idx"));
     std::optional<int64_t> layer;
     const json& given = *request.Args().Value("layer_idx");
@@ -191,7 +192,7 @@ std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
     return CommandOk("set-layer", {{"track_idx", track_idx}, {"layer_idx", *layer}});
 }
 
-std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcLayerInfo(IpcRequest& request, const CommandContext&) {
     const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track"));
     const std::vector<std::string> names = IpcLayerNamesOfTrack(track_idx);
     const int32_t active = (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).load();
@@ -203,7 +204,7 @@ std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, P
                                     {"has_layers_flag", layered}});
 }
 
-std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetProxy(IpcRequest& request, const CommandContext&) {
     const std::optional<int64_t> tier = request.Args().Whole("proxy_idx");
     const int32_t row = CurrentRowOnScreen();
     if (row < 0) return CommandRefusal("set-proxy", "no shot on screen");

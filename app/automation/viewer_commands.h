@@ -4,6 +4,6 @@
 // exposure, gamma, layers and the proxy tier.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> ViewerCommands();

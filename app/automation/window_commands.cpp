@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/panel_chrome/window_chrome_state.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/window_full_screen.h"
 
 #include "app/layout/window_layout.h"
@@ -151,7 +151,7 @@ std::string UnknownUiLevel(const json& value) {
 
 std::string UiLevelRefusal(const json& body) { return UnknownUiLevel(body.at("value")); }
 
-std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetUiScale(IpcRequest& request, const CommandContext& context) {
     const std::optional<int64_t> percent = request.Args().Whole("percent");
     const int previous = Percent(UiScale());
     const bool given = percent.has_value();
@@ -163,9 +163,9 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
         if (asked != previous) {
             const float scale = static_cast<float>(asked) / 100.0f;
             SetUiScale(scale);
-            state.ui_scale = scale;
+            context.state.ui_scale = scale;
             Preferences().dpi_scale = scale;
-            if (!SaveSessionConfig(state.current_frame)) {
+            if (!SaveSessionConfig(context.state.current_frame)) {
                 return CommandRefusal(
                     "set-ui-scale", SettingsNotSavedReason(),
                     {{"previous_percent", previous}, {"percent", Percent(UiScale())}, {"saved", false}});
@@ -180,7 +180,7 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
                                       {"restart_for_fonts", Percent(FontBuildScale()) != Percent(UiScale())}});
 }
 
-std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcSetUiLevel(IpcRequest& request, const CommandContext& context) {
     if (const std::optional<std::string> value = request.Args().Text("value")) {
         int32_t level = 0;
         if (!ParseInterfaceLevelWord(*value, level)) return CommandRefusal("set-ui-level", UnknownUiLevel(*value));
@@ -188,7 +188,7 @@ std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServi
             StoreInterfaceLevel(level);
             WriteInfoLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
             // The level is in force for this run either way; the answer says it was not kept.
-            if (!SaveSessionConfig(state.current_frame))
+            if (!SaveSessionConfig(context.state.current_frame))
                 return CommandRefusal("set-ui-level", SettingsNotSavedReason(),
                                       {{"value", InterfaceLevelName(InterfaceLevel())}});
         }
@@ -204,12 +204,12 @@ std::string ViewKeysList() {
 
 json CopyRectJson(const PanelRect& rect) { return {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}}; }
 
-std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcNewWindow(IpcRequest& request, const CommandContext& context) {
     const std::string key = request.Args().Text("view").value_or("");
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
-    const int32_t number = OpenPanelCopyOf(loop.state.ui_scale, kind);
+    const int32_t number = OpenPanelCopyOf(context.state.ui_scale, kind);
     if (number == 0)
         return CommandRefusal("new-window",
                               "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");
@@ -317,16 +317,16 @@ std::string IpcWindows(GLFWwindow* window) {
                                  {"frame", context != nullptr ? context->FrameCount : 0}});
 }
 
-std::string SetWindowSizeOfLoop(IpcRequest& request, PlayerLoop& loop) {
-    return IpcSetWindowSize(request, loop.window, WindowFullScreen().on);
+std::string SetWindowSizeOfLoop(IpcRequest& request, const CommandContext& context) {
+    return IpcSetWindowSize(request, context.window, WindowFullScreen().on);
 }
 
-std::string CloseWindowOfLoop(IpcRequest& request, PlayerLoop&) { return IpcCloseWindow(request); }
+std::string CloseWindowOfLoop(IpcRequest& request, const CommandContext&) { return IpcCloseWindow(request); }
 
-std::string WindowsOfLoop(IpcRequest&, PlayerLoop& loop) { return IpcWindows(loop.window); }
+std::string WindowsOfLoop(IpcRequest&, const CommandContext& context) { return IpcWindows(context.window); }
 
-std::string ResetLayoutOfLoop(IpcRequest&, PlayerLoop& loop) {
-    ResetLayoutToFactory(loop.chrome.panels, loop.state.current_frame);
+std::string ResetLayoutOfLoop(IpcRequest&, const CommandContext& context) {
+    ResetLayoutToFactory(context.chrome.panels, context.state.current_frame);
     return CommandOk("reset-layout", json::object());
 }
 
@@ -336,12 +336,14 @@ namespace {
 
 // A refused size names the screen's work area, as the handler's own refusals do.
 CommandEntry WithWorkAreaInRefusals(CommandEntry entry) {
-    return WithRefusalMembers(std::move(entry), {"work_area?"}, [](const json&, const std::string&, PlayerLoop& loop) {
-        json members = json::object();
-        if (WindowFullScreen().on) return members;
-        if (const std::optional<Area> area = WorkAreaOfWindow(loop.window)) members["work_area"] = AreaJson(*area);
-        return members;
-    });
+    return WithRefusalMembers(std::move(entry), {"work_area?"},
+                              [](const json&, const std::string&, const CommandContext& context) {
+                                  json members = json::object();
+                                  if (WindowFullScreen().on) return members;
+                                  if (const std::optional<Area> area = WorkAreaOfWindow(context.window))
+                                      members["work_area"] = AreaJson(*area);
+                                  return members;
+                              });
 }
 
 }  // namespace
@@ -350,7 +352,7 @@ std::vector<CommandEntry> WindowCommands() {
     return {
         WithWorkAreaInRefusals(
             {"set-window-size",
-             OnLoop(SetWindowSizeOfLoop),
+             SetWindowSizeOfLoop,
              {IntegerMember("width")
                   .RefusedAs("width must be a whole number of pixels")
                   .Doc("integer, required; 640 to the work area's width", "pixels"),
@@ -384,7 +386,7 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"cmd":"set-ui-level","value":"essential"})j",
           R"j({"cmd":"set-ui-level","status":"ok","value":"essential"})j"}},
         {"new-window",
-         OnLoop(IpcNewWindow),
+         IpcNewWindow,
          {TextMember("view")
               .RefusedAs("view must be one of: media-session, inspector, timeline, contact-sheet, review-session, "
                          "session-review, chat, console, viewport")
@@ -398,7 +400,7 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"cmd":"new-window","number":1,"rect":{"h":390.0,"w":320.0,"x":900.0,"y":130.0},"status":"ok","title":"Inspector & Tools (Copy 1)","view":"inspector"})j"},
          kReachesWindow | kAnswersFromTheWindow},
         {"close-window",
-         OnLoop(CloseWindowOfLoop),
+         CloseWindowOfLoop,
          {TextMember("title").Doc("text", "the copy's title as \"windows\" lists it"),
           FlagMember("all").Doc("true; instead of \"title\"", "closes every copy")},
          {"closed"},
@@ -407,7 +409,7 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"closed":1,"cmd":"close-window","status":"ok"})j"},
          kReachesWindow},
         {"windows",
-         OnLoop(WindowsOfLoop),
+         WindowsOfLoop,
          {},
          {"copies", "dpi_scale", "frame", "hovered", "max_copies_per_view", "monitor", "popups", "views", "window"},
          {"The main window, its screen's work area, every view with its place on screen and its copies, the open "
@@ -416,7 +418,7 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"cmd":"windows","copies":[],"dpi_scale":1.0,"frame":211,"hovered":{"id":0,"window":""},"max_copies_per_view":4,"monitor":{"h":720,"w":1280,"x":0,"y":0},"popups":[],"status":"ok","views":[{"copies":0,"duplicable":true,"on_screen":true,"rect":{"h":692.0,"w":256.0,"x":0.0,"y":28.0},"title":"Media & Session","view":"media-session"},...],"window":{"h":720,"w":1280,"x":0,"y":0}})j"},
          kReachesWindow | kAnswersFromTheWindow | kAloneOnlyReads},
         {"reset-layout",
-         OnLoop(ResetLayoutOfLoop),
+         ResetLayoutOfLoop,
          {},
          {},
          {"Puts the panels back in the factory layout: Media & Session, Inspector & Tools, the timeline and the "

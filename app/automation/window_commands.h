@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> WindowCommands();
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"
@@ -49,10 +49,10 @@ namespace {
 
 // The shared handlers work on a copy of the loop's compare, carried back.
 CommandHandler OnCompare(CompareHandler handler) {
-    return [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        AbCompareState compare = CompareOf(state);
+    return [handler](IpcRequest& request, const CommandContext& context) {
+        AbCompareState compare = CompareOf(context.state);
         const nlohmann::json answer = handler(compare, request.Args());
-        StoreCompare(state, compare);
+        StoreCompare(context.state, compare);
         return JsonText(answer);
     };
 }

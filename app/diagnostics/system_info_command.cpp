@@ -10,7 +10,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/diagnostics/build_commit.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_status_text.h"
@@ -78,9 +78,7 @@ AboutInfo CollectSystemInfo() {
 
 namespace {
 
-std::string IpcSystemInfo(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return SystemInfoAnswer(CollectSystemInfo());
-}
+std::string IpcSystemInfo(IpcRequest&, const CommandContext&) { return SystemInfoAnswer(CollectSystemInfo()); }
 
 }  // namespace
 

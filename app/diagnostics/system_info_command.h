@@ -3,7 +3,7 @@
 // and libraries, cleaned of the user's names and paths.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> SystemInfoCommands();
 

@@ -5,7 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/shared_state/input/keyboard_command_state.h"
@@ -103,12 +104,12 @@ void RunPresentationStep(const PresentationPlayer& player, const KeyboardReading
 
 namespace {
 
-std::string IpcSetPresentation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRequest(request, state.presentation_request);
+std::string IpcSetPresentation(IpcRequest& request, const CommandContext& context) {
+    return SetRequest(request, context.state.presentation_request);
 }
 
-std::string IpcSetFullscreen(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return SetRequest(request, state.fullscreen_request);
+std::string IpcSetFullscreen(IpcRequest& request, const CommandContext& context) {
+    return SetRequest(request, context.state.fullscreen_request);
 }
 
 }  // namespace

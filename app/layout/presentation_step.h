@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct ClipFacts;
 struct FullScreenPanels;

@@ -64,10 +64,10 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     WatchLoopForTrackB(&loop.state);
     ConnectSession();
     ConnectOnlineReviewDoor();
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     ConnectSessionLinks(loop.session);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
-    ConnectEvents(loop);
+    ConnectEvents(loop.owner.ipc);
     ConnectKeyboardCommands(loop);
     ConnectTimelineWindow(loop, loop.media_panel.window.row_hooks);
     ConnectClearRows(loop);

@@ -100,6 +100,7 @@
 #include "app/windows/send_log_window.h"
 #include "app/windows/update_interface.h"
 #include "app/windows/update_restart_step.h"
+#include "app/loop/wiring/command_context_wiring.h"
 #include "export/export_queue.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -288,8 +289,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishThreadPreferences();
 
     RunSessionLinkStep(SessionPlayerOf(loop));
-    PlayerServices& services = loop.owner.services;
-    DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop, loop.dispatch);
+    const CommandContext commands = CommandContextOf(loop);
+    DispatchAutomationCommands(loop.commands, &loop.console, commands, loop.dispatch);
     if (state.quit) return;
     HoldRowWalksBehindShownRow(state);
     PumpExportQueue();
@@ -383,7 +384,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShownFrameForSaves(state);  // the commands may have moved it
     // A picture to draw needs the viewer program: waited for now if still building.
     if (loop.shown.has_picture_a || loop.shown.has_picture_b) CompileViewerProgramOnce();
-    PublishWithdrawnReadsBeforeDraw(loop);
+    PublishWithdrawnReadsBeforeDraw(loop.commands, CommandContextOf(loop));
     BeginInterfaceFrame();
     DrawWindowChrome(WindowChromeInputsOf(loop), WindowFullScreen().on);
     DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,

@@ -19,6 +19,7 @@
 #include "app/shared_state/main_loop_state.h"
 #include "app/startup/window_start_up.h"
 #include "app/windows/finish_review_flow.h"
+#include "app/loop/wiring/command_context_wiring.h"
 #include "automation/automation_event_sender.h"
 #include "platform/system_memory.h"
 #include "foundation/debug_log.h"
@@ -61,7 +62,7 @@ void CountTick(MainLoopState& state) {
 // the loop waits are progress of their own, like any worker's between two
 // answers: the next ask's refresh shows them.
 void WaitForTheFrame(PlayerLoop& loop) {
-    PublishReadsBeforeSleep(loop);
+    PublishReadsBeforeSleep(loop.commands, CommandContextOf(loop));
     WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] {
         const ContactSheetPicturesLanded sheet = LandContactSheetPicturesOutOfView();
         const bool cards = TakeRowCardsBetweenFrames(loop.state, loop.facts, sheet.count > 0);

@@ -13,6 +13,7 @@
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/session/session_state.h"
 #include "media/cache/ram_cache.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/automation_event_sender.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "automation/automation_server.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/shared_state/playlist_rows.h"

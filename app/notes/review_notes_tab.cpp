@@ -22,7 +22,7 @@
 #include "app/session/drawing/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/session/session_state.h"

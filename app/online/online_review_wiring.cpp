@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/session/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/session_hosting.h"
 #include "online/review/online_review.h"
 #include "foundation/command_answer.h"
@@ -46,7 +46,7 @@ std::string ReviewNameOf(const CommandArgs& args) {
     return name.empty() ? "Online review" : name;
 }
 
-std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string OnlineReviewCommand(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const std::string action = args.Text("action").value_or("");
     OnlineReview& client = OnlineReviewHost();
@@ -63,9 +63,9 @@ std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServi
     } else if (action == "start") {
         // What the window's Start does: refused while a local session is open.
         OpenOnlineReviewWindow(ReviewNameOf(args));
-        accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(args));
+        accepted = LocalSessionRefusal(context.session).empty() && client.Start(ReviewNameOf(args));
     } else if (action == "end" && client.End()) {
-        LeaveSyncSession(loop.session);
+        LeaveSyncSession(context.session);
         accepted = true;
     }
     return Answer(action, accepted);
@@ -80,9 +80,10 @@ namespace {
 CommandEntry OnlineReviewEntry(CommandEntry entry) {
     entry.refusal_layout = AnswerLayout::SortedAsMessage;
     entry.missing_answer = kNotAtThisStep;
-    return WithRefusalMembers(std::move(entry), {"action"}, [](const json& request, const std::string&, PlayerLoop&) {
-        return json{{"action", Member(request, "action")}};
-    });
+    return WithRefusalMembers(std::move(entry), {"action"},
+                              [](const json& request, const std::string&, const CommandContext&) {
+                                  return json{{"action", Member(request, "action")}};
+                              });
 }
 
 }  // namespace

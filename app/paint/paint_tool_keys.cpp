@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/input/reading/keyboard_reading.h"
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/shared_state/main_loop_state.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "app/shared_state/essential/essential_panels_state.h"
 #include "app/input/reading/automation_pointer.h"
@@ -19,7 +19,6 @@
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/displayed_frames_state.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/new_drawing_stamp.h"
@@ -251,8 +250,8 @@ void ConnectPaintLayer() {
 
 namespace {
 
-std::string SetToolOfLoop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    return RegisterSetTool(request, state, loop.keys);
+std::string SetToolOfLoop(IpcRequest& request, const CommandContext& context) {
+    return RegisterSetTool(request, context.state, context.keys);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct ClipFacts;
 struct DisplayedFramesState;

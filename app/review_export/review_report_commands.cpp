@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"
@@ -88,12 +88,12 @@ constexpr const char* kFormatRefusal = R"('format' must be "pdf", "csv" or "html
 constexpr const char* kPathRefusal = "'path' must be an absolute path ending in .pdf, .csv or .html";
 constexpr const char* kTrackRefusal = "'track' must be 0 or 1";
 
-std::string ExportNotesCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    return HandleExportNotesCommand(request.Args(), services.playlist);
+std::string ExportNotesCommand(IpcRequest& request, const CommandContext& context) {
+    return HandleExportNotesCommand(request.Args(), context.services.playlist);
 }
 
-std::string ExportNotesFileCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    return HandleExportNotesFileCommand(request.Args(), services.playlist);
+std::string ExportNotesFileCommand(IpcRequest& request, const CommandContext& context) {
+    return HandleExportNotesFileCommand(request.Args(), context.services.playlist);
 }
 
 }  // namespace

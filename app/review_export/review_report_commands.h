@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "review/reports/notes_files.h"
 
 class PlaylistManager;

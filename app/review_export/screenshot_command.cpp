@@ -20,8 +20,8 @@
 #include "foundation/command_answer.h"
 #include "foundation/paths.h"
 #include "platform/files.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
@@ -213,8 +213,8 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
     return source;
 }
 
-std::string ScreenshotCommand(IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
-    return HandleScreenshotCommand(request.Args(), ScreenshotSourceOf(state, services));
+std::string ScreenshotCommand(IpcRequest& request, const CommandContext& context) {
+    return HandleScreenshotCommand(request.Args(), ScreenshotSourceOf(context.state, context.services));
 }
 
 }  // namespace

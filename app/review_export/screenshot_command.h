@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "colour/thumbnail_colour.h"
 #include "model/picture_orientation.h"
 

@@ -10,8 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/session/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/shared_state/session/session_state.h"
@@ -50,19 +49,19 @@ void SendToSession(const json& message, const char* what) {
 
 // The chat keeps texts of at most its limit from peers; a script's text is
 // held to the same limit, refused rather than cut so nothing is lost unseen.
-std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcChatSend(IpcRequest& request, const CommandContext& context) {
     const std::optional<std::string> text = request.Args().Text("text");
     if (!text || text->empty())
         return CommandRefusal("chat-send", "empty text", json::object(), AnswerLayout::SortedAsMessage);
     if (text->size() > kChatTextLimitBytes)
         return CommandRefusal("chat-send", "text is " + std::to_string(text->size()) + " bytes, more than " +
                                                std::to_string(kChatTextLimitBytes));
-    session_ui::SendChatMessage(loop.session, *text, "", "");
+    session_ui::SendChatMessage(context.session, *text, "", "");
     return CommandOk("chat-send");
 }
 
-std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
-    const std::deque<ChatMessage>& history = loop.session.chat.history;
+std::string IpcChatLog(IpcRequest& request, const CommandContext& context) {
+    const std::deque<ChatMessage>& history = context.session.chat.history;
     const std::optional<int64_t> last = request.Args().Whole("last");
     size_t first = 0;
     if (last && *last >= 1 && static_cast<size_t>(*last) < history.size()) first = history.size() - *last;
@@ -92,12 +91,12 @@ float LaserSizeForPlate(float size, float plate_height) {
     return std::max(height * size / 1080.0f, 0.25f);
 }
 
-std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcLaser(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const std::optional<bool> active = args.Flag("active");
     const std::optional<double> x = args.Number("x");
     const std::optional<double> y = args.Number("y");
-    const SessionState& session = loop.session;
+    const SessionState& session = context.session;
     if (session.opening_presence_sent) {
         const std::array<float, 4>& colour = Preferences().laser_color;
         const uint32_t packed = ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], colour[3]));
@@ -110,10 +109,10 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
     return StatusFirstOk("laser");
 }
 
-std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcLaserStatus(IpcRequest& request, const CommandContext& context) {
     const std::optional<double> given = request.Args().Number("max_age_ms");
     const double limit = LaserStatusMaxAge(given.has_value(), given.value_or(0.0));
-    const SessionState& session = loop.session;
+    const SessionState& session = context.session;
     std::map<std::string, std::string> names;
     for (const Participant& person : session.participants)
         if (!person.sender_id.empty()) names[person.sender_id] = person.name;
@@ -141,9 +140,9 @@ std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
 }
 
 // The guest stream's switch and status live with the online review.
-std::string IpcStreamStatus(IpcRequest&, PlayerLoop& loop) {
+std::string IpcStreamStatus(IpcRequest&, const CommandContext& context) {
     json record = json::object();
-    StreamStatusJson(loop.session, record);
+    StreamStatusJson(context.session, record);
     return CommandOk("stream-status", record);
 }
 
@@ -152,9 +151,9 @@ int32_t StreamSide(const CommandArgs& args, const char* side, int32_t fallback) 
     return static_cast<int32_t>(args.Clamped(side, 16, 4096).value_or(fallback));
 }
 
-std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcStreamEnable(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
-    return StreamEnableReply(loop.session, *args.Flag("on"), StreamSide(args, "width", 1920),
+    return StreamEnableReply(context.session, *args.Flag("on"), StreamSide(args, "width", 1920),
                              StreamSide(args, "height", 1080));
 }
 
@@ -191,11 +190,12 @@ constexpr const char* kNoStreamSwitch = "missing boolean 'on'";
 // A refused switch answers the stream's record too, as the handler's own refusals do.
 CommandEntry WithStreamRecordInRefusals(CommandEntry entry) {
     entry.missing_answer = kNoStreamSwitch;
-    return WithRefusalMembers(std::move(entry), kStreamAnswer, [](const json&, const std::string&, PlayerLoop& loop) {
-        json record = json::object();
-        StreamStatusJson(loop.session, record);
-        return record;
-    });
+    return WithRefusalMembers(std::move(entry), kStreamAnswer,
+                              [](const json&, const std::string&, const CommandContext& context) {
+                                  json record = json::object();
+                                  StreamStatusJson(context.session, record);
+                                  return record;
+                              });
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ CommandEntry WithStreamRecordInRefusals(CommandEntry entry) {
 std::vector<CommandEntry> SessionToolCommands() {
     return {
         Changing({"chat-send",
-                  OnLoop(IpcChatSend),
+                  IpcChatSend,
                   {TextMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
                   {},
                   {"Sends a chat message to the review session.",
@@ -211,7 +211,7 @@ std::vector<CommandEntry> SessionToolCommands() {
                   kReachesNetwork},
                  "sends a chat message to the review session"),
         {"chat-log",
-         OnLoop(IpcChatLog),
+         IpcChatLog,
          {WholeMember("last", INT32_MIN, INT32_MAX).Doc("integer; optional", "only the last so many")},
          {"messages"},
          {"The session's chat: each message with \"sender_name\", \"sender_id\", \"is_host\", \"text\", "
@@ -219,7 +219,7 @@ std::vector<CommandEntry> SessionToolCommands() {
           R"j({"cmd":"chat-log","last":10})j", R"j({"cmd":"chat-log","messages":[],"status":"ok"})j"},
          kAloneOnlyReads},
         {"laser",
-         OnLoop(IpcLaser),
+         IpcLaser,
          {NumberMember("x").Doc("number; default 0.5", "across the picture, 0 to 1"),
           NumberMember("y").Doc("number; default 0.5", "down the picture, 0 to 1"),
           FlagMember("active").Doc("true or false; default true", "the pointer shown")},
@@ -228,14 +228,14 @@ std::vector<CommandEntry> SessionToolCommands() {
           "answered and goes nowhere.",
           R"j({"cmd":"laser","x":0.25,"y":0.5})j", R"j({"status":"ok","cmd":"laser"})j"}},
         {"laser-status",
-         OnLoop(IpcLaserStatus),
+         IpcLaserStatus,
          {NumberMember("max_age_ms").Doc("number; default 2000, held to 0 to 3600000", "how old a pointer may be")},
          {"lasers", "max_age_ms", "session_id"},
          {"The laser pointers the session's seats showed lately.", R"j({"cmd":"laser-status"})j",
           R"j({"cmd":"laser-status","lasers":[],"max_age_ms":2000,"session_id":"","status":"ok"})j"},
          kAnswersFromTheWindow},
         {"stream-status",
-         OnLoop(IpcStreamStatus),
+         IpcStreamStatus,
          {},
          kStreamAnswer,
          {"The guest stream's state, its companion program and its counts.", R"j({"cmd":"stream-status"})j",
@@ -243,7 +243,7 @@ std::vector<CommandEntry> SessionToolCommands() {
          kAloneOnlyReads},
         WithStreamRecordInRefusals(Changing(
             {"stream-enable",
-             OnLoop(IpcStreamEnable),
+             IpcStreamEnable,
              {FlagMember("on").Required().RefusedAs(kNoStreamSwitch).Doc("true or false, required", "streaming"),
               IntegerMember("width")
                   .RefusedAs("'width' must be an integer (16 to 4096)")

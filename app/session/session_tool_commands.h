@@ -3,6 +3,6 @@
 // pointer and its report, and the picture stream to web guests.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> SessionToolCommands();

@@ -13,11 +13,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/clip_facts.h"
 #include "app/shared_state/loop_step_rules.h"
 #include "app/shared_state/view_segments.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "app/session/drawing/session_drawing_sends.h"
@@ -281,7 +280,7 @@ json SessionStatusJson(const SessionState& session, const MainLoopState& state) 
     return status;
 }
 
-std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionCreateCommand(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& r = request.Args();
     const std::string reach_text = TextOr(r, "reach", "");
     SessionReach reach = SessionReach::Network;
@@ -293,7 +292,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
     const bool given = asked_password.has_value();
     const std::string password = given ? *asked_password : MakeSessionPassword(SecureRandomBytes());
     std::string error;
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     // The New review session dialog's proxy choice, for scripts.
     if (const std::optional<bool> transcode = r.Flag("transcode_proxies")) TranscodeProxiesForUpload() = *transcode;
     if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
@@ -309,9 +308,9 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
     return CommandOk("session-create", answer);
 }
 
-std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionJoinCommand(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& r = request.Args();
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     const std::string address = TextOr(r, "address", "");
     std::string error;
     const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
@@ -321,34 +320,34 @@ std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServic
         SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
 }
 
-std::string SessionLeaveCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    LeaveSyncSession(loop.session);
+std::string SessionLeaveCommand(IpcRequest&, const CommandContext& context) {
+    LeaveSyncSession(context.session);
     return StatusFirstOk("session-leave");
 }
 
-std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string VoiceTestCommand(IpcRequest& request, const CommandContext&) {
     double seconds = request.Args().Number("seconds").value_or(1.0);
     std::string error;
     if (!PlayVoiceTestTone(seconds, error)) return SessionRefusal("voice-test", error);
     return CommandOk("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
 }
 
-std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    return CommandOk("session-status", SessionStatusJson(loop.session, loop.state));
+std::string SessionStatusCommand(IpcRequest&, const CommandContext& context) {
+    return CommandOk("session-status", SessionStatusJson(context.session, context.state));
 }
 
-std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+std::string SessionPassBatonCommand(IpcRequest& request, const CommandContext& context) {
     const std::string target = TextOr(request.Args(), "participant_id", "");
-    if (!loop.session.session_active || !LocalSeatHosts(loop.session))
+    if (!context.session.session_active || !LocalSeatHosts(context.session))
         return SessionRefusal("session-pass-baton", "only the host can pass the baton");
-    if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
+    if (target.empty() || !GiveControlTo(context.session, target, ImGui::GetTime()))
         return SessionRefusal("session-pass-baton", "no participant with id " + target);
     return CommandOk("session-pass-baton");
 }
 
-std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+std::string SessionSetSyncCommand(IpcRequest& request, const CommandContext& context) {
     const bool locked = request.Args().Flag("locked").value_or(true);
-    SessionState& session = loop.session;
+    SessionState& session = context.session;
     session.sync_locked = locked;
     if (!locked) {
         GiveRowsTheirGradesBack(session);
@@ -356,10 +355,10 @@ std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, Pla
     }
     if (locked && session.session_active && !WiringLocalDrives(session)) {
         // Back to the pilot at once, without waiting for its next message.
-        state.current_frame = session.pilot.frame;
-        state.playing = session.pilot.playing;
-        state.reverse = session.pilot.reverse;
-        ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
+        context.state.current_frame = session.pilot.frame;
+        context.state.playing = session.pilot.playing;
+        context.state.reverse = session.pilot.reverse;
+        ReseekTrackA(context.outlets, context.state.current_frame);
     }
     return StatusFirstOk("session-set-sync", {{"locked", locked}});
 }

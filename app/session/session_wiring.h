@@ -4,7 +4,7 @@
 // panels, and the session's automation commands.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct SessionPlayer;
 struct SessionState;

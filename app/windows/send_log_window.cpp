@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/input/reading/automation_pointer.h"
 #include "app/windows/send_log_view.h"
 #include "app/windows/crash_report_offer.h"
@@ -200,7 +200,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
 
 namespace {
 
-std::string IpcSendLog(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSendLog(IpcRequest& request, const CommandContext&) {
     return HandleSendLogIpc(SendLogArgsOf(request.Args()));
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "maintenance/send_log_report.h"
 
 // The arguments of "send-log", from the members its entry checked.

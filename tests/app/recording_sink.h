@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 
 namespace testsupport {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
@@ -24,7 +24,7 @@ json ChannelAsked(const json& body) {
 }
 
 // Without a track, both tracks show the channel.
-std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string SetChannel(IpcRequest& request, const CommandContext&) {
     const std::string value = *request.Args().Text("value");
     const std::optional<int64_t> track = request.Args().Whole("track");
     json answer = {{"value", value}};
@@ -58,6 +58,7 @@ std::vector<CommandEntry> ChannelCommands() {
          "now show the same. A text it does not know is refused and changes nothing.",
          R"({"cmd":"set-channel","value":"Luma","track":"B"})",
          R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}};
-    return {WithRefusalMembers(std::move(set_channel), {"value"},
-                               [](const json& body, const std::string&, PlayerLoop&) { return ChannelAsked(body); })};
+    return {WithRefusalMembers(
+        std::move(set_channel), {"value"},
+        [](const json& body, const std::string&, const CommandContext&) { return ChannelAsked(body); })};
 }

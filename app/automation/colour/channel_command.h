@@ -4,7 +4,7 @@
 // shared argument readers.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "automation/ipc_arguments.h"
 
 std::vector<CommandEntry> ChannelCommands();

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/colour/colour_panel_command.h"
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/shared_state/view_segments.h"
 #include "app/shared_state/main_loop_state.h"
@@ -230,10 +230,10 @@ std::string HandleSetCdlIpc(IpcRequest& request) {
 
 // The three colour-space commands take the whole request and answer a text,
 // sent when it is not empty.
-std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string HandleColorSpaceIpc(IpcRequest& request, const CommandContext& context) {
     const std::string& command = request.Command();
-    if (command == "set-colorspace") return HandleSetColorspaceIpc(request, state);
-    if (command == "set-ocio-view") return HandleSetOcioViewIpc(request, state);
+    if (command == "set-colorspace") return HandleSetColorspaceIpc(request, context.state);
+    if (command == "set-ocio-view") return HandleSetOcioViewIpc(request, context.state);
     if (command == "set-cdl") return HandleSetCdlIpc(request);
     return {};
 }
@@ -245,7 +245,7 @@ namespace {
 // A refused colour space also says "unknown color space" in "error", as the
 // handler's own refusals do.
 CommandEntry WithColourSpaceError(CommandEntry entry) {
-    return WithRefusalMembers(std::move(entry), {"error"}, [](const json&, const std::string&, PlayerLoop&) {
+    return WithRefusalMembers(std::move(entry), {"error"}, [](const json&, const std::string&, const CommandContext&) {
         return json{{"error", "unknown color space"}};
     });
 }

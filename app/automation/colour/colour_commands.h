@@ -3,6 +3,6 @@
 // space, the OpenColorIO display, view and look, and a row's ASC CDL.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> ColourSpaceCommands();

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/colour_panel/grade_target.h"
 #include "app/automation/colour/grade_edit_commands.h"
 #include "app/colour_panel/colour_editor_windows.h"
@@ -93,7 +93,7 @@ bool SavePresetForScript(const MainLoopState& state, const std::string& name) {
 
 std::string ColorPanelErrorReply(const std::string& reason) { return CommandRefusal("color-panel", reason); }
 
-std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string HandleColorPanelIpc(IpcRequest& request, const CommandContext& context) {
     const ColorPanelRequest asked = ParseColorPanelRequest(request.Args());
     if (!asked.valid) return ColorPanelErrorReply(asked.refusal);
     if (asked.target && *asked.target > 0 && !TrackBHasSource())
@@ -104,17 +104,17 @@ std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, Playe
         return ColorPanelErrorReply("the presets are still loading");
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
     if (asked.preset_apply && preset < 0) return ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'");
-    if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
+    if (asked.target) ChooseEditTrack(context.state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
     if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
     if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
-    if (asked.preset_save && !SavePresetForScript(state, *asked.preset_save))
+    if (asked.preset_save && !SavePresetForScript(context.state, *asked.preset_save))
         return ColorPanelErrorReply(ColourPanel().notice);
-    if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
-    if (asked.levels_auto && !RunAutoLevels(state)) return ColorPanelErrorReply(ColourPanel().notice);
+    if (asked.preset_apply) ApplyColorPresetByName(context.state, preset, ColourPanel().notice);
+    if (asked.levels_auto && !RunAutoLevels(context.state)) return ColorPanelErrorReply(ColourPanel().notice);
     MarkTrackAGradeEdited();
-    return CommandOk("color-panel", ColorPanelStateJson(state));
+    return CommandOk("color-panel", ColorPanelStateJson(context.state));
 }
 
 struct SetStageRequest {
@@ -139,7 +139,7 @@ std::string ParseSetStageRequest(const CommandArgs& args, SetStageRequest& out) 
     return {};
 }
 
-std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleSetStageIpc(IpcRequest& request, const CommandContext&) {
     SetStageRequest asked;
     if (std::string refusal = ParseSetStageRequest(request.Args(), asked); !refusal.empty())
         return CommandRefusal("set-stage", refusal);

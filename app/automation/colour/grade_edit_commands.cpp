@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/view_segments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"
@@ -60,7 +60,7 @@ std::string ParseSetCurveRequest(const CommandArgs& args, SetCurveRequest& out) 
     return {};
 }
 
-std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleSetCurveIpc(IpcRequest& request, const CommandContext&) {
     static constexpr const char* kCmd = "set-curve";
     SetCurveRequest asked;
     if (std::string refusal = ParseSetCurveRequest(request.Args(), asked); !refusal.empty())
@@ -142,7 +142,7 @@ void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
     if (asked.values[2]) range.lightness = ClampRangeLightness(static_cast<float>(*asked.values[2]));
 }
 
-std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleSetHueRangeIpc(IpcRequest& request, const CommandContext&) {
     static constexpr const char* kCmd = "set-hue-range";
     HueRangeRequest asked;
     if (std::string refusal = ParseSetHueRangeRequest(request.Args(), asked); !refusal.empty())

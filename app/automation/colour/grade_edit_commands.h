@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 // The checked "track" of the grade commands: 0 (A) or 1 (B); a null one is A.
 int32_t GradeTrackOf(const CommandArgs& args);

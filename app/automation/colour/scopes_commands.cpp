@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
@@ -149,11 +149,12 @@ std::string HandleScopesIpc(const json& open, const json& kind, int32_t playhead
 
 namespace {
 
-std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string HandleScopesRequest(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const std::optional<bool> open = args.Flag("open");
     const std::optional<std::string> kind = args.Text("kind");
-    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr), state.current_frame);
+    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr),
+                           context.state.current_frame);
 }
 
 }  // namespace

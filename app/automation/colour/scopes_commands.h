@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "settings/interface_state_panels.h"
 #include "viewer/scopes_engine.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -52,7 +52,7 @@ std::string ApplyWhiteBalanceOrOffset(const std::string& command, const WhiteBal
                                {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}});
 }
 
-std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, const CommandContext&) {
     const std::string& command = request.Command();
     WhiteBalanceOffsetRequest parsed;
     std::string refusal;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct WhiteBalanceOffsetRequest {
     int32_t track = 0;  // 0 A, 1 B

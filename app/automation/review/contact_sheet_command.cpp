@@ -6,8 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
@@ -121,7 +121,7 @@ void ApplyContactSheetCommand(const ContactSheetCommand& request) {
     if (request.trace == 2) DisarmContactSheetTrace();
 }
 
-std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcContactSheet(IpcRequest& ipc, const CommandContext& context) {
     ContactSheetCommand request;
     std::string reason;
     if (!ParseContactSheetRequest(ipc.Args(), request, reason)) return CommandRefusal("contact-sheet", reason);
@@ -133,8 +133,8 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
                    {"mode", sheet.multi_play ? "synced" : "free"},
                    {"auto_reflow", Preferences().contact_sheet_reflow_grid},
                    {"open", ContactSheetStateJson()["grid"].is_object()},
-                   {"playhead", state.current_frame},
-                   {"playing", state.playing},
+                   {"playhead", context.state.current_frame},
+                   {"playing", context.state.playing},
                    {"selected", sheet.selection.size()},
                    {"align_start_frames", Preferences().align_start_frames}};
     AddContactSheetCellReport(answer);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct ContactSheetCommand {
     std::optional<bool> open;  // the timeline panel's Contact Sheet tab, or its Timeline tab

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "dictation/dictation_control.h"
@@ -51,8 +51,9 @@ DictationRequest DictationRequestOf(const CommandArgs& args) {
     return request;
 }
 
-std::string IpcDictation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return DictationCommand(request.Command(), DictationRequestOf(request.Args()), CommandHooksFor(state)).dump();
+std::string IpcDictation(IpcRequest& request, const CommandContext& context) {
+    return DictationCommand(request.Command(), DictationRequestOf(request.Args()), CommandHooksFor(context.state))
+        .dump();
 }
 
 }  // namespace

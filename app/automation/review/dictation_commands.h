@@ -2,6 +2,6 @@
 // The "dictation" and "dictation-inject" automation commands.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> DictationCommands();

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
 #include "review/notes/earlier_thumbnail_cache.h"
@@ -22,7 +22,7 @@ void EndTheRefusedAnswersWait(const json& body, const std::string& refusal) {
     WriteWarningLog("[Notes] an earlier-notes answer was refused: " + refusal);
 }
 
-std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleEarlierNotesIpc(IpcRequest& request, const CommandContext&) {
     const json& body = request.Json();
     earlier_notes::EarlierNotesAnswer answer;
     const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);

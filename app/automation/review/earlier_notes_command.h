@@ -3,6 +3,6 @@
 // into the earlier-notes store of the shot it names.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> EarlierNotesCommands();

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/note_pictures_on_rows.h"
 #include "foundation/command_answer.h"
@@ -66,7 +66,7 @@ std::string ParseNoteDetachArgs(const CommandArgs& args, PlaylistManager& playli
     return "no such image on this note";
 }
 
-std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleNoteAttachCommand(IpcRequest& request, const CommandContext&) {
     int32_t row = -1;
     std::vector<std::string> paths;
     if (const std::string refusal = ParseRowPathsArgs(request.Args(), Playlist().size(), row, paths); !refusal.empty())
@@ -75,7 +75,7 @@ std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerS
     return CommandOk("note-attach", {{"row", row}, {"queued", paths.size()}});
 }
 
-std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string HandleNoteDetachCommand(IpcRequest& request, const CommandContext&) {
     PlaylistManager& playlist = Playlist();
     int32_t row = -1;
     int32_t index = -1;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 class PlaylistManager;
 class IpcRequest;
 struct MainLoopState;
-struct PlayerLoop;
+struct CommandContext;
 struct PlayerServices;
 
 std::vector<CommandEntry> NotePictureCommands();
@@ -25,5 +25,5 @@ std::string ParseRowPathsArgs(const CommandArgs& args, uint64_t rows, int32_t& r
 // playlist's lock.
 std::string ParseNoteDetachArgs(const CommandArgs& args, PlaylistManager& playlist, int32_t& row, int32_t& index);
 
-std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);
-std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);
+std::string HandleNoteAttachCommand(IpcRequest& request, const CommandContext&);
+std::string HandleNoteDetachCommand(IpcRequest& request, const CommandContext&);

@@ -9,13 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_dispatch.h"
+#include "app/commands/command_readers.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared_state/main_loop_state.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "automation/automation_server.h"
+#include "media/cache/ram_cache.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -84,7 +85,7 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
 // track A loads its row, added when the playlist has none. A version whose
 // media is not here is asked of the pipeline for that track, and `requested`
 // says so. The matrix lock is held only for the look-up.
-bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
+bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& requested, const CommandContext& context) {
     requested = false;
     std::string path;
     {
@@ -95,17 +96,17 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& reques
     }
     if (path.empty()) {
         requested =
-            RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(), AutomationEventSender(&loop.owner.ipc));
+            RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(), AutomationEventSender(&context.ipc));
         return requested;
     }
     if (track == 1) {
         std::string reason;
-        return loop.owner.ram_cache != nullptr && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason);
+        return context.ram_cache != nullptr && LoadPathOnTrackB(context.state, *context.ram_cache, path, reason);
     }
     if (RowOfPath(path) < 0) AddMediaProbedInBackground(path);
     const int32_t row = RowOfPath(path);
     if (row < 0) return false;
-    LoadPlaylistItem(loop, row, false);
+    context.load_row(row, false);
     return true;
 }
 
@@ -113,22 +114,23 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& reques
 // and played through `play` where it was asked for while the view is
 // unchanged; the playing state it sets wins over the start-of-playback rule
 // of a clip still on its way to the screen.
-json MediaReadyReply(const MediaReady& ready, const MediaReadyHandlers::PlayFunction& play, PlayerLoop& loop) {
+json MediaReadyReply(const MediaReady& ready, const MediaReadyHandlers::PlayFunction& play,
+                     const CommandContext& context) {
     MediaReadyHandlers handlers;
     handlers.note_version_media = NoteBoardVersionMedia;
     handlers.current_track_path = CurrentTrackPath;
     handlers.notice = ShowViewerNotice;
     handlers.play = play;
-    handlers.set_playing = [&loop](bool value) {
-        loop.state.playing = value;
-        KeepCommandedPlayingThroughSwitch(loop.state, loop.media, value);
+    handlers.set_playing = [&context](bool value) {
+        context.state.playing = value;
+        KeepCommandedPlayingThroughSwitch(context.state, context.media, value);
     };
     handlers.clock = SteadyNowSeconds;
     return AnswerMediaReady(ready, ThePendingMediaRequests(), handlers);
 }
 
 // Only a regular file or a sequence folder is taken from the pipeline.
-std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcMediaReady(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const MediaReady ready = MediaReadyOf(args.Text("version_id").value_or(""), args.Text("path").value_or(""),
                                           args.Text("error").value_or(""));
@@ -136,24 +138,24 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
         if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
             return CommandRefusal("media-ready", refusal, {{"path", ready.path}});
     }
-    const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
-        return PlayBoardVersion(version_id, track, asked_again, loop);
+    const auto play = [&context](const std::string& version_id, int32_t track, bool& asked_again) {
+        return PlayBoardVersion(version_id, track, asked_again, context);
     };
-    const json reply = MediaReadyReply(ready, play, loop);
+    const json reply = MediaReadyReply(ready, play, context);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }
 
-std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
+std::string IpcPlayVersion(IpcRequest& request, const CommandContext& context) {
     std::string answer =
-        PlayVersionAnswer(request.Args(), [&loop](const std::string& id, int32_t track, bool& requested) {
-            return PlayBoardVersion(id, track, requested, loop);
+        PlayVersionAnswer(request.Args(), [&context](const std::string& id, int32_t track, bool& requested) {
+            return PlayBoardVersion(id, track, requested, context);
         });
     RequestMainLoopWake(WakeReason::Ipc);
     return answer;
 }
 
-std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSavePlaylist(IpcRequest& request, const CommandContext&) {
     const std::string target = request.Args().Text("path").value_or("");
     if (target.empty()) return CommandRefusal("save-playlist", "path is required");
     std::string why;
@@ -181,7 +183,7 @@ std::string ContextRow(const CommandArgs& args, int32_t& row) {
     return row >= 0 && row < rows ? std::string() : std::string("no shot on screen");
 }
 
-std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcSetReviewContext(IpcRequest& request, const CommandContext&) {
     const CommandArgs& args = request.Args();
     std::map<size_t, std::string> given;
     for (size_t i = 0; i < kReviewContextKeys.size(); ++i) {
@@ -249,7 +251,7 @@ std::string PlayVersionAnswer(const CommandArgs& args, const VersionPlayer& play
 
 namespace {
 
-std::string IpcDistribRefusal(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string IpcDistribRefusal(IpcRequest& request, const CommandContext&) {
     return DistribRefusal(request.Command(), request.Args());
 }
 
@@ -333,7 +335,7 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"distrib-status"})",
           R"({"cmd":"distrib-status","reason":"the secure distribution is not in this build","status":"error"})"}},
         {"media-ready",
-         OnLoop(IpcMediaReady),
+         IpcMediaReady,
          {TextMember("version_id")
               .RefusedAs("version_id, and a path or an error, are needed")
               .Doc("text, required", "the version"),
@@ -351,7 +353,7 @@ std::vector<CommandEntry> PipelineCommands() {
           R"j({"cmd":"media-ready","played":false,"status":"ok"})j"}},
         WithMissingAnswer(
             {"play-version",
-             OnLoop(IpcPlayVersion),
+             IpcPlayVersion,
              {TextMember("version_id")
                   .Required()
                   .RefusedAs("version_id is needed")

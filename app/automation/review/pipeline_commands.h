@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 // Plays a board version on track 0 (A) or 1 (B); `requested` tells that its
 // media was not here and the pipeline was asked for it.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"
@@ -17,6 +17,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 
@@ -315,21 +316,21 @@ std::string RunStepsRequest(StepsRequest& request, MainLoopState& state, Playlis
     return Ok(state);
 }
 
-std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
+std::string IpcSteps(IpcRequest& ipc, const CommandContext& context) {
     StepsRequest request;
     if (std::string refusal = ParseStepsRequest(ipc.Args(), request); !refusal.empty())
         return StepsErrorAnswer(refusal);
-    return RunStepsRequest(request, state, services.playlist);
+    return RunStepsRequest(request, context.state, context.services.playlist);
 }
 
 }  // namespace
 
 namespace {
 
-std::string IpcStepsOf(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+std::string IpcStepsOf(IpcRequest& request, const CommandContext& context) {
     const json* given = request.Args().Value("row");
     const json asked = given != nullptr ? json{{"row", *given}} : json::object();
-    return StepsOfRowAnswer(services.playlist, [&asked](int32_t count, int32_t& row) {
+    return StepsOfRowAnswer(context.services.playlist, [&asked](int32_t count, int32_t& row) {
         std::string reason;
         ReadRowArg(asked, count, CurrentRowOnScreen(), row, reason);
         return reason;

@@ -3,6 +3,6 @@
 // stack and view; every successful answer carries the whole state report.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> StepsCommands();

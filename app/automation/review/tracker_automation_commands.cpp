@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "foundation/profile_folder.h"
 #include "tracker/tracker_commands.h"
 #include "tracker/tracker_controller.h"
@@ -28,7 +28,7 @@ std::string SecretRefusal(const nlohmann::json& request) {
     return RequestCarriesSecret(request) ? kNoSecretThroughAutomation : "";
 }
 
-std::string TrackerCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string TrackerCommand(IpcRequest& request, const CommandContext&) {
     SetupTracker(ProfileFolder());
     return Tracker().HandleCommand(request.Command(), TrackerArgsOf(request.Args()));
 }

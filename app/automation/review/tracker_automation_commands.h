@@ -2,7 +2,7 @@
 // The automation commands that talk to a production tracker.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 struct TrackerCommandArgs;
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "app/shared_state/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
@@ -20,12 +20,13 @@
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_json.h"
 #include "foundation/command_answer.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 
 using nlohmann::json;
 
-std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string GetMatrix(IpcRequest&, const CommandContext&) {
     json answer;
     {
         std::lock_guard lock(VersionMatrixMutex());
@@ -59,7 +60,7 @@ std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
 
 // The entry checked the members' kinds; the shots inside are checked whole
 // before any is merged.
-std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+std::string BuildMatrix(IpcRequest& request, const CommandContext& context) {
     const CommandArgs& args = request.Args();
     const json* shots = args.Value("shots");
     std::lock_guard lock(VersionMatrixMutex());
@@ -73,7 +74,7 @@ std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& ser
     std::vector<SkippedVersionPath> skipped;
     if (const std::optional<std::string> id = args.Text("id")) matrix.sequences[sequence].id = *id;
     if (shots != nullptr) {
-        const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services);
+        const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(context.services);
         for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
     }
     VersionMatrixGeneration().fetch_add(1);

@@ -3,7 +3,7 @@
 // matrix ("build-matrix") and reads it back ("get-matrix").
 #include <vector>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 
 struct MatrixPlaylistHooks;
 struct PlayerServices;

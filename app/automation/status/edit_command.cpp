@@ -14,6 +14,7 @@
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/timeline/timeline_sources.h"
 #include "viewer/view_mode.h"
+#include "app/commands/command_dispatch.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ std::string EditAnswerLine(int32_t shown_frame) {
     return CommandOk("edit", answer);
 }
 
-std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return EditAnswerLine(state.shown_frame_a);
+std::string EditAnswer(IpcRequest& request, const CommandContext& context) {
+    return EditAnswerLine(context.state.shown_frame_a);
 }
 
 }  // namespace

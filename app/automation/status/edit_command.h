@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 
 // The edit's summary with the frame shown on track A (-1 for none).
 nlohmann::json EditSummaryJson(int32_t shown_frame);

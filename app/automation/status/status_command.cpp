@@ -27,7 +27,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/status/view_layouts_status.h"
 #include "app/preferences/preferences_window.h"
 #include "app/diagnostics/playback_health_report.h"
@@ -57,7 +57,7 @@
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/track_input_space_note.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/notes/review_notes_report.h"
 #include "app/notes/kept_notes_return.h"
@@ -95,24 +95,30 @@
 #include "playlist/row_load_track_b.h"
 #include "playlist/row_menu_model.h"
 #include "ui/shell/dialog_snapshot.h"
+#include "app/viewport_picture/viewport_picture_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/playback/playback_clock_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 
 namespace {
 
-void GatherPlayback(const PlayerLoop& loop, StatusFigures& figures) {
+void GatherPlayback(const CommandContext& context, StatusFigures& figures) {
     const int32_t row = CurrentRowIndex();
     figures.current_row = row;
     figures.first_frame_number = CurrentFirstFrameNumber();
     figures.start_offset = CurrentRowStartFrame();
     figures.default_start_frame = Preferences().default_start_number;
-    figures.row_fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
+    figures.row_fps = FpsPresetValue(context.media.fps_preset_index, context.media.custom_fps);
     const double shown_fps = ShownClipFps();
     figures.clip_fps = shown_fps > 0.0 ? shown_fps : 24.0;
     figures.drop_frame = DropFrameForRate(figures.clip_fps);
-    figures.timecode = FrameLabelText(figures.first_frame_number + loop.state.current_frame, figures.clip_fps);
-    figures.related_clips = loop.facts.related.paths;
-    figures.related_computes = loop.facts.related.recompute_count;
-    figures.preload_plan_builds = loop.facts.preload.generation;
-    figures.warm_clips_asked = loop.facts.preload.warm.size();
+    figures.timecode = FrameLabelText(figures.first_frame_number + context.state.current_frame, figures.clip_fps);
+    figures.related_clips = context.facts.related.paths;
+    figures.related_computes = context.facts.related.recompute_count;
+    figures.preload_plan_builds = context.facts.preload.generation;
+    figures.warm_clips_asked = context.facts.preload.warm.size();
     figures.input_space_manual = row >= 0 && Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
 }
 
@@ -152,8 +158,8 @@ void GatherSound(StatusFigures& figures) {
     }
 }
 
-void GatherPlaylistPlayback(const PlayerLoop& loop, StatusFigures& figures) {
-    figures.shot_wait = loop.clock.shot_wait;
+void GatherPlaylistPlayback(const CommandContext& context, StatusFigures& figures) {
+    figures.shot_wait = context.clock.shot_wait;
     figures.dont_wait_incomplete_shots = Preferences().dont_wait_incomplete_shots;
     figures.ab_shots_remembered = TrackBSetupsByClip().size();
     figures.ab_last_restore = ShotOwnAbWord();
@@ -162,52 +168,52 @@ void GatherPlaylistPlayback(const PlayerLoop& loop, StatusFigures& figures) {
     figures.old_tier_dropped = old_tier.dropped_frames.load();
 }
 
-void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
+void GatherTrackB(const CommandContext& context, StatusFigures& figures) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     figures.track_b_movie = b.is_movie;
     figures.track_b_path = b.is_movie ? b.movie_path : b.first_file;
     figures.track_b_frames = b.is_movie ? b.movie_frame_count : b.sequence_count;
     figures.align_start_frames = Preferences().align_start_frames;
-    if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
+    if (!context.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = context.media.last_pinned_b_switch;
 }
 
-nlohmann::json MemoryJson(const PlayerLoop& loop) {
+nlohmann::json MemoryJson(const CommandContext& context) {
     nlohmann::json memory = MemoryStatusJson();
     memory["ram_limit_gb"] = Preferences().ram_limit_gb;
     memory["vram_ring_used_bytes"] = TheVramRing().vram_bytes();
     memory["disk_spills_skipped_queue_full"] =
-        loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache).spills_skipped_queue_full : 0;
+        context.disk_cache ? ReadDiskCacheFigures(*context.disk_cache).spills_skipped_queue_full : 0;
     AddViewerSmartParts(memory["smart"]);
     return memory;
 }
 
-StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
+StatusFigures GatherStatusFigures(const CommandContext& context, bool fullscreen) {
     StatusFigures figures;
-    GatherPlayback(loop, figures);
+    GatherPlayback(context, figures);
     GatherLook(figures);
     GatherSound(figures);
-    GatherPlaylistPlayback(loop, figures);
-    GatherTrackB(loop, figures);
-    figures.dpi_scale = loop.state.ui_scale;
+    GatherPlaylistPlayback(context, figures);
+    GatherTrackB(context, figures);
+    figures.dpi_scale = context.state.ui_scale;
     figures.fullscreen = fullscreen;
     figures.presentation = PresentationModeOn();
     figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
     const bool sliding = fullscreen || PanelsAutoHideActive();
-    figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
-    figures.media_reveal = PanelReveal(loop.chrome.panels, kPanelMedia, sliding);
+    figures.timeline_reveal = PanelReveal(context.chrome.panels, kPanelTimeline, sliding);
+    figures.media_reveal = PanelReveal(context.chrome.panels, kPanelMedia, sliding);
     figures.inspector_reveal =
-        ColourPanel().inspector_shown ? PanelReveal(loop.chrome.panels, kPanelInspector, sliding) : 0.0f;
+        ColourPanel().inspector_shown ? PanelReveal(context.chrome.panels, kPanelInspector, sliding) : 0.0f;
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
-    figures.inspector_cache_json = CacheInspectorReportText(loop.state, loop.facts, loop.clock);
-    figures.metadata_json = MetadataPanelReportText(loop.state, loop.facts);
+    figures.inspector_cache_json = CacheInspectorReportText(context.state, context.facts, context.clock);
+    figures.metadata_json = MetadataPanelReportText(context.state, context.facts);
     figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.view_layouts_json = JsonText(ViewLayoutsJson());
-    figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
+    figures.window_json = JsonText(WindowStateJson(context.window, WindowFullScreen()));
     figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
-    figures.memory_json = JsonText(MemoryJson(loop));
+    figures.memory_json = JsonText(MemoryJson(context));
     figures.send_log_json = SendLogStateJsonText();
     figures.update_json = JsonText(UpdateStateJson());
     figures.ui_level_ui_json = InterfaceLevelStateReport(
@@ -216,7 +222,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
     figures.technical_check_json = TechnicalCheckJson().dump();
-    nlohmann::json identity = sso_ui::IdentityStateJson(loop.session);
+    nlohmann::json identity = sso_ui::IdentityStateJson(context.session);
     identity.update(PreferencesIdentityFieldsJson());
     figures.identity_json = identity.dump();
     figures.now = glfwGetTime();
@@ -233,38 +239,38 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 
 // The running player's own reports beside the snapshot, and the per-row
 // members it hands over as text already written.
-std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
-    answer["density_ui"] = DensitySnapshot(loop.state.ui_scale);
-    answer["review_notes_ui"] = ReviewNotesStateReport(loop.media_panel.window.menu_record);
-    answer["playlist_ui"] = PlaylistUiReport(loop.media_panel.window);
-    answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop.media_panel, loop.state);
-    answer["clip_traces"] = ClipTracesJson(loop.shown);
+std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const CommandContext& context) {
+    answer["density_ui"] = DensitySnapshot(context.state.ui_scale);
+    answer["review_notes_ui"] = ReviewNotesStateReport(context.media_panel.window.menu_record);
+    answer["playlist_ui"] = PlaylistUiReport(context.media_panel.window);
+    answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(context.media_panel, context.state);
+    answer["clip_traces"] = ClipTracesJson(context.shown);
     answer["playback"]["switch_hold"] =
-        SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
-    answer["playback"]["follower_hold"] = FollowerHoldJson(loop.session.follow_hold, glfwGetTime());
-    answer["annotations"] = AnnotationsSnapshotJson(loop.state);
-    WritePlaybackHealth(answer, loop.state, loop.facts, loop.clock);
-    answer["paint_over"] =
-        PaintOverSnapshot(PaintToolParts{loop.state, loop.keys, loop.session}, loop.picture.picture_hovered);
-    answer["paint_bar"] = PaintBarStateJson(loop.state, loop.keys);
-    answer["color_panel"] = ColorPanelFiguresJson(state);
+        SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(context.picture.present_kind));
+    answer["playback"]["follower_hold"] = FollowerHoldJson(context.session.follow_hold, glfwGetTime());
+    answer["annotations"] = AnnotationsSnapshotJson(context.state);
+    WritePlaybackHealth(answer, context.state, context.facts, context.clock);
+    answer["paint_over"] = PaintOverSnapshot(PaintToolParts{context.state, context.keys, context.session},
+                                             context.picture.picture_hovered);
+    answer["paint_bar"] = PaintBarStateJson(context.state, context.keys);
+    answer["color_panel"] = ColorPanelFiguresJson(context.state);
     WriteInputSpaceStateJson(answer["color"]);
     answer["media_notes"] = MediaNotesStateJson();
     // The row the session's driver last named, and the local row showing its clip.
-    answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
-                                            {"local_idx", loop.session.pilot_local_row}};
-    AddDeleteNotesReport(answer["media_notes"], loop.media_panel.window.menu_record);
-    answer["session_ui"] = SessionUiSnapshotJson(loop.session);
-    answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
-    answer["online_review"] = OnlineReviewStateJson(loop.session);
+    answer["media_notes"]["session_nav"] = {{"driver_idx", context.session.pilot_playlist_index},
+                                            {"local_idx", context.session.pilot_local_row}};
+    AddDeleteNotesReport(answer["media_notes"], context.media_panel.window.menu_record);
+    answer["session_ui"] = SessionUiSnapshotJson(context.session);
+    answer["session_ui"]["stream_menu"] = StreamMenuJson(context.session);
+    answer["online_review"] = OnlineReviewStateJson(context.session);
     answer["native_dialog"] = NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
     answer["menu_bar"] = MenuBarItemsJson(ImGui::GetFrameCount());
     answer["panel_pins"] = PanelPinSquaresJson(ImGui::GetFrameCount());
     answer["playlist_row_menu"] =
-        PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
-    answer["track_b"]["from_playlist"] = TrackBFromPlaylistStatus(loop.media_panel.window.menu_record);
-    answer["track_b"]["compare_selection"] =
-        CompareSelectionStatus(loop.media_panel.window.menu_record, loop.state.ab_compare_on, ImGui::GetFrameCount());
+        PlaylistRowMenuStatusJson(context.media_panel.window.menu_record, ImGui::GetFrameCount());
+    answer["track_b"]["from_playlist"] = TrackBFromPlaylistStatus(context.media_panel.window.menu_record);
+    answer["track_b"]["compare_selection"] = CompareSelectionStatus(
+        context.media_panel.window.menu_record, context.state.ab_compare_on, ImGui::GetFrameCount());
     answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
     answer["watermark"] = ViewerWatermarkStateJson();
     answer["export_tab"] = ExportTabStateJson();
@@ -278,7 +284,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
         kept = {{"density_ui", "dock", DensityDockText()},
-                {"density_ui", "panels", DensityPanelsText(loop.state.ui_scale)}};
+                {"density_ui", "panels", DensityPanelsText(context.state.ui_scale)}};
     for (const std::vector<JsonMemberText>& drawn :
          {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount()),
           PaintOverDrawnTexts(ImGui::GetFrameCount())})
@@ -297,9 +303,9 @@ std::vector<CommandEntry> StatusCommands() {
     // between answers and sent from it, so no answer maps fresh pages or
     // hands its bytes to another thread to free.
     auto answer = std::make_shared<std::string>();
-    CommandHandler status = [answer](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-        WriteStatusSnapshot(*answer, state, GatherStatusFigures(loop, WindowFullScreen().on),
-                            [&](nlohmann::json& tree) { return AddLiveReports(tree, state, loop); });
+    CommandHandler status = [answer](IpcRequest& request, const CommandContext& context) {
+        WriteStatusSnapshot(*answer, context.state, GatherStatusFigures(context, WindowFullScreen().on),
+                            [&](nlohmann::json& tree) { return AddLiveReports(tree, context); });
         request.Send(static_cast<const std::string&>(*answer));
         return std::string();
     };

@@ -3,6 +3,6 @@
 // live player on the main thread and answers with the snapshot.
 #include <vector>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 std::vector<CommandEntry> StatusCommands();

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"
 #include "review/annotations/pen_input.h"
@@ -80,9 +80,7 @@ std::string DebugMouseAnswer(const CommandArgs& args) {
 
 namespace {
 
-std::string DebugMouseOfRequest(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return DebugMouseAnswer(request.Args());
-}
+std::string DebugMouseOfRequest(IpcRequest& request, const CommandContext&) { return DebugMouseAnswer(request.Args()); }
 
 }  // namespace
 

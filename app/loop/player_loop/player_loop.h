@@ -2,36 +2,26 @@
 // The player's loop as one record: the main-loop state with the state of
 // every area of the tick, the services the start-up made, and the hooks that
 // join the areas to those services. The tick (app/loop/player_tick.h) runs
-// them in their fixed order. A feature that needs the whole loop receives
-// this record (the others take only the members they use), so it sits below them
-// all: its members are the features' states, declared in this
-// folder or on lower floors; the few whose types belong to a feature are
-// made by the loop (PlayerLoopParts in app/loop) and reached by reference.
+// them in their fixed order. Only the driver (app/loop/, app/startup/,
+// app/close/) takes this record: its members are the features' states,
+// declared in the feature's own folder (which never includes this header), in
+// this folder or on lower floors; the few whose types must stay out of this
+// header are made by the loop (PlayerLoopParts in app/loop) and reached by
+// reference.
 //
-// It includes only the features that never take the record, which therefore
-// stand below it: the row and media switch, the decode-ahead plan, the shown
-// picture's space, the session's records and others; the command table
-// among them hands the record on to its handlers declared ahead and never
-// includes this header.
-//
-// A header takes PlayerLoop& only where the whole loop is its subject: it
-// runs other features in turn, or hands the loop on to one that switches the
-// row (LoadPlaylistItem, RowLoader, the drop); `grep -rl "PlayerLoop&" app
-// --include=*.h` lists them, and a header joining them needs one of those
-// reasons. Every other step takes the records it uses (MainLoopState&,
-// SessionState&, a small record of references such as PaintToolParts) and
-// its caller hands over loop.state, loop.session and the like. A feature
-// that takes the record and uses one of the parts reached by reference
-// includes that part's header itself, so the include shows the dependency.
+// A feature's function takes the records it uses (MainLoopState&,
+// SessionState&, a view record of its own such as SessionPlayer), which the
+// driver fills from here in app/loop/wiring/ beside the call; a command
+// handler takes the turn's CommandContext (app/commands/command_context.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/shared_state/displayed_frames_state.h"
-#include "app/loop/player_loop/frame_change_report_state.h"
+#include "app/automation/frame_change_report_state.h"
 #include "app/playback/frame_pacing_state.h"
 #include "app/shared_state/input/keyboard_command_state.h"
 #include "app/playback/playback_clock_state.h"

@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/wiring/command_context_wiring.h"
 #include "app/automation/cache_commands.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
@@ -98,7 +99,7 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
     // A dispatch that waited for the store would never return: the store is
     // let go late then, so that such a dispatch fails instead of hanging.
     testsupport::LateRescue rescue([this] { Release(); });
-    DispatchAutomationCommands(table_, nullptr, loop_.state, services_, loop_, dispatch_);
+    DispatchAutomationCommands(table_, nullptr, CommandContextOf(loop_, services_), dispatch_);
     EXPECT_TRUE(rescue.CallOff()) << "the dispatch waited for the store";
     EXPECT_TRUE(ReadCacheAnswerLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
 
@@ -119,7 +120,7 @@ TEST_F(CacheCommands, ConsoleLinesAreAnsweredIntoTheConsole) {
     RegisterCommands(table_, CacheCommandsForTest(runner));
     IpcConsoleChannel console;
     ASSERT_TRUE(console.PostRequest(R"({"cmd":"cache-purge","scope":"all"})"));
-    DispatchAutomationCommands(table_, &console, loop_.state, services_, loop_, dispatch_);
+    DispatchAutomationCommands(table_, &console, CommandContextOf(loop_, services_), dispatch_);
     std::string reply;
     for (int round = 0; round < 400 && !console.TakeReply(reply); ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -1,5 +1,6 @@
 // The automation reference: the checked-in document is the one the
 // reference writes, and its examples are lines the channel reads.
+#include "app/loop/wiring/command_context_wiring.h"
 #include "app/automation/command_reference.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(AutomationReference, DescribesEachCommandOnceInFullAndItsExamplesAreRequest
 TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
     MainLoopState state;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     std::set<std::string> registered;
     for (const auto& [name, entry] : loop.commands.entries) registered.insert(name);
     std::set<std::string> described;
@@ -120,7 +121,7 @@ TEST(AutomationReference, EachRefusalHoldsTheDeclaredMembers) {
     MainLoopState state;
     PlayerServices services;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     DispatchState dispatch;
     int refusals = 0;
     for (const CommandEntry& entry : AutomationCommandEntries()) {
@@ -134,7 +135,7 @@ TEST(AutomationReference, EachRefusalHoldsTheDeclaredMembers) {
             const nlohmann::json request = RefusedValueOf(entry, example, member);
             if (request.is_null()) continue;
             testsupport::RecordingSink sink;
-            HandleAutomationLine(loop.commands, request.dump(), sink, 0, state, services, loop, dispatch);
+            HandleAutomationLine(loop.commands, request.dump(), sink, 0, CommandContextOf(loop, services), dispatch);
             ASSERT_EQ(sink.lines.size(), 1u) << request.dump();
             const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
             EXPECT_EQ(answer.value("status", ""), "error") << sink.lines.front();
@@ -161,14 +162,14 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     MainLoopState state;
     PlayerServices services;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     DispatchState dispatch;
     const int32_t level = InterfaceLevel(), theme = ChosenThemeId();
     const float scale = UiScale(), preferred_scale = Preferences().dpi_scale;
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         if (AnsweredOnlyWithTheWindow(entry)) continue;
         testsupport::RecordingSink sink;
-        HandleAutomationLine(loop.commands, entry.doc.example, sink, 0, state, services, loop, dispatch);
+        HandleAutomationLine(loop.commands, entry.doc.example, sink, 0, CommandContextOf(loop, services), dispatch);
         ASSERT_EQ(sink.lines.size(), 1u) << entry.name;
         const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
         if (answer.value("status", "") != "ok") continue;
@@ -183,8 +184,8 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     SetUiScale(scale);
     Preferences().dpi_scale = preferred_scale;
     testsupport::RecordingSink sink;
-    HandleAutomationLine(loop.commands, R"({"cmd":"debug-mouse","release":true})", sink, 0, state, services, loop,
-                         dispatch);
+    HandleAutomationLine(loop.commands, R"({"cmd":"debug-mouse","release":true})", sink, 0,
+                         CommandContextOf(loop, services), dispatch);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/loop/wiring/command_context_wiring.h"
 #include "app/automation/command_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
 #include "tests/app/recording_sink.h"
@@ -19,7 +20,7 @@ namespace testsupport {
 inline std::string OneAnswerTo(const std::string& line, CommandTable& table, uint64_t connection, MainLoopState& state,
                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
     RecordingSink sink;
-    HandleAutomationLine(table, line, sink, connection, state, services, loop, dispatch);
+    HandleAutomationLine(table, line, sink, connection, CommandContextOf(loop, services), dispatch);
     EXPECT_EQ(sink.lines.size(), 1u) << line;
     return sink.lines.size() == 1 ? sink.lines.front() : std::string();
 }
@@ -40,7 +41,7 @@ protected:
 // The player's own commands, registered as it registers them on a loop
 // without a window.
 struct RegisteredCommands {
-    RegisteredCommands() { RegisterAutomationCommands(loop); }
+    RegisteredCommands() { RegisterAutomationCommands(loop.commands); }
     std::string AnswerTo(const std::string& line) {
         return OneAnswerTo(line, loop.commands, 0, state, services, loop, dispatch);
     }

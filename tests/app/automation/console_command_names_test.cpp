@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/automation/command_wiring.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
 #include "foundation/console_command_line.h"
@@ -24,7 +24,7 @@ std::vector<std::string> TableNames(const CommandTable& table) {
 TEST(ConsoleCommandNames, TabOffersEveryCommandOfTheTable) {
     MainLoopState state;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     const std::vector<std::string> names = TableNames(loop.commands);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(ConsoleCompletionNames(), names);
@@ -37,9 +37,9 @@ TEST(ConsoleCommandNames, TabOffersEveryCommandOfTheTable) {
 TEST(ConsoleCommandNames, ACommandRegisteredInTheTableCompletes) {
     MainLoopState state;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     RegisterCommand(loop.commands, "zz-fresh-command",
-                    [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string(); });
+                    [](IpcRequest&, const CommandContext&) { return std::string(); });
     OfferCommandNamesToConsole(loop.commands);
 
     const ConsoleCompletion completion = CompleteConsoleCommand("!zz-f", ConsoleCompletionNames());
@@ -53,7 +53,7 @@ TEST(ConsoleCommandNames, ACommandRegisteredInTheTableCompletes) {
 TEST(ConsoleAskFirst, EveryCommandThatChangesWhatCannotBeTakenBackAsksFirst) {
     MainLoopState state;
     PlayerLoop loop{state, nullptr};
-    RegisterAutomationCommands(loop);
+    RegisterAutomationCommands(loop.commands);
     const char* const asks[] = {
         "quit",
         "export {\"output\": \"/out/a.mov\"}",

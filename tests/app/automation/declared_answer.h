@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 namespace testsupport {
 

@@ -17,7 +17,8 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/wiring/command_context_wiring.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/clear_playlist_wiring.h"
@@ -99,7 +100,7 @@ protected:
 
     std::string AnswerTo(const json& request) {
         RecordingSink sink;
-        HandleAutomationLine(table_, request.dump(), sink, 0, loop_.state, services_, loop_, dispatch_);
+        HandleAutomationLine(table_, request.dump(), sink, 0, CommandContextOf(loop_, services_), dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << request.dump();
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }

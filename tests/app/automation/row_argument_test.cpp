@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 
 namespace {
 

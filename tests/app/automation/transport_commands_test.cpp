@@ -11,7 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/wiring/command_context_wiring.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/transport_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
@@ -63,7 +64,7 @@ protected:
 
     std::string AnswerTo(const std::string& line) {
         RecordingSink sink;
-        HandleAutomationLine(table_, line, sink, 0, loop_.state, services_, loop_, dispatch_);
+        HandleAutomationLine(table_, line, sink, 0, CommandContextOf(loop_, services_), dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << line;
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }
@@ -257,7 +258,7 @@ private:
 TEST_F(Transport, QuitAnswersBeforeThePlayerCloses) {
     (void)TakeLoggedLines();
     SendMoment sink(state_);
-    HandleAutomationLine(table_, R"({"cmd":"quit"})", sink, 0, state_, services_, loop_, dispatch_);
+    HandleAutomationLine(table_, R"({"cmd":"quit"})", sink, 0, CommandContextOf(loop_, services_), dispatch_);
     EXPECT_EQ(sink.lines, std::vector<std::string>{R"({"status":"ok","cmd":"quit"})"});
     EXPECT_TRUE(sink.logged_before.empty());  // the answer went first
     EXPECT_FALSE(sink.quit_before);

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_wiring.h"
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
 #include "media/cache/memory_budget.h"

@@ -7,7 +7,8 @@
 
 #include <imgui.h>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/wiring/command_context_wiring.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/media_panel_wiring.h"
@@ -190,7 +191,7 @@ TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {
     DispatchState dispatch;
     testsupport::RecordingSink sink;
     SetCurrentRowIndex(2);
-    HandleAutomationLine(commands, R"({"cmd":"playlist-remove","index":0})", sink, 0, state_, services, loop_,
+    HandleAutomationLine(commands, R"({"cmd":"playlist-remove","index":0})", sink, 0, CommandContextOf(loop_, services),
                          dispatch);
     EXPECT_EQ(sink.lines, std::vector<std::string>{R"({"status":"ok","cmd":"playlist-remove"})"});
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/shots/b.mov", "/shots/c.mov"}));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "app/review_export/screenshot_command.h"
 #include "playlist/playlist_manager.h"
 #include "tests/app/automation/entry_answer.h"

@@ -11,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/recording_sink.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/wiring/command_context_wiring.h"
+#include "app/commands/command_dispatch.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
@@ -50,7 +51,7 @@ protected:
 
     std::string AnswerTo(const json& request, uint64_t connection = 0) {
         testsupport::RecordingSink sink;
-        HandleAutomationLine(table_, request.dump(), sink, connection, loop_.state, services_, loop_, dispatch_);
+        HandleAutomationLine(table_, request.dump(), sink, connection, CommandContextOf(loop_, services_), dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << request.dump();
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }

@@ -17,21 +17,15 @@
 #include "foundation/command_answer.h"
 #include "foundation/console_command_line.h"
 
+#include "app/commands/command_context.h"
+
 class IpcRequest;
-struct MainLoopState;
-struct PlayerLoop;
-struct PlayerServices;
 
-// A command handler: gets the request, the main-loop state, the services and
-// the player's loop (whose `state` is that main-loop state), through which it
-// calls the player directly. Returns its answer line, or an empty text when it
-// sent its answer itself through IpcRequest::Send or wants the fallback answer
-// (the convention for a missing required argument).
-using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
-
-// A handler that needs only the request and the player's loop.
-using LoopHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
-CommandHandler OnLoop(LoopHandler handler);
+// A command handler: gets the request and what the player lets commands
+// reach, through which it calls the player directly. Returns its answer line,
+// or an empty text when it sent its answer itself through IpcRequest::Send or
+// wants the fallback answer (the convention for a missing required argument).
+using CommandHandler = std::function<std::string(IpcRequest&, const CommandContext&)>;
 
 enum class MemberKind {
     Whole,    // a whole number from lo to hi; a fraction, a bool or a text is refused
@@ -111,8 +105,8 @@ struct CommandDoc {
 
 // The members a refusal carries beside its reason, given the request and the
 // refused member's name (empty when a required one is missing).
-using RefusalMembers =
-    std::function<nlohmann::json(const nlohmann::json& request, const std::string& member, PlayerLoop& loop)>;
+using RefusalMembers = std::function<nlohmann::json(const nlohmann::json& request, const std::string& member,
+                                                    const CommandContext& context)>;
 
 // What a command reaches beyond the player's own state, told by bits: the
 // runs that drive every command without a window or without the world around

@@ -1,4 +1,4 @@
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 
 #include <cstdio>
 #include <iterator>
@@ -86,21 +86,20 @@ bool HasTrackingObject(const nlohmann::json& request) {
     return found != request.end() && found->is_object();
 }
 
-void SendRefusal(const CommandEntry& entry, IpcRequest& request, PlayerLoop& loop, const std::string& reason,
-                 AnswerLayout layout, const std::string& member) {
+void SendRefusal(const CommandEntry& entry, IpcRequest& request, const CommandContext& context,
+                 const std::string& reason, AnswerLayout layout, const std::string& member) {
     if (entry.on_refusal) entry.on_refusal(request.Json(), reason);
     nlohmann::json extra =
-        entry.refusal_members ? entry.refusal_members(request.Json(), member, loop) : nlohmann::json::object();
+        entry.refusal_members ? entry.refusal_members(request.Json(), member, context) : nlohmann::json::object();
     request.Send(CommandRefusal(entry.name, reason, extra, layout));
 }
 
 // Screens the request, checks the entry's members, then runs its handler; a missing required
 // member is left to the request's fallback answer unless the entry says its own.
-void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& state, PlayerServices& services,
-              PlayerLoop& loop) {
+void RunEntry(const CommandEntry& entry, IpcRequest& request, const CommandContext& context) {
     if (entry.screen)
         if (std::string refusal = entry.screen(request.Json()); !refusal.empty()) {
-            SendRefusal(entry, request, loop, refusal, entry.refusal_layout, {});
+            SendRefusal(entry, request, context, refusal, entry.refusal_layout, {});
             return;
         }
     std::string refusal;
@@ -109,29 +108,28 @@ void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& sta
     switch (CheckCommandMembers(entry, request.Json(), request.CheckedArgs(), refusal, &layout, &member)) {
         case MemberCheck::Missing:
             if (entry.missing_answer.empty()) return;
-            SendRefusal(entry, request, loop, entry.missing_answer, entry.missing_layout.value_or(entry.refusal_layout),
-                        {});
+            SendRefusal(entry, request, context, entry.missing_answer,
+                        entry.missing_layout.value_or(entry.refusal_layout), {});
             return;
-        case MemberCheck::Refused: SendRefusal(entry, request, loop, refusal, layout, member); return;
+        case MemberCheck::Refused: SendRefusal(entry, request, context, refusal, layout, member); return;
         case MemberCheck::Fine: break;
     }
-    std::string answer = entry.handler(request, state, services, loop);
+    std::string answer = entry.handler(request, context);
     if (!answer.empty()) request.Send(std::move(answer));
 }
 
 // Runs the entry of the request's command, or answers it as unknown.
-void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& state, PlayerServices& services,
-                PlayerLoop& loop) {
+void RunCommand(const CommandTable& table, IpcRequest& request, const CommandContext& context) {
     const auto found = table.entries.find(request.Command());
     if (found == table.entries.end() || !found->second.handler) {
         request.Send(IpcUnknownCommandAnswer(request.Command()));
         return;
     }
-    RunEntry(found->second, request, state, services, loop);
+    RunEntry(found->second, request, context);
 }
 
-void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection, MainLoopState& state,
-                           PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
+void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
+                           const CommandContext& context, DispatchState& dispatch) {
     const std::string& command = request.Command();
     const bool tracking = IsTrackingClientCommand(command, HasTrackingObject(request.Json()));
     AssignIfSet(dispatch.tracking_client, tracking ? connection : uint64_t{0});
@@ -143,7 +141,7 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
             return;
         }
     }
-    RunCommand(table, request, state, services, loop);
+    RunCommand(table, request, context);
 }
 
 // The pipeline client's number is kept after it leaves: a tool that comes
@@ -233,15 +231,15 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 }
 
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
+                          const CommandContext& context, DispatchState& dispatch) {
     IpcRequest request(sink, line);
-    if (!OnlyReads(table, request)) NoteScreenChangingCommand(state.wait);
+    if (!OnlyReads(table, request)) NoteScreenChangingCommand(context.state.wait);
     if (!request.Accepted()) {
         WriteToStandardError("IPC request refused: " + request.RefusalAnswer() + "\n");
         return;
     }
     try {
-        HandleAcceptedRequest(table, request, connection, state, services, loop, dispatch);
+        HandleAcceptedRequest(table, request, connection, context, dispatch);
     } catch (const nlohmann::json::exception& error) {
         // A member of the wrong kind, read before it was checked: the
         // library's sentence without its tag.
@@ -256,13 +254,12 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
     }
 }
 
-bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, MainLoopState& state,
-                            PlayerServices& services, PlayerLoop& loop) {
+bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, const CommandContext& context) {
     WrittenAnswerSink sink(answer);
     try {
         IpcRequest request(sink, JsonText(nlohmann::json{{"cmd", entry.name}}));
         if (!request.Accepted() || !entry.handler) return false;
-        RunEntry(entry, request, state, services, loop);
+        RunEntry(entry, request, context);
         if (!request.Answered()) return false;
     } catch (...) {
         return false;  // the loop answers it in its turn, and says what went wrong
@@ -270,8 +267,9 @@ bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, Main
     return sink.SentCount() == 1;
 }
 
-void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
-                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
+void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, const CommandContext& context,
+                                DispatchState& dispatch) {
+    PlayerServices& services = context.services;
     NoteTrackingClientLeft(dispatch, services.ipc);
     std::string line;
     MappedText socket_line;  // a long line stays on its own pages until handled
@@ -281,12 +279,12 @@ void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* co
             if (services.ipc != nullptr) services.ipc->ReadAnswers().WithdrawAll();
             ConsoleAnswerSink sink(*console);
             // A console line has no socket client of its own, so it marks no pipeline client.
-            HandleAutomationLine(table, line, sink, 0, state, services, loop, dispatch);
+            HandleAutomationLine(table, line, sink, 0, context, dispatch);
             continue;
         }
         if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
         ServerAnswerSink sink(*services.ipc);
         HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink,
-                             services.ipc->CurrentConnectionNumber(), state, services, loop, dispatch);
+                             services.ipc->CurrentConnectionNumber(), context, dispatch);
     }
 }

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 #include "tests/app/automation/command_table_fixture.h"
 
 namespace {
@@ -23,7 +23,7 @@ const std::string kMissing =
     R"j({"cmd":"kinds","reason":"kinds: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j";
 
 // The members the handler was handed, as one answer.
-std::string EchoCheckedMembers(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+std::string EchoCheckedMembers(IpcRequest& request, const CommandContext&) {
     json got = json::object();
     const CommandArgs& args = request.Args();
     if (args.Has("n")) got["n"] = *args.Whole("n");
@@ -39,14 +39,13 @@ class DeclaredMembers : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
         RegisterCommand(
-            table_,
-            CommandEntry{"kinds",
-                         [this](IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop& loop) {
-                             ++handled_;
-                             return EchoCheckedMembers(request, state, services, loop);
-                         },
-                         {WholeMember("n", 0, 4).Required(), NumberMember("x").Between(0, 1), FlagMember("b"),
-                          TextMember("t"), TrackMember("track"), Int32Member("f").Default(7)}});
+            table_, CommandEntry{"kinds",
+                                 [this](IpcRequest& request, const CommandContext& context) {
+                                     ++handled_;
+                                     return EchoCheckedMembers(request, context);
+                                 },
+                                 {WholeMember("n", 0, 4).Required(), NumberMember("x").Between(0, 1), FlagMember("b"),
+                                  TextMember("t"), TrackMember("track"), Int32Member("f").Default(7)}});
         CommandEntry own{"own-words",
                          EchoCheckedMembers,
                          {TextMember("path").Required(), NumberMember("rate").RefusedAs("rate: frames per second"),
@@ -122,7 +121,7 @@ class ShapedMembers : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
         RegisterCommand(table_, CommandEntry{"shapes",
-                                             [this](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+                                             [this](IpcRequest& request, const CommandContext&) {
                                                  ++handled_;
                                                  return CommandOk(request.Command());
                                              },
@@ -212,7 +211,7 @@ TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
     session.refusal_layout = AnswerLayout::SortedWithMessage;
     session.missing_answer = "give a mode";
     session.missing_layout = AnswerLayout::StatusFirst;
-    session.refusal_members = [](const json& request, const std::string& member, PlayerLoop&) {
+    session.refusal_members = [](const json& request, const std::string& member, const CommandContext&) {
         return json{{"asked", request.size() - 1}, {"refused", member}};
     };
     session.on_refusal = [&noted](const json&, const std::string& reason) { noted.push_back(reason); };
@@ -237,14 +236,13 @@ TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
 // An entry that takes only its declared members refuses any other before it
 // reads its own, a missing required one included; "cmd" is always taken.
 TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
-    RegisterCommand(table_,
-                    TakingOnlyDeclared({"strict",
-                                        [this](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-                                            ++handled_;
-                                            return CommandOk(request.Command());
-                                        },
-                                        {WholeMember("n", 0, 4).Required(), TextMember("t"), FlagMember("b")}},
-                                       ": see the guide"));
+    RegisterCommand(table_, TakingOnlyDeclared({"strict",
+                                                [this](IpcRequest& request, const CommandContext&) {
+                                                    ++handled_;
+                                                    return CommandOk(request.Command());
+                                                },
+                                                {WholeMember("n", 0, 4).Required(), TextMember("t"), FlagMember("b")}},
+                                               ": see the guide"));
     const std::string takes = R"(strict takes \"n\", \"t\" and \"b\": see the guide)";
     struct Case {
         std::string line;

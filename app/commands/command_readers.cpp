@@ -1,10 +1,10 @@
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/commands/command_dispatch.h"
 #include "automation/ipc_arguments.h"
 #include "export/output_names.h"
 #include "playlist/add_media_rows.h"

@@ -14,10 +14,10 @@
 
 #include "tests/app/automation/command_table_fixture.h"
 #include "foundation/console_channel.h"
-#include "app/automation/dispatch/command_dispatch.h"
+#include "app/loop/wiring/command_context_wiring.h"
+#include "app/commands/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
@@ -32,27 +32,25 @@ using nlohmann::json;
 class Dispatch : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
-        RegisterCommand(table_, "silent",
-                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string(); });
-        RegisterCommand(table_, "echo", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+        RegisterCommand(table_, "silent", [](IpcRequest&, const CommandContext&) { return std::string(); });
+        RegisterCommand(table_, "echo", [](IpcRequest& request, const CommandContext&) {
             return json{{"cmd", request.Command()}, {"status", "ok"}}.dump();
         });
-        RegisterCommand(table_, "needs-number", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+        RegisterCommand(table_, "needs-number", [](IpcRequest& request, const CommandContext&) {
             return std::to_string(request.Json().at("n").get<int>());
         });
-        RegisterCommand(table_, "throws-other",
-                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) -> std::string { throw 7; });
-        RegisterCommand(table_, "bad-utf8", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+        RegisterCommand(table_, "throws-other", [](IpcRequest&, const CommandContext&) -> std::string { throw 7; });
+        RegisterCommand(table_, "bad-utf8", [](IpcRequest&, const CommandContext&) {
             return json{{"cmd", "bad-utf8"}, {"reason", std::string("\xFF")}}.dump();
         });
-        RegisterCommand(table_, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-            state.playing = true;
+        RegisterCommand(table_, "play", [](IpcRequest&, const CommandContext& context) {
+            context.state.playing = true;
             return std::string("{\"status\":\"ok\",\"cmd\":\"play\"}");
         });
         RegisterCommand(table_, "playlist-add",
-                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string("added"); });
+                        [](IpcRequest&, const CommandContext&) { return std::string("added"); });
         RegisterCommand(table_, "build-matrix",
-                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string("built"); });
+                        [](IpcRequest&, const CommandContext&) { return std::string("built"); });
     }
 };
 
@@ -156,14 +154,15 @@ TEST_F(Dispatch, PipelineClientIsTheSenderOfTrackedRequests) {
 }
 
 TEST_F(Dispatch, HandlersReachTheLoopTheyWereDispatchedWith) {
-    RegisterCommand(table_, "whose-loop", [this](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-        return std::string(&loop == &loop_ && &state == &loop.state ? "this loop" : "another loop");
+    RegisterCommand(table_, "whose-loop", [this](IpcRequest&, const CommandContext& context) {
+        return std::string(&context.state == &loop_.state && &context.facts == &loop_.facts ? "this loop"
+                                                                                            : "another loop");
     });
     EXPECT_EQ(AnswerTo(R"({"cmd":"whose-loop"})"), "this loop");
 }
 
 TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
-    RegisterCommand(table_, "self", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    RegisterCommand(table_, "self", [](IpcRequest& request, const CommandContext&) {
         request.Send("first");
         request.Fail("too late");
         return std::string();
@@ -175,7 +174,7 @@ TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
 // and a read asked alone do not, else a script polling a read would keep the
 // loop drawing and meet it in a turn at every ask.
 TEST_F(Dispatch, OnlyLinesThatMayChangeTheScreenAskForDrawnFrames) {
-    CommandEntry read{"read", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return "read"; }};
+    CommandEntry read{"read", [](IpcRequest&, const CommandContext&) { return "read"; }};
     read.members = {FlagMember("frames")};
     read.reaches = kAloneOnlyReads;
     RegisterCommand(table_, std::move(read));
@@ -231,7 +230,7 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     // The server's thread queues the lines; dispatch until all three were answered.
     std::vector<std::string> answers;
     for (int round = 0; round < 20 && answers.size() < 3; ++round) {
-        DispatchAutomationCommands(table_, &console, state_, services_, loop_, dispatch_);
+        DispatchAutomationCommands(table_, &console, CommandContextOf(loop_, services_), dispatch_);
         for (std::string& line : ReadLines(client, 3 - answers.size())) answers.push_back(line);
     }
     ASSERT_EQ(answers.size(), 3u);
@@ -256,7 +255,7 @@ TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
     services_.ipc = &server;
     TickUpkeepState upkeep;
     const auto tick = [&] {
-        DispatchAutomationCommands(table_, nullptr, state_, services_, loop_, dispatch_);
+        DispatchAutomationCommands(table_, nullptr, CommandContextOf(loop_, services_), dispatch_);
         TickUpkeep(upkeep, dispatch_.tracking_client, 10.0, ThePendingMediaRequests(),
                    earlier_notes::TheEarlierNotesStore());
     };

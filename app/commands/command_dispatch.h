@@ -12,13 +12,10 @@
 
 #include <nlohmann/json.hpp>  // IpcRequest holds the parsed request by value
 
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 class IpcServer;
 class IpcConsoleChannel;
-struct MainLoopState;
-struct PlayerLoop;  // app/loop/player_loop/player_loop.h
-struct PlayerServices;
 
 // Where the answers of one request go, and how many lines went there so far
 // (the request compares the count to learn whether it was answered).
@@ -106,18 +103,17 @@ struct DispatchState {
 // pre-check, the handler (or the unknown-command answer), failure answers.
 // `connection` is the socket client's current connection number.
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch);
+                          const CommandContext& context, DispatchState& dispatch);
 
 // The answer a request of the entry's command alone would get, run as the
 // dispatcher runs it but written into `answer` (its capacity kept) rather
 // than sent; false when the handler threw or answered nothing.
-bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, MainLoopState& state,
-                            PlayerServices& services, PlayerLoop& loop);
+bool WriteLoneRequestAnswer(const CommandEntry& entry, std::string& answer, const CommandContext& context);
 
 // Tick: after the received session messages and handed-over files, before the
 // frame-change events and the pending drop. First lets go of a pipeline client
 // that left, then takes the waiting lines (the console's first, then
-// services.ipc's) until the server ends the tick's round; answers of console
+// the services' ipc's) until the server ends the tick's round; answers of console
 // lines go to the console's answer ring, the others back to the socket.
-void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
-                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch);
+void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, const CommandContext& context,
+                                DispatchState& dispatch);

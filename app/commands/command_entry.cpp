@@ -1,11 +1,11 @@
-#include "app/automation/dispatch/command_entry.h"
+#include "app/commands/command_entry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "app/automation/dispatch/command_readers.h"
+#include "app/commands/command_readers.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/json_text.h"
 
@@ -293,12 +293,6 @@ std::string KindText(const CommandMember& arg) {
 }  // namespace
 
 const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
-
-CommandHandler OnLoop(LoopHandler handler) {
-    return [handler](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-        return handler(request, loop);
-    };
-}
 
 CommandMember&& CommandMember::Required() && {
     required = true;
