@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/loop/tick_upkeep.h"
 #include "media/cache/ram_cache.h"
 #include "model/playlist_item.h"

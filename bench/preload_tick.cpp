@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/preload/decode_ahead.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "bench/bench_media.h"
 #include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"

@@ -11,7 +11,7 @@
 #include "bench/bench_json_parse.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_messages.h"
 
 namespace {

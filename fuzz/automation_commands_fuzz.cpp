@@ -28,7 +28,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/automation/review/note_picture_commands.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/loop/wiring/command_context_wiring.h"
 #include "app/windows/send_log_window.h"
 

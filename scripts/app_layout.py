@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Reports where the tree is off the house's rules: include circles between
-app/ folders, hooks records defined and filled inside app/ (a record named
-...Hooks, or one whose members are all callbacks), folders of more
-than about 40 files and product files of more than about 700 lines.
+app/ rooms and includes against its floors, hooks records defined and filled
+inside app/ (a record named ...Hooks, or one whose members are all
+callbacks), folders of more than about 40 files and product files of more
+than about 700 lines. A room is a top-level folder of app/ with all its
+subfolders; the driver's folders are one room. The floors are declared once,
+below (FLOORS).
 Usage: scripts/app_layout.py [--details] [--check]. With --details it prints,
-for each circle, every folder-to-folder edge with the includes that make it,
-and a small set of edges whose removal breaks the circle. With --check it
-exits 1 when anything is off the rules (CI runs it so, in
-scripts/check-style.sh); otherwise it reports and exits 0."""
+for each circle, every room-to-room edge with the includes that make it,
+and a small set of edges whose removal breaks the circle, and every include
+against the floors. With --check it exits 1 when anything is off the rules
+(CI runs it so, in scripts/check-style.sh); otherwise it reports and exits 0."""
 import os
 import re
 import sys
@@ -74,17 +77,41 @@ def circles(edges):
     return groups
 
 
-# The composition root: start-up, the loop's tick, its wiring of the
-# features and the close may include every feature, so they sit on top and an
-# include into them is always a cut. Its folders call each other (the run
-# starts the loop, whose tick calls the start-up's upkeep steps), so they
-# count as one room: a circle through a feature still shows.
-COMPOSITION = ('app', 'app/loop', 'app/loop/frame', 'app/loop/wiring', 'app/startup', 'app/close')
-COMPOSITION_ROOM = 'app/{' + ','.join(f[len('app/'):] if f != 'app' else '.' for f in COMPOSITION) + '}'
+# The driver: the loop's turn, its tick and upkeep steps, the frame's end,
+# start-up and close. It may include every feature and nothing includes it;
+# its folders call each other (the run starts the loop, whose tick calls the
+# start-up's upkeep steps), so they count as one room.
+DRIVER = ('app', 'app/loop', 'app/startup', 'app/close')
+DRIVER_ROOM = 'app/{' + ','.join(f[len('app/'):] if f != 'app' else '.' for f in DRIVER) + '}'
+
+# The floors, top to bottom. A room includes its own floor or those below;
+# the features include each other where no circle forms. A room not named
+# here is a feature.
+FEATURES = 'the features'
+FLOORS = (
+    ('the driver', (DRIVER_ROOM,)),
+    ('the command handlers', ('app/automation',)),
+    (FEATURES, ()),
+    ('the command table', ('app/commands',)),
+    ('the shared state', ('app/shared_state',)),
+)
 
 
 def room(folder):
-    return COMPOSITION_ROOM if folder in COMPOSITION else folder
+    top = '/'.join(folder.split('/')[:2])
+    return DRIVER_ROOM if top in DRIVER else top
+
+
+def floor_of(name):
+    for depth, (_, rooms) in enumerate(FLOORS):
+        if name in rooms:
+            return depth
+    return [f for f, _ in FLOORS].index(FEATURES)
+
+
+def against_floors(edges):
+    """The includes from a room into a higher floor, as (from, to, includes)."""
+    return sorted((a, b, edges[a][b]) for a in edges for b in edges[a] if floor_of(b) < floor_of(a))
 
 
 def order_for_cuts(group, edges):
@@ -92,8 +119,8 @@ def order_for_cuts(group, edges):
     Eades, Lin and Smyth weighted by includes): sinks go last, sources first,
     else the folder whose outgoing includes most outweigh its incoming ones."""
     weight = {(a, b): len(edges[a][b]) for a in group for b in group if b in edges.get(a, {})}
-    left = set(group) - {COMPOSITION_ROOM}
-    head = [COMPOSITION_ROOM] if COMPOSITION_ROOM in group else []
+    left = set(group) - {DRIVER_ROOM}
+    head = [DRIVER_ROOM] if DRIVER_ROOM in group else []
     tail = []
 
     def out_w(n):
@@ -160,9 +187,11 @@ def main():
     details = '--details' in sys.argv
     edges = include_graph()
     groups = circles(edges)
-    print(f'include circles between app/ folders: {len(groups)}')
+    rooms = {room(os.path.dirname(path)) for path in source_files('app')}
+    print(f'app/ rooms: {len(rooms)}; in include circles: {sum(len(g) for g in groups)}')
+    print(f'include circles between app/ rooms: {len(groups)}')
     for group in groups:
-        print(f'  {len(group)} folders: {" ".join(group)}')
+        print(f'  {len(group)} rooms: {" ".join(group)}')
         if details:
             print('  edges:')
             for a in group:
@@ -173,9 +202,16 @@ def main():
                             print(f'      {include}')
             cuts = edges_to_cut(group, edges)
             total = sum(len(edges[a][b]) for a, b in cuts)
-            print(f'  edges to cut ({len(cuts)} edges, {total} includes; the composition {", ".join(COMPOSITION)} on top):')
+            print(f'  edges to cut ({len(cuts)} edges, {total} includes; the driver {", ".join(DRIVER)} on top):')
             for a, b in cuts:
                 print(f'    {a} -> {b}: {", ".join(edges[a][b])}')
+    upward = against_floors(edges)
+    print(f'includes against the floors: {sum(len(i) for _, _, i in upward)}')
+    for a, b, includes in upward:
+        print(f'  {a} -> {b}: {len(includes)} includes')
+        if details:
+            for include in includes:
+                print(f'    {include}')
     records = hooks_inside_app()
     print(f'hooks records defined in app/: {len(records)}')
     for name, path, users in records:
@@ -193,7 +229,8 @@ def main():
                     large.append((lines, path))
     print('product files over 700 lines:', ', '.join(f'{p} ({n})' for n, p in sorted(large, reverse=True)) or 'none')
     crowded = [d for d, n in counts.items() if n > 40]
-    return 1 if '--check' in sys.argv and (groups or records or crowded or large) else 0
+    off = groups or upward or records or crowded or large
+    return 1 if '--check' in sys.argv and off else 0
 
 
 if __name__ == '__main__':

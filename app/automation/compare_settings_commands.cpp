@@ -9,7 +9,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "media/cache/ram_cache.h"
 #include "app/compare/track_b_version_step.h"

@@ -11,7 +11,7 @@
 
 #include "app/review_export/screenshot_command.h"
 #include "colour/ocio_twins.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/command_answer.h"

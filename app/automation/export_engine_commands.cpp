@@ -10,7 +10,7 @@
 #include "app/commands/command_dispatch.h"
 #include "app/commands/command_readers.h"
 #include "automation/automation_event_sender.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/ipc_arguments.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "automation/automation_server.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/decode/tracks/track_b_alignment.h"
 #include "media/decode/film_threads/film_thread_shared.h"
 

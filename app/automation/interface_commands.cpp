@@ -13,7 +13,7 @@
 #include "ui/theme_names.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_rows/playlist_access.h"

@@ -40,9 +40,9 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "foundation/json_text.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/playback/playback_clock_state.h"
 
 namespace {

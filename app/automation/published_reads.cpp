@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/main_thread.h"
 

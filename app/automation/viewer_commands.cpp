@@ -1,7 +1,7 @@
 #include "app/automation/viewer_commands.h"
 
 #include "media/decode/decode_workers/decode_workers_tracks.h"
-#include "app/loop/state/view_zoom_preset.h"
+#include "app/shared_state/view_zoom_preset.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,13 +13,13 @@
 #include "app/commands/command_readers.h"
 #include "app/automation/colour/white_balance_command.h"
 #include "app/clip_switch/active_layer.h"
-#include "app/loop/state/cache_tables.h"
-#include "app/loop/state/playlist_rows.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/cache_tables.h"
+#include "app/shared_state/playlist_rows.h"
+#include "app/shared_state/view_segments.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "playback/audio/playback_audio.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/playlist_rows/row_start_frame.h"

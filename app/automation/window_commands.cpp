@@ -13,8 +13,8 @@
 
 #include "app/commands/command_dispatch.h"
 #include "app/panel_chrome/window_chrome_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include "app/layout/window_layout.h"
 #include "app/panel_chrome/panel_window_frame.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"
 #include "playback/track_frames/clip_file_list.h"

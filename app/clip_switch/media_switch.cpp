@@ -1,7 +1,7 @@
 #include "app/clip_switch/media_switch.h"
 
-#include "app/loop/state/loop_rules.h"
-#include "app/loop/state/playlist_rows.h"
+#include "app/shared_state/loop_rules.h"
+#include "app/shared_state/playlist_rows.h"
 
 #include <cmath>
 #include <utility>

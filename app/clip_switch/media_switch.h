@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/incoming_media.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/incoming_media.h"
+#include "app/shared_state/main_loop_state.h"
 
 struct PlaybackOutlets;
 

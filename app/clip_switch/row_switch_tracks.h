@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "model/track_b_state.h"
 
 struct MainLoopState;

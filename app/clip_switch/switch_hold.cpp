@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 
 bool SwitchHoldExpired(const PictureSwitchHold& hold, double now) { return now - hold.start >= 1.0; }
 

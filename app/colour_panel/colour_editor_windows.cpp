@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/loop/state/view_segments.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/view_segments.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"

@@ -8,8 +8,8 @@
 
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/grade_target.h"
-#include "app/loop/state/view_segments.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/view_segments.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "colour/colour_preset_worker.h"

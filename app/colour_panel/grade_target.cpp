@@ -1,7 +1,7 @@
 #include "app/colour_panel/grade_target.h"
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/view_segments.h"
 #include "model/grading_params.h"
 #include "viewer/viewer_draw_state.h"
 

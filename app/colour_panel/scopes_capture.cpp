@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"

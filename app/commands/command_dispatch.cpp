@@ -10,7 +10,7 @@
 
 #include "foundation/console_channel.h"
 #include "foundation/command_answer.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"

@@ -1,7 +1,7 @@
 #include "app/compare/ab_compare_toggle.h"
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/steps/state/steps_view_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/steps/steps_view_state.h"
 #include "playback/track_b/track_b_loading.h"
 
 AbToggleOutcome ToggleAbCompareMode(MainLoopState& state) {

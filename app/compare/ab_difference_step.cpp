@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "media/cache/nearest_ready_frame.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/tracks/track_b_alignment.h"
 #include "platform/main_thread.h"

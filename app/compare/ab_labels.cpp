@@ -13,7 +13,7 @@
 #include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "foundation/console_store.h"

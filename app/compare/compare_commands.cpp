@@ -1,12 +1,12 @@
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"
 #include "playback/ab_compare/ab_compare_commands.h"

@@ -10,7 +10,7 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/compare/track_b_version_step.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/track_b/track_b_loading_chooser.h"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"

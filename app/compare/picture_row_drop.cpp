@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "app/compare/compare_row_as_b.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/viewer_hit_step.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/viewer_hit_step.h"
 #include "playback/ab_compare/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/loop_step_rules.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/loop_step_rules.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "colour/grade_json.h"

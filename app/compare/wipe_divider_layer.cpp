@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"

@@ -7,8 +7,8 @@
 #include <imgui.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "platform/main_thread.h"
 #include "playback/toolbar/frame_counter_texts.h"

@@ -26,7 +26,7 @@
 #include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "foundation/main_loop_wake.h"

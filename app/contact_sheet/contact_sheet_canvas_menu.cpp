@@ -8,7 +8,7 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/playlist_item.h"
 #include "platform/main_thread.h"
 #include "settings/preference_store.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_storyboard.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "model/grade_param_table.h"

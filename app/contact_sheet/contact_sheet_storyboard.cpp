@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "foundation/text_then_numbers.h"

@@ -8,8 +8,8 @@
 #include <GLFW/glfw3.h>
 
 #include "app/playback/playback_clock_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preload/slow_decode_tick.h"
 #include "foundation/fnv1a.h"
 #include "media/decode/film_threads/film_thread_shared.h"

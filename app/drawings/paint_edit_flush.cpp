@@ -1,7 +1,7 @@
 #include "app/drawings/paint_edit_flush.h"
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "review/annotations/paint_canvas.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/drawings/shown_drawings.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "platform/main_thread.h"
 #include "playback/playlist_rows/playlist_access.h"

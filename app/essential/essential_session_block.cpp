@@ -5,8 +5,8 @@
 
 #include "app/online/online_review_window.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/ui_parts/session_ui_parts.h"

@@ -4,7 +4,7 @@
 #include <imgui.h>
 
 #include "app/essential/essential_panels.h"
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "app/session/session_people.h"
 #include "playback/toolbar/toolbar_controls.h"
 #include "review/notes/item_rect_json.h"

@@ -9,9 +9,9 @@
 
 #include "app/essential/essential_panels.h"
 #include "app/notes/shots_to_review.h"
-#include "app/essential/state/essential_panels_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"

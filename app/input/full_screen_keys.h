@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 // The request "Toggle Fullscreen" makes: 0 (leave) in full screen, else 1
 // (enter), or -1 (nothing) when the key pressed was Escape.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "ui/shell/playback_toolbar_steps.h"
 
 // On a single picture (track A alone, no movie, one frame), the rows a frame

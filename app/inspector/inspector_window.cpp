@@ -14,7 +14,7 @@
 #include "app/panel_chrome/panel_pins.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/inspector/inspector_player.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "playback/panels/panel_flags.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"

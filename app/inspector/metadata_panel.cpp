@@ -6,8 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "media/decode/clip_records/decode_records.h"
 #include "media/decode/film_threads/film_thread_shared.h"

@@ -5,8 +5,8 @@
 #include <GLFW/glfw3.h>
 
 #include "app/layout/full_screen_test_step.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/window_full_screen.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/process_names.h"

@@ -1,5 +1,5 @@
 #include "app/layout/panels_around_full_screen.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -13,7 +13,7 @@
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_pins.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"

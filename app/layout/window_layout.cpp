@@ -16,7 +16,7 @@
 #include "platform/main_thread.h"
 #include "ui/layout/docked_headers.h"
 #include "app/panel_chrome/panel_pins.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/compare/ab_compare_toggle.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"

@@ -5,7 +5,7 @@
 
 #include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "ui/window_settling.h"
 

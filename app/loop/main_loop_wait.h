@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/loop/state/frame_wait_decision.h"
-#include "app/loop/state/frame_wait_state.h"
+#include "app/shared_state/frame_wait_decision.h"
+#include "app/shared_state/frame_wait_state.h"
 #include "ui/window_system.h"
 
 // Sleeps or polls once per tick as described at the top; records why it ended.

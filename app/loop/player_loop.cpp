@@ -22,6 +22,7 @@
 #include "app/loop/wiring/media_panel_wiring.h"
 #include "app/loop/wiring/memory_wiring.h"
 #include "app/loop/wiring/review_notes_wiring.h"
+#include "app/online/online_review_window.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/clip_sound.h"
 #include "app/loop/wiring/playback_wiring.h"
@@ -62,6 +63,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
     ConnectSession();
+    ConnectOnlineReviewDoor();
     RegisterAutomationCommands(loop.commands);
     ConnectSessionLinks(loop.session);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);

@@ -1,5 +1,5 @@
 #include "app/loop/player_tick.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,13 +64,13 @@
 #include "app/notes/save_notes_close.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/paint/paint_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/loop/wiring/playback_wiring.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/timeline/playback_toolbar_actions.h"

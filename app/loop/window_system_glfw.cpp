@@ -1,7 +1,7 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/drawn_frame_record.h"
 #include "app/input/mouse_button_pacing.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"

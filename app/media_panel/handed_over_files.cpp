@@ -1,9 +1,9 @@
 #include "app/media_panel/handed_over_files.h"
 
 #include "app/windows/export_windows.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/media_panel/player_media_panel.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/preferences/preferences_window.h"
 #include "app/tracker/tracker_wiring.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 #include "media/cache/ram_cache.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/startup_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/startup_facts.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/launch/resume_offer_standing.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "media/cache/vram_clip_ring.h"
 #include "playback/audio/audio_whole_tracks.h"

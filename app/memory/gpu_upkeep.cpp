@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "app/memory/vram_ring_upload.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/cache_tables.h"
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/cache_tables.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"

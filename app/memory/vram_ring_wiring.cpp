@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/preload/decode_intake.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/memory/vram_ring_upload.h"
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"

@@ -4,10 +4,10 @@
 
 #include "app/menu_bar/menu_body_items.h"
 #include "app/picture_colour/input_space_choice.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/picture_colour/shown_picture_space.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/grade_colour_spaces.h"
 #include "colour/ocio_config_loader.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/grading_params.h"
 #include "model/grade_param_table.h"
 

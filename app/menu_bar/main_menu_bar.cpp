@@ -10,7 +10,7 @@
 
 #include "app/menu_bar/appearance_button.h"
 #include "app/menu_bar/menu_body_items.h"
-#include "app/loop/state/loop_step_rules.h"
+#include "app/shared_state/loop_step_rules.h"
 #include "platform/main_thread.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/preferences/preferences_sections.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/shots_to_review.h"
 #include "app/session/session_decision_rights.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

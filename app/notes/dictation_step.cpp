@@ -1,6 +1,6 @@
 #include "app/notes/dictation_step.h"
 
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "dictation/dictation_control.h"
 #include "dictation/dictation_strip.h"
 #include "playback/playlist_rows/playlist_access.h"

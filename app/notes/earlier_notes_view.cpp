@@ -15,7 +15,7 @@
 #include "app/commands/command_dispatch.h"
 #include "automation/automation_server.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/loop/state/playlist_rows.h"
+#include "app/shared_state/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "media/readers/preview_picture_loader.h"
 #include "model/tracking_metadata_json.h"

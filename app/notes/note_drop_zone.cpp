@@ -10,7 +10,7 @@
 
 #include "app/media_panel/window_drop.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 #include "model/item_rect.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/note_picture_viewer.h"

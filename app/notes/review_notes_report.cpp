@@ -18,7 +18,7 @@
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/notes/notes_tracker_actions.h"
-#include "app/loop/state/playlist_rows.h"
+#include "app/shared_state/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
 #include "foundation/text.h"

@@ -2,11 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/notes_fingerprint.h"
 #include "review/notes/save_notes_prompt.h"

@@ -1,6 +1,6 @@
 #include "foundation/url_helpers.h"
 #include "app/online/online_review_window.h"
-#include "app/online/relay/online_review_address.h"
+#include "app/session/relay/online_review_address.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -13,14 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/loop_step_rules.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/online/relay/review_note_sender.h"
+#include "app/shared_state/loop_step_rules.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/session/relay/review_note_sender.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_note_takers.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/session/window/online_review_door.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/redaction.h"
 #include "foundation/text.h"
@@ -603,4 +604,23 @@ json OnlineReviewStateJson(const SessionState& session) {
               {"window", RectOf(out.window_rect)},
               {"invite_role_items", items}}},
             {"people", people}};
+}
+
+namespace {
+
+class WindowDoor final : public OnlineReviewDoor {
+public:
+    bool Live() const override { return OnlineReviewIsLive(); }
+    void Show() override { ShowOnlineReviewWindow(); }
+    void OpenAndStart(const SessionState& session, const std::string& review_name) override {
+        OpenOnlineReviewAndStart(session, review_name);
+    }
+};
+
+}  // namespace
+
+void ConnectOnlineReviewDoor() {
+    static WindowDoor door;
+    DOVRANE_MAIN_THREAD_STATIC(door);
+    SetOnlineReviewDoor(&door);
 }

@@ -76,5 +76,9 @@ bool OnlineReviewWaitsForSignInRead(OnlineReviewPhase phase, double since_open);
 // else why not.
 std::string HostJoinRefusal(const std::string& ws_url, const std::string& relay_base);
 
+// Hands the session's windows their door to this window: whether a review is
+// live, showing the window, and starting a review from the session dialog.
+void ConnectOnlineReviewDoor();
+
 // The "online_review" member of "status": masked, never a token.
 nlohmann::json OnlineReviewStateJson(const SessionState& session);

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/thumbnails/frame_notices.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "platform/main_thread.h"
 #include "playback/playlist_rows/playlist_access.h"

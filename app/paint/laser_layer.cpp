@@ -13,10 +13,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_lasers.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "platform/user_name.h"
 #include "session/drawing_exchange_tables.h"
 #include "settings/user_identity.h"

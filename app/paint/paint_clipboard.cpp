@@ -4,10 +4,10 @@
 
 #include <imgui.h>
 
-#include "app/input/state/keyboard_command_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/paint_tool_parts.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/paint/new_drawing_stamp.h"
 #include "app/drawings/shown_drawings.h"
 #include "foundation/text.h"

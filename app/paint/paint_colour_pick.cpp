@@ -7,8 +7,8 @@
 #include <imgui.h>
 
 #include "app/colour_panel/scopes_capture.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
 #include "platform/main_thread.h"

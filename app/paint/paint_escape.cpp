@@ -7,9 +7,9 @@
 
 #include "app/input/reading/keyboard_reading.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/input/state/keyboard_command_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "platform/main_thread.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"

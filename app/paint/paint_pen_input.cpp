@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/reading/automation_pointer.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"
 #include "review/annotations/pen_input.h"

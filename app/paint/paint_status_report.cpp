@@ -8,10 +8,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/input/state/keyboard_command_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/paint/paint_tool_parts.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/paint_tool_parts.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/drawing/proposal_chips.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/new_drawing_stamp.h"

@@ -11,14 +11,14 @@
 
 #include "app/commands/command_dispatch.h"
 #include "app/compare/wipe_divider_layer.h"
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "app/input/reading/automation_pointer.h"
 #include "viewer/presentation_mode.h"
-#include "app/input/state/keyboard_command_state.h"
-#include "app/session/state/session_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/new_drawing_stamp.h"
@@ -28,6 +28,7 @@
 #include "app/paint/paint_tools_saving.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/drawings/track_clip_name.h"
+#include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/paint/laser_layer.h"
 #include "playback/playlist_rows/playlist_access.h"
@@ -242,7 +243,10 @@ void WarmShownTracksAhead(const PaintCanvasInputs& parts, const PaintCanvasConte
 }  // namespace
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void ConnectPaintLayer() { DrawingCommits().mark_changed = MarkDrawingsChanged; }
+void ConnectPaintLayer() {
+    DrawingCommits().mark_changed = MarkDrawingsChanged;
+    SetChatColourPicker(RunColourPicker);
+}
 
 namespace {
 

@@ -29,7 +29,7 @@ struct PaintCanvasInputs {
     bool picture_hovered;
 };
 
-// Fills the commit hooks.
+// Fills the commit hooks and hands the chat picture viewer its colour picker.
 void ConnectPaintLayer();
 // "set-tool".
 std::vector<CommandEntry> PaintCommands();

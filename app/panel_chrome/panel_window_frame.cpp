@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"

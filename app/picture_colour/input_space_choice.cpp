@@ -5,7 +5,7 @@
 
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/picture_colour/shown_picture_space.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "colour/ocio_config_listing.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/track_input_space_choice.h"

@@ -10,11 +10,11 @@
 #include <GLFW/glfw3.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/picture_colour/clip_colour_facts.h"
 #include "app/picture_colour/ocio_menu_lists.h"
 #include "app/picture_colour/ocio_pilot_follow.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "colour/clip_input_space.h"
 #include "colour/ocio_config_choice.h"
 #include "colour/track_input_space_choice.h"

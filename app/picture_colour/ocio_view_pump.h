@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/menu_bar/model/main_menu_model.h"
+#include "app/picture_colour/ocio_menu_facts.h"
 #include "colour/input_space_notes.h"
 #include "colour/ocio_display_stages.h"
 #include "settings/ocio_preferences.h"

@@ -1,7 +1,7 @@
 #include "app/picture_colour/shown_picture_space.h"
 
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "colour/track_input_space_choice.h"
 #include "colour/input_space_guess.h"
 #include "media/decode/clip_records/decode_records.h"

@@ -1,5 +1,5 @@
 #include "app/playback/clip_sound.h"
-#include "app/loop/state/startup_facts.h"
+#include "app/shared_state/startup_facts.h"
 #include "app/playback/laser_hum.h"
 #include "settings/preference_store.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/compare/track_b_version_step.h"
 #include "foundation/debug_log.h"
 #include "media/cache/nearest_ready_frame.h"

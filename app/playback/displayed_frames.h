@@ -14,7 +14,7 @@
 #include "media/cache/nearest_ready_frame.h"
 #include "model/frame_data.h"
 #include "viewer/frame_textures.h"
-#include "app/loop/state/displayed_frames_state.h"
+#include "app/shared_state/displayed_frames_state.h"
 
 class RAMCache;
 enum class ScreenSlot : int32_t;

@@ -1,6 +1,6 @@
 #include "app/playback/frame_pacing.h"
 
-#include "app/loop/state/frame_wait_state.h"  // kAssumedRefreshRate
+#include "app/shared_state/frame_wait_state.h"  // kAssumedRefreshRate
 
 #include <algorithm>
 #include <cmath>

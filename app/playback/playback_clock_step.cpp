@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/proxies/clip_measure.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/playback/still_hold.h"
-#include "app/session/state/driver_following.h"
+#include "app/shared_state/session/driver_following.h"
 #include "playback/transport/clock_helpers.h"
 #include "playback/transport/playback_outlets.h"
 #include "playback/transport/shot_wait.h"

@@ -1,6 +1,6 @@
 #include "app/playback/row_write_back.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/playlist_item.h"
 
 namespace {

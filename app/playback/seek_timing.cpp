@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_records/frame_latency_record.h"

@@ -1,6 +1,6 @@
 #include "app/playback/shown_clips.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/proxies/clip_measure.h"  // ProxyTierScale
 

@@ -4,18 +4,18 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/state/track_b_item.h"
+#include "app/shared_state/track_b_item.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/playback/row_write_back.h"
-#include "app/session/pilot/session_own_grades.h"
+#include "app/playback/session_own_grades.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "viewer/thumbnail_textures.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "media/decode/tracks/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_rows/playlist_access.h"

@@ -2,8 +2,8 @@
 
 #include "app/playback/frame_pacing_state.h"
 #include "app/playback/playback_clock_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"
 #include "platform/main_thread.h"
 #include "playback/transport/playback_health.h"

@@ -14,13 +14,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 #include "app/preload/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "app/session/window/session_windows_shown.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"

@@ -2,8 +2,8 @@
 
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/preload/decode_ahead.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preload/neighbour_preloads.h"
 #include "app/preload/paused_fill.h"
 #include "app/preload/paused_fill_inputs.h"

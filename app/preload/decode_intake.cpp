@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preload/steps_preload_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/clip_latency_ring.h"

@@ -1,8 +1,8 @@
 #include "app/preload/paused_fill_inputs.h"
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/preload/decode_ahead.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/pregen_room_test.h"
 #include "model/playlist_item.h"

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/loop/state/cache_tables.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/cache_tables.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
 #include "playback/playlist_rows/playlist_access.h"

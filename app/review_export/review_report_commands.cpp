@@ -7,7 +7,7 @@
 
 #include "foundation/command_answer.h"
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"
 #include "colour/ocio_twins.h"

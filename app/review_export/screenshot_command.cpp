@@ -22,7 +22,7 @@
 #include "platform/files.h"
 #include "app/commands/command_dispatch.h"
 #include "app/commands/command_readers.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
 #include "playback/playlist_rows/playlist_access.h"

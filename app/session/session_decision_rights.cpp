@@ -1,7 +1,7 @@
 #include "app/session/session_decision_rights.h"
 
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "playlist/current_playlist_file.h"
 #include "settings/session_config.h"

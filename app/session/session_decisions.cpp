@@ -8,9 +8,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
 #include "model/decision_status.h"
 #include "platform/main_thread.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "session/session_reach.h"
 
 struct SessionState;

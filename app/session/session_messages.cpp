@@ -1,6 +1,6 @@
 #include "app/session/session_messages.h"
 
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +12,16 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "playback/transport/playback_outlets.h"
-#include "app/loop/state/loop_rules.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/loop_rules.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_note_takers.h"
 #include "app/session/session_hosting.h"
 #include "app/session/drawing/session_paint_exchange.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_player.h"
 #include "app/session/session_wiring.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 
 class SyncClient;
 struct SessionPlayer;

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/relay/note_picture_relay.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/session/relay/note_picture_relay.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "platform/main_thread.h"
 #include "settings/role_memory.h"
 #include "foundation/debug_log.h"

@@ -14,7 +14,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/drawing/session_paint_rule.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"
 #include "session/session_message_writers.h"

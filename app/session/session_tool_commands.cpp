@@ -1,6 +1,6 @@
 #include "app/session/session_tool_commands.h"
 
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 
 #include <imgui.h>
 
@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands/command_dispatch.h"
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_lasers.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "session/session_message_writers.h"

@@ -2,9 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/online/relay/review_note_sender.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/session/relay/review_note_sender.h"
 #include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"
 #include "app/session/pilot/session_playlist_thumbs.h"

@@ -13,8 +13,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/session_people.h"
 #include "foundation/debug_log.h"
 #include "platform/voice_audio.h"

@@ -1,11 +1,11 @@
-#include "app/online/relay/review_note_sender.h"
+#include "app/session/relay/review_note_sender.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_wiring.h"
 
 #include "app/session/session_player.h"
 #include "app/session/session_proxies.h"
 #include "app/session/session_note_takers.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 
 #include <mutex>
 
@@ -14,15 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/loop_step_rules.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/loop_step_rules.h"
+#include "app/shared_state/view_segments.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/session_follow.h"
 #include "app/session/session_hosting.h"
-#include "app/session/pilot/session_own_grades.h"
+#include "app/playback/session_own_grades.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/pilot/session_pilot_colour.h"
 #include "app/session/pilot/session_pilot_send.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/loop/state/startup_facts.h"
+#include "app/shared_state/startup_facts.h"
 
 class PlaylistManager;
 

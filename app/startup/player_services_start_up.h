@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/main_loop_wake.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/loop/player_loop/player_services_owner.h"
 #include "app/startup/first_playlist.h"
 #include "app/launch/launch_options.h"

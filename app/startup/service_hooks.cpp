@@ -7,10 +7,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 #include "app/camera_raw/camera_raw_backends.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/launch/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
 #include "platform/main_thread.h"

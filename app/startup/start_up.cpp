@@ -3,7 +3,7 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/startup/start_up.h"
 #include "app/notes/dictation_step.h"
-#include "app/online/relay/note_picture_relay.h"
+#include "app/session/relay/note_picture_relay.h"
 #include "app/startup/player_services_start_up.h"
 #include "dictation/dictation_control.h"
 
@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"
 #include "app/tracker/tracker_wiring.h"

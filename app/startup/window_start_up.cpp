@@ -1,5 +1,5 @@
 #include "app/startup/window_start_up.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "app/automation/status/window_snapshot.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/essential/state/essential_panels_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
 #include "app/steps/steps_view.h"
 #include "platform/main_thread.h"
 #include "settings/interface_state_level.h"

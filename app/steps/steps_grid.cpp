@@ -11,7 +11,7 @@
 #include <set>
 
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_bar.h"
 #include "app/steps/steps_view.h"
 #include "foundation/debug_log.h"

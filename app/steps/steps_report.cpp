@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_preload.h"

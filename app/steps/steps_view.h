@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/steps/state/steps_view_state.h"
+#include "app/shared_state/steps/steps_view_state.h"
 #include "versions/steps_stack.h"
 
 struct MainLoopState;

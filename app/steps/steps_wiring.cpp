@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "automation/automation_event_sender.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_view.h"
 #include "playback/edit/current_edit_model.h"
 #include "playlist/playlist_manager.h"

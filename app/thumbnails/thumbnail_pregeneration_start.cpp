@@ -1,8 +1,8 @@
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 
-#include "app/loop/state/incoming_media.h"
-#include "app/loop/state/track_b_item.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/incoming_media.h"
+#include "app/shared_state/track_b_item.h"
+#include "app/shared_state/track_load_state.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/strip_pregeneration.h"

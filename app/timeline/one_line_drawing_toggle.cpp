@@ -1,8 +1,8 @@
 #include "app/timeline/one_line_drawing_toggle.h"
 
-#include "app/input/state/keyboard_command_state.h"
-#include "app/paint/paint_tool_parts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/paint_tool_parts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/main_thread.h"

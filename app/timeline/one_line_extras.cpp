@@ -5,9 +5,9 @@
 
 #include "review/annotations/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
-#include "app/input/state/keyboard_command_state.h"
-#include "app/paint/paint_tool_parts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
+#include "app/shared_state/paint_tool_parts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/toolbar/timeline_one_line_extras.h"

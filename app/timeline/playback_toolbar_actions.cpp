@@ -1,6 +1,6 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/one_line_extras.h"
-#include "app/loop/state/view_zoom_preset.h"
+#include "app/shared_state/view_zoom_preset.h"
 #include "app/compare/ab_compare_toggle.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/view_segments.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shell/playback_toolbar_steps.h"
 

@@ -11,7 +11,7 @@
 #include "app/compare/ab_difference_step.h"
 #include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/timeline/track_version_choices.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_threads/audio_ring.h"

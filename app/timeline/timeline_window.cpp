@@ -14,7 +14,7 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_track_rows.h"
@@ -22,7 +22,6 @@
 #include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/timeline/track_thumbnail_strip.h"
-#include "app/windows/recipe_tab_panel.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "playback/ab_compare/ab_compare_state.h"
 #include "playback/transport/playback_range.h"
@@ -272,7 +271,6 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     ConnectTrackThumbnailStrips(state, hooks);
-    ConnectRecipeTab(hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;

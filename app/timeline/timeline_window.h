@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "playback/panels/player_context.h"
 #include "playback/timeline/timeline_sources.h"
 #include "ui/shell/playback_toolbar.h"

@@ -11,9 +11,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "app/loop/state/track_b_item.h"
+#include "app/shared_state/track_b_item.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_threads/film_thread_shared.h"
 #include "media/decode/tracks/track_movie_state.h"

@@ -6,7 +6,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/clip_switch/track_versions.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "playback/playlist_rows/playlist_access.h"

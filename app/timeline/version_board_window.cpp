@@ -6,7 +6,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "viewer/thumbnail_textures.h"
 #include "media/readers/picture_reader.h"

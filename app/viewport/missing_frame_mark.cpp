@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/decode/tracks/track_b_alignment.h"
 #include "platform/main_thread.h"
 #include "playback/technical_check/technical_check.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/playback/playback_clock_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/viewport/burn_in_frame_numbers.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/paths.h"

@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/viewport/technical_check_overlay.h"
 #include "app/viewport/viewer_notices_pass.h"
 #include "app/viewport/viewport_overlays.h"

@@ -5,11 +5,11 @@
 #include <imgui.h>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/essential/state/essential_panels_state.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/essential/essential_panels_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/preference_values/preference_values_live.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "media/decode/clip_records/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_rows/playlist_access.h"

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/playback/playback_clock_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/viewport/screen_token_values.h"
 #include "platform/main_thread.h"
 #include "viewer/presentation_mode.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/colour_panel/scopes_capture.h"
-#include "app/loop/state/viewer_hit_step.h"
+#include "app/shared_state/viewer_hit_step.h"
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/compare/ab_labels.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_pointer.h"
 #include "app/viewport/viewport_window.h"

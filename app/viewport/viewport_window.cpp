@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "ui/layout/dock_space.h"
 #include "ui/theme_palette.h"

@@ -1,7 +1,7 @@
 #include "app/viewport_picture/viewer_state_sync.h"
 
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "playback/track_b/track_b_loading.h"
 #include "playback/timeline/track_view_flags.h"
 #include "viewer/viewer_channel_view.h"

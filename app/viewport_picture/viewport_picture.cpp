@@ -5,7 +5,7 @@
 
 #include "model/grading_params.h"
 #include "online/grade_drag.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "model/frame_data.h"
-#include "app/input/state/keyboard_command_state.h"
+#include "app/shared_state/input/keyboard_command_state.h"
 #include "app/viewport_picture/viewport_picture_state.h"
 
 struct MainLoopState;

@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/toolbar/timeline_toolbar_model.h"
 #include "app/watermark/viewer_watermark_popover.h"

@@ -7,7 +7,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/preference_values/watermark_image_pick.h"
 #include "app/preferences/preferences_window.h"

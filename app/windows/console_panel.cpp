@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/console_channel.h"
 #include "viewer/presentation_mode.h"
 #include "foundation/console_window_model.h"

@@ -14,9 +14,9 @@
 
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/displayed_frames_state.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/displayed_frames_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"

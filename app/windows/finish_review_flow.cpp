@@ -1,5 +1,5 @@
 #include "app/windows/finish_review_flow.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/loop/state/startup_facts.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/startup_facts.h"
+#include "app/shared_state/session/session_state.h"
 #include "automation/automation_server.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/reading/automation_pointer.h"
-#include "app/essential/state/essential_panels_state.h"
-#include "app/loop/state/startup_facts.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/essential/essential_panels_state.h"
+#include "app/shared_state/startup_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/windows/update_restart_step.h"
 #include "foundation/build_version.h"
 #include "foundation/debug_log.h"

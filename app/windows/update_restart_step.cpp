@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/loop/state/startup_facts.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/startup_facts.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/windows/update_interface.h"
 #include "app/launch/resume_offer_standing.h"
 #include "export/export_queue.h"

@@ -15,7 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/view_segments.h"
+#include "app/shared_state/view_segments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"
 #include "colour/grade_json.h"

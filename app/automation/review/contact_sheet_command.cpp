@@ -12,7 +12,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
 #include "ui/command_triggers.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands/command_dispatch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "dictation/dictation_control.h"
 #include "settings/preference_values.h"

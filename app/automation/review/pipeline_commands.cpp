@@ -14,7 +14,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "media/cache/ram_cache.h"
 #include "foundation/main_loop_wake.h"

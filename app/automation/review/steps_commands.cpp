@@ -9,7 +9,7 @@
 
 #include "foundation/command_answer.h"
 #include "app/commands/command_readers.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_view.h"

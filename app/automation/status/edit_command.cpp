@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/command_answer.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/timecode.h"
 #include "playback/edit/current_edit_model.h"
 #include "playback/edit/edit_band_snapshot.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/json_text.h"
 
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/slow_decode_tiers.h"

@@ -1,5 +1,5 @@
 #include "app/loop/frame/floating_panel_windows.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include <string>
 #include <vector>

@@ -27,7 +27,7 @@
 #include "app/preferences/preferences_window.h"
 #include "app/review_export/review_report_commands.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 #include "app/menu_bar/model/main_menu_model.h"
 #include "app/steps/steps_send.h"
 #include "app/timeline/playback_toolbar_actions.h"

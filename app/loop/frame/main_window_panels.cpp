@@ -1,5 +1,5 @@
 #include "app/loop/frame/main_window_panels.h"
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/loop/state/startup_facts.h"
-#include "app/loop/state/main_loop_state.h"  // PlayerServices
+#include "app/shared_state/startup_facts.h"
+#include "app/shared_state/main_loop_state.h"  // PlayerServices
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "automation/automation_server.h"
 #include "playback/transport/playback_outlets.h"

@@ -13,7 +13,7 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/loop_rules.h"
+#include "app/shared_state/loop_rules.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/playlist_with_images.h"

@@ -1,8 +1,8 @@
 #include "app/loop/wiring/player_toolbar_wiring.h"
 
-#include "app/loop/state/window_full_screen.h"
+#include "app/shared_state/window_full_screen.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/paint/paint_tool_parts.h"
+#include "app/shared_state/paint_tool_parts.h"
 #include "app/paint/paint_tool_keys.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/timeline/playback_toolbar_actions.h"

@@ -7,7 +7,7 @@
 #include "app/memory/ram_fit_tick.h"
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/proxies/clip_measure.h"

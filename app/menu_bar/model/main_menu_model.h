@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/picture_colour/ocio_menu_facts.h"
+
 enum class MenuAction : int32_t {
     kNone = 0,
     kOpenFile,
@@ -151,18 +153,6 @@ struct MenuChoice {
     MenuAction action = MenuAction::kNone;
     int32_t index = -1;
     bool operator==(const MenuChoice&) const = default;
-};
-
-// The colour configuration as the Color menu shows it.
-struct OcioMenuFacts {
-    bool loaded = false;
-    bool pending = false;
-    std::vector<std::pair<std::string, std::string>> views;  // (display, view) in menu order
-    std::vector<std::string> looks;
-    int32_t view_in_force = -1;  // index into views
-    int32_t look_in_force = -1;  // index into looks; -1: the view's own looks
-    std::string status;          // the status line; empty for none
-    bool following = false;      // this seat follows a session's pilot, who decides the view
 };
 
 // The Color menu's "OCIO Display / View" and "OCIO Look" submenus, appended to

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/toasts.h"

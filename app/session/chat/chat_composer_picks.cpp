@@ -8,7 +8,7 @@
 
 #include "app/session/chat/chat_emoji.h"
 #include "app/session/chat/chat_media.h"
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_people_rules.h"
 #include "ui/theme_colour_lookup.h"

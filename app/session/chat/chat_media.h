@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 
 // A file bigger than this is not copied into the chat media folder.
 inline constexpr std::uint64_t kChatMediaCopyLimitBytes = 512ull << 20;

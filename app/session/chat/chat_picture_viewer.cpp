@@ -10,11 +10,10 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/paint/paint_colour_pick.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/chat/chat_picture_drawings.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
@@ -83,6 +82,12 @@ struct ViewerState {
     float toolbar[4] = {0, 0, 0, 0};
     int drawn_frame = -100;
 };
+
+ChatColourPicker& HandedColourPicker() {
+    static ChatColourPicker picker = nullptr;
+    DOVRANE_MAIN_THREAD_STATIC(picker);
+    return picker;
+}
 
 ViewerState& Viewer() {
     static ViewerState state;
@@ -258,7 +263,7 @@ void RunPointer(ViewerState& viewer, SessionState& session, MainLoopState& state
     const bool in_content = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                             !toolbar.Contains(mouse) && !ImGui::IsAnyItemHovered();
     // A press on the picture takes the colour shown under the pointer.
-    RunColourPicker(state.paint_tool, in_content && inside);
+    if (ChatColourPicker picker = HandedColourPicker()) picker(state.paint_tool, in_content && inside);
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && in_content) {
         Click(viewer, session, state, strokes, fit, x, y, inside);
     } else if (viewer.drawing && ImGui::IsMouseDown(ImGuiMouseButton_Left) && inside) {
@@ -506,6 +511,8 @@ void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, i
     picture = {true, name, texture, width, height, false};
     Viewer().text.index = -1;
 }
+
+void SetChatColourPicker(ChatColourPicker picker) { HandedColourPicker() = picker; }
 
 void DrawChatPictureViewer(SessionState& session, MainLoopState& state) {
     ViewerState& viewer = Viewer();

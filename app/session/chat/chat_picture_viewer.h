@@ -19,6 +19,12 @@ void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, i
 
 void DrawChatPictureViewer(SessionState& session, MainLoopState& state);
 
+// The paint tools' colour picker, run on the picture each frame with the tool
+// in hand and whether the pointer is over the picture. The paint tools sit
+// above the session and hand it in at start-up; until then no colour is picked.
+using ChatColourPicker = void (*)(int32_t& tool, bool hovered);
+void SetChatColourPicker(ChatColourPicker picker);
+
 // Sends the picture's whole drawing list as "chat_image_draw"; nothing while
 // no session is connected, or when the list passes what a seat accepts.
 void SendChatImageDrawing(SessionState& session, const std::string& name);

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 
 struct SessionState;
 

@@ -9,8 +9,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "platform/main_thread.h"

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"

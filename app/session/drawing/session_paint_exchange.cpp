@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/main_loop_wake.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "session/paint_rule.h"

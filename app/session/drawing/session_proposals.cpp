@@ -1,5 +1,5 @@
 #include "foundation/main_loop_wake.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 
 #include "app/drawings/paint_edit_flush.h"
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"

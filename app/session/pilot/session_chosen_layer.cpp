@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_records/decode_records.h"
 #include "model/decode_options.h"

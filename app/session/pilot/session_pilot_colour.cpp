@@ -2,7 +2,7 @@
 
 #include "app/picture_colour/cdl_rows.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/picture_colour/ocio_pilot_follow.h"
 #include "model/ab_compare_values.h"
 #include "playback/ab_compare/ab_compare_state.h"

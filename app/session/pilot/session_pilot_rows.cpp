@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"

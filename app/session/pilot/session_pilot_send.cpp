@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/pilot/viewport_capture.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "model/cdl_values_json.h"
 #include "session/session_text_rules.h"
 #include "session/sync_client.h"

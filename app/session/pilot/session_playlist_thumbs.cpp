@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_links.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_links.h"
+#include "app/shared_state/session/session_state.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "platform/main_thread.h"

@@ -16,17 +16,17 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "platform/main_thread.h"
 #include "playback/transport/playback_outlets.h"
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/session_people.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_policy_sharing.h"
 #include "app/session/window/session_sign_in.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_hosting.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "platform/main_thread.h"
 #include "ui/shell/waiting_box.h"

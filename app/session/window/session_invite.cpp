@@ -11,10 +11,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_policy_sharing.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_policy_sharing.h"
+#include "app/session/window/online_review_door.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/debug_log.h"
 #include "foundation/redaction.h"
@@ -432,7 +432,7 @@ void DrawInvite(const SessionState& session, float ui_scale) {
     if (ui.request) {
         ui.request = false;
         // In a live online review guests join with its browser link, which the Online review window hands out.
-        if (OnlineReviewIsLive()) ShowOnlineReviewWindow();
+        if (OnlineReviewLiveThroughDoor()) ShowOnlineReviewThroughDoor();
         else
             ImGui::OpenPopup(kInviteModal);
     }

@@ -15,7 +15,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/online/online_review_window.h"
 #include "app/session/session_proxies.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/disclosure_toggle.h"
@@ -23,7 +22,8 @@
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/window/session_modal_body.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/session/window/online_review_door.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
@@ -459,7 +459,7 @@ void DrawOnlineReviewOffer(const SessionState& session, const CreateSessionForm&
                                        ImVec2(ImGui::CalcTextSize("Start Online Review...").x + Px(24, s), 0));
     out.online = LastItemRect();
     if (!pressed) return;
-    OpenOnlineReviewAndStart(session, form.session_name);
+    OpenOnlineReviewThroughDoor(session, form.session_name);
     ImGui::CloseCurrentPopup();
 }
 

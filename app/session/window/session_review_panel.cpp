@@ -10,9 +10,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_review_skinned.h"

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "ui/toolkit/seat_disc.h"
 #include "ui/fonts.h"
 #include "ui/microphone_glyph.h"

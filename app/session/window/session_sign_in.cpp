@@ -11,8 +11,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_state.h"
+#include "app/shared_state/session/session_links.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"

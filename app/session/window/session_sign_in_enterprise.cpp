@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"

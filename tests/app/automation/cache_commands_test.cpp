@@ -16,7 +16,7 @@
 #include "app/automation/cache_commands.h"
 #include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "foundation/console_channel.h"
 #include "media/cache/compression_cache.h"

@@ -14,7 +14,7 @@
 #include "tests/app/automation/declared_answer.h"
 #include "tests/app/recording_sink.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"

@@ -10,7 +10,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/commands/command_dispatch.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/console_command_line.h"
 
 namespace {

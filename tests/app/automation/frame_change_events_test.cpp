@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_event_sender.h"
 #include "media/decode/film_threads/film_thread_shared.h"
 

@@ -12,7 +12,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/commands/command_entry.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/memory_budget.h"
 #include "playback/transport/loop_settings.h"
 #include "review/notes/earlier_notes_store.h"

@@ -2,7 +2,7 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/clip_switch/row_switch_tracks.h"
-#include "app/loop/state/track_load_state.h"
+#include "app/shared_state/track_load_state.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "media/decode/clip_records/decode_records.h"
 #include "media/decode/decode_workers/frame_requests.h"

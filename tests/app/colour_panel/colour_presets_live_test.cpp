@@ -8,7 +8,7 @@
 #include <future>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "colour/colour_preset_worker.h"
 #include "colour/colour_presets.h"
 #include "tests/support/temp_dir.h"

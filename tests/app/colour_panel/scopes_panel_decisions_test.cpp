@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 #include "app/automation/colour/scopes_commands.h"
 #include "app/colour_panel/scopes_capture.h"

@@ -18,7 +18,7 @@
 #include "app/commands/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/steps/steps_view.h"
 #include "playback/track_frames/clip_file_list.h"
 #include "viewer/view_mode.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/compare/compare_commands.h"
 #include "media/cache/ram_cache.h"

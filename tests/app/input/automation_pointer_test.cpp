@@ -8,7 +8,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/input/reading/automation_pointer.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "review/annotations/pen_input.h"
 #include "tests/app/automation/checked_members.h"
 #include "tests/app/automation/command_table_fixture.h"

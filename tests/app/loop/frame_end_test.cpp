@@ -1,8 +1,8 @@
 #include "app/loop/frame_end.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/playback/frame_pacing.h"
-#include "app/loop/state/frame_wait_decision.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/frame_wait_decision.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/playback/row_write_back.h"
 

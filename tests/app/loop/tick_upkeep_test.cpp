@@ -1,7 +1,7 @@
 #include "app/loop/tick_upkeep.h"
 #include "ui/layout/turn_phases.h"
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "media/readers/preview_picture_loader.h"
 #include "review/notes/earlier_notes_store.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/colour_panel/grade_target.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace grade_menu_items_test {

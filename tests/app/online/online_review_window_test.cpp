@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/relay/guest_stream_wiring.h"
+#include "app/session/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "online/review/online_review.h"
 
 namespace online_review_window_test {

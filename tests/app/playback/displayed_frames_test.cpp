@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/playback/frame_pacing_state.h"
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/playback/skip_tally_tick.h"
 #include "media/cache/ram_cache_access.h"
 #include "playback/transport/playback_health.h"

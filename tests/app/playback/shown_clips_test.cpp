@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/preload/decode_ahead.h"
 
-#include "app/loop/state/clip_facts.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/clip_facts.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_workers/frame_requests.h"
 #include "media/decode/decode_workers/frame_requests_guarded.h"

@@ -1,8 +1,8 @@
 #include "app/preload/decode_intake.h"
 
-#include "app/loop/state/clip_facts.h"
+#include "app/shared_state/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/preload/steps_preload_state.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"

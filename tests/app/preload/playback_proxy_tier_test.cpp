@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/proxies/clip_measure.h"
 #include "media/decode/decode_workers/frame_requests.h"

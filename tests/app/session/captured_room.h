@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_links.h"
+#include "app/shared_state/session/session_links.h"
 #include "session/sync_client.h"
 
 class CapturedRoom {

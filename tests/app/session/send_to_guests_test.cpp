@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/session/send_to_guests.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "foundation/toasts.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
-#include "app/session/state/session_chat.h"
-#include "app/session/state/session_lasers.h"
+#include "app/shared_state/main_loop_state.h"
+#include "app/shared_state/session/session_chat.h"
+#include "app/shared_state/session/session_lasers.h"
 #include "app/session/session_messages.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"

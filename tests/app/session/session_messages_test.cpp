@@ -10,7 +10,7 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_voice.h"
 #include "media/decode/film_threads/film_thread_shared.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/startup/service_hooks.h"
-#include "app/loop/state/cache_tables.h"
+#include "app/shared_state/cache_tables.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_threads/film_thread_hooks.h"
 #include "media/decode/decode_workers/decode_workers_hooks.h"

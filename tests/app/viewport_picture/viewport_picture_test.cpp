@@ -14,7 +14,7 @@
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
 #include "media/readers/picture_attributes_aspect.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "model/grading_params.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/gl_functions.h"

@@ -15,7 +15,7 @@
 #include "app/commands/command_dispatch.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/loop/player_loop/player_loop.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 #include "versions/build_matrix_request.h"

@@ -10,7 +10,7 @@
 
 #include "app/automation/status/status_snapshot.h"
 #include "app/diagnostics/interface_build_time.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "media/cache/ram_fit_state.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_media.h"
-#include "app/session/state/session_chat.h"
+#include "app/shared_state/session/session_chat.h"
 #include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"

@@ -9,7 +9,7 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"

@@ -7,7 +7,7 @@
 
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/wiring/session_wiring.h"
-#include "app/loop/state/main_loop_state.h"
+#include "app/shared_state/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
 #include "app/session/drawing/session_paint_exchange.h"

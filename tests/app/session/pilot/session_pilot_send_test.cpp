@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/pilot/session_follow.h"
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/pilot/session_view_message.h"
 #include "session/sync_client.h"
 #include "tests/app/session_seats.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/state/session_state.h"
+#include "app/shared_state/session/session_state.h"
 #include "app/session/pilot/session_pilot_send.h"
 #include "session/sync_client.h"
 #include "tests/app/session_seats.h"

@@ -1,8 +1,0 @@
-#include "app/loop/state/window_full_screen.h"
-#include "platform/main_thread.h"
-
-FullScreenState& WindowFullScreen() {
-    static FullScreenState state;
-    DOVRANE_MAIN_THREAD_STATIC(state);
-    return state;
-}
