@@ -18,6 +18,10 @@ bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error);
 bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake, int timeoutMs,
                             std::vector<bool>& readable);
 
+// The lines the peer sent until `count` arrived, the peer closed or `rounds`
+// waits of 20 ms passed without them.
+std::vector<std::string> ReadLoopbackLines(const TcpSocket& socket, std::size_t count, int rounds);
+
 // A script that connects and sends step-frame lines as fast as the port takes
 // them, reading nothing, and connects again whenever the server lets it go.
 // It stops by itself after its line budget, or when it goes.

@@ -32,23 +32,7 @@ using nlohmann::json;
 
 // Lines until `count` arrived or `rounds` waits of 20 ms passed.
 std::vector<std::string> ReadCacheAnswerLines(const TcpSocket& socket, std::size_t count, int rounds = 250) {
-    SocketWakePipe wake;
-    std::string received;
-    std::vector<std::string> lines;
-    for (int round = 0; round < rounds && lines.size() < count; ++round) {
-        std::vector<bool> readable;
-        WaitForReadableSockets({&socket}, wake, 20, readable);
-        if (readable.empty() || !readable[0]) continue;
-        char buffer[4096];
-        std::size_t got = 0;
-        if (ReadSomeFromSocket(socket, buffer, sizeof buffer, got) != SocketReadStatus::Data) break;
-        received.append(buffer, got);
-        for (std::size_t newline; (newline = received.find('\n')) != std::string::npos;) {
-            lines.push_back(received.substr(0, newline));
-            received.erase(0, newline + 1);
-        }
-    }
-    return lines;
+    return ReadLoopbackLines(socket, count, rounds);
 }
 
 class CacheCommands : public ::testing::Test {

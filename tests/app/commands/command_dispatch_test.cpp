@@ -195,24 +195,7 @@ TEST_F(Dispatch, OnlyLinesThatMayChangeTheScreenAskForDrawnFrames) {
 
 // Reads what the server sent until `count` lines arrived or about 2 s passed.
 std::vector<std::string> ReadLines(const TcpSocket& socket, std::size_t count) {
-    SocketWakePipe wake;
-    std::string received;
-    std::vector<std::string> lines;
-    for (int round = 0; round < 100 && lines.size() < count; ++round) {
-        std::vector<bool> readable;
-        WaitForReadableSockets({&socket}, wake, 20, readable);
-        if (readable.empty() || !readable[0]) continue;
-        char buffer[4096];
-        std::size_t got = 0;
-        if (ReadSomeFromSocket(socket, buffer, sizeof buffer, got) != SocketReadStatus::Data) break;
-        received.append(buffer, got);
-        std::size_t newline;
-        while ((newline = received.find('\n')) != std::string::npos) {
-            lines.push_back(received.substr(0, newline));
-            received.erase(0, newline + 1);
-        }
-    }
-    return lines;
+    return ReadLoopbackLines(socket, count, 100);
 }
 
 TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
