@@ -97,7 +97,8 @@ bool FilmThreadCore::SeekOnRequest() {
     }
     if (!sought) {
         if (policy_.narrates) {
-            WriteErrorLog("[VideoThread] SeekToFrame aborted/failed for target: " + std::to_string(target));
+            // Only a seek a newer wish cancelled comes here: the read itself went well.
+            WriteInfoLog("[VideoThread] SeekToFrame aborted/failed for target: " + std::to_string(target));
         }
         SleepMs(kCancelledSeekPauseMs);
         return true;
