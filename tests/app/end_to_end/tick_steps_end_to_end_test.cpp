@@ -101,8 +101,13 @@ TEST_F(TickStepsEndToEnd, ADropToASmallerTierKeepsTheSequencesCachedFramesAndCou
 
     AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 2}});
     ASSERT_TRUE(WaitForScale(0.25f)) << ScaleInEffect();
-    // Nothing needs the room: the twelve full-size frames stay, counted as kept.
-    EXPECT_TRUE(WaitFor([&] { return OldTierKept() >= kept_before + 12; }, 20s)) << OldTierKept() - kept_before;
+    // Nothing needs the room: the twelve full-size frames stay, counted as kept,
+    // but for any the playhead had read again at the new tier before the count
+    // (a busy machine lets the decode-ahead come first), which is no drop either.
+    const auto kept_or_read_again = [&] {
+        return OldTierKept() - kept_before + static_cast<uint64_t>(CachedFramesOf("tier.", 0.25f));
+    };
+    EXPECT_TRUE(WaitFor([&] { return kept_or_read_again() >= 12; }, 20s)) << kept_or_read_again();
     EXPECT_EQ(Status().value("/playlist_playback/old_tier/dropped_frames"_json_pointer, uint64_t{1}), 0u);
 }
 
