@@ -30,11 +30,6 @@ namespace {
 
 using nlohmann::json;
 
-// Lines until `count` arrived or `rounds` waits of 20 ms passed.
-std::vector<std::string> ReadCacheAnswerLines(const TcpSocket& socket, std::size_t count, int rounds = 250) {
-    return ReadLoopbackLines(socket, count, rounds);
-}
-
 class CacheCommands : public ::testing::Test {
 protected:
     CacheCommands() : store_(Policy(), {}) {}
@@ -85,15 +80,15 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
     testsupport::LateRescue rescue([this] { Release(); });
     DispatchAutomationCommands(table_, nullptr, CommandContextOf(loop_, services_), dispatch_);
     EXPECT_TRUE(rescue.CallOff()) << "the dispatch waited for the store";
-    EXPECT_TRUE(ReadCacheAnswerLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
+    EXPECT_TRUE(ReadLoopbackLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
 
     Release();
-    const std::vector<std::string> lines = ReadCacheAnswerLines(asking, 1);
+    const std::vector<std::string> lines = ReadLoopbackLines(asking, 1, 250);
     ASSERT_EQ(lines.size(), 1u);
     const json answer = json::parse(lines[0]);
     EXPECT_EQ(answer["cmd"], "cache-info");
     EXPECT_EQ(answer["enabled"], true);
-    EXPECT_TRUE(ReadCacheAnswerLines(other, 1, 25).empty()) << "the answer goes to the asking client only";
+    EXPECT_TRUE(ReadLoopbackLines(other, 1, 25).empty()) << "the answer goes to the asking client only";
     runner.Stop();
     server.Stop();
 }

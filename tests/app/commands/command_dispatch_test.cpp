@@ -193,11 +193,6 @@ TEST_F(Dispatch, OnlyLinesThatMayChangeTheScreenAskForDrawnFrames) {
     }
 }
 
-// Reads what the server sent until `count` lines arrived or about 2 s passed.
-std::vector<std::string> ReadLines(const TcpSocket& socket, std::size_t count) {
-    return ReadLoopbackLines(socket, count, 100);
-}
-
 TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     IpcServer server;
     std::string error;
@@ -214,7 +209,7 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     std::vector<std::string> answers;
     for (int round = 0; round < 20 && answers.size() < 3; ++round) {
         DispatchAutomationCommands(table_, &console, CommandContextOf(loop_, services_), dispatch_);
-        for (std::string& line : ReadLines(client, 3 - answers.size())) answers.push_back(line);
+        for (std::string& line : ReadLoopbackLines(client, 3 - answers.size(), 100)) answers.push_back(line);
     }
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0], R"({"cmd":"echo","status":"ok"})");
@@ -250,7 +245,7 @@ TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
         for (int round = 0; round < 400 && IpcServerProbe::HeldRequestBytes(server) == 0; ++round)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         tick();
-        EXPECT_EQ(ReadLines(client, 1).size(), 1u) << line;
+        EXPECT_EQ(ReadLoopbackLines(client, 1, 100).size(), 1u) << line;
     };
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
     ASSERT_EQ(dispatch_.tracking_client, 1u);
