@@ -189,9 +189,13 @@ constexpr PreferenceControl Slider(float low, float high, const char* format = n
 struct PreferencePlace {
     int32_t section = kNoPreferencesPage;  // none: the window shows no control for it
     const char* label = nullptr;           // null: no control of its own names it, the search never finds it
-    PreferencesSetting setting{};          // none: the window edits it by controls of its own, no reset touches it
-    PreferenceControl control{};           // how a page draws it when the declaration says
-    const char* platform = nullptr;        // null: every platform
+    // The member of the working copy its control edits and its page's reset puts
+    // back. None: the key's own field, which the catalogue fills in; for a key
+    // without one, the window edits it by controls of its own and no reset
+    // touches it.
+    PreferencesSetting setting{};
+    PreferenceControl control{};     // how a page draws it when the declaration says
+    const char* platform = nullptr;  // null: every platform
     // Words a user may type for it that its label does not hold, ", " apart
     // ("repeat, loop"); the search finds the control by them as by its label.
     const char* search_words = nullptr;
