@@ -2,7 +2,9 @@
 // plain rows (full_chroma_pixel.h), eight 32-bit lanes at a time. The chroma
 // terms of a column are worked out once and repeated for the columns that
 // share it, and the codes are narrowed by saturating packs, which clip the
-// 30-bit sums exactly as the plain rows' clamp does.
+// 30-bit sums exactly as the plain rows' clamp does. On processors with the
+// AVX-512 rows (full_chroma_avx512.h), 8-bit packed RGB rows take those for
+// their 64-pixel blocks and these for the rest.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <type_traits>
 
 #include "media/gpu/chroma_row_plan.h"
+#include "media/decode/picture_conversion/full_chroma_avx512.h"
 #include "media/decode/picture_conversion/full_chroma_pixel.h"
 #include "media/decode/picture_conversion/full_chroma_rgb.h"
 
@@ -247,11 +250,11 @@ inline __m256i Bytes32(__m256i first, __m256i next) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, next), 0xD8);
 }
 
+// The row from pixel `x` on (the pixels before it done elsewhere).
 template <int kDepth, typename Chroma>
 void ConvertRow(const SampleOf<kDepth>* luma, const SampleOf<kDepth>* alpha, const Chroma& chroma, int32_t width,
-                const FullChromaMatrix& k, const Matrix& m, uint8_t* out) {
+                const FullChromaMatrix& k, const Matrix& m, uint8_t* out, int32_t x = 0) {
     const int32_t pixelBytes = alpha != nullptr ? 4 : 3;
-    int32_t x = 0;
     // Packed RGB goes out 32 pixels at a time, which halves the byte shuffles.
     for (; alpha == nullptr && x + 32 <= width; x += 32) {
         const Codes16 a = CodesOf16<kDepth>(luma, chroma, x, m), b = CodesOf16<kDepth>(luma, chroma, x + 16, m);
@@ -288,6 +291,25 @@ const SampleOf<kDepth>* RowOf(const FullChromaPlanes& planes, int32_t plane, int
     return reinterpret_cast<const SampleOf<kDepth>*>(planes.planes[plane] + planes.strides[plane] * row);
 }
 
+// A row's leading 64-pixel blocks on the wider rows where they apply; the pixels done.
+template <int kDepth>
+int32_t WideBlocks(const SampleOf<kDepth>* luma, const SampleOf<kDepth>* const* us, const SampleOf<kDepth>* const* vs,
+                   bool halved, bool mean, int32_t width, const FullChromaMatrix& k, uint8_t* out) {
+    if constexpr (kDepth == 8) {
+        if (!ProcessorHasWideRows()) return 0;
+        WideRowChroma chroma;
+        chroma.u[0] = us[0];
+        chroma.u[1] = us[1];
+        chroma.v[0] = vs[0];
+        chroma.v[1] = vs[1];
+        chroma.halved = halved;
+        chroma.mean = mean;
+        return ConvertRgbBlocksAvx512(luma, chroma, width, k, out);
+    } else {
+        return 0;
+    }
+}
+
 template <int kDepth, ChromaRowKind kKind>
 void ConvertStepRow(const FullChromaPlanes& planes, int32_t row, const ChromaRowStep& step, const FullChromaMatrix& k,
                     const Matrix& m, uint8_t* out) {
@@ -295,8 +317,12 @@ void ConvertStepRow(const FullChromaPlanes& planes, int32_t row, const ChromaRow
     const int32_t next = step.first < lastChromaRow ? step.first + 1 : lastChromaRow;
     const SampleOf<kDepth>* us[2] = {RowOf<kDepth>(planes, 1, step.first), RowOf<kDepth>(planes, 1, next)};
     const SampleOf<kDepth>* vs[2] = {RowOf<kDepth>(planes, 2, step.first), RowOf<kDepth>(planes, 2, next)};
-    ConvertRow<kDepth>(RowOf<kDepth>(planes, 0, row), nullptr, StepChroma<kDepth, kKind>(us, vs, step), planes.width, k,
-                       m, out);
+    const SampleOf<kDepth>* luma = RowOf<kDepth>(planes, 0, row);
+    int32_t done = 0;
+    if constexpr (kKind != ChromaRowKind::kWeighted) {
+        done = WideBlocks<kDepth>(luma, us, vs, true, kKind == ChromaRowKind::kMean, planes.width, k, out);
+    }
+    ConvertRow<kDepth>(luma, nullptr, StepChroma<kDepth, kKind>(us, vs, step), planes.width, k, m, out, done);
 }
 
 template <int kDepth>
@@ -316,13 +342,17 @@ void ConvertRowsOfDepth(const FullChromaPlanes& planes, int32_t firstRow, int32_
             } else {
                 ConvertStepRow<kDepth, ChromaRowKind::kWeighted>(planes, row, step, k, m, to);
             }
-        } else if (planes.halvedAcross) {
-            const HalvedChroma<kDepth> chroma{RowOf<kDepth>(planes, 1, row), RowOf<kDepth>(planes, 2, row)};
-            ConvertRow<kDepth>(luma, nullptr, chroma, planes.width, k, m, to);
         } else {
-            const FullChroma<kDepth> chroma{RowOf<kDepth>(planes, 1, row), RowOf<kDepth>(planes, 2, row)};
-            const SampleOf<kDepth>* alpha = planes.alpha ? RowOf<kDepth>(planes, 3, row) : nullptr;
-            ConvertRow<kDepth>(luma, alpha, chroma, planes.width, k, m, to);
+            const SampleOf<kDepth>* const us[2] = {RowOf<kDepth>(planes, 1, row), nullptr};
+            const SampleOf<kDepth>* const vs[2] = {RowOf<kDepth>(planes, 2, row), nullptr};
+            const int32_t done =
+                planes.alpha ? 0 : WideBlocks<kDepth>(luma, us, vs, planes.halvedAcross, false, planes.width, k, to);
+            if (planes.halvedAcross) {
+                ConvertRow<kDepth>(luma, nullptr, HalvedChroma<kDepth>{us[0], vs[0]}, planes.width, k, m, to, done);
+            } else {
+                const SampleOf<kDepth>* alpha = planes.alpha ? RowOf<kDepth>(planes, 3, row) : nullptr;
+                ConvertRow<kDepth>(luma, alpha, FullChroma<kDepth>{us[0], vs[0]}, planes.width, k, m, to, done);
+            }
         }
     }
 }

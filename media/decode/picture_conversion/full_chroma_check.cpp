@@ -21,8 +21,9 @@ extern "C" {
 
 namespace {
 
-// Wide enough for vector blocks and a tail, tall enough for several rows.
-constexpr int32_t kProbeWidth = 67;
+// Wide enough for a block of each vector width (64, 32 and 16 pixels) and a
+// tail, tall enough for several rows.
+constexpr int32_t kProbeWidth = 117;
 constexpr int32_t kProbeHeight = 9;
 constexpr std::size_t kSpare = 256;  // swscale may write past a row's last pixel
 

@@ -185,6 +185,24 @@ TEST(FullChromaRgb, ChromaHalvedBothWaysGivesTheBytesOfItsWidenedFormAtAnyHeight
     }
 }
 
+TEST(FullChromaRgb, EightBitRowsGiveSwscalesBytesThroughEveryBlockWidth) {
+    // 117 wide: a 64-pixel block (where the processor has the instructions
+    // for it), a 32-pixel and a 16-pixel one, and a tail; chroma halved down
+    // takes the first row alone on some rows and the mean of two on others.
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P,
+                                       AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P}) {
+        for (const int height : {35, 1081}) {
+            SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(height) + " tall");
+            const Frame frame = MakeFrame(format, 117, height);
+            FillSpread(*frame);
+            const Frame widened(av_frame_alloc());
+            const bool widen = WidenedChromaFormat(format) >= 0;
+            if (widen) ASSERT_TRUE(WidenChroma(*frame, *widened));
+            EXPECT_EQ(Differing(Ours(*frame, 3), SwscaleFullChroma(widen ? *widened : *frame, AV_PIX_FMT_RGB24)), 0u);
+        }
+    }
+}
+
 TEST(FullChromaRgb, ThePortableRowsGiveSwscalesBytesOnEveryFormat) {
     // Processors without AVX2 take these rows; this one may not.
     for (const AVPixelFormat format :
