@@ -372,7 +372,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         rows_.push_back(row.media ? std::move(row.media->row) : PlaylistItem{});
         generation.fetch_add(1);
         const uint64_t index = rows_.size() - 1;
-        if (row.media) FinishAddedRow(index, row.path, NormalizePathKey(row.path), false);
+        if (row.media) FinishAddedRow(index, row.path, std::string(), false);  // its path request is queued below
         PlaylistItem& added = rows_[index];
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);

@@ -513,6 +513,23 @@ TEST_F(PlaylistLoad, ALongDocumentsRowsComeInAtTheirPlaces) {
     EXPECT_EQ(target_.at(0).duration, 10);  // the row shown first, probed as it loaded
 }
 
+// One probe result measures every row of its path still waiting for one,
+// wherever the rows stand: here a row of each document, after a row of
+// another path.
+TEST_F(PlaylistLoad, EveryRowOfAPathWaitingForItsProbeTakesItsLength) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    const std::string first = (dir_ / "first.qjl").string(), second = (dir_ / "second.qjl").string();
+    WriteText(first, json{{"playlist", {{{"path", SequenceFrame()}}, {{"path", Movie()}}}}, {"current_idx", 0}}.dump());
+    WriteText(second, json{{"playlist", {{{"path", Movie()}}}}}.dump());
+    ASSERT_TRUE(target_.LoadFromJson(first, false));
+    ASSERT_TRUE(target_.LoadFromJson(second, true));
+    ASSERT_EQ(target_.size(), 3u);
+    ASSERT_EQ(target_.at(2).duration, 0) << "the appended row waits for the probe";
+    LandQueuedProbes(target_);
+    EXPECT_EQ(target_.at(1).duration, 10);
+    EXPECT_EQ(target_.at(2).duration, 10);
+}
+
 }  // namespace
 
 // Two players saving one playlist at the same moment (a second process here):
