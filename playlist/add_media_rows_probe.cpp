@@ -76,6 +76,13 @@ bool RequestClipProbe(int32_t row) {
     return true;
 }
 
+void ProbeNextUnprobedRowOf(const std::string& path) {
+    const int32_t row = Playlist().FirstUnprobedRowOf(path);
+    if (row < 0) return;
+    PendingClipProbes().Add(path);
+    RequestClipProbe(row);
+}
+
 bool RowProbesOutstanding() { return !DeferredProbeList().empty() || PendingClipProbes().InFlightCount() > 0; }
 
 void RunQueuedRowPaths() {

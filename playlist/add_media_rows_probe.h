@@ -20,6 +20,11 @@ void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 // sequence's files. Any other row: nothing. True when a probe went out.
 bool RequestClipProbe(int32_t row);
 
+// One probe of a path is out at a time, and its result fills one row added
+// by itself: a row of the same path added while it was out asks for its own
+// here, once that result has landed with the clip's frames.
+void ProbeNextUnprobedRowOf(const std::string& path);
+
 // True while rows wait for their background probe: queued or out.
 bool RowProbesOutstanding();
 

@@ -287,6 +287,8 @@ public:
     // The first row whose path or Flash source is `path` (byte for byte);
     // -1 for an empty path or none. Takes RowMutex; no walk of every row.
     int32_t FirstRowOfMediaPath(const std::string& path) const;
+    // The first row of `path` still without its length and not found missing; -1 for none.
+    int32_t FirstUnprobedRowOf(const std::string& path) const;
 
 private:
     // ApplyClipProbeResult for a path of document_rows_awaiting_probe; false

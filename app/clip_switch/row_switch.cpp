@@ -37,6 +37,7 @@
 #include "foundation/paths.h"
 #include "playback/playlist_rows/playlist_access.h"
 #include "playback/track_b/track_b_loading.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
@@ -312,8 +313,10 @@ void LandProbe(RowLoadContext& context, const SequenceLogic::ClipProbeResult& re
     const int32_t row = ProbeTagRow(result.request_tag);
     if (ProbeTagPending(result.request_tag) && PendingClipProbes().Erase(result.path)) {
         const int32_t target = row <= 0 ? 0 : row;
-        context.peers.ApplyProbeFacts(target, result.path, FactsOfProbe(result));
+        const ClipProbeFacts facts = FactsOfProbe(result);
+        context.peers.ApplyProbeFacts(target, result.path, facts);
         ReopenWhenKindFlipped(context, target);
+        if (facts.frame_count > 0) ProbeNextUnprobedRowOf(result.path);
     }
     if (!result.files.empty()) CachedSequenceLists().Store(result.path, result.files);
 
