@@ -76,9 +76,9 @@ bool RequestClipProbe(int32_t row) {
     return true;
 }
 
-void ProbeNextUnprobedRowOf(const std::string& path) {
+void ProbeNextUnprobedRowOf(const std::string& path, int32_t landed_row) {
     const int32_t row = Playlist().FirstUnprobedRowOf(path);
-    if (row < 0) return;
+    if (row < 0 || row == landed_row) return;
     PendingClipProbes().Add(path);
     RequestClipProbe(row);
 }

@@ -4,6 +4,7 @@
 // as a switch's probe and removes the path's pending-probe entry. Main thread.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct ClipProbeJob;
 
@@ -22,8 +23,9 @@ bool RequestClipProbe(int32_t row);
 
 // One probe of a path is out at a time, and its result fills one row added
 // by itself: a row of the same path added while it was out asks for its own
-// here, once that result has landed with the clip's frames.
-void ProbeNextUnprobedRowOf(const std::string& path);
+// here, once that result has landed on `landed_row` with the clip's frames.
+// A row the result left unfilled asks for none, so no probe repeats itself.
+void ProbeNextUnprobedRowOf(const std::string& path, int32_t landed_row);
 
 // True while rows wait for their background probe: queued or out.
 bool RowProbesOutstanding();

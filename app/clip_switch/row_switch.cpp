@@ -316,7 +316,7 @@ void LandProbe(RowLoadContext& context, const SequenceLogic::ClipProbeResult& re
         const ClipProbeFacts facts = FactsOfProbe(result);
         context.peers.ApplyProbeFacts(target, result.path, facts);
         ReopenWhenKindFlipped(context, target);
-        if (facts.frame_count > 0) ProbeNextUnprobedRowOf(result.path);
+        if (facts.frame_count > 0) ProbeNextUnprobedRowOf(result.path, target);
     }
     if (!result.files.empty()) CachedSequenceLists().Store(result.path, result.files);
 
