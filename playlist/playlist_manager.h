@@ -291,6 +291,10 @@ public:
     int32_t FirstUnprobedRowOf(const std::string& path) const;
 
 private:
+    // Where a walk over the rows of `path` starts: its first row through the
+    // path index (no row before it holds the path), or the end for none.
+    // Under RowMutex.
+    std::size_t FirstRowToWalkFor(const std::string& path) const;
     // ApplyClipProbeResult for a path of document_rows_awaiting_probe; false
     // for any other path. `notice` takes what the user is to be told, and
     // `missing` whether it says the file is not on this computer.

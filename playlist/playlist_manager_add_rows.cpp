@@ -75,11 +75,9 @@ bool PlaylistManager::ApplyDocumentRowProbe(const std::string& path, const ClipP
     missing = landed.facts.missing;
     // The document set the rows' rate, name, in and out and colour; they
     // were named, registered and their cards asked for when they were placed.
-    // No row before the path's first one holds it: a long playlist's
-    // results, one a row, would each read every row from the top.
-    const int32_t first = path_index_.Find(rows_, slashed);
-    for (std::size_t index = first < 0 ? rows_.size() : static_cast<std::size_t>(first); index < rows_.size();
-         ++index) {
+    // From the path's first row: a long playlist's results, one a row, would
+    // each read every row from the top.
+    for (std::size_t index = FirstRowToWalkFor(slashed); index < rows_.size(); ++index) {
         PlaylistItem& row = rows_[index];
         if (row.path != slashed || row.duration != 0) continue;
         row.is_video = landed.facts.is_video;

@@ -18,11 +18,14 @@ int32_t PlaylistManager::FirstRowOfMediaPath(const std::string& path) const {
     return path_index_.Find(rows_, path);
 }
 
+std::size_t PlaylistManager::FirstRowToWalkFor(const std::string& path) const {
+    const int32_t first = path_index_.Find(rows_, path);
+    return first < 0 ? rows_.size() : static_cast<std::size_t>(first);
+}
+
 int32_t PlaylistManager::FirstUnprobedRowOf(const std::string& path) const {
     std::lock_guard lock(RowMutex);
-    const int32_t first = path_index_.Find(rows_, path);
-    for (std::size_t index = first < 0 ? rows_.size() : static_cast<std::size_t>(first); index < rows_.size();
-         ++index) {
+    for (std::size_t index = FirstRowToWalkFor(path); index < rows_.size(); ++index) {
         const PlaylistItem& row = rows_[index];
         if (row.path == path && row.duration == 0 && !row.media_missing) return static_cast<int32_t>(index);
     }
