@@ -193,10 +193,19 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
         20s))
         << player->Log();
-    const json shown = LayoutStatus(*player);
-    const json enlarged = shown["density_ui"]["panels"][2]["window_rect"];
-    EXPECT_EQ(enlarged[1], shown["session_bar_node"]["bar_rect"][3]) << "the work area below the session bar";
-    EXPECT_EQ(enlarged[3].get<double>(), shown["window"]["size"][1].get<double>()) << "down to the window's bottom";
+    // The choice is taken while a frame is drawn; the panel takes the work
+    // area in the next one.
+    json shown;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shown = LayoutStatus(*player);
+            const json rect = shown["density_ui"]["panels"][2]["window_rect"];
+            return rect.is_array() && rect[1] == shown["session_bar_node"]["bar_rect"][3] &&
+                   rect[3] == shown["window"]["size"][1];
+        },
+        20s))
+        << "the work area below the session bar, down to the window's bottom: "
+        << shown["density_ui"]["panels"][2].dump() << " " << shown["session_bar_node"].dump();
     ASSERT_TRUE(WaitFor(
         [&] {
             chip = ChipOverPanel(*player, "Timeline & Version Board");
@@ -311,12 +320,14 @@ TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARest
 
 json DockNodes(PlayerProcess& player) { return LayoutStatus(player)["density_ui"]["dock"]["nodes"]; }
 
-// The node of the tree with `id`; null when there is none.
-json DockNode(PlayerProcess& player, int id) {
-    for (const json& node : DockNodes(player))
+// The node of `nodes` with `id`; null when there is none.
+json NodeOf(const json& nodes, int id) {
+    for (const json& node : nodes)
         if (node.value("id", 0) == id) return node;
     return nullptr;
 }
+
+json DockNode(PlayerProcess& player, int id) { return NodeOf(DockNodes(player), id); }
 
 double RectWidth(const json& rect) { return rect.is_array() ? rect[2].get<double>() - rect[0].get<double>() : -1.0; }
 
@@ -348,8 +359,9 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         LayoutDrag(*player, band_x, band_y, band_x + 150, band_y);
         ASSERT_TRUE(WaitFor([&] { return std::abs(RectWidth(DockNode(*player, 2)["rect"]) - 406.0) <= 2.0; }, 20s))
             << DockNodes(*player).dump();
-        const json viewer = DockNode(*player, 7)["rect"];
-        EXPECT_EQ(viewer[0], DockNode(*player, 2)["rect"][2]) << "the viewer starts where the column ends";
+        const json nodes = DockNodes(*player);
+        EXPECT_EQ(NodeOf(nodes, 7)["rect"][0], NodeOf(nodes, 2)["rect"][2])
+            << "the viewer starts where the column ends";
 
         // A double click on the band puts the split back to the share of the first click.
         ASSERT_TRUE(WaitFor(
@@ -434,12 +446,22 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s)) << DockNodes(*player).dump();
     EXPECT_FALSE(DockNode(*player, 2).value("live", true)) << "the media column stays empty";
     AskOk(*player, {{"cmd", "reset-layout"}});
-    EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 2).value("live", false); }, 20s)) << DockNodes(*player).dump();
-    EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 2u);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json nodes = DockNodes(*player);
+            return NodeOf(nodes, 2).value("live", false) && NodeOf(nodes, 9)["tabs"].size() == 2;
+        },
+        20s))
+        << DockNodes(*player).dump();
 
     // The reset switches Inspector & Tools on: its column with a band beside the viewer, and Move in its panel menu.
-    ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
-    EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json nodes = DockNodes(*player);
+            return NodeOf(nodes, 8).value("live", false) && NodeOf(nodes, 6)["band"].is_array();
+        },
+        20s))
+        << DockNodes(*player).dump();
     json chip;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -514,15 +536,19 @@ TEST_F(WindowLayoutEndToEnd, FullScreenNeverSavesItsArrangementOverTheUsersLayou
     AskOk(*player, {{"cmd", "new-window"}, {"view", "timeline"}});
     AskOk(*player, {{"cmd", "scopes"}, {"open", true}});
     const auto scopes_tab = [&] { return LayoutStatus(*player)["scopes"]["tabs"][0]; };
-    ASSERT_TRUE(WaitFor([&] { return scopes_tab().is_array(); }, 20s)) << LayoutStatus(*player)["scopes"].dump();
-    const json before = scopes_tab();
+    // A window just opened is placed over its first frames.
+    const auto settled_tab = [&] {
+        return testsupport::SettledRect(*player, [](json& status) { return status["scopes"]["tabs"][0]; });
+    };
+    const json before = settled_tab();
+    ASSERT_TRUE(before.is_array()) << LayoutStatus(*player)["scopes"].dump();
 
     AskOk(*player, {{"cmd", "set-fullscreen"}, {"value", true}});
     ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["window"]["fullscreen_monitor"].is_object(); }, 20s))
         << LayoutStatus(*player)["window"].dump();
     // The Scopes window dragged by its title bar while in full screen.
-    ASSERT_TRUE(WaitFor([&] { return scopes_tab().is_array(); }, 20s));
-    const json full = scopes_tab();
+    const json full = settled_tab();
+    ASSERT_TRUE(full.is_array()) << LayoutStatus(*player)["scopes"].dump();
     const int x = full[0].get<int>() + 100, y = full[1].get<int>() - 18;
     LayoutPointerTo(*player, x, y);
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
