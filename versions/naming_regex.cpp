@@ -18,6 +18,33 @@ std::string Pcre2Message(int code) {
     return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
 }
 
+// One match block per thread, kept between searches: a block made for each
+// search also makes the match's frame memory again, and a long playlist's
+// load searches once a row.
+class ThreadMatchData {
+public:
+    ~ThreadMatchData() { pcre2_match_data_free(data_); }
+
+    // A block with room for the pattern's groups, whichever pattern came before.
+    pcre2_match_data* For(const pcre2_code* code) {
+        uint32_t groups = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        if (data_ == nullptr || pcre2_get_ovector_count(data_) < groups + 1) {
+            pcre2_match_data_free(data_);
+            data_ = pcre2_match_data_create(groups + 1, nullptr);
+        }
+        return data_;
+    }
+
+private:
+    pcre2_match_data* data_ = nullptr;
+};
+
+pcre2_match_data* ThreadMatchDataFor(const pcre2_code* code) {
+    thread_local ThreadMatchData data;
+    return data.For(code);
+}
+
 }  // namespace
 
 std::string GroupText(const RegexGroups& groups, int32_t group) {
@@ -74,16 +101,12 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
     RegexGroups& groups = match.groups;
     groups.clear();
     match.ends.clear();
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
+    pcre2_match_data* data = ThreadMatchDataFor(compiled_->code);
     const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data,
                                    compiled_->context);
-    if (result == PCRE2_ERROR_NOMATCH || result == 0) {
-        pcre2_match_data_free(data);
-        return false;
-    }
+    if (result == PCRE2_ERROR_NOMATCH || result == 0) return false;
     if (result < 0) {
         error = Pcre2Message(result);
-        pcre2_match_data_free(data);
         return false;
     }
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data);
@@ -100,7 +123,6 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
             match.ends.push_back(end);
         }
     }
-    pcre2_match_data_free(data);
     return true;
 }
 

@@ -240,6 +240,27 @@ TEST(RowFiling, ARunawayPatternFailsFastAndItsRowsGoByDisplayName) {
     EXPECT_EQ(matrix.sequences.at("DefaultSeq").shots.size(), 2u);
 }
 
+// Searches on one thread share their match memory: a pattern with more
+// groups than the one before, and a search after one that hit its limits,
+// still give every group.
+TEST(NamingRegexSearch, EachPatternGetsAllItsGroupsWhateverCameBeforeOnTheThread) {
+    std::string error;
+    const auto one = NamingRegex::Compile("^(a+)+$", error);
+    const auto four = NamingRegex::Compile("^([a-z]+)_([a-z]+)_([a-z]+)_v([0-9]+)", error);
+    ASSERT_TRUE(one && four) << error;
+    RegexGroups groups;
+    EXPECT_TRUE(one->Search("aaa", groups, error));
+    EXPECT_FALSE(one->Search(std::string(5000, 'a') + "b", groups, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    ASSERT_TRUE(four->Search("sq_sh_comp_v007.exr", groups, error)) << error;
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(GroupText(groups, 3), "comp");
+    EXPECT_EQ(GroupText(groups, 4), "007");
+    EXPECT_TRUE(one->Search("a", groups, error));
+    EXPECT_EQ(groups.size(), 2u);
+}
+
 TEST(RowFiling, VersionDigits) {
     const std::pair<const char*, int32_t> cases[] = {{"", -1},
                                                      {"v", -1},
