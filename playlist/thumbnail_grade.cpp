@@ -61,8 +61,10 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item) {
                                                 settings.default_space_display.load());
     // A row left in the default space keeps no grade of its own.
     if (space != item.grading->input_space) item.grading.Edit().input_space = space;
-    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading->input_space) + " " +
-                    item.path);
+    // Built only when it is written: every row of a loaded playlist passes here.
+    if (IsVerboseLogging())
+        WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading->input_space) +
+                        " " + item.path);
     return true;
 }
 
