@@ -217,7 +217,7 @@ public:
     // Enters the paths of rows a load placed unprobed in the pending-probe
     // map and, once each, at the back of the background probe queue (which a
     // replacing load empties first); their probes keep the document's choices.
-    void AwaitProbes(const std::vector<std::string>& paths, bool replacing);
+    void AwaitProbes(std::vector<std::string> paths, bool replacing);
     // What a replacing load takes from a document beside its rows: its
     // current row when it names one, the relative-paths flag, the framing
     // guides and the root members this version does not read.

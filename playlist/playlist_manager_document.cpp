@@ -255,14 +255,14 @@ std::vector<NoteAttachment> NoteImagesOfPlaylist(const PlaylistManager& playlist
 
 }  // namespace
 
-void PlaylistManager::AwaitProbes(const std::vector<std::string>& paths, bool replacing) {
+void PlaylistManager::AwaitProbes(std::vector<std::string> paths, bool replacing) {
     std::lock_guard lock(RowMutex);
     std::deque<std::string>& queue = DeferredProbeList();
     // The rows those paths belonged to are gone.
     if (replacing) queue.clear();
-    for (const std::string& path : paths) {
-        PendingClipProbes().Add(path);
-        if (document_rows_awaiting_probe.insert(path).second) queue.push_back(path);
+    PendingClipProbes().AddAll(paths);
+    for (std::string& path : paths) {
+        if (document_rows_awaiting_probe.insert(path).second) queue.push_back(std::move(path));
     }
 }
 
@@ -385,7 +385,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         const int32_t last = static_cast<int32_t>(rows_.size()) - 1;
         SetCurrentRowIndex(std::max(-1, std::min(CurrentRowIndex(), last)));
     }
-    AwaitProbes(probed_later, !append);
+    AwaitProbes(std::move(probed_later), !append);
     ApplyThumbnailCacheRecords(path, std::move(thumbnail_records));
     const auto services = CurrentAddedRowServices();
     for (uint64_t index = first_new; index < rows_.size(); ++index) {

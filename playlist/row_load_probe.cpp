@@ -12,6 +12,12 @@ void PendingProbeMap::Add(const std::string& path) {
     entries_.try_emplace(path, uint8_t{0});
 }
 
+void PendingProbeMap::AddAll(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.reserve(entries_.size() + paths.size());
+    for (const std::string& path : paths) entries_.try_emplace(path, uint8_t{0});
+}
+
 bool PendingProbeMap::Contains(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return entries_.count(path) != 0;

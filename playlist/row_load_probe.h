@@ -21,6 +21,8 @@ struct RawPathHash {
 class PendingProbeMap {
 public:
     void Add(const std::string& path);
+    // Each of the paths, under one lock.
+    void AddAll(const std::vector<std::string>& paths);
     bool Contains(const std::string& path) const;
     // Sets the in-flight mark; false when the path has no entry.
     bool MarkInFlight(const std::string& path);
