@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -115,7 +116,9 @@ PreparedMediaRow PrepareElementMedia(const json& element, const std::string& pat
 // the document shows too: whether a numbered picture stands alone is kept
 // per path, so rows of one path are probed each right after its decision.
 void ProbeRowsThatCannotWait(std::vector<IncomingRow>& incoming, int64_t shown) {
-    std::unordered_map<std::string, int> rows_of_path;
+    // Views of the rows' own paths, which stay put below: no copy of each path.
+    std::unordered_map<std::string_view, int> rows_of_path;
+    rows_of_path.reserve(incoming.size());
     for (const IncomingRow& row : incoming) ++rows_of_path[row.path];
     const std::string shown_path = shown >= 0 ? incoming[static_cast<std::size_t>(shown)].path : std::string();
     for (IncomingRow& row : incoming) {
