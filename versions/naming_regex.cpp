@@ -25,13 +25,11 @@ class ThreadMatchData {
 public:
     ~ThreadMatchData() { pcre2_match_data_free(data_); }
 
-    // A block with room for the pattern's groups, whichever pattern came before.
-    pcre2_match_data* For(const pcre2_code* code) {
-        uint32_t groups = 0;
-        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
-        if (data_ == nullptr || pcre2_get_ovector_count(data_) < groups + 1) {
+    // A block with room for `pairs` offset pairs, whichever pattern came before.
+    pcre2_match_data* For(uint32_t pairs) {
+        if (data_ == nullptr || pcre2_get_ovector_count(data_) < pairs) {
             pcre2_match_data_free(data_);
-            data_ = pcre2_match_data_create(groups + 1, nullptr);
+            data_ = pcre2_match_data_create(pairs, nullptr);
         }
         return data_;
     }
@@ -40,9 +38,9 @@ private:
     pcre2_match_data* data_ = nullptr;
 };
 
-pcre2_match_data* ThreadMatchDataFor(const pcre2_code* code) {
+pcre2_match_data* ThreadMatchDataFor(uint32_t pairs) {
     thread_local ThreadMatchData data;
-    return data.For(code);
+    return data.For(pairs);
 }
 
 }  // namespace
@@ -101,7 +99,8 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
     RegexGroups& groups = match.groups;
     groups.clear();
     match.ends.clear();
-    pcre2_match_data* data = ThreadMatchDataFor(compiled_->code);
+    const int32_t count = CaptureCount() + 1;
+    pcre2_match_data* data = ThreadMatchDataFor(static_cast<uint32_t>(count));
     const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data,
                                    compiled_->context);
     if (result == PCRE2_ERROR_NOMATCH || result == 0) return false;
@@ -111,7 +110,6 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
     }
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data);
     match.start = offsets[0];
-    const int32_t count = CaptureCount() + 1;
     for (int32_t group = 0; group < count; ++group) {
         const PCRE2_SIZE start = offsets[2 * group];
         const PCRE2_SIZE end = offsets[2 * group + 1];
