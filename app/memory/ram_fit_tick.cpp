@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/debug_log.h"
@@ -38,6 +40,19 @@ constexpr double kCountEveryMs = 250.0;
 // its own retry time), though nothing else moved.
 constexpr double kUnmeasuredWalkEveryMs = 1000.0;
 
+// One weighed clip with what the tick needs beside the plan's view of it.
+struct FitEntry {
+    RamFitClip clip;
+    std::string path;
+    std::string key;
+    uint64_t key_hash = 0;  // Fnv1a64 of `key`, for the change signature
+    bool keyed = false;     // `key` and `key_hash` are those of `path`
+    int32_t tier_setting = kRamFitAutoTier;
+    int32_t stored_tier = kRamFitAutoTier;
+    float screen_scale = 0.0f;
+    bool track_b = false;
+};
+
 // What the tick keeps between turns.
 struct TickMemory {
     std::string screen_key;
@@ -50,6 +65,9 @@ struct TickMemory {
     bool unmeasured = false;  // the last walk met a clip without its size
     double walked_ms = -1e9;
     std::set<std::string> protected_keys;
+    // The last walk's entries, rows first: a row whose path is the same keeps
+    // its key, so a long playlist's walk does not make every key again.
+    std::vector<FitEntry> entries;
 };
 
 TickMemory& RamFitMemory() {
@@ -67,17 +85,6 @@ std::string SixDecimalGb(uint64_t bytes) {
     std::snprintf(text, sizeof text, "%.6f", static_cast<double>(bytes) / 1e9);
     return text;
 }
-
-// One weighed clip with what the tick needs beside the plan's view of it.
-struct FitEntry {
-    RamFitClip clip;
-    std::string path;
-    std::string key;
-    int32_t tier_setting = kRamFitAutoTier;
-    int32_t stored_tier = kRamFitAutoTier;
-    float screen_scale = 0.0f;
-    bool track_b = false;
-};
 
 int32_t BytesPerPixel(const std::string& path, bool movie, bool alpha) {
     if (movie) return alpha ? 4 : 3;
@@ -173,17 +180,35 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     }
 }
 
-std::vector<FitEntry> RowEntries(PlaylistManager& playlist, const RamFitTickInputs& in, const std::string& screen_key,
-                                 uint64_t budget, int32_t& screen_item, int32_t& screen_state, int32_t& screen_tier) {
+// Makes the entry weigh the clip at `path` afresh, keeping its key when the
+// path is the one it held.
+void ResetEntry(FitEntry& entry, const std::string& path) {
+    if (!entry.keyed || entry.path != path) {
+        entry.path = path;
+        entry.key = ClipPathKey(path);
+        entry.key_hash = Fnv1a64(entry.key);
+        entry.keyed = true;
+    }
+    entry.clip = RamFitClip();
+    entry.tier_setting = kRamFitAutoTier;
+    entry.stored_tier = kRamFitAutoTier;
+    entry.screen_scale = 0.0f;
+    entry.track_b = false;
+}
+
+// Weighs every row into `entries`, whose earlier entries (of the last walk)
+// lend their keys to rows at the same place with the same path.
+void RowEntries(std::vector<FitEntry>& entries, PlaylistManager& playlist, const RamFitTickInputs& in,
+                const std::string& screen_key, uint64_t budget, int32_t& screen_item, int32_t& screen_state,
+                int32_t& screen_tier) {
     const bool essential = IsEssentialInterface();
-    std::vector<FitEntry> entries;
     std::lock_guard lock(playlist.RowMutex);
     entries.reserve(playlist.size() + 1);
+    entries.resize(playlist.size());
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& row = playlist.at(i);
-        FitEntry entry;
-        entry.path = row.path;
-        entry.key = ClipPathKey(row.path);
+        FitEntry& entry = entries[i];
+        ResetEntry(entry, row.path);
         const bool on_screen = !screen_key.empty() && entry.key == screen_key;
         bool alpha = false;
         if (row.is_video) alpha = (on_screen && in.screen_alpha) || (FindMeasuredClipAlpha(entry.key, alpha) && alpha);
@@ -197,11 +222,9 @@ std::vector<FitEntry> RowEntries(PlaylistManager& playlist, const RamFitTickInpu
             entry.clip.proxy_tier = NearestProxyTier(entry.screen_scale);
             screen_tier = entry.clip.proxy_tier;
             screen_state = ScreenStateOf(entry.clip, entry.screen_scale, budget);
-            screen_item = static_cast<int32_t>(entries.size());
+            screen_item = static_cast<int32_t>(i);
         }
-        entries.push_back(std::move(entry));
     }
-    return entries;
 }
 
 float TierScaleOrZero(int32_t tier) {
@@ -216,9 +239,8 @@ void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in,
     if (in.track_b_path.empty()) return;
     const bool essential = IsEssentialInterface();
     FitEntry b;
+    ResetEntry(b, in.track_b_path);
     b.track_b = true;
-    b.path = in.track_b_path;
-    b.key = ClipPathKey(in.track_b_path);
     const int32_t tier = essential ? kRamFitAutoTier : ClipProxyTier(in.track_b_path);
     b.clip = ClipOf(b.key, b.path, in.track_b_movie, in.track_b_movie && in.track_b_alpha, in.track_b_frames,
                     FpsPresetValue(in.playback_fps_preset, in.playback_custom_fps), tier);
@@ -245,10 +267,9 @@ void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in,
         b.tier_setting = kRamFitAutoTier;
     }
     // The same clip on a row: B reads that row's frames when the row is decoded at least as large.
-    const std::string b_frame_path = ClipPathKey(in.track_b_path);
     const float b_scale = ProxyScaleFor(in.track_b_path, in.track_b_movie, false);
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].key != b_frame_path) continue;
+        if (entries[i].key_hash != b.key_hash || entries[i].key != b.key) continue;
         out.track_b_row = static_cast<int32_t>(i);
         if (ProxyScaleFor(entries[i].path, entries[i].clip.video, false) + 0.0001f >= b_scale) {
             out.track_b_shares = true;
@@ -308,7 +329,7 @@ uint64_t SignatureOf(const std::vector<FitEntry>& entries, int32_t screen_item, 
             h = Mix(h, static_cast<uint64_t>(static_cast<int64_t>(e.screen_scale * 1000.0f)));
             h = Mix(h, static_cast<uint64_t>(screen_state));
         }
-        h = Mix(h, Fnv1a64(e.key));
+        h = Mix(h, e.key_hash);
         h = Mix(h, static_cast<uint64_t>(e.clip.height + 7 * e.clip.width + 8191 * e.clip.proxy_tier +
                                          31 * e.clip.frame_count));
         h = Mix(h, static_cast<uint64_t>(e.stored_tier));
@@ -327,8 +348,10 @@ uint64_t SignatureOf(const std::vector<FitEntry>& entries, int32_t screen_item, 
 // at the old scale, except those on screen.
 void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit& plan, RAMCache* cache,
                      const RamFitTickInputs& in, const std::string& screen_key, const RamFitPublished& out) {
-    std::unordered_map<std::string, float> wanted;
-    std::set<std::string> fixed;
+    // Views of the entries' keys, which outlive both tables.
+    std::unordered_map<std::string_view, float> wanted;
+    std::unordered_set<std::string_view> fixed;
+    wanted.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const FitEntry& e = entries[i];
         if (e.screen_scale > 0.0f) {
@@ -387,9 +410,20 @@ std::vector<RamFitLadderItem> LadderOf(const std::vector<FitEntry>& entries, con
     return ladder;
 }
 
+// What a re-fit compares with the fit it replaces.
+struct RamFitPlanVerdict {
+    int32_t verdict = kRamFitFits;
+    float suggested_tier = 0.0f;
+    int32_t screen_state = kScreenFitNone;
+};
+
 void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInputs& in, const std::string& screen_key,
            uint64_t budget, int32_t screen_item, int32_t screen_state, int32_t screen_tier, RamFitPublished out) {
-    const RamFitPublished previous = ReadRamFit();
+    // Only the last verdict is needed, not a copy of every row's entry.
+    RamFitPlanVerdict previous;
+    ReadRamFitWith([&previous](const RamFitPublished& fit) {
+        previous = {fit.plan.verdict, fit.plan.suggested_tier, fit.screen_state};
+    });
     std::vector<RamFitClip> clips;
     clips.reserve(entries.size());
     for (const FitEntry& e : entries) clips.push_back(e.clip);
@@ -423,6 +457,10 @@ void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInpu
     out.suggestion_rows = suggestion.lowered;
     out.screen_state = screen_state;
     out.screen_tier = screen_tier;
+    out.items.reserve(entries.size());
+    out.paths.reserve(entries.size());
+    out.tier_settings.reserve(entries.size());
+    out.stored_tiers.reserve(entries.size());
     for (const FitEntry& e : entries) {
         out.items.push_back(e.clip);
         out.paths.push_back(e.path);
@@ -438,12 +476,12 @@ void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInpu
                   static_cast<uint64_t>(plan.bytes[b])};
     }
     PublishRamFitTrackBItem(b_item);
-    const bool changed = previous.plan.verdict != plan.verdict ||
-                         std::fabs(previous.plan.suggested_tier - plan.suggested_tier) > 0.001f ||
+    const bool changed = previous.verdict != plan.verdict ||
+                         std::fabs(previous.suggested_tier - plan.suggested_tier) > 0.001f ||
                          previous.screen_state != screen_state;
     if (changed) RamFitNoticeIgnored().store(false);
     const size_t count = entries.size();
-    const bool verdict_changed = previous.plan.verdict != plan.verdict;
+    const bool verdict_changed = previous.verdict != plan.verdict;
     PublishRamFit(std::move(out));
     if (verdict_changed) WriteInfoLog(RamFitVerdictLogLine(plan, count));
 }
@@ -481,8 +519,8 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     int32_t screen_item = -1;
     int32_t screen_state = kScreenFitNone;
     int32_t screen_tier = -1;
-    std::vector<FitEntry> entries =
-        RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
+    std::vector<FitEntry>& entries = memory.entries;
+    RowEntries(entries, playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
     RamFitPublished out;
     out.rows_fitted = entries.size();
     FitCompareTrack(entries, in, screen_item, screen_tier, out);
