@@ -2,7 +2,9 @@
 // keep plan (asked, not rebuilt), the RAM cache's hints from it and the
 // pipeline-request upkeep, for a playlist of 10 and of 1,000 picture
 // sequences. Goal: the 1,000-row tick within 1.2 times the 10-row one (the
-// per-row work is done once a build, not every tick).
+// per-row work is done once a build, not every tick). Beside it, for the
+// figure alone, the keep plan rebuilt on every tick (the playlist's
+// generation moved) for 1,000 movie rows, as in the turn a playlist loads.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,6 +51,27 @@ void UnchangedTick(benchmark::State& state) {
     state.counters["builds"] = static_cast<double>(facts.preload.generation);
 }
 
+void KeepPlanRebuild(benchmark::State& state) {
+    const int32_t rows = static_cast<int32_t>(state.range(0));
+    PlaylistManager playlist;
+    for (int32_t i = 0; i < rows; ++i) {
+        PlaylistItem row;
+        row.path = "/shots/reel/sh" + std::to_string(i) + "_v001.mp4";
+        row.is_video = true;
+        row.duration = 48;
+        playlist.AppendRowAsIs(row);
+    }
+    MainLoopState loop;
+    ClipFacts facts;
+    facts.cache_path_a = "/shots/reel/sh0_v001.mp4";
+    for (auto _ : state) {
+        BumpPlaylistGeneration(playlist);
+        RefreshClipKeepPlan(loop, playlist, 0, true, facts);
+        benchmark::DoNotOptimize(facts.preload.cache_paths.get());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(UnchangedTick)->Name("loop_upkeep/unchanged_tick")->Arg(10)->Arg(1000);
+BENCHMARK(KeepPlanRebuild)->Name("loop_upkeep/keep_plan_rebuild")->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -348,31 +348,43 @@ uint64_t SignatureOf(const std::vector<FitEntry>& entries, int32_t screen_item, 
 // at the old scale, except those on screen.
 void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit& plan, RAMCache* cache,
                      const RamFitTickInputs& in, const std::string& screen_key, const RamFitPublished& out) {
-    // Views of the entries' keys, which outlive both tables.
-    std::unordered_map<std::string_view, float> wanted;
-    std::unordered_set<std::string_view> fixed;
+    // What each key asks for, on views of the entries' keys (which outlive
+    // the table): a key any fixed row holds keeps its scale.
+    struct Wanted {
+        float scale = 0.0f;
+        bool scaled = false;
+        bool fixed = false;
+    };
+    std::unordered_map<std::string_view, Wanted> wanted;
     wanted.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const FitEntry& e = entries[i];
+        Wanted& w = wanted[e.key];
         if (e.screen_scale > 0.0f) {
-            wanted[e.key] = e.screen_scale;
+            w.scale = e.screen_scale;
+            w.scaled = true;
             RamFitScreenScale().store(e.screen_scale);
         } else if (e.tier_setting == kRamFitAutoTier) {
-            wanted[e.key] = plan.scales[i];
+            w.scale = plan.scales[i];
+            w.scaled = true;
         } else {
-            fixed.insert(e.key);
+            w.fixed = true;
         }
     }
     std::vector<std::pair<std::string, float>> changes;
     WithAutoScaleTables([&](AutoScaleTables& tables) {
         for (const auto& [key, measured] : tables.measured_fit_scales) {
-            if (fixed.count(key) != 0) continue;
             const auto found = wanted.find(key);
-            const float t = found != wanted.end() ? found->second : measured;
+            if (found != wanted.end() && found->second.fixed) continue;
+            const float t = found != wanted.end() && found->second.scaled ? found->second.scale : measured;
             const auto held = tables.auto_proxy_scales.find(key);
-            if (held != tables.auto_proxy_scales.end() && std::fabs(held->second - t) <= 0.001f) continue;
-            if (held != tables.auto_proxy_scales.end()) changes.emplace_back(key, t);
-            tables.auto_proxy_scales[key] = t;
+            if (held == tables.auto_proxy_scales.end()) {
+                tables.auto_proxy_scales.emplace(key, t);
+                continue;
+            }
+            if (std::fabs(held->second - t) <= 0.001f) continue;
+            changes.emplace_back(key, t);
+            held->second = t;
         }
     });
     TickMemory& memory = RamFitMemory();

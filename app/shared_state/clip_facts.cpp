@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/shared_state/main_loop_state.h"
 #include "app/shared_state/track_load_state.h"
@@ -127,31 +128,46 @@ bool IsMovieByExtension(const std::string& path) {
 
 ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
                                int32_t current_row) {
-    ClipKeepPlan plan;
-    std::unordered_set<std::string> movies;
-    for (const KeepPlanRow& row : rows) {
+    // One table of what the rows say of each path, on views of the rows' and
+    // the priority list's paths: each row's path is hashed once, and a row's
+    // later stages reach its path's facts through the row.
+    struct PathFacts {
+        int32_t frame_count = 0;
+        bool movie_row = false;
+        bool listed = false;
+    };
+    std::unordered_map<std::string_view, PathFacts> facts;
+    facts.reserve(rows.size() + priority.size());
+    std::vector<PathFacts*> row_facts(rows.size(), nullptr);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KeepPlanRow& row = rows[i];
         if (row.path.empty()) continue;
-        plan.all_paths.insert(row.path);
-        plan.frame_counts[row.path] = row.frame_count;
-        if (row.is_video) movies.insert(row.path);
+        PathFacts& path = facts[row.path];
+        path.frame_count = row.frame_count;
+        path.movie_row = path.movie_row || row.is_video;
+        row_facts[i] = &path;
     }
-    std::unordered_set<std::string> listed;
-    auto list = [&](const std::string& path, bool counts) {
-        if (path.empty() || !listed.insert(path).second) return;
-        const bool movie = movies.count(path) > 0 || IsMovieByExtension(path);
-        plan.ordered.emplace_back(path, movie);
+    ClipKeepPlan plan;
+    plan.ordered.reserve(facts.size() + priority.size());
+    plan.frame_counts.reserve(facts.size() + priority.size());
+    auto list = [&plan](std::string_view path, PathFacts* known, bool counts) {
+        if (known == nullptr || known->listed) return;
+        known->listed = true;
+        std::string owned(path);
+        const bool movie = known->movie_row || IsMovieByExtension(owned);
+        plan.ordered.emplace_back(std::move(owned), movie);
+        plan.frame_counts.push_back(known->frame_count);
         if (counts && !movie) ++plan.non_movie_count;
     };
-    for (const std::string& path : priority) {
-        if (!path.empty()) plan.all_paths.insert(path);
-        list(path, true);
-    }
+    for (const std::string& path : priority)
+        if (!path.empty()) list(path, &facts[path], true);
     const int64_t count = static_cast<int64_t>(rows.size());
     if (current_row >= 0 && current_row < count) {
-        if (current_row > 0) list(rows[static_cast<size_t>(current_row - 1)].path, true);
-        if (current_row + 1 < count) list(rows[static_cast<size_t>(current_row + 1)].path, true);
+        const auto at = static_cast<size_t>(current_row);
+        if (current_row > 0) list(rows[at - 1].path, row_facts[at - 1], true);
+        if (current_row + 1 < count) list(rows[at + 1].path, row_facts[at + 1], true);
     }
-    for (const KeepPlanRow& row : rows) list(row.path, false);
+    for (size_t i = 0; i < rows.size(); ++i) list(rows[i].path, row_facts[i], false);
     return plan;
 }
 
@@ -217,24 +233,24 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
 
 namespace {
 
-void NoteKeepPlanLists(const ClipKeepPlan& plan, const std::string& cache_path_a, KeepPlanState& keep) {
+void NoteKeepPlanLists(ClipKeepPlan&& plan, const std::string& cache_path_a, KeepPlanState& keep) {
     keep.pictures.clear();
     keep.picture_frame_counts.clear();
     keep.pictures_always = 0;
     size_t seen_non_movies = 0;
-    for (const auto& [path, movie] : plan.ordered) {
+    for (size_t i = 0; i < plan.ordered.size(); ++i) {
+        const auto& [path, movie] = plan.ordered[i];
         if (movie) continue;
         ++seen_non_movies;
         if (path == cache_path_a) continue;
         if (seen_non_movies <= plan.non_movie_count) ++keep.pictures_always;
         keep.pictures.push_back(path);
-        if (const auto planned = plan.frame_counts.find(path); planned != plan.frame_counts.end())
-            keep.picture_frame_counts.emplace(path, planned->second);
+        keep.picture_frame_counts.emplace(path, plan.frame_counts[i]);
     }
     auto cache_paths = std::make_shared<std::vector<std::string>>();
-    cache_paths->reserve(plan.all_paths.size());
-    for (const std::string& path : plan.all_paths)
-        if (path != cache_path_a) cache_paths->push_back(path);
+    cache_paths->reserve(plan.ordered.size());
+    for (auto& [path, movie] : plan.ordered)
+        if (path != cache_path_a) cache_paths->push_back(std::move(path));
     keep.cache_paths = std::move(cache_paths);  // the new list exists before the old one goes
 }
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -81,21 +80,21 @@ struct KeepPlanRow {
 };
 
 // What the RAM cache keeps beside the clip on screen, rebuilt only when its
-// inputs move.
+// inputs move. Its ordered paths are every row's path and every priority
+// path, each once.
 struct ClipKeepPlan {
-    std::unordered_set<std::string> all_paths;
-    std::unordered_map<std::string, int32_t> frame_counts;  // every row's path
-    std::vector<std::pair<std::string, bool>> ordered;      // (path, is movie), each once
-    size_t non_movie_count = 0;                             // non-movie paths the priority and neighbour stages listed
+    std::vector<std::pair<std::string, bool>> ordered;  // (path, is movie), each once
+    std::vector<int32_t> frame_counts;                  // of each ordered path's last row; 0 for a path no row holds
+    size_t non_movie_count = 0;                         // non-movie paths the priority and neighbour stages listed
 };
 
 // The lower-cased text after the path's last ".", or the whole path without
 // one, is a movie extension.
 bool IsMovieByExtension(const std::string& path);
 
-// The plan: every row's path and frame count; the ordered list takes the
-// priority paths, then the rows just before and after `current_row`, then
-// every row in playlist order, each path the first time it comes.
+// The plan: the ordered list takes the priority paths, then the rows just
+// before and after `current_row`, then every row in playlist order, each path
+// the first time it comes, with its frame count.
 ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
                                int32_t current_row);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -144,8 +145,7 @@ TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
         {"/c.0001.exr", false}, {"/a.0001.exr", false}, {"/b.0001.exr", false}};
     EXPECT_EQ(plan.ordered, ordered);
     EXPECT_EQ(plan.non_movie_count, 2u) << "C and A; B comes from the playlist-order stage";
-    EXPECT_EQ(plan.all_paths.size(), 3u);
-    EXPECT_EQ(plan.frame_counts.at("/c.0001.exr"), -1);
+    EXPECT_EQ(plan.frame_counts, (std::vector<int32_t>{-1, 10, 20}));
 }
 
 TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
@@ -163,7 +163,7 @@ TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
                                                                {"/m/mov", false}};
     EXPECT_EQ(plan.ordered, ordered);
     EXPECT_EQ(plan.non_movie_count, 2u);
-    EXPECT_TRUE(plan.all_paths.count("/extra.0001.exr")) << "a priority path joins every path";
+    EXPECT_EQ(plan.frame_counts, (std::vector<int32_t>{0, 8, 24, 0, 3})) << "a path no row holds counts no frames";
     EXPECT_TRUE(IsMovieByExtension("/m/clip.MOV"));
     EXPECT_TRUE(IsMovieByExtension("mov")) << "a path without a dot is tested whole";
     EXPECT_FALSE(IsMovieByExtension("/m/mov"));
@@ -208,6 +208,9 @@ TEST(ClipKeepPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
     EXPECT_EQ(facts.preload.generation, 1u);
     const std::vector<std::pair<std::string, int32_t>> warm = {{"/b/b.0001.exr", 30}, {"/c/c.0001.exr", 12}};
     EXPECT_EQ(facts.preload.warm, warm) << "the picture clips besides A's movie";
+    std::vector<std::string> kept = *facts.preload.cache_paths;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"/b/b.0001.exr", "/c/c.0001.exr"})) << "every row's clip but A's";
 
     BumpPlaylistGeneration(playlist);
     state.awaiting_first_picture = true;
