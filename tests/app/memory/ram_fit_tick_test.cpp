@@ -63,6 +63,16 @@ TEST_F(RamFitTick, EveryRowEditReachesThePublishedFit) {
          [](const RamFitPublished& fit) { EXPECT_EQ(fit.paths.front(), "/fit/b.mov"); }},
         {"rows moved", [](PlaylistManager& p, RAMCache&) { p.Move(1, 0); },
          [](const RamFitPublished& fit) { EXPECT_EQ(fit.paths.front(), "/fit/b.mov"); }},
+        {"a row relinked to another clip",
+         [](PlaylistManager& p, RAMCache&) {
+             StoreMeasuredClipSize(ClipPathKey("/fit/uhd.mov"), {3840, 2160});
+             p.at(0).path = "/fit/uhd.mov";
+             BumpPlaylistGeneration(p);
+         },
+         [](const RamFitPublished& fit) {
+             EXPECT_EQ(fit.paths.front(), "/fit/uhd.mov");
+             EXPECT_EQ(fit.items.front().width, 3840) << "weighed at its new clip's size";
+         }},
         {"Apply lowers the fixed tiers",
          [](PlaylistManager& p, RAMCache& c) { ASSERT_EQ(ApplyRamFitTier(p, &c, 0.5f), 2); },
          [](const RamFitPublished& fit) {

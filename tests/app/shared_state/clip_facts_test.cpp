@@ -170,6 +170,15 @@ TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
     EXPECT_FALSE(IsMovieByExtension("/s/plate.0001.dpx"));
 }
 
+TEST(ClipKeepPlanTest, APathOnSeveralRowsIsListedOnceWithItsLastRowsCount) {
+    const std::vector<KeepPlanRow> rows = {
+        {"/a.0001.exr", 10, false}, {"/m/take", 4, false}, {"/a.0001.exr", 30, false}, {"/m/take", 6, true}};
+    const ClipKeepPlan plan = BuildClipKeepPlan(rows, {}, -1);
+    const std::vector<std::pair<std::string, bool>> ordered = {{"/a.0001.exr", false}, {"/m/take", true}};
+    EXPECT_EQ(plan.ordered, ordered) << "a movie when any of its rows is";
+    EXPECT_EQ(plan.frame_counts, (std::vector<int32_t>{30, 6}));
+}
+
 TEST(ClipKeepPlanTest, WarmPathsRotateBehindTheOnesAlwaysTaken) {
     std::vector<std::string> paths;
     for (int i = 0; i < 10; ++i) paths.push_back(std::to_string(i));
