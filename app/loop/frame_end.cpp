@@ -39,6 +39,15 @@ void PaceUndrawnPoll(const MainLoopState& state, const FramePacingState& pacing,
     window.Sleep(1.0 / (pacing.refresh_rate > 0.0 ? pacing.refresh_rate : kAssumedRefreshRate));
 }
 
+// Paused, a frame built while the awaited picture landed only shows what the
+// next, made at once, shows with the picture: under software drawing its
+// render and swap would hold that picture back a whole frame. Only one in a
+// row, so that frames landing without ending the wait still let the spinner
+// turn.
+bool LandedPictureSupersedes(const FrameWaitState& wait, const FrameEndFacts& facts) {
+    return facts.picture_landed && !facts.playback_advances && wait.outdated_left_undrawn == 0;
+}
+
 }  // namespace
 
 void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts, WindowSystem& window,
@@ -55,7 +64,8 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // shows what the choice did, laid out as it stays, a whole drawn frame
     // sooner.
     const bool outdated =
-        finished == FinishedFrame::kOutdated && LeavesOutdatedFrameUndrawn(state.wait, facts.playback_advances);
+        (finished == FinishedFrame::kOutdated && LeavesOutdatedFrameUndrawn(state.wait, facts.playback_advances)) ||
+        LandedPictureSupersedes(state.wait, facts);
     state.wait.outdated_left_undrawn = outdated ? state.wait.outdated_left_undrawn + 1 : 0;
     if (!unchanged && !outdated) window.RenderInterface();
 

@@ -18,6 +18,9 @@ struct GLFWwindow;
 struct FrameEndFacts {
     bool busy = false;  // an item active, text input, a mouse button down, a switch or a fresh decode pending
     bool picture_pending = false;  // of those, the switch or the fresh decode
+    // Pending, and a decoded frame came in after this tick took the decoded
+    // frames: the next tick takes it, most likely the awaited picture.
+    bool picture_landed = false;
     bool playback_advances = false;
     double next_frame_due = -1.0;  // window-system seconds; -1 when not advancing
     double clip_rate = 0.0;

@@ -238,6 +238,7 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
     FrameEndFacts facts;
     const ImGuiIO& io = ImGui::GetIO();
     facts.picture_pending = loop.state.switch_state != 0 || loop.state.awaiting_first_picture;
+    facts.picture_landed = facts.picture_pending && !loop.state.notice_cap_hit && FramesReady().SizeApprox() > 0;
     facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() || facts.picture_pending ||
                  loop.state.notice_cap_hit;
     facts.playback_advances = loop.state.playing;

@@ -21,17 +21,30 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
 namespace {
 
-void RenderInterfaceOverBlack(GLFWwindow* window) {
+struct FramebufferSize {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    glViewport(0, 0, width, height);
+};
+
+// The framebuffer the frame was laid out for, as the interface's new frame
+// read it this turn: asking the window again is a round trip to the display
+// server, which a loaded machine answers late, and a resize since then is
+// drawn by the next frame anyway.
+FramebufferSize FramebufferSizeOf(const ImDrawData& data) {
+    return {static_cast<int>(std::lround(data.DisplaySize.x * data.FramebufferScale.x)),
+            static_cast<int>(std::lround(data.DisplaySize.y * data.FramebufferScale.y))};
+}
+
+void RenderInterfaceOverBlack() {
+    const FramebufferSize size = FramebufferSizeOf(*ImGui::GetDrawData());
+    glViewport(0, 0, size.width, size.height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -58,10 +71,10 @@ void NoteContentLost(GLFWwindow* window) {
 
 }  // namespace
 
-// Just before each swap: whether the window covers its monitor, the
-// monitor's refresh period, and the interval, which follows "vsync_enabled"
-// and is set only when it changes. With no compositor wait on this platform
-// the interval keeps the plain vsync rule. Main thread only.
+// Just before each swap: the monitor's refresh period and the interval,
+// which follows "vsync_enabled" and is set only when it changes. With no
+// compositor wait on this platform the interval keeps the plain vsync rule,
+// and whether the window covers its monitor is not asked. Main thread only.
 void UpdateWindowPresentState(GLFWwindow* window) {
     SwapPacingState& pacing = PresentPacingState();
     static bool last_present_setting = Preferences().present_through_dwm;
@@ -76,12 +89,16 @@ void UpdateWindowPresentState(GLFWwindow* window) {
     last_present_setting = inputs.present_setting;
     GlfwFullScreenWindow access(window);
     PresentPacingWindow present;
-    present.window = window != nullptr ? &access : nullptr;
-    if (window != nullptr) {
+    // Where the window lies on its monitors decides only the compositor wait
+    // and a monitor looked for again; each read is a round trip to the
+    // display server, which a loaded machine answers late, every frame.
+    const bool window_facts_used = inputs.compositor_available || MonitorRedetectRequested();
+    present.window = window != nullptr && window_facts_used ? &access : nullptr;
+    if (present.window != nullptr) {
         present.client = access.ClientArea();
         present.minimized = access.IsMinimized();
-        present.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
     }
+    if (window != nullptr) present.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
     UpdatePresentPacing(pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
 }
 
@@ -122,10 +139,8 @@ public:
     bool HasQueuedInput() override { return InterfaceHasQueuedInput(); }
     FinishedFrame FinishInterfaceFrame() override {
         ImGui::Render();
-        int width = 0;
-        int height = 0;
-        glfwGetFramebufferSize(window_, &width, &height);
-        const bool same = drawn_.TakeAndCompare(*ImGui::GetDrawData(), width, height);
+        const FramebufferSize size = FramebufferSizeOf(*ImGui::GetDrawData());
+        const bool same = drawn_.TakeAndCompare(*ImGui::GetDrawData(), size.width, size.height);
         // The picture is drawn by a callback: its grade and view switches are
         // not in the draw lists, so a change of them alone must draw too.
         const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
@@ -141,7 +156,7 @@ public:
                    : FinishedFrame::kChanges;
     }
     void RenderInterface() override {
-        RenderInterfaceOverBlack(window_);
+        RenderInterfaceOverBlack();
         drawn_.KeepTaken();
         picture_drawn_ = MainViewerDrawState();
         switches_drawn_ = MainViewerViewSwitches();

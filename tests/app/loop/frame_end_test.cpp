@@ -439,6 +439,41 @@ TEST(FramePacing, AFrameShowingAClosedMenuIsLeftForTheNextMadeAtOnce) {
     }
 }
 
+// Paused while a switch waits for its picture (the spinner turning), a frame
+// during whose build the picture landed is left undrawn: the next, made at
+// once, takes and shows it. Never two in a row, so frames that land without
+// ending the wait still let the spinner turn; playing draws every frame.
+TEST(FramePacing, AFrameBuiltWhileTheAwaitedPictureLandedIsLeftForTheNext) {
+    struct Case {
+        const char* name;
+        bool playing;
+        std::vector<bool> landed;  // per frame
+        std::vector<int> renders;  // after each frame
+    } const cases[] = {
+        {"the picture lands, then shows", false, {true, false}, {0, 1}},
+        {"frames keep landing", false, {true, true, true}, {0, 1, 1}},
+        {"nothing lands", false, {false, false}, {1, 2}},
+        {"while playing", true, {true}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresentRig rig(c.playing);
+        auto& [window, state, pacing, facts] = rig;
+        facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
+        facts.busy = true;
+        facts.picture_pending = true;
+        for (std::size_t at = 0; at < c.landed.size(); ++at) {
+            facts.picture_landed = c.landed[at];
+            Present(state, pacing, facts, window);
+            EXPECT_EQ(window.renders, c.renders[at]) << "frame " << at;
+            EXPECT_EQ(window.swaps.size(), static_cast<std::size_t>(c.renders[at])) << "frame " << at;
+            if (at == 0 && c.renders[0] == 0)
+                EXPECT_TRUE(window.sleeps.empty()) << "an undrawn frame waits for nothing";
+        }
+        EXPECT_EQ(state.wait.total_frames, c.landed.size());
+    }
+}
+
 // The View menu's "Contact Sheet Layout" chosen: the frame of the choice
 // still draws the menu and is left undrawn while paused, so the sheet it opens
 // is built only in the frame that shows; playing, or past the run of undrawn
