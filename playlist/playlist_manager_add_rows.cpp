@@ -121,14 +121,14 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
 }
 
 void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
-                                     bool queue_path_request) {
+                                     bool queue_path_request, const RowNameMatch* name_match) {
     std::lock_guard lock(RowMutex);
     if (index >= rows_.size()) return;
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
     PlaylistItem& row = rows_[index];
     ResolveThumbnailInputSpace(row);
     restore_pending = 1;
-    if (services->apply_naming_rules) services->apply_naming_rules(row);
+    if (services->apply_naming_rules) services->apply_naming_rules(row, name_match);
 
     const auto row_number = static_cast<int32_t>(index);
     if (queue_path_request && !slashed_path.empty() && services->queue_row_path_request) {
