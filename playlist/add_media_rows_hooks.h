@@ -48,13 +48,16 @@ struct RowNameMatch {
     std::vector<std::optional<std::string>> groups;
 };
 
+// The naming search of one path; safe from any thread.
+using RowNameSearch = std::function<RowNameMatch(const std::string& path)>;
+
 // The services an added row is registered with once it is placed.
 struct AddedRowServices {
     // Parses the row's path into its sequence, shot, department and version,
     // with the row's search when one was made ahead (else none).
     std::function<void(PlaylistItem& row, const RowNameMatch* match)> apply_naming_rules;
-    // Makes that search for a path, on any thread.
-    std::function<RowNameMatch(const std::string& path)> match_row_name;
+    // On the loading thread: that search, with the naming rules as they stand.
+    std::function<RowNameSearch()> row_name_search;
     // Asks the colour pipeline to look at the row's path.
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
 };

@@ -147,8 +147,8 @@ bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathC
 
 // The row's naming search made now, beside the other rows', so that its
 // filing as it is placed under the lock only files it.
-void SearchRowName(IncomingRow& row, const AddedRowServices& services) {
-    if (row.media && services.match_row_name) row.name_match = services.match_row_name(row.media->row.path);
+void SearchRowName(IncomingRow& row, const RowNameSearch& search) {
+    if (row.media && search) row.name_match = search(row.media->row.path);
 }
 
 // Made one after another on the loading thread: a web address logs its
@@ -165,12 +165,13 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
     const auto apart = [&written](uint64_t i) { return !written[i].path.empty() && !PreparedInOrder(written[i].path); };
     const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
+    const RowNameSearch search = services->row_name_search ? services->row_name_search() : RowNameSearch();
     const auto prepare_range = [&](uint64_t range) {
         DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
         for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i) {
             if (!apart(i)) continue;
             missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
-            SearchRowName(incoming[i], *services);
+            SearchRowName(incoming[i], search);
         }
     };
     // A short document is made on the loading thread alone.

@@ -98,7 +98,9 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
            std::string& error) { return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error); });
     AddedRowServices services;
     services.apply_naming_rules = [](PlaylistItem& row, const RowNameMatch* match) { ApplyNamingRules(row, match); };
-    services.match_row_name = [](const std::string& path) { return MatchRowName(TheNamingRules(), path); };
+    services.row_name_search = [] {
+        return [rules = TheNamingRules()](const std::string& path) { return MatchRowName(rules, path); };
+    };
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
 }
