@@ -48,6 +48,7 @@
 #include "playlist/relink_search.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
+#include "playlist/thumbnail_grade.h"
 #include "settings/last_session_restore.h"
 
 using nlohmann::json;
@@ -145,10 +146,12 @@ bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathC
     return paths.media_missing;
 }
 
-// The row's naming search made now, beside the other rows', so that its
-// filing as it is placed under the lock only files it.
-void SearchRowName(IncomingRow& row, const RowNameSearch& search) {
-    if (row.media && search) row.name_match = search(row.media->row.path);
+// The row's colour space and naming search made now, beside the other rows',
+// so that as it is placed under the lock it is only filed.
+void PrepareRowServices(IncomingRow& row, const RowNameSearch& search) {
+    if (!row.media) return;
+    ResolveThumbnailInputSpace(row.media->row);
+    if (search) row.name_match = search(row.media->row.path);
 }
 
 // Made one after another on the loading thread: a web address logs its
@@ -171,7 +174,7 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
         for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i) {
             if (!apart(i)) continue;
             missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
-            SearchRowName(incoming[i], search);
+            PrepareRowServices(incoming[i], search);
         }
     };
     // A short document is made on the loading thread alone.
