@@ -91,7 +91,7 @@ struct IncomingRow {
     const json* element = nullptr;
     json unknown_keys;
     std::optional<PreparedMediaRow> media;
-    std::string path;  // the media path as resolved; empty for a row without media
+    std::string path;                        // the media path as resolved; empty for a row without media
     std::optional<RowNameMatch> name_match;  // the naming rules' search of the media's path
 };
 
@@ -391,7 +391,8 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         generation.fetch_add(1);
         const uint64_t index = rows_.size() - 1;
         // Its path request is queued below.
-        if (row.media) FinishAddedRow(index, row.path, std::string(), false, row.name_match ? &*row.name_match : nullptr);
+        if (row.media)
+            FinishAddedRow(index, row.path, std::string(), false, row.name_match ? &*row.name_match : nullptr);
         PlaylistItem& added = rows_[index];
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);
