@@ -19,7 +19,7 @@ void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request)
     std::lock_guard lock(RowMutex);
     rows_.push_back(std::move(prepared.row));
     generation.fetch_add(1);
-    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), queue_path_request);
+    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), queue_path_request, nullptr);
 }
 
 int32_t PlaylistManager::Append(const std::string& path) {
@@ -114,7 +114,7 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
         if (landed.from_content) row.is_video = landed.facts.is_video;
         ApplyClipProbe(row, landed.facts);
         generation.fetch_add(1);
-        FinishAddedRow(index, path, slashed, queue_path_request);
+        FinishAddedRow(index, path, slashed, queue_path_request, nullptr);
     }
     // The notice takes the viewer's and the log's locks: never under RowMutex.
     ShowProbedRowNotice(notice, missing);
