@@ -44,7 +44,6 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
-#include "platform/system_memory.h"
 #include "playlist/relink_search.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
