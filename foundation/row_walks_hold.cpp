@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/running_flag.h"
+#include "platform/system_memory.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ struct RowWalkHolds {
     std::condition_variable dropped;
     std::optional<Clock::time_point> shown_row_since;
     std::optional<Clock::time_point> unprobed_since;
+    // A heap return asked for, and due at the next call once the shown row was drawn.
+    bool heap_return_asked = false;
+    bool heap_return_due = false;
 };
 
 // Never destroyed: walks may still look while static destructors run.
@@ -48,18 +52,44 @@ bool Keep(std::optional<Clock::time_point>& since, bool held, Clock::time_point 
     return !held;
 }
 
+// True when the heap is to be returned now; marks it due when the shown row
+// is no longer waiting, so that the return comes a call later, after the
+// turn that drew the row.
+bool TakeHeapReturn(RowWalkHolds& holds, Clock::time_point now) {
+    if (holds.heap_return_due) {
+        holds.heap_return_due = false;
+        return true;
+    }
+    const bool shown_waits = holds.shown_row_since && now - *holds.shown_row_since < kLongestRowWalkHold;
+    if (holds.heap_return_asked && !shown_waits) {
+        holds.heap_return_asked = false;
+        holds.heap_return_due = true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void HoldRowWalks(bool shown_row_loading, bool rows_unprobed) {
     RowWalkHolds& holds = Holds();
     bool dropped = false;
+    bool return_heap = false;
     {
         std::lock_guard lock(holds.mutex);
         const Clock::time_point now = Clock::now();
         dropped |= Keep(holds.shown_row_since, shown_row_loading, now);
         dropped |= Keep(holds.unprobed_since, rows_unprobed, now);
+        return_heap = TakeHeapReturn(holds, now);
     }
     if (dropped) holds.dropped.notify_all();
+    if (return_heap) ReturnFreeHeapToSystem();
+}
+
+void ReturnFreeHeapAfterShownRow() {
+    RowWalkHolds& holds = Holds();
+    std::lock_guard lock(holds.mutex);
+    holds.heap_return_asked = true;
+    holds.heap_return_due = false;
 }
 
 bool RowWalksHeld(RowWalk walk) {

@@ -18,6 +18,12 @@ inline constexpr std::chrono::milliseconds kLongestRowWalkHold{4000};
 // Each hold's clock starts when it is raised.
 void HoldRowWalks(bool shown_row_loading, bool rows_unprobed);
 
+// Main thread: the heap's free pages go back to the system (a trim of a few
+// milliseconds, longer on a busy machine) in the first HoldRowWalks after the
+// one that saw the row on screen drawn or its hold last its longest, so that
+// a load's trim comes after its first picture, not before it.
+void ReturnFreeHeapAfterShownRow();
+
 // The two kinds of walk: the probes wait for the shown row alone.
 enum class RowWalk { kProbe, kPictures };
 

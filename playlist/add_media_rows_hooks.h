@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct PlaylistItem;
 
@@ -32,10 +34,30 @@ void ShowPlaylistNotice(const std::string& text);
 // whichever row it happened to look at.
 void ShowProbedRowNotice(const std::string& text, bool media_missing);
 
+// The naming rules' search of a row's file name, made before the row is
+// placed: a long list's searches run beside one another, and the filing
+// under the playlist's lock takes the result while the row's path and the
+// rule's pattern are still the ones it was made for.
+struct RowNameMatch {
+    std::string path;
+    std::string pattern;
+    // False when the search is left to the filing: the pattern did not
+    // compile or the search hit its limits, which the filing logs.
+    bool searched = false;
+    bool found = false;
+    std::vector<std::optional<std::string>> groups;
+};
+
+// The naming search of one path; safe from any thread.
+using RowNameSearch = std::function<RowNameMatch(const std::string& path)>;
+
 // The services an added row is registered with once it is placed.
 struct AddedRowServices {
-    // Parses the row's path into its sequence, shot, department and version.
-    std::function<void(PlaylistItem& row)> apply_naming_rules;
+    // Parses the row's path into its sequence, shot, department and version,
+    // with the row's search when one was made ahead (else none).
+    std::function<void(PlaylistItem& row, const RowNameMatch* match)> apply_naming_rules;
+    // On the loading thread: that search, with the naming rules as they stand.
+    std::function<RowNameSearch()> row_name_search;
     // Asks the colour pipeline to look at the row's path.
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
 };

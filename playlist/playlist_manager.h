@@ -40,6 +40,7 @@ struct ClipProbeFacts;
 struct MissingMediaEntry;  // relinking
 struct RelinkFind;
 struct PlaylistDocument;
+struct RowNameMatch;
 
 class PlaylistManager {
 public:
@@ -104,9 +105,10 @@ public:
     void ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
                               bool queue_path_request);
     // Registers a placed row with the thumbnail, naming and path-request
-    // services, then autosaves.
+    // services, then autosaves; `name_match` is the row's naming search when
+    // one was made ahead (else null).
     void FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
-                        bool queue_path_request);
+                        bool queue_path_request, const RowNameMatch* name_match);
 
     // Row thumbnail cache: the rows' timeline thumbnails and waveforms kept in
     // files beside `anchor` (a playlist file or "session_config.json").

@@ -19,7 +19,7 @@ void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request)
     std::lock_guard lock(RowMutex);
     rows_.push_back(std::move(prepared.row));
     generation.fetch_add(1);
-    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), queue_path_request);
+    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), queue_path_request, nullptr);
 }
 
 int32_t PlaylistManager::Append(const std::string& path) {
@@ -114,21 +114,21 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
         if (landed.from_content) row.is_video = landed.facts.is_video;
         ApplyClipProbe(row, landed.facts);
         generation.fetch_add(1);
-        FinishAddedRow(index, path, slashed, queue_path_request);
+        FinishAddedRow(index, path, slashed, queue_path_request, nullptr);
     }
     // The notice takes the viewer's and the log's locks: never under RowMutex.
     ShowProbedRowNotice(notice, missing);
 }
 
 void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
-                                     bool queue_path_request) {
+                                     bool queue_path_request, const RowNameMatch* name_match) {
     std::lock_guard lock(RowMutex);
     if (index >= rows_.size()) return;
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
     PlaylistItem& row = rows_[index];
     ResolveThumbnailInputSpace(row);
     restore_pending = 1;
-    if (services->apply_naming_rules) services->apply_naming_rules(row);
+    if (services->apply_naming_rules) services->apply_naming_rules(row, name_match);
 
     const auto row_number = static_cast<int32_t>(index);
     if (queue_path_request && !slashed_path.empty() && services->queue_row_path_request) {

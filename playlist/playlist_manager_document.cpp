@@ -44,10 +44,10 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
-#include "platform/system_memory.h"
 #include "playlist/relink_search.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
+#include "playlist/thumbnail_grade.h"
 #include "settings/last_session_restore.h"
 
 using nlohmann::json;
@@ -90,7 +90,8 @@ struct IncomingRow {
     const json* element = nullptr;
     json unknown_keys;
     std::optional<PreparedMediaRow> media;
-    std::string path;  // the media path as resolved; empty for a row without media
+    std::string path;                        // the media path as resolved; empty for a row without media
+    std::optional<RowNameMatch> name_match;  // the naming rules' search of the media's path
 };
 
 // The row of `incoming` the player shows first once the document is in: a
@@ -144,6 +145,14 @@ bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathC
     return paths.media_missing;
 }
 
+// The row's colour space and naming search made now, beside the other rows',
+// so that as it is placed under the lock it is only filed.
+void PrepareRowServices(IncomingRow& row, const RowNameSearch& search) {
+    if (!row.media) return;
+    ResolveThumbnailInputSpace(row.media->row);
+    if (search) row.name_match = search(row.media->row.path);
+}
+
 // Made one after another on the loading thread: a web address logs its
 // refusal in the document's order, and a Flash file may be rendered.
 bool PreparedInOrder(const std::string& written) { return IsUrlPathText(written) || IsSwfPath(written); }
@@ -157,10 +166,15 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
     const uint64_t count = incoming.size();
     const auto apart = [&written](uint64_t i) { return !written[i].path.empty() && !PreparedInOrder(written[i].path); };
     const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
+    const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
+    const RowNameSearch search = services->row_name_search ? services->row_name_search() : RowNameSearch();
     const auto prepare_range = [&](uint64_t range) {
         DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
-        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i)
-            if (apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
+        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i) {
+            if (!apart(i)) continue;
+            missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
+            PrepareRowServices(incoming[i], search);
+        }
     };
     // A short document is made on the loading thread alone.
     if (ranges == 1) prepare_range(0);
@@ -375,7 +389,9 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
         rows_.push_back(row.media ? std::move(row.media->row) : PlaylistItem{});
         generation.fetch_add(1);
         const uint64_t index = rows_.size() - 1;
-        if (row.media) FinishAddedRow(index, row.path, std::string(), false);  // its path request is queued below
+        // Its path request is queued below.
+        if (row.media)
+            FinishAddedRow(index, row.path, std::string(), false, row.name_match ? &*row.name_match : nullptr);
         PlaylistItem& added = rows_[index];
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);
@@ -406,10 +422,12 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
     AutoSave();
     // The parsed form and the rows as read are done with: a long list would
-    // otherwise keep their pages, several times its rows' own size.
+    // otherwise keep their pages, several times its rows' own size. They go
+    // back to the system once the row on screen is drawn: the trim costs the
+    // main thread as much at ten rows as at a thousand.
     parsed = PlaylistDocumentParse{};
     std::vector<IncomingRow>().swap(incoming);
-    ReturnFreeHeapToSystem();
+    ReturnFreeHeapAfterShownRow();
     return true;
 }
 

@@ -80,6 +80,12 @@ bool MatchShotName(const NamingRules& rules, const std::string& name, RegexGroup
     return largest < static_cast<int32_t>(groups.size());
 }
 
+// A search made ahead stands for the row's own while the row kept the path
+// it was made for and the rule kept its pattern.
+bool MatchStillFits(const RowNameMatch* match, const NamingRules& rules, const PlaylistItem& row) {
+    return match != nullptr && match->searched && match->path == row.path && match->pattern == rules.regex;
+}
+
 bool DisplayNameFits(const VersionMatrix& matrix, const std::string& shot_name, const PlaylistItem& row) {
     const auto sequence = matrix.sequences.find(kDefaultSequence);
     if (sequence == matrix.sequences.end()) return true;
@@ -135,15 +141,21 @@ std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row,
 }
 
 bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row,
-                      const RowPlaceOf& place_of) {
+                      const RowPlaceOf& place_of, const RowNameMatch* match) {
     if (row.path.empty()) return false;
     if (FiledPathsHold(matrix, row.path)) return true;
-    RegexGroups groups;
-    if (MatchShotName(rules, FileNameOf(row.path), groups)) {
-        VersionMatrix::Department& department = matrix.sequences[GroupText(groups, rules.sequence_group)]
-                                                    .shots[GroupText(groups, rules.shot_group)]
-                                                    .departments[GroupText(groups, rules.department_group)];
-        if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group), place_of))
+    RegexGroups searched;
+    const RegexGroups* groups = nullptr;
+    if (MatchStillFits(match, rules, row)) {
+        if (match->found && LargestGroup(rules) < static_cast<int32_t>(match->groups.size())) groups = &match->groups;
+    } else if (MatchShotName(rules, FileNameOf(row.path), searched)) {
+        groups = &searched;
+    }
+    if (groups != nullptr) {
+        VersionMatrix::Department& department = matrix.sequences[GroupText(*groups, rules.sequence_group)]
+                                                    .shots[GroupText(*groups, rules.shot_group)]
+                                                    .departments[GroupText(*groups, rules.department_group)];
+        if (AppendRow(department, row, "v" + GroupText(*groups, rules.version_group), place_of))
             NoteRowFiled(matrix, row.path);
         return true;
     }
@@ -152,9 +164,19 @@ bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const Pla
     return false;
 }
 
-bool ApplyNamingRules(const PlaylistItem& row) {
+bool ApplyNamingRules(const PlaylistItem& row, const RowNameMatch* match) {
     const RowPlaceOf place_of = [](const std::string& path) -> int64_t { return IndexOfMediaPath(path); };
-    return ApplyNamingRules(TheVersionMatrix(), TheNamingRules(), row, place_of);
+    return ApplyNamingRules(TheVersionMatrix(), TheNamingRules(), row, place_of, match);
+}
+
+RowNameMatch MatchRowName(const NamingRules& rules, const std::string& path) {
+    RowNameMatch match{path, rules.regex};
+    const NamingRegex* regex = ThreadRegexCache().Get(rules.regex);
+    if (regex == nullptr) return match;
+    std::string error;
+    match.found = regex->Search(FileNameOf(path), match.groups, error);
+    match.searched = error.empty();
+    return match;
 }
 
 int32_t ParseVersionDigits(const std::string& text) {

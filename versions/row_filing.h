@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/playlist_item.h"
+#include "playlist/add_media_rows_hooks.h"
 
 struct VersionMatrix;
 struct NamingRules;
@@ -21,13 +22,18 @@ using RowPlaceOf = std::function<int64_t(const std::string& path)>;
 // filed when its probe lands, and probes land in any order: with `place_of`
 // a department keeps its rows' versions in the order of their rows (the
 // order they were added), whichever was probed first; versions that no row
-// plays keep their places.
+// plays keep their places. `match` is taken in place of the search when it
+// was made for the row's path with the rule's pattern.
 bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row,
-                      const RowPlaceOf& place_of = {});
+                      const RowPlaceOf& place_of = {}, const RowNameMatch* match = nullptr);
 
 // The same over the process's matrix and rules, in the order of the
 // process's playlist.
-bool ApplyNamingRules(const PlaylistItem& row);
+bool ApplyNamingRules(const PlaylistItem& row, const RowNameMatch* match = nullptr);
+
+// The shot-name rule's search of the file name of `path`, on the calling
+// thread's own compiled pattern; it logs nothing (see RowNameMatch).
+RowNameMatch MatchRowName(const NamingRules& rules, const std::string& path);
 
 // Files the row under "DefaultSeq", department "Base", of a shot named after
 // its display name, told apart by its folder and then a number when another

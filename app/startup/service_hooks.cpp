@@ -51,6 +51,7 @@
 #include "playlist/tracker_items.h"
 #include "settings/last_session_restore_hooks.h"
 #include "settings/preference_store.h"
+#include "versions/naming_rules.h"
 #include "versions/row_filing.h"
 #include "viewer/viewer_notice.h"
 
@@ -96,7 +97,10 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
         [](const std::string& swf, std::string& first_frame, int32_t& frame_count, double& frame_rate,
            std::string& error) { return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error); });
     AddedRowServices services;
-    services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
+    services.apply_naming_rules = [](PlaylistItem& row, const RowNameMatch* match) { ApplyNamingRules(row, match); };
+    services.row_name_search = [] {
+        return [rules = TheNamingRules()](const std::string& path) { return MatchRowName(rules, path); };
+    };
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
 }

@@ -1,13 +1,20 @@
 // The holds that keep the walks over every row behind the row on screen: the
 // probes wait for its picture alone, the other walks for the probes too, a
 // waiting walk goes on as soon as the hold is dropped, and no hold lasts
-// past its longest while the loop keeps raising it.
+// past its longest while the loop keeps raising it; a heap return asked for
+// by a load waits for the turn after the row on screen is drawn.
 #include "foundation/row_walks_hold.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,45 @@ TEST_F(RowWalksHold, AHoldRaisedOnAndOnEndsAtItsLongest) {
     ASSERT_EQ(walk.wait_for(0s), std::future_status::ready);
     EXPECT_GE(Clock::now() - raised, kLongestRowWalkHold);
     EXPECT_FALSE(RowWalksHeld(RowWalk::kPictures));
+}
+
+uint64_t ResidentBytes() {
+    uint64_t size = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Freed blocks each between two live ones: their pages stay resident until
+// the heap is trimmed.
+struct FragmentedHeap {
+    static constexpr std::size_t kBlock = 32 * 1024;
+    std::vector<std::unique_ptr<char[]>> kept;
+    FragmentedHeap() {
+        std::vector<std::unique_ptr<char[]>> freed;
+        for (int i = 0; i < 1024; ++i) {
+            for (auto* blocks : {&kept, &freed}) {
+                blocks->emplace_back(new char[kBlock]);
+                std::memset(blocks->back().get(), 1, kBlock);
+            }
+        }
+    }
+};
+
+TEST_F(RowWalksHold, AHeapReturnWaitsForTheTurnAfterTheShownRowIsDrawn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own heap, which a trim does not give back";
+#endif
+    constexpr uint64_t kMiB = 1024 * 1024;
+    HoldRowWalks(true, true);
+    const FragmentedHeap heap;
+    const uint64_t before = ResidentBytes();
+    ReturnFreeHeapAfterShownRow();
+    HoldRowWalks(true, true);  // the row on screen still waits for its picture
+    EXPECT_GT(ResidentBytes() + 8 * kMiB, before);
+    HoldRowWalks(false, true);  // the turn that drew it
+    EXPECT_GT(ResidentBytes() + 8 * kMiB, before);
+    HoldRowWalks(false, true);
+    EXPECT_LT(ResidentBytes() + 16 * kMiB, before);
 }
 
 }  // namespace

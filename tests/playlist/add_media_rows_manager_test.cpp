@@ -62,7 +62,7 @@ protected:
             held_during_notice_ = RowMutexHeldElsewhere();
         });
         AddedRowServices services;
-        services.apply_naming_rules = [this](PlaylistItem& row) { named_.push_back(row.path); };
+        services.apply_naming_rules = [this](PlaylistItem& row, const RowNameMatch*) { named_.push_back(row.path); };
         services.queue_row_path_request = [this](int32_t row, const std::string& path) {
             path_requests_.emplace_back(row, path);
         };

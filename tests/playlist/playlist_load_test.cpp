@@ -306,7 +306,9 @@ TEST_F(PlaylistLoad, ALateProbeKeepsWhatTheDocumentChose) {
     const fs::path hashed = dir_ / (std::string(64, 'a') + ".mp4");
     fs::copy_file(Movie(), hashed);
     AddedRowServices naming;
-    naming.apply_naming_rules = [](PlaylistItem& row) { row.display_name = "named from its path"; };
+    naming.apply_naming_rules = [](PlaylistItem& row, const RowNameMatch*) {
+        row.display_name = "named from its path";
+    };
     SetAddedRowServices(naming);
     const json movie_row = {{"path", hashed.string()},
                             {"is_video", true},

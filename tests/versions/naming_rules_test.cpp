@@ -1,16 +1,23 @@
 // The naming rules: reading "naming_rules.json" (with a line for every file
 // it refuses), the step rules, and filing rows into the version matrix by
-// the shot-name rule or by display name.
+// the shot-name rule or by display name, one at a time or as a playlist
+// loads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 #include "versions/naming_regex.h"
 #include "versions/naming_rules.h"
@@ -197,6 +204,106 @@ TEST(RowFiling, ChangesMadeElsewhereOnTheBoardCountWhenARowIsFiled) {
     VersionMatrixGeneration().fetch_add(1);
     EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row("/r/sq010_sh0100_comp_v001.exr")));
     EXPECT_EQ(versions_of("sh0100"), 1u);
+}
+
+// A search made before the row was placed (beside the other rows' as a long
+// list loads) stands for the row's own only while the row still has the path
+// and the rule the pattern it was made with; otherwise the row is searched
+// again. The search ahead here is another file's, so the case that takes it
+// files the row under that file's shot.
+TEST(RowFiling, ASearchMadeAheadCountsOnlyForTheRowsPathAndTheRulesPattern) {
+    const NamingRules rules;
+    const std::string path = "/r/sq010_sh0100_comp_v003.exr";
+    struct Case {
+        const char* what;
+        std::function<void(RowNameMatch&)> change;
+        const char* sequence;
+    };
+    const std::vector<Case> cases = {
+        {"made for the row", [&](RowNameMatch& ahead) { ahead.path = path; }, "sq020"},
+        {"made for the path the row had before", [](RowNameMatch&) {}, "sq010"},
+        {"made with a pattern since replaced",
+         [&](RowNameMatch& ahead) {
+             ahead.path = path;
+             ahead.pattern = "^([a-z]+)([0-9]+)_([a-z]+)([0-9]+)";
+         },
+         "sq010"},
+        {"left to the filing",
+         [&](RowNameMatch& ahead) {
+             ahead.path = path;
+             ahead.searched = false;
+         },
+         "sq010"},
+    };
+    for (const Case& c : cases) {
+        RowNameMatch ahead = MatchRowName(rules, "/r/sq020_sh0200_comp_v001.exr");
+        ASSERT_TRUE(ahead.searched && ahead.found) << c.what;
+        c.change(ahead);
+        VersionMatrix matrix;
+        EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row(path), {}, &ahead)) << c.what;
+        EXPECT_EQ(matrix.sequences.size(), 1u) << c.what;
+        EXPECT_TRUE(matrix.sequences.contains(c.sequence)) << c.what;
+    }
+}
+
+// A long list's rows are searched beside one another as it loads and filed
+// as each is placed: a department's versions stand in the playlist's order,
+// and a row no rule matches goes by its display name.
+TEST(RowFiling, ALoadedListsRowsAreFiledInItsOrder) {
+    testsupport::TempDir dir;
+    const NamingRules rules;
+    VersionMatrix matrix;
+    PlaylistManager playlist;
+    playlist.autosave_path = (dir / "autosave.qjl").string();
+    playlist.autosave_thread_on = 1;  // AutoSave only counts a change
+    std::atomic<int> searched_ahead{0};
+    AddedRowServices services;
+    services.row_name_search = [&] {
+        return [&](const std::string& path) {
+            ++searched_ahead;
+            return MatchRowName(rules, path);
+        };
+    };
+    services.apply_naming_rules = [&](PlaylistItem& row, const RowNameMatch* match) {
+        const RowPlaceOf place_of = [&](const std::string& path) -> int64_t {
+            for (std::size_t i = 0; i < playlist.rows().size(); ++i)
+                if (playlist.rows()[i].path == path) return static_cast<int64_t>(i);
+            return -1;
+        };
+        ApplyNamingRules(matrix, rules, row, place_of, match);
+    };
+    SetAddedRowServices(services);
+
+    json rows = json::array();
+    std::vector<std::string> versions;
+    std::set<std::string> plates;
+    for (int i = 0; i < 300; ++i) {
+        const bool plate = i % 10 == 0;
+        const std::string name =
+            plate ? "plate" + std::to_string(i) + ".mov" : "sq010_sh0100_comp_v" + std::to_string(300 - i) + ".mov";
+        const std::string file = (dir / name).string();
+        testsupport::WriteWholeFile(file, "not read before its probe");
+        rows.push_back({{"path", file}});
+        if (plate) plates.insert(file);
+        else
+            versions.push_back("v" + std::to_string(300 - i));
+    }
+    const std::string document = (dir / "long.qjl").string();
+    testsupport::WriteWholeFile(document, json{{"playlist", rows}, {"current_idx", 1}}.dump());
+    const bool loaded = playlist.LoadFromJson(document, false);
+    SetAddedRowServices({});
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(playlist.size(), 300u);
+    EXPECT_GT(searched_ahead.load(), 0);
+
+    std::vector<std::string> filed;
+    for (const MatchedShot& version : matrix.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions)
+        filed.push_back(version.name);
+    EXPECT_EQ(filed, versions);
+    std::set<std::string> by_name;
+    for (const auto& [shot_name, shot] : matrix.sequences.at("DefaultSeq").shots)
+        for (const MatchedShot& version : shot.departments.at("Base").versions) by_name.insert(version.item.path);
+    EXPECT_EQ(by_name, plates);
 }
 
 TEST(RowFiling, SameDisplayNamesAreToldApartByFolderThenNumber) {
