@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/shared_state/clip_facts.h"
@@ -21,15 +22,21 @@
 
 namespace {
 
-void UnchangedTick(benchmark::State& state) {
-    const int32_t rows = static_cast<int32_t>(state.range(0));
-    PlaylistManager playlist;
+// `rows` rows of 48 frames, each path made from its row number.
+void AddRows(PlaylistManager& playlist, int32_t rows, bool video, const std::function<std::string(int32_t)>& path_of) {
     for (int32_t i = 0; i < rows; ++i) {
         PlaylistItem row;
-        row.path = "/shots/sh" + std::to_string(i) + "/plate.0001.exr";
+        row.path = path_of(i);
+        row.is_video = video;
         row.duration = 48;
         playlist.AppendRowAsIs(row);
     }
+}
+
+void UnchangedTick(benchmark::State& state) {
+    PlaylistManager playlist;
+    AddRows(playlist, static_cast<int32_t>(state.range(0)), false,
+            [](int32_t i) { return "/shots/sh" + std::to_string(i) + "/plate.0001.exr"; });
     MainLoopState loop;
     loop.playing = true;
     ClipFacts facts;
@@ -52,15 +59,9 @@ void UnchangedTick(benchmark::State& state) {
 }
 
 void KeepPlanRebuild(benchmark::State& state) {
-    const int32_t rows = static_cast<int32_t>(state.range(0));
     PlaylistManager playlist;
-    for (int32_t i = 0; i < rows; ++i) {
-        PlaylistItem row;
-        row.path = "/shots/reel/sh" + std::to_string(i) + "_v001.mp4";
-        row.is_video = true;
-        row.duration = 48;
-        playlist.AppendRowAsIs(row);
-    }
+    AddRows(playlist, static_cast<int32_t>(state.range(0)), true,
+            [](int32_t i) { return "/shots/reel/sh" + std::to_string(i) + "_v001.mp4"; });
     MainLoopState loop;
     ClipFacts facts;
     facts.cache_path_a = "/shots/reel/sh0_v001.mp4";
