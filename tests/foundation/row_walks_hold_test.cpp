@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/skip_kind.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -84,7 +86,7 @@ struct FragmentedHeap {
 
 TEST_F(RowWalksHold, AHeapReturnWaitsForTheTurnAfterTheShownRowIsDrawn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps its own heap, which a trim does not give back";
+    SKIP_BY_DESIGN() << "the sanitizer's allocator keeps its own heap, which a trim does not give back";
 #endif
     constexpr uint64_t kMiB = 1024 * 1024;
     HoldRowWalks(true, true);
