@@ -157,19 +157,32 @@ bool ReadRow(const json& element, PlaylistDocumentRow& row, std::vector<std::str
 
 // Each row is read in its place (a row carries its note's edit buffer, which
 // a move copies whole), several ranges of rows at once: a thousand rows are
-// read at every load and every save's check. The warnings, and the first row
-// that cannot be read, come out in the rows' order.
-void ReadRows(const json& rows, PlaylistDocument& document) {
+// read at every load and every save's check. A load keeps only each row's
+// unknown members: its rows are read again onto the rows it adds, so a record
+// kept here would only be made and thrown away in the load's own turn. The
+// warnings, and the first row that cannot be read, come out in the rows' order.
+void ReadRows(const json& rows, PlaylistDocument& document, PlaylistRowsKept kept_form) {
     constexpr uint64_t kRowsPerRange = 64;
+    const bool records = kept_form == PlaylistRowsKept::kRecords;
     const std::size_t first = document.rows.size(), count = rows.size();
-    document.rows.resize(first + count);
+    if (records) document.rows.resize(first + count);
     std::vector<std::vector<std::string>> warnings(count);
     std::vector<std::string> failures(count);
-    std::vector<char> read(count, 0);
+    std::vector<char> read(count, 0), added(count, 0);
+    std::vector<json> unknown(records ? 0 : count);
+    const auto read_one = [&](uint64_t i) {
+        if (records) {
+            read[i] = ReadRow(rows[i], document.rows[first + i], warnings[i], failures[i]);
+            return;
+        }
+        PlaylistDocumentRow row;
+        read[i] = ReadRow(rows[i], row, warnings[i], failures[i]);
+        added[i] = RowIsAdded(row.item) ? 1 : 0;
+        unknown[i] = std::move(row.unknown_keys);
+    };
     const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
     const auto read_range = [&](uint64_t range) {
-        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i)
-            read[i] = ReadRow(rows[i], document.rows[first + i], warnings[i], failures[i]);
+        for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i) read_one(i);
     };
     // A short document is read on the caller's thread alone.
     if (ranges == 1) read_range(0);
@@ -181,18 +194,22 @@ void ReadRows(const json& rows, PlaylistDocument& document) {
             throw std::runtime_error("row " + std::to_string(i + 1) + " holds a value this player cannot read (" +
                                      failures[i] + ")");
         document.warnings.insert(document.warnings.end(), warnings[i].begin(), warnings[i].end());
+        if (!records) {
+            if (added[i]) document.row_unknown_keys.push_back(std::move(unknown[i]));
+            continue;
+        }
         if (!RowIsAdded(document.rows[first + i].item)) continue;
         if (kept != first + i) document.rows[kept] = std::move(document.rows[first + i]);
         ++kept;
     }
-    document.rows.resize(kept);
+    if (records) document.rows.resize(kept);
 }
 
 // "current_idx" when it is an integer, clamped to the rows read.
 void ReadCurrentIndex(const json& root, PlaylistDocument& document) {
     const auto found = root.find("current_idx");
     if (found == root.end() || !found->is_number_integer()) return;
-    const int64_t last = static_cast<int64_t>(document.rows.size()) - 1;
+    const int64_t last = static_cast<int64_t>(document.rows.size() + document.row_unknown_keys.size()) - 1;
     int64_t index = std::numeric_limits<int64_t>::max();
     if (!found->is_number_unsigned()) index = found->get<int64_t>();
     else if (found->get<uint64_t>() < static_cast<uint64_t>(index))
@@ -226,10 +243,10 @@ void ReadKeptNotes(const json& value, PlaylistDocument& document) {
     }
 }
 
-PlaylistDocument ReadDocument(const json& root) {
+PlaylistDocument ReadDocument(const json& root, PlaylistRowsKept rows_kept) {
     PlaylistDocument document;
     document.unknown_keys = UnknownMembers(root, kRootKeys);
-    ReadRows(root.at("playlist"), document);
+    ReadRows(root.at("playlist"), document, rows_kept);
     ReadCurrentIndex(root, document);
     document.paths_relative = ReadBoolKey(root, "paths_relative");
     const auto guides = root.find("framing_guides");
@@ -243,7 +260,7 @@ PlaylistDocument ReadDocument(const json& root) {
 
 json UnknownKeptEntryMembers(const json& element) { return UnknownMembers(element, kKeptEntryKeys); }
 
-PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
+PlaylistDocumentParse ParsePlaylistDocument(std::string_view text, PlaylistRowsKept kept) {
     if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) {
         if (text.substr(0, kByteOrderMark.size()) != kByteOrderMark) {
             return Failure(PlaylistDocumentProblem::kNotJson,
@@ -283,7 +300,7 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
     if (!problem.empty()) return Failure(PlaylistDocumentProblem::kRefused, std::move(problem));
     PlaylistDocumentParse result;
     try {
-        result.document = ReadDocument(root);
+        result.document = ReadDocument(root, kept);
     } catch (const std::exception& error) {
         return Failure(PlaylistDocumentProblem::kRefused, error.what());
     }

@@ -41,6 +41,9 @@ struct PlaylistDocument {
     int32_t current_idx = -1;
     bool has_current_idx = false;
     std::vector<PlaylistDocumentRow> rows;  // only rows that a load adds
+    // In place of `rows` when only their unknown members were kept: those of
+    // each row a load adds, in order.
+    std::vector<nlohmann::json> row_unknown_keys;
     // "clip_annotations", by the media key of each entry's path as stored (a
     // load resolves the paths and keys them again).
     KeptNotesMap kept_notes;
@@ -79,10 +82,15 @@ struct PlaylistDocumentParse {
     bool ok() const { return problem == PlaylistDocumentProblem::kNone; }
 };
 
+// What a parse keeps of each row it reads and checks: its whole record in
+// `rows`, or only its unknown members in `row_unknown_keys` (for a load, which
+// reads every row again onto the row it adds).
+enum class PlaylistRowsKept { kRecords, kUnknownMembers };
+
 // Parses, checks and reads a playlist document from the file's whole text
 // (one leading byte-order mark is skipped). Never throws; on any problem the
 // result's document is empty.
-PlaylistDocumentParse ParsePlaylistDocument(std::string_view text);
+PlaylistDocumentParse ParsePlaylistDocument(std::string_view text, PlaylistRowsKept kept = PlaylistRowsKept::kRecords);
 
 // The first problem of a parsed document's shape and numbers, as a message;
 // empty when it may be loaded. Checks the types of the keys a load reads and

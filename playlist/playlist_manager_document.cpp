@@ -278,6 +278,7 @@ void PlaylistManager::AwaitProbes(std::vector<std::string> paths, bool replacing
     // The rows those paths belonged to are gone.
     if (replacing) queue.clear();
     PendingClipProbes().AddAll(paths);
+    document_rows_awaiting_probe.reserve(document_rows_awaiting_probe.size() + paths.size());
     for (std::string& path : paths) {
         if (document_rows_awaiting_probe.insert(path).second) queue.push_back(std::move(path));
     }
@@ -320,7 +321,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     }
     std::optional<std::string> text = ReadFileText(path);
     if (!text) return false;
-    PlaylistDocumentParse parsed = ParsePlaylistDocument(*text);
+    PlaylistDocumentParse parsed = ParsePlaylistDocument(*text, PlaylistRowsKept::kUnknownMembers);
     if (parsed.problem == PlaylistDocumentProblem::kNotAPlaylist) return false;
     if (!parsed.ok()) {
         LogRefusal(path, parsed.message);
@@ -331,13 +332,10 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     // does not (each row's element, the kept notes and attachments as written).
     const json& root = parsed.root;
     const PlaylistDocument& document = parsed.document;
-    // Each row is read again from its element as it is placed: the parse's own
-    // rows (kilobytes each) would only add to the load's highest memory.
+    // Each row is read again from its element as it is placed, so the parse
+    // kept no record of the rows (kilobytes each), only their unknown members.
     text.reset();
-    std::vector<json> unknown_keys;
-    unknown_keys.reserve(document.rows.size());
-    for (PlaylistDocumentRow& row : parsed.document.rows) unknown_keys.push_back(std::move(row.unknown_keys));
-    std::vector<PlaylistDocumentRow>().swap(parsed.document.rows);
+    std::vector<json> unknown_keys = std::move(parsed.document.row_unknown_keys);
 
     DocumentPathContext paths{FolderOfPath(path, true), CurrentPathRules(), nullptr, false};
     std::vector<std::string> missing;

@@ -282,6 +282,40 @@ TEST(PlaylistDocumentParseTest, ALongDocumentsRowsAndWarningsKeepTheirOrder) {
     EXPECT_EQ(parsed.document.warnings, warnings);
 }
 
+// A load's parse keeps only the rows' unknown members: those of the rows a
+// load adds, in order, with the same warnings and current row as the parse
+// that keeps every record.
+TEST(PlaylistDocumentParseTest, ALoadsParseKeepsTheAddedRowsUnknownMembers) {
+    json rows = json::array();
+    for (int i = 0; i < 300; ++i) {
+        json row = {{"path", "/shots/sh" + std::to_string(i) + ".mov"}, {"x_kept", i}};
+        if (i % 50 == 7) row = {{"x_skipped", i}};
+        if (i % 50 == 8) row = {{"x_tracking", {{"shot_id", "1"}}}, {"x_skipped", i}};
+        if (i % 50 == 9) row = {{"x_tracking", {{"tracker_kind", "kitsu"}}}, {"x_kept", i}};
+        if (i % 40 == 3) {
+            row["has_saved_settings"] = true;
+            row["input_space_name"] = "bad\x07name";
+        }
+        if (i % 30 == 4) row.erase("x_kept");
+        rows.push_back(row);
+    }
+    for (const char* current : {"120", "400"}) {
+        const std::string text = json{{"playlist", rows}, {"current_idx", std::stoi(current)}, {"x_root", 1}}.dump();
+        const PlaylistDocumentParse records = Parse(text);
+        const PlaylistDocumentParse members = ParsePlaylistDocument(text, PlaylistRowsKept::kUnknownMembers);
+        ASSERT_TRUE(records.ok()) << records.message;
+        ASSERT_TRUE(members.ok()) << members.message;
+        EXPECT_TRUE(members.document.rows.empty());
+        ASSERT_EQ(members.document.row_unknown_keys.size(), records.document.rows.size());
+        for (std::size_t row = 0; row < records.document.rows.size(); ++row)
+            EXPECT_EQ(members.document.row_unknown_keys[row], records.document.rows[row].unknown_keys) << "row " << row;
+        EXPECT_EQ(members.document.warnings, records.document.warnings);
+        EXPECT_FALSE(members.document.warnings.empty());
+        EXPECT_EQ(members.document.current_idx, records.document.current_idx) << current;
+        EXPECT_EQ(members.document.unknown_keys, records.document.unknown_keys);
+    }
+}
+
 TEST(PlaylistDocumentParseTest, SingleFrameOfAPath) {
     const json document = json::parse(R"({"playlist": [
         5, {"path": "/s/a.1001.exr", "single_frame": true},
