@@ -162,7 +162,10 @@ bool ReadRow(const json& element, PlaylistDocumentRow& row, std::vector<std::str
 // kept here would only be made and thrown away in the load's own turn. The
 // warnings, and the first row that cannot be read, come out in the rows' order.
 void ReadRows(const json& rows, PlaylistDocument& document, PlaylistRowsKept kept_form) {
-    constexpr uint64_t kRowsPerRange = 64;
+    // Short ranges, many more than the threads: a helper that joins late, or
+    // a thread taken off its processor on a busy machine, holds back only a
+    // few rows while the others take the rest.
+    constexpr uint64_t kRowsPerRange = 16;
     const bool records = kept_form == PlaylistRowsKept::kRecords;
     const std::size_t first = document.rows.size(), count = rows.size();
     if (records) document.rows.resize(first + count);
@@ -180,7 +183,7 @@ void ReadRows(const json& rows, PlaylistDocument& document, PlaylistRowsKept kep
         added[i] = RowIsAdded(row.item) ? 1 : 0;
         unknown[i] = std::move(row.unknown_keys);
     };
-    const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
+    const uint64_t ranges = (count + kRowsPerRange - 1) / kRowsPerRange;
     const auto read_range = [&](uint64_t range) {
         for (uint64_t i = range * count / ranges; i < (range + 1) * count / ranges; ++i) read_one(i);
     };

@@ -162,10 +162,13 @@ bool PreparedInOrder(const std::string& written) { return IsUrlPathText(written)
 // its files are most of its load. Sets `missing` for the paths found nowhere.
 void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<WrittenRow>& written,
                       const DocumentPathContext& paths, std::vector<char>& missing) {
-    constexpr uint64_t kRowsPerRange = 64;
+    // Short ranges, many more than the threads: a helper that joins late, or
+    // a thread taken off its processor on a busy machine, holds back only a
+    // few rows while the others take the rest.
+    constexpr uint64_t kRowsPerRange = 16;
     const uint64_t count = incoming.size();
     const auto apart = [&written](uint64_t i) { return !written[i].path.empty() && !PreparedInOrder(written[i].path); };
-    const uint64_t ranges = std::min<uint64_t>(ParallelForRoom(), (count + kRowsPerRange - 1) / kRowsPerRange);
+    const uint64_t ranges = (count + kRowsPerRange - 1) / kRowsPerRange;
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
     const RowNameSearch search = services->row_name_search ? services->row_name_search() : RowNameSearch();
     const auto prepare_range = [&](uint64_t range) {
