@@ -185,6 +185,17 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
         if (!written[i].path.empty() && !apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
 }
 
+void TellShownRow(const std::vector<IncomingRow>& incoming, int64_t shown) {
+    const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
+    if (shown < 0 || !services->shown_row_prepared) return;
+    const IncomingRow& row = incoming[static_cast<std::size_t>(shown)];
+    PlaylistItem item = row.media ? row.media->row : PlaylistItem{};
+    std::vector<std::string> warnings;  // logged as the row is placed
+    ReadPlaylistRowJson(*row.element, item, warnings);
+    item.is_video = row.media && row.media->row.is_video;
+    services->shown_row_prepared(item);
+}
+
 // The rows the document adds, in order. Paths are resolved here, before any
 // lock; paths found nowhere go to `missing`. Only the row shown first (and
 // any other row of its clip) is probed now: a long playlist's first picture
@@ -217,7 +228,9 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
         ++kept;
     }
     incoming.erase(incoming.begin() + static_cast<std::ptrdiff_t>(kept), incoming.end());
-    ProbeRowsThatCannotWait(incoming, FirstShownIncomingRow(document, incoming.size(), append, rows_before));
+    const int64_t shown = FirstShownIncomingRow(document, incoming.size(), append, rows_before);
+    ProbeRowsThatCannotWait(incoming, shown);
+    TellShownRow(incoming, shown);
     return incoming;
 }
 

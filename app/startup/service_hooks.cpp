@@ -1,3 +1,4 @@
+#include "app/clip_switch/early_shown_clip.h"
 #include "app/startup/service_hooks.h"
 
 #include <mutex>
@@ -102,6 +103,7 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
         return [rules = TheNamingRules()](const std::string& path) { return MatchRowName(rules, path); };
     };
     services.queue_row_path_request = QueueRowPathRequest;
+    services.shown_row_prepared = OpenShownRowEarly;
     SetAddedRowServices(std::move(services));
 }
 
