@@ -29,10 +29,14 @@ class EarlyClipFixture : public FilmThreadFixture {
 protected:
     // The load's wish, then the thread until the early frame is out.
     void OpenEarly(const std::string& path, int32_t start) {
+        WishEarly(path, start);
+        ASSERT_TRUE(PumpUntil([&] { return PostedCount(path, start) == 1; })) << "no early frame of " << path;
+    }
+
+    void WishEarly(const std::string& path, int32_t start) {
         (void)filmtest::ReferenceHashes(FrameID(path).path);
         movies_.SetEarlyMovieA(EarlyMovie{path, start});
         if (threads_.empty()) Start(kFilmTrackA);
-        ASSERT_TRUE(PumpUntil([&] { return PostedCount(path, start) == 1; })) << "no early frame of " << path;
     }
 
     // What the row switch and then the swap do for the clip.
@@ -74,9 +78,12 @@ TEST_F(EarlyClipFixture, EarlyClipPostsItsFirstFrameAndTellsNothingElse) {
 TEST_F(EarlyClipFixture, EarlyClipIsKeptBySwapToTheSamePath) {
     const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
     MakeCache(64ull << 20);
-    OpenEarly(path, 12);
+    // The load's turn takes no frame: the early one still waits in the queue at the swap.
+    WishEarly(path, 12);
+    ASSERT_TRUE(WaitUntil([&] { return queue_.SizeApprox() == 1; }));
     SwapTo(path, 12);
     FilmTrackShared& track = shared_.Track(kFilmTrackA);
+    ASSERT_TRUE(WaitUntil([&] { return track.total_frames.load() == 60; })) << "the clip was not published";
     ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 20) && track.clip_ready.load(); }));
 
     EXPECT_EQ(CountLogLines("[VideoThread] target_video changed"), 1) << "the clip was opened again";
@@ -87,6 +94,21 @@ TEST_F(EarlyClipFixture, EarlyClipIsKeptBySwapToTheSamePath) {
     EXPECT_EQ(track.clip_key_hash.load(), ClipKeyHash(path));
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
+    ExpectEveryPictureMatches();
+}
+
+// The ring plays the shown clip's sound: an early clip's is read again from
+// the switch's seek once it is shown.
+TEST_F(EarlyClipFixture, EarlyClipSoundReachesTheRingOnlyOnceShown) {
+    const std::string& path = moviefixtures::PathOf(Clip::WithSound);
+    MakeCache(64ull << 20);
+    const AudioRing& ring = shared_.Track(kFilmTrackA).audio_ring;
+    OpenEarly(path, 0);
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(ring.WriteHead(), kNoAudioWritePosition);
+    SwapTo(path, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ring.WriteHead() > 0 && ring.WriteHead() != kNoAudioWritePosition; }));
+    EXPECT_EQ(PostedFramesOf(path).front(), 0);
     ExpectEveryPictureMatches();
 }
 
