@@ -1,5 +1,7 @@
 #include "app/clip_switch/early_shown_clip.h"
 
+#include <limits>
+
 #include "app/clip_switch/media_switch.h"
 #include "app/shared_state/main_loop_state.h"
 #include "media/decode/film_threads/film_thread_shared.h"
@@ -14,11 +16,13 @@ constexpr int32_t kSwitchPendingForEarlyClip = 2;  // load state: replace the sh
 
 EarlyMovie EarlyMovieOfShownRow(const PlaylistItem& row, bool track_shows_movie, int32_t playhead) {
     if (!row.is_video || row.path.empty() || track_shows_movie) return {};
-    // A load shows its row as a forced switch does.
+    // A load shows its row as a forced switch does. The row's length comes
+    // with its probe, after this: until then the clip is taken to reach past
+    // the playhead, as most do (the film thread keeps the frame inside it).
     StartFrameInputs inputs;
     inputs.force = true;
     inputs.playhead = playhead;
-    inputs.row_frame_count = row.duration;
+    inputs.row_frame_count = row.duration > 0 ? row.duration : std::numeric_limits<int32_t>::max();
     return EarlyMovie{row.path, ChooseStartFrame(inputs)};
 }
 

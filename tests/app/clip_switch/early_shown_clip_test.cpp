@@ -33,6 +33,7 @@ TEST(EarlyShownClip, WishIsTheShownRowsMovieAtTheFrameTheSwitchShows) {
         {"a movie from its start", MovieRow("/shots/a.mov", 100), false, 0, {"/shots/a.mov", 0}},
         {"the playhead kept inside the clip", MovieRow("/shots/a.mov", 100), false, 42, {"/shots/a.mov", 42}},
         {"a playhead past the clip starts it over", MovieRow("/shots/a.mov", 100), false, 100, {"/shots/a.mov", 0}},
+        {"a length not probed yet keeps the playhead", MovieRow("/shots/a.mov", 0), false, 100, {"/shots/a.mov", 100}},
         {"pictures", pictures, false, 0, {}},
         {"a movie on screen keeps its decoder", MovieRow("/shots/a.mov", 100), true, 0, {}},
     };
