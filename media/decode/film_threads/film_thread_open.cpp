@@ -70,8 +70,8 @@ bool FilmThreadCore::OpenClip(float desired) {
     scale_ = desired > 0.0f ? desired : 1.0f;
     opened_hardware_ = hardware;
     bool retiered = false;
-    // A clip opened early has told nobody of itself yet.
-    if (full_open || opened_early_) {
+    if (full_open) {
+        // A clip opened early tells nobody of itself until it is wanted.
         if (policy_.publishes_clip_identity && !early_) {
             track_.intra_state.store(-1);
             track_.clip_key_hash.store(ClipKeyHash(path_));
@@ -126,6 +126,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     average_decode_ms_ = 0.0;
     failure_ = DecodeFailureRun();
     if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
+    const bool was_early = opened_early_;
     opened_early_ = early_;
     if (early_) {
         // Only the decoder moves: the first frame is read where the switch will show it.
@@ -137,6 +138,8 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
                      std::to_string(decoder_->frameCount) + ": " + path_);
         return;
     }
+    // A clip opened early and rescaled as it is wanted has not told its identity yet.
+    if (was_early && policy_.publishes_clip_identity) track_.clip_key_hash.store(ClipKeyHash(path_));
     LogOpened(retiered);
     PublishOpenedClip();
 }

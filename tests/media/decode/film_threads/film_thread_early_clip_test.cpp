@@ -97,6 +97,24 @@ TEST_F(EarlyClipFixture, EarlyClipIsKeptBySwapToTheSamePath) {
     ExpectEveryPictureMatches();
 }
 
+// The clip's tier moved while the load ran (the fit of a long playlist): the
+// swap rescales the open decoder and tells the clip's identity as an opening would.
+TEST_F(EarlyClipFixture, EarlyClipRescaledAsItIsShownTellsItsIdentity) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    (void)filmtest::ReferenceHashes(path, 0.5f);
+    MakeCache(64ull << 20);
+    OpenEarly(path, 0);
+    DefaultProxyTier().store(1);  // half size
+    SwapTo(path, 0);
+    FilmTrackShared& track = shared_.Track(kFilmTrackA);
+    ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 0, 0.5f) && track.clip_ready.load(); }));
+
+    EXPECT_EQ(CountLogLines("[VideoThread] Re-tiered in place"), 1) << "opened again instead of rescaled";
+    EXPECT_EQ(track.clip_key_hash.load(), ClipKeyHash(path));
+    EXPECT_EQ(track.total_frames.load(), 60);
+    ExpectEveryPictureMatches();
+}
+
 // The ring plays the shown clip's sound: an early clip's is read again from
 // the switch's seek once it is shown.
 TEST_F(EarlyClipFixture, EarlyClipSoundReachesTheRingOnlyOnceShown) {
