@@ -1,4 +1,3 @@
-#include "app/clip_switch/early_shown_clip.h"
 #include "app/startup/service_hooks.h"
 
 #include <mutex>
@@ -8,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/clip_switch/early_shown_clip.h"
 #include "app/shared_state/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"

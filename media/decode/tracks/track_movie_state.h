@@ -10,7 +10,7 @@
 #include <string>
 
 // A movie track A's film thread may open early, before the track wants it: the
-// clip a playlist load is going to show, known while the load still files
+// clip a playlist load is going to show, known while the load still makes and files
 // its other rows. Empty path: none.
 struct EarlyMovie {
     std::string path;
