@@ -582,3 +582,48 @@ TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
     EXPECT_FALSE(source_.SaveToFile((dir_ / "no-such-folder" / "x.qjl").string()));
     EXPECT_EQ(CurrentPlaylistFile(), path);
 }
+
+namespace {
+
+// The row a replacing load shows first is told as it will be placed, before
+// any row is made or placed, so that the player can open its clip meanwhile;
+// an append to rows already there shows none of its rows and tells none.
+TEST_F(PlaylistLoad, TheShownRowIsToldBeforeTheRowsAreMade) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    fs::copy_file(Movie(), dir_ / "shot_b.mp4");
+    std::vector<PlaylistItem> told;
+    std::vector<uint64_t> rows_when_told;
+    std::vector<int> searches_when_told;
+    int searches = 0;  // each row made searches its name once
+    AddedRowServices services;
+    services.row_name_search = [&searches] {
+        return [&searches](const std::string&) {
+            ++searches;
+            return RowNameMatch{};
+        };
+    };
+    services.shown_row_prepared = [&](const PlaylistItem& row) {
+        told.push_back(row);
+        rows_when_told.push_back(target_.size());
+        searches_when_told.push_back(searches);
+    };
+    SetAddedRowServices(services);
+    const std::string path = (dir_ / "shown.qjl").string();
+    const json rows = {{{"path", SequenceFrame()}},
+                       {{"path", Movie()}, {"is_video", true}},
+                       {{"path", "shot_b.mp4"}, {"is_video", true}, {"in_frame", 3}}};
+    WriteText(path, json{{"playlist", rows}, {"current_idx", 2}}.dump());
+    const bool replaced = target_.LoadFromJson(path, false);
+    const bool appended = target_.LoadFromJson(path, true);
+    SetAddedRowServices({});
+    ASSERT_TRUE(replaced && appended);
+
+    ASSERT_EQ(told.size(), 1u) << "the append told a row";
+    EXPECT_EQ(rows_when_told.front(), 0u) << "told after the rows were placed";
+    EXPECT_EQ(searches_when_told.front(), 0) << "told after the rows were made";
+    EXPECT_EQ(told.front().path, target_.at(2).path) << "the path as it is placed, resolved";
+    EXPECT_TRUE(told.front().is_video);
+    EXPECT_EQ(told.front().in_frame, 3);
+}
+
+}  // namespace
