@@ -60,11 +60,6 @@ struct AddedRowServices {
     std::function<RowNameSearch()> row_name_search;
     // Asks the colour pipeline to look at the row's path.
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
-    // On the loading thread, before the other rows are made: the row a
-    // replacing load shows first, its path resolved and its kind as its name
-    // tells (its probe and length come later), so that its clip can be
-    // opened meanwhile.
-    std::function<void(const PlaylistItem& row)> shown_row_prepared;
 };
 
 void SetAddedRowServices(AddedRowServices services);

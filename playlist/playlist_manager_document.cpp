@@ -188,27 +188,6 @@ void PrepareRowsMedia(std::vector<IncomingRow>& incoming, const std::vector<Writ
         if (!written[i].path.empty() && !apart(i)) missing[i] = PrepareRowMedia(incoming[i], written[i].path, own);
 }
 
-// The row shown first goes to the player before the other rows are made, so
-// that its clip can be opened meanwhile: its path is resolved alone here (and
-// again with the others); a path found nowhere, a web address or a Flash file
-// waits for the rest.
-void TellShownRow(const std::vector<IncomingRow>& incoming, const std::vector<WrittenRow>& written,
-                  const DocumentPathContext& paths, int64_t shown) {
-    const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
-    if (shown < 0 || !services->shown_row_prepared) return;
-    const auto at = static_cast<std::size_t>(shown);
-    if (written[at].path.empty() || PreparedInOrder(written[at].path)) return;
-    IncomingRow row;
-    row.element = incoming[at].element;
-    DocumentPathContext own{paths.folder, paths.rules, nullptr, false};
-    if (PrepareRowMedia(row, written[at].path, own) || !row.media) return;
-    PlaylistItem item = row.media->row;
-    std::vector<std::string> warnings;  // logged as the row is placed
-    ReadPlaylistRowJson(*row.element, item, warnings);
-    item.is_video = row.media->row.is_video;
-    services->shown_row_prepared(item);
-}
-
 // The rows the document adds, in order. Paths are resolved here, before any
 // lock; paths found nowhere go to `missing`. Only the row shown first (and
 // any other row of its clip) is probed now: a long playlist's first picture
@@ -231,7 +210,6 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
         ++document_row;
         written.push_back(std::move(row));
     }
-    TellShownRow(incoming, written, paths, FirstShownIncomingRow(document, incoming.size(), append, rows_before));
     std::vector<char> lost(incoming.size(), 0);
     PrepareRowsMedia(incoming, written, paths, lost);
     std::size_t kept = 0;

@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/clip_switch/early_shown_clip.h"
 #include "app/shared_state/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
@@ -103,7 +102,6 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
         return [rules = TheNamingRules()](const std::string& path) { return MatchRowName(rules, path); };
     };
     services.queue_row_path_request = QueueRowPathRequest;
-    services.shown_row_prepared = OpenShownRowEarly;
     SetAddedRowServices(std::move(services));
 }
 

@@ -11,7 +11,6 @@
 #include "app/playback/playback_clock_step.h"
 #include "app/preload/neighbour_preloads.h"
 #include "app/playback/playback_start_hold.h"
-#include "app/clip_switch/early_shown_clip.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/playback/row_write_back.h"
@@ -141,7 +140,6 @@ void RunMediaSwitchStep(PlayerLoop& loop) {
         if (swap.clear_track_b && loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
         if (swap.swapped) LoadIncomingOnTrackA(loop, loop.media.incoming, swap.row);
     }
-    DropUnclaimedEarlyClip(loop.state, loop.media);
     ShowTrackAAloneWithoutCompare(loop.state);
 }
 

@@ -46,11 +46,8 @@ FilmThreadCore::FilmThreadCore(FilmThreadShared& shared, const FilmTrackPolicy& 
     decoder_->manyThreads = true;
     FFmpegDecoder* decoder = decoder_.get();
     FilmTrackShared* track = &track_;
-    // A clip opened early is not the one the ring plays: its sound is read
-    // again from the seek the switch makes.
-    const bool* early = &early_;
-    decoder_->audioSink = [track, decoder, early](const float* samples, int32_t count, int64_t position) {
-        if (!*early) WriteTrackAudio(*track, samples, count, position, decoder->frameRate);
+    decoder_->audioSink = [track, decoder](const float* samples, int32_t count, int64_t position) {
+        WriteTrackAudio(*track, samples, count, position, decoder->frameRate);
     };
     track_.dropping_after_seek.store(false);
 }
@@ -104,9 +101,11 @@ void FilmThreadCore::Turn() {
     }
 
     const uint64_t movie_changes = shared_.movies->Changes();
-    const bool movie = TakeWish();
+    path_ = shared_.TargetVideo(policy_.track);
+    key_path_ = FrameID(path_).path;
+    const bool movie = shared_.ShowsMovie(policy_.track);
     const float desired = DesiredScale(movie);
-    if (!movie) {
+    if (!movie || path_.empty()) {
         if (!current_video_.empty()) {
             decoder_->Close();
             ResetOpenClip();
@@ -119,16 +118,11 @@ void FilmThreadCore::Turn() {
         SleepMs(retry.count() > 0 ? static_cast<int32_t>(retry.count()) : kOpenRetryMs);
         return;
     }
-    if (early_) {
-        ReadEarlyFrame(movie_changes);
-        return;
-    }
 
     playing_ = shared_.Playing();
     reverse_ = shared_.reverse.load();
     playhead_ = ClampPlayheadToClip(track_.dynamic_target.load(), FrameCount());
     audio_through_ring_ = decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
-    if (opened_early_) AdoptEarlyClip();
 
     RequestCatchUpSeek();
     if (WaitForFailureRetry()) return;

@@ -67,26 +67,11 @@ private:
     void ReportOpenFailure();
     void AdoptOpenedClip(float desired, bool retiered);
     void ResetOpenClip();
-    // What an opening tells the main thread and the rest of the player (the
-    // clip's identity, figures and record, its first seek); held back for a
-    // clip opened early until the track wants it.
-    void PublishOpenedClip();
-    void LogOpened(bool retiered) const;
     void PublishClipFigures();
     void ScanDecodedAhead();
     void StoreClipRecordAtOpen();
     void StartWaveform();
     void MarkFirstFrameDelivered(const FrameID& key);
-
-    // ---- The clip a load is going to show, opened early (film_thread_early_clip.cpp) ----
-    // Reads the track's wish: the wanted movie, else the early one. False
-    // when the track wants no movie at all.
-    bool TakeWish();
-    // Posts the early clip's first frame once, then waits for the wish to move.
-    void ReadEarlyFrame(uint64_t movie_changes);
-    // The track now wants the clip opened early: it is published as an
-    // opening would, its posted frame counting as delivered.
-    void AdoptEarlyClip();
 
     // ---- Seeking and failures (film_thread_seek.cpp) ----
     void RequestSeek(int32_t frame);
@@ -158,14 +143,6 @@ private:
     int32_t fill_claim_ = -1;  // the frame claimed in the fill's table, until it is posted
     float fill_claim_scale_ = 1.0f;
     std::string fill_claim_path_;
-
-    // The clip opened early: the turn works on it, it is open and not yet
-    // published, its reads failed (left to the track's own turns), the frame
-    // it starts at.
-    bool early_ = false;
-    bool opened_early_ = false;
-    bool early_failed_ = false;
-    int32_t early_start_ = 0;
 
     // Read once per turn.
     std::string path_;

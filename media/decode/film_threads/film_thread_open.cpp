@@ -71,8 +71,7 @@ bool FilmThreadCore::OpenClip(float desired) {
     opened_hardware_ = hardware;
     bool retiered = false;
     if (full_open) {
-        // A clip opened early tells nobody of itself until it is wanted.
-        if (policy_.publishes_clip_identity && !early_) {
+        if (policy_.publishes_clip_identity) {
             track_.intra_state.store(-1);
             track_.clip_key_hash.store(ClipKeyHash(path_));
         }
@@ -109,7 +108,7 @@ void FilmThreadCore::ReportOpenFailure() {
     }
     memo_path_.clear();  // the scale is asked for again
     memo_scale_ = -1.0f;
-    if (policy_.publishes_clip_identity && !early_) track_.intra_state.store(0);
+    if (policy_.publishes_clip_identity) track_.intra_state.store(0);
     // The decoder is closed now: the next turn opens the clip afresh.
     ResetOpenClip();
 }
@@ -119,47 +118,26 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     // The first frame of the clip already travels as planes, like every later one.
     ArmDecoderForGpuYuv(*decoder_);
     decoder_->gpuSlot.trackFilm = true;
+    const std::string count = std::to_string(decoder_->frameCount);
+    if (policy_.narrates) {
+        // The log reaches standard output too: a printed line is written apart only when it differs.
+        const std::string opened = "[VideoThread] Successfully opened target_video, total_frames=" + count;
+        if (retiered) Print(opened);
+        WriteInfoLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count : opened);
+    }
     current_video_ = path_;
     opened_proxy_scale_ = desired;
     next_frame_to_read_ = 0;
     recent_.Clear();
     average_decode_ms_ = 0.0;
     failure_ = DecodeFailureRun();
-    if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
-    const bool was_early = opened_early_;
-    opened_early_ = early_;
-    if (early_) {
-        // Only the decoder moves: the first frame is read where the switch will show it.
-        early_failed_ = false;
-        early_start_ = ClampPlayheadToClip(early_start_, FrameCount());
-        next_frame_to_read_ = early_start_;
-        if (early_start_ > 0) seek_first_ = true;
-        WriteInfoLog(std::string(policy_.tag) + " Opened early for the row a load shows, total_frames=" +
-                     std::to_string(decoder_->frameCount) + ": " + path_);
-        return;
-    }
-    // A clip opened early and rescaled as it is wanted has not told its identity yet.
-    if (was_early && policy_.publishes_clip_identity) track_.clip_key_hash.store(ClipKeyHash(path_));
-    LogOpened(retiered);
-    PublishOpenedClip();
-}
-
-void FilmThreadCore::LogOpened(bool retiered) const {
-    if (!policy_.narrates) return;
-    const std::string count = std::to_string(decoder_->frameCount);
-    // The log reaches standard output too: a printed line is written apart only when it differs.
-    const std::string opened = "[VideoThread] Successfully opened target_video, total_frames=" + count;
-    if (retiered) Print(opened);
-    WriteInfoLog(retiered ? "[VideoThread] Re-tiered in place, total_frames=" + count : opened);
-}
-
-void FilmThreadCore::PublishOpenedClip() {
     const bool camera_raw = decoder_->CameraRawClipOpen();
     if (policy_.publishes_clip_identity) track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
     // Camera-raw clips fill like intra-only ones, one decode at a time across
     // the process; B's clip fills while the compare view shows it.
     const auto& start_fill = FilmHooks().start_intra_fill;
     if ((decoder_->intraOnly || camera_raw) && decoder_->frameCount > 0 && start_fill) start_fill(path_);
+    if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
     ResetDecodeProblemRecord(policy_.track);
 
     RequestSeek(track_.dynamic_target.load());
@@ -183,7 +161,6 @@ void FilmThreadCore::ResetOpenClip() {
     opened_proxy_scale_ = -1.0f;
     next_frame_to_read_ = 0;
     seek_first_ = false;
-    opened_early_ = false;
 }
 
 void FilmThreadCore::PublishClipFigures() {
@@ -229,8 +206,7 @@ void FilmThreadCore::StoreClipRecordAtOpen() {
 }
 
 void FilmThreadCore::MarkFirstFrameDelivered(const FrameID& key) {
-    // A frame read early is marked once its clip is wanted (AdoptEarlyClip).
-    if (!policy_.awaits_row_loader || early_) return;
+    if (!policy_.awaits_row_loader) return;
     const bool ready = track_.clip_ready.load();
     bool store = !clip_record_stored_ && ready;
     if (!ready) {

@@ -14,7 +14,6 @@ FilmTrackPolicy MakeTrackA() {
     policy.publishes_clip_identity = true;
     policy.keeps_decode_history = true;
     policy.awaits_row_loader = true;
-    policy.opens_early = true;
     policy.scans_decoded_ahead = true;
     policy.audio_whole_exception = true;
     policy.seeks_move_audio = true;

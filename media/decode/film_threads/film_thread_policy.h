@@ -23,9 +23,6 @@ struct FilmTrackPolicy {
     bool keeps_decode_history = false;
     // A: the clip record waits for the first frame the row loader waits for.
     bool awaits_row_loader = false;
-    // A: while the track shows no movie, the clip a load is going to show is
-    // opened early and its first frame posted.
-    bool opens_early = false;
     // A: after opening, reading starts after the frames already cached.
     bool scans_decoded_ahead = false;
     // A: a clip whose sound the extractor holds whole needs no audio ring.

@@ -144,12 +144,6 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
 }
 
 void FilmThreadCore::HandleFilmDecodeFailure(const std::string& error) {
-    // A clip opened early tells of its failures only once it is shown: its
-    // reads stop here and the track's own turns read it again.
-    if (early_) {
-        early_failed_ = true;
-        return;
-    }
     if (!error.empty() || decoder_->lastError != AVERROR(ENOMEM)) {
         const DecodeFailureOutcome outcome =
             ReportFilmReadFailure(policy_.track, *decoder_, failure_, next_frame_to_read_, current_video_, error);
