@@ -8,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -16,7 +15,6 @@
 #include "model/playlist_item.h"
 #include "playlist/autosave_hooks.h"
 #include "playlist/kept_notes.h"
-#include "playlist/row_load_probe.h"
 #include "playlist/row_path_index.h"
 
 // One path-mapping rule of a tracker site: a prefix and what replaces it on
@@ -255,8 +253,7 @@ public:
     // Paths of rows a playlist document placed before their clip probe: the
     // probe, when it lands, brings the clip's facts (length, kind, first
     // frame number) and leaves everything the document chose for the row.
-    // Hashed: a long document adds all its paths in the load's own turn.
-    std::unordered_set<std::string, RawPathHash> document_rows_awaiting_probe;
+    std::set<std::string> document_rows_awaiting_probe;
     int32_t relink_prompt_count = 0;
 
     // Path rules and relinking of missing media (bodies in

@@ -281,7 +281,6 @@ void PlaylistManager::AwaitProbes(std::vector<std::string> paths, bool replacing
     // The rows those paths belonged to are gone.
     if (replacing) queue.clear();
     PendingClipProbes().AddAll(paths);
-    document_rows_awaiting_probe.reserve(document_rows_awaiting_probe.size() + paths.size());
     for (std::string& path : paths) {
         if (document_rows_awaiting_probe.insert(path).second) queue.push_back(std::move(path));
     }
