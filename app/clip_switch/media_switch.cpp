@@ -38,6 +38,7 @@ void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets) {
     state.shown_frame_b = -1;
     state.in_point = 0;
     state.out_point = -1;
+    ++state.clip_swaps;
     if (!state.playlist_transitioning) state.current_frame = 0;
     state.view.zoom = 1.0f;
     state.view.pan_x = 0.0f;

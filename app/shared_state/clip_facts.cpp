@@ -205,7 +205,8 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
     const int64_t count = static_cast<int64_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const bool valid = RowIsValid(playlist, current_row);
-    const bool changed = current_row != facts.previous_row || facts.playable_count != facts.previous_playable_count;
+    const bool changed = current_row != facts.previous_row || facts.playable_count != facts.previous_playable_count ||
+                         state.clip_swaps != facts.previous_clip_swaps;
     if (changed && valid) {
         const PlaylistItem& row = playlist.at(static_cast<uint64_t>(current_row));
         // A row written for a longer clip (or by hand) may name frames the
@@ -217,7 +218,7 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
         if (out_point < 0 || (count > 0 && out_point >= count) || out_point < in_point) out_point = -1;
         state.in_point = in_point;
         state.out_point = out_point;
-    } else if (valid) {
+    } else if (valid && state.switch_state == 0) {
         PlaylistItem& row = playlist.at(static_cast<uint64_t>(current_row));
         if (row.duration >= 1 && static_cast<uint64_t>(row.duration) == facts.playable_count) {
             const int32_t in_frame = state.in_point < 1 ? -1 : state.in_point;
@@ -229,6 +230,7 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
     }
     facts.previous_row = current_row;
     facts.previous_playable_count = facts.playable_count;
+    facts.previous_clip_swaps = state.clip_swaps;
 }
 
 namespace {

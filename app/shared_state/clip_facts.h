@@ -151,9 +151,11 @@ struct ClipFacts {
     int32_t layer_a = 0;
     int32_t layer_b = 0;
 
-    // The row and playable count of the previous tick, for the in/out restore.
+    // The row, playable count and clip swap count of the previous tick, for
+    // the in/out restore.
     int64_t previous_row = -2;
     uint64_t previous_playable_count = 0;
+    uint64_t previous_clip_swaps = 0;
 
     std::string cache_path_a = "seq";
     std::string cache_path_b = "seq_b";
@@ -175,8 +177,9 @@ struct ClipFacts {
 void EstablishTrackFacts(const TrackSource& a, const TrackSource& b, bool ab_compare_on,
                          const std::string& current_row_path, ClipFacts& facts);
 
-// Restores the row's in and out points when the row or the playable count
-// changed, else writes the points back into the row. Runs right after
+// Restores the row's in and out points when the row, the playable count or
+// track A's clip changed, else writes the points back into the row (not while
+// a switch is pending: the points are still the old clip's). Runs right after
 // EstablishTrackFacts (the stepping keys come next).
 void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager& playlist, int32_t current_row);
 

@@ -59,6 +59,11 @@ struct MainLoopState {
 
     // Media switching.
     int32_t switch_state = 0;  // 0 none, 2 a row switch pending
+    // Counts the swaps of track A's clip. A swap starts the in/out over, and
+    // the row on screen may be a new one at the same index with the same
+    // length (a playlist loaded over the clip it shows), so the clip facts
+    // restore the row's points after each.
+    uint64_t clip_swaps = 0;
     bool switch_probe = false;
     bool awaiting_first_picture = false;
     bool notice_cap_hit = false;  // this tick left decoded-frame notices queued

@@ -1,9 +1,12 @@
 #include "app/shared_state/clip_facts.h"
 
 #include "app/shared_state/main_loop_state.h"
+#include "app/clip_switch/media_switch.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_threads/film_thread_shared.h"
 #include "model/playlist_item.h"
+#include "playback/playlist_rows/playlist_access.h"
+#include "playback/transport/playback_outlets.h"
 #include "playback/transport/loop_settings.h"
 #include "playlist/playlist_manager.h"
 #include "settings/playback_history_store.h"
@@ -107,6 +110,44 @@ TEST_F(InOutFixture, PointsOutsideTheClipAreClampedToIt) {
     Tick(2);
     EXPECT_EQ(state.in_point, 19);
     EXPECT_EQ(state.out_point, -1);
+}
+
+// A playlist loaded over the clip on screen gives a row at the same index
+// with the same length and its own points. Neither the ticks while its switch
+// waits for the probe nor the swap that starts the clip over may write the
+// old clip's points over it.
+TEST(InOutAcrossSwapTest, ARowLoadedOverTheClipOnScreenKeepsItsPoints) {
+    MainLoopState state;
+    ClipFacts facts;
+    facts.playable_count = 48;
+    Playlist().clear();
+    Playlist().AppendRowAsIs(Row("/c.mov", 48));
+    SetCurrentRowIndex(0);
+    SyncRowInOutPoints(state, facts, Playlist(), 0);
+
+    Playlist().clear();
+    Playlist().AppendRowAsIs(Row("/c.mov", 48, 3, 8));
+    state.switch_state = 2;
+    state.switch_probe = true;
+    SyncRowInOutPoints(state, facts, Playlist(), 0);
+    EXPECT_EQ(Playlist().at(0).in_frame, 3) << "while the probe is out";
+    EXPECT_EQ(Playlist().at(0).out_frame, 8) << "while the probe is out";
+
+    state.switch_probe = false;
+    MediaSwitchState media;
+    PlaybackOutlets outlets;
+    EXPECT_TRUE(SwapMediaOnTrackA(state, media, outlets, TrackBAtSwap{}, 1.0).swapped);
+    SyncRowInOutPoints(state, facts, Playlist(), 0);
+    EXPECT_EQ(state.in_point, 3);
+    EXPECT_EQ(state.out_point, 8);
+    EXPECT_EQ(Playlist().at(0).in_frame, 3);
+    EXPECT_EQ(Playlist().at(0).out_frame, 8);
+
+    state.in_point = 5;  // an edit after the swap is the row's again
+    SyncRowInOutPoints(state, facts, Playlist(), 0);
+    EXPECT_EQ(Playlist().at(0).in_frame, 5);
+    Playlist().clear();
+    SetCurrentRowIndex(-1);
 }
 
 TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
