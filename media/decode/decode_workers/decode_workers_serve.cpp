@@ -87,11 +87,8 @@ bool IsMovieFilePath(const std::string& path) { return IsMovieExtension(LowerExt
 std::optional<std::string> FrameFileOf(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks& hooks,
                                        const std::string& file_key, int32_t frame) {
     if (IsMovieFilePath(file_key)) return file_key;
-    std::vector<std::string> files;
-    if (!environment.sequence_files->Find(file_key, files)) {
-        files = ListSequence(hooks, file_key);
-        environment.sequence_files->Store(file_key, files);
-    }
+    const std::vector<std::string> files =
+        environment.sequence_files->FindOrList(file_key, [&] { return ListSequence(hooks, file_key); });
     if (frame < 0 || static_cast<std::size_t>(frame) >= files.size()) return std::nullopt;
     return files[static_cast<std::size_t>(frame)];
 }
