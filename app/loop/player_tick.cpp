@@ -181,10 +181,14 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
 }
 
 // A movie's latch rises when its film thread has opened the clip; an image
-// sequence is ready once its files are listed.
+// sequence is ready once its files are listed. Track A's also rises when its
+// row switch found the clip's record or its start frame cached: a clip
+// already open and decoded ahead (a playlist loaded over the clip on
+// screen) may deliver no new frame to raise it.
 bool MetadataLatch(int track, int32_t frame_count) {
     const bool movie = track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load();
-    return movie ? FilmThreads().Track(track).clip_ready.load() : frame_count > 0;
+    if (!movie) return frame_count > 0;
+    return FilmThreads().Track(track).clip_ready.load() || (track == 0 && TrackLoads().metadata_loaded_a.load());
 }
 
 ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {

@@ -252,6 +252,36 @@ TEST_F(PlaylistFiles, OpenAndPlayAddsTheChosenClipAndPlaysIt) {
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
 }
 
+// A playlist loaded over the clip on screen shows that clip again from what
+// is already open and decoded: nothing new comes from its film thread, so
+// Play must not wait for the decoder to tell the clip is open.
+TEST_F(PlaylistFiles, PlayStartsAtOnceAfterAPlaylistLoadedOverTheClipOnScreen) {
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
+        std::vector<std::string>{"DOVRANEPLAYER_VERBOSE=1"});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "open"}, {"path", Media("shot.mp4")}});
+    ASSERT_TRUE(WaitFor([&] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s)) << player_->Log();
+    const std::filesystem::path list = dir_ / "again.qjl";
+    testsupport::WriteWholeFile(list, json{{"current_idx", 0}, {"playlist", {{{"path", Media("shot.mp4")}}}}}.dump());
+    const auto shown_lines = [&] {
+        const std::string log = player_->Log();
+        size_t count = 0;
+        for (size_t at = log.find("[Switch] viewport shown"); at != std::string::npos;
+             at = log.find("[Switch] viewport shown", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t shown_before = shown_lines();
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    ASSERT_TRUE(WaitFor([&] { return shown_lines() > shown_before; }, 30s)) << player_->Log();
+    const int frame = Status()["playback"].value("currentFrame", -1);
+    AskOk(*player_, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) != frame; }, 30s))
+        << player_->Log();
+    EXPECT_EQ(player_->Log().find("Wait-for-cache gate has held Play"), std::string::npos) << player_->Log();
+}
+
 // A row's turn is kept in quarter turns: the viewer shows the turn the file
 // names, and what the player saves comes back byte for byte.
 TEST_F(PlaylistFiles, ATurnedRowShowsItsTurnAndSavesItAgain) {
