@@ -264,17 +264,12 @@ TEST_F(PlaylistFiles, PlayStartsAtOnceAfterAPlaylistLoadedOverTheClipOnScreen) {
     ASSERT_TRUE(WaitFor([&] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s)) << player_->Log();
     const std::filesystem::path list = dir_ / "again.qjl";
     testsupport::WriteWholeFile(list, json{{"current_idx", 0}, {"playlist", {{{"path", Media("shot.mp4")}}}}}.dump());
-    const auto shown_lines = [&] {
-        const std::string log = player_->Log();
-        size_t count = 0;
-        for (size_t at = log.find("[Switch] viewport shown"); at != std::string::npos;
-             at = log.find("[Switch] viewport shown", at + 1))
-            ++count;
-        return count;
-    };
-    const size_t shown_before = shown_lines();
+    // The log grows only at its end: the load's own line comes after what it held before.
+    const size_t logged_before = player_->Log().size();
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
-    ASSERT_TRUE(WaitFor([&] { return shown_lines() > shown_before; }, 30s)) << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] { return player_->Log().find("[Switch] viewport shown", logged_before) != std::string::npos; }, 30s))
+        << player_->Log();
     const int frame = Status()["playback"].value("currentFrame", -1);
     AskOk(*player_, {{"cmd", "play"}});
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) != frame; }, 30s))
