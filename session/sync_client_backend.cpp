@@ -18,6 +18,7 @@
 #include "session/session_certificate.h"
 #include "session/session_tls.h"
 #include "session/sync_client.h"
+#include "session/websocket_byte_order.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ public:
     using Endpoint = websocketpp::client<Config>;
 
     explicit ClientBackend(SyncClient& owner) : owner_(owner) {
+        LearnWebSocketByteOrder();
         endpoint_.clear_access_channels(websocketpp::log::alevel::all);
         endpoint_.clear_error_channels(websocketpp::log::elevel::all);
         endpoint_.init_asio();

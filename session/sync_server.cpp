@@ -16,6 +16,7 @@
 #include "session/session_certificate.h"
 #include "session/session_tls.h"
 #include "session/sync_room.h"
+#include "session/websocket_byte_order.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ struct SyncServer::Impl {
 
 Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
     while (endpoints.size() <= index) {
+        LearnWebSocketByteOrder();
         auto endpoint = std::make_unique<Endpoint>();
         Endpoint& e = *endpoint;
         e.clear_access_channels(websocketpp::log::alevel::all);
