@@ -584,6 +584,17 @@ bool IpcServer::TakeLine(MappedText& line) {
     return true;
 }
 
+template <typename Text>
+void IpcServer::AnswerLoopLine(Client& client, Text&& text) {
+    bool wasAwaiting = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        QueueLineTo(client, std::forward<Text>(text));
+        wasAwaiting = MarkAnsweredLocked(client);
+    }
+    LetInNewcomerAfterAnswer(wasAwaiting);
+}
+
 void IpcServer::SendEvent(const std::string& text) {
     ++tSentLines;
     if (tAnsweringServer != this) {
@@ -591,8 +602,7 @@ void IpcServer::SendEvent(const std::string& text) {
         return;
     }
     if (auto client = FindClient(tAnsweringConnection)) {
-        QueueLineTo(*client, std::string_view(text));
-        MarkAnswered(*client);
+        AnswerLoopLine(*client, std::string_view(text));
     }
 }
 
@@ -603,8 +613,7 @@ void IpcServer::SendEvent(std::string&& text) {
         return;
     }
     if (auto client = FindClient(tAnsweringConnection)) {
-        QueueLineTo(*client, std::move(text));
-        MarkAnswered(*client);
+        AnswerLoopLine(*client, std::move(text));
     }
 }
 
@@ -622,8 +631,7 @@ void IpcServer::BroadcastEvent(const std::string& text) {
 void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
     readAnswers_.WithdrawAll();  // an answer finished off the loop may tell of a change
     if (auto client = FindClient(number)) {
-        QueueLineTo(*client, std::string_view(text));
-        MarkAnswered(*client);
+        AnswerLoopLine(*client, std::string_view(text));
     }
 }
 
@@ -631,9 +639,17 @@ void IpcServer::MarkAnswered(Client& client) {
     bool wasAwaiting = false;
     {
         std::lock_guard queue(queueMutex_);
-        wasAwaiting = std::exchange(client.awaitingAnswer, false);
-        client.lastAnswered = Clock::now();
+        wasAwaiting = MarkAnsweredLocked(client);
     }
+    LetInNewcomerAfterAnswer(wasAwaiting);
+}
+
+bool IpcServer::MarkAnsweredLocked(Client& client) {
+    client.lastAnswered = Clock::now();
+    return std::exchange(client.awaitingAnswer, false);
+}
+
+void IpcServer::LetInNewcomerAfterAnswer(bool wasAwaiting) {
     // A newcomer waiting at a shut door may have its seat now.
     if (wasAwaiting && doorShut_.load()) wake_.Signal();
 }

@@ -230,6 +230,16 @@ private:
     // from a client that awaits nothing and has nothing queued, so clearing
     // the mark first would let the server close it with its answer unsent.
     void MarkAnswered(Client& client);
+    // Under the queue's lock: whether it was awaiting an answer.
+    bool MarkAnsweredLocked(Client& client);
+    void LetInNewcomerAfterAnswer(bool wasAwaiting);
+    // The loop's answer to the client's line, queued and marked in one step
+    // under the queue's lock: a client that reads it and asks again at once
+    // finds itself waiting on nothing (its lone read answered from what was
+    // published rather than sent to the loop's next turn), and no answer
+    // given from the published ones can overtake it.
+    template <typename Text>
+    void AnswerLoopLine(Client& client, Text&& text);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
     void QueueLineTo(Client& client, std::string line);
     // The same for a text the caller keeps: the socket takes it from there,

@@ -10,7 +10,8 @@
 // the line at a point of one of its turns where it answers reads, and
 // whatever any client was told since on this channel is in it. The loop
 // publishes before it sleeps and, for what was withdrawn during the turn,
-// once the turn's state is settled before its frame is drawn. What it
+// once the turn's state is settled before its frame is drawn, and as it
+// answers a lone read handed to it (the withdrawn ones with it). What it
 // published stays given through later turns until the server withdraws it:
 // as it hands the loop a line (any client's), and before it sends an event
 // or an answer finished off the loop. A withdrawal waits for an answer being

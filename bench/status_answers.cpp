@@ -9,7 +9,10 @@
 // and so is a lone "ram-info", another command that asked alone only reads;
 // then every other command that asked alone only reads, and a lone "status"
 // while the pointer moves over the window (each move a drawn frame, so the
-// loop is mostly in its turn when the ask comes).
+// loop is mostly in its turn when the ask comes). First of all, a script's
+// lone "status" asked again the moment each answer comes, from the load of
+// the rows until every row is probed (the loop then busy with the probes'
+// results and the first picture).
 // Needs a display: run it under xvfb-run. Starts the player built beside it
 // with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
@@ -64,6 +67,7 @@ const std::vector<std::string> kOtherLoneReads = {"view",          "windows",   
                                                   "get-guides",    "get-matrix",     "layer-info",    "steps-of",
                                                   "export-status", "session-status", "stream-status", "chat-log"};
 const std::string kStatusWhileMoving = "status_while_pointer_moves/alone";
+const std::string kStatusWhileProbed = "status_polled_while_rows_are_probed/alone";
 
 LineClient gClient;
 std::map<std::string, std::vector<double>> gTimes;
@@ -110,6 +114,38 @@ void MeasureAlone(benchmark::State& state, const std::string& name, const std::s
         gTimes[name].push_back(whole);
         gTimes[name + "/first_bytes"].push_back(std::chrono::duration<double>(gClient.FirstBytesAt() - start).count());
     }
+}
+
+// Every row's length known, from a "ram-info".
+bool EveryRowProbed() {
+    const json items = gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+    return items.size() == static_cast<std::size_t>(gRows) &&
+           std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+}
+
+// Right after the load is asked: a lone "status" written again as soon as
+// its answer is read, each timed from its write to its whole line, until
+// every row is probed (looked at every tenth answer) or two minutes pass.
+void PollStatusWhileProbed() {
+    std::vector<double>& times = gTimes[kStatusWhileProbed];
+    for (const auto deadline = Clock::now() + std::chrono::minutes(2); Clock::now() < deadline;) {
+        std::string line;
+        const auto start = Clock::now();
+        if (!gClient.Send("{\"cmd\":\"status\"}\n") || !gClient.NextAnswer(line)) return;
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (times.size() % 10 == 0 && EveryRowProbed()) return;
+    }
+}
+
+// Median, 90th percentile and slowest of the polls, in milliseconds.
+void PrintPolls(double goal) {
+    std::vector<double> times = gTimes[kStatusWhileProbed];
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const double middle = times[times.size() / 2];
+    std::printf("%-34s %8.3f ms median of %zu polls (90th percentile %.3f, slowest %.3f)  goal <= %.0f ms: %s\n",
+                kStatusWhileProbed.c_str(), middle * 1e3, times.size(), times[times.size() * 9 / 10] * 1e3,
+                times.back() * 1e3, goal * 1e3, middle <= goal ? "met" : "NOT met");
 }
 
 using benchstats::Median;
@@ -167,6 +203,7 @@ int main(int argc, char** argv) {
     }
     if (!benchplayer::OpenPlayer(home, first, gClient)) return 1;
     gClient.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    PollStatusWhileProbed();
     const bool loaded = WaitUntil(
         [] {
             return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() ==
@@ -185,13 +222,7 @@ int main(int argc, char** argv) {
     gClient.Ask({{"cmd", "pause"}});
     // Every row probed (the probes run on the main loop), then the cards and
     // the paused fill done: the player draws no frames of its own.
-    const bool probed = WaitUntil(
-        [] {
-            const json items = gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array());
-            return std::all_of(items.begin(), items.end(),
-                               [](const json& row) { return row.value("duration", 0) > 0; });
-        },
-        std::chrono::seconds(300));
+    const bool probed = WaitUntil(EveryRowProbed, std::chrono::seconds(300));
     // "fps" counts frames made, and each "status" makes one it leaves
     // undrawn, so the asking alone would never read as rest: what is
     // counted is the frames drawn over a second.
@@ -264,6 +295,7 @@ int main(int argc, char** argv) {
         PrintSpread(gRamInfoAlone, kStatusGoalSeconds);
         for (const std::string& command : kOtherLoneReads) PrintSpread(command + "/alone", kStatusGoalSeconds);
         PrintSpread(kStatusWhileMoving, kStatusGoalSeconds);
+        PrintPolls(kStatusGoalSeconds);
     });
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();

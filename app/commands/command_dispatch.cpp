@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands/published_reads.h"
 #include "foundation/console_channel.h"
 #include "foundation/command_answer.h"
 #include "app/shared_state/main_loop_state.h"
@@ -284,6 +285,8 @@ void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* co
         }
         if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
         ServerAnswerSink sink(*services.ipc);
+        if (AnswerLoneReadByPublishing(table, std::string_view(socket_line.data(), socket_line.size()), sink, context))
+            continue;
         HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink,
                              services.ipc->CurrentConnectionNumber(), context, dispatch);
     }

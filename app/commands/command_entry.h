@@ -124,7 +124,7 @@ inline constexpr CommandReach kAnswersFromTheWindow = 1u << 3;
 inline constexpr CommandReach kAnswersLater = 1u << 4;
 // Asked with no member beside "cmd" it only reads and answers at once:
 // between the loop's turns the automation server answers such a request
-// from what the last turn ended with (app/automation/published_reads.h).
+// from what the last turn ended with (app/commands/published_reads.h).
 inline constexpr CommandReach kAloneOnlyReads = 1u << 5;
 
 struct CommandEntry {

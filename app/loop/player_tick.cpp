@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "app/automation/frame_change_events.h"
-#include "app/automation/published_reads.h"
+#include "app/commands/published_reads.h"
 #include "app/automation/review_change_events.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/input/keyboard_commands.h"

@@ -1,6 +1,6 @@
 #include "app/loop/tick_upkeep.h"
 
-#include "app/automation/published_reads.h"
+#include "app/commands/published_reads.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"

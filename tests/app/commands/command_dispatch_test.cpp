@@ -16,6 +16,7 @@
 #include "foundation/console_channel.h"
 #include "app/loop/wiring/command_context_wiring.h"
 #include "app/commands/command_dispatch.h"
+#include "app/commands/published_reads.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
 #include "app/shared_state/main_loop_state.h"
@@ -278,6 +279,58 @@ TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
     tick();
     EXPECT_TRUE(ThePendingMediaRequests().Contains("v2"));
     ThePendingMediaRequests().requests.clear();
+    server.Stop();
+}
+
+// A lone read the server's thread could not give from the published answers
+// goes to the loop; its answer is published as the loop sends it, and the
+// reads the loop's take withdrew with it, so the script's next ask is given
+// at once (on a busy machine it would otherwise wait for the next turn,
+// hundreds of milliseconds), and never from a text older than what it was
+// just told.
+TEST_F(Dispatch, ALoneReadTheLoopAnswersIsPublishedWithTheReadsItsTakeWithdrew) {
+    int written = 0;
+    for (const char* name : {"read-a", "read-b"}) {
+        CommandEntry read{name, [name, &written](IpcRequest&, const CommandContext&) {
+                              return "{\"" + std::string(name) + "\":" + std::to_string(++written) + "}";
+                          }};
+        read.reaches = kAloneOnlyReads;
+        RegisterCommand(table_, std::move(read));
+    }
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    services_.ipc = &server;
+    const CommandContext context = CommandContextOf(loop_, services_);
+    PublishReadsBeforeSleep(table_, context);  // nothing asked yet: the store only learns the reads
+    EXPECT_EQ(written, 0);
+    TcpSocket client;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), client, error)) << error;
+    const auto ask_the_loop = [&](const std::string& line) {
+        ASSERT_TRUE(WriteToSocketWithin(client, line, 1000));
+        for (int round = 0; round < 400 && !IpcServerProbe::HasLinesWaiting(server, 1); ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(IpcServerProbe::HasLinesWaiting(server, 1)) << line;
+        DispatchAutomationCommands(table_, nullptr, context, dispatch_);
+    };
+    const auto given_without_the_loop = [&](const std::string& line) {
+        EXPECT_TRUE(WriteToSocketWithin(client, line, 1000));
+        const std::vector<std::string> answers = ReadLoopbackLines(client, 1, 100);
+        EXPECT_FALSE(IpcServerProbe::HasLinesWaiting(server, 1)) << line << " went to the loop";
+        return answers.size() == 1 ? answers.front() : std::string();
+    };
+
+    ask_the_loop("{\"cmd\":\"read-a\"}\n");
+    EXPECT_EQ(ReadLoopbackLines(client, 1, 100), std::vector<std::string>{R"({"read-a":1})"});
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-a\"}\n"), R"({"read-a":1})");
+
+    // Taking "read-b" withdrew "read-a", asked since it was published: both
+    // are written again at the point where "read-b" is answered.
+    ask_the_loop("{\"cmd\":\"read-b\"}\n");
+    EXPECT_EQ(ReadLoopbackLines(client, 1, 100), std::vector<std::string>{R"({"read-b":3})"});
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-a\"}\n"), R"({"read-a":2})");
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-b\"}\n"), R"({"read-b":3})");
+    EXPECT_EQ(written, 3);
     server.Stop();
 }
 

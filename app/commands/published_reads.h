@@ -5,6 +5,9 @@
 // (automation/ipc_read_answers.h). Written only for the commands scripts
 // asked since the last ones, or, paused, lately. Each replaces the last
 // one, which the server gives until then.
+#include <string_view>
+
+class AnswerSink;
 struct CommandContext;
 struct CommandTable;
 
@@ -14,3 +17,11 @@ void PublishReadsBeforeSleep(const CommandTable& table, const CommandContext& co
 // server withdrew during the turn (a line taken, an event sent), so a read
 // that comes while the frame is drawn need not wait for the turn's end.
 void PublishWithdrawnReadsBeforeDraw(const CommandTable& table, const CommandContext& context);
+// A lone read the server's thread could not answer from the published
+// answers (a line or an event withdrew them, or they aged), handed to the
+// loop: the withdrawn reads are published again and its own answer with
+// them before it is sent, so the script's next ask, which may come before
+// the turn's frame, is answered at once instead of waiting for the next
+// turn. False, nothing sent, for any other line.
+bool AnswerLoneReadByPublishing(const CommandTable& table, std::string_view line, AnswerSink& sink,
+                                const CommandContext& context);

@@ -1,4 +1,4 @@
-#include "app/automation/published_reads.h"
+#include "app/commands/published_reads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,4 +69,20 @@ void PublishReadsBeforeSleep(const CommandTable& table, const CommandContext& co
 void PublishWithdrawnReadsBeforeDraw(const CommandTable& table, const CommandContext& context) {
     PublishReads(table, context,
                  [](const IpcReadAnswers& answers, const std::string& name) { return !answers.Published(name); });
+}
+
+bool AnswerLoneReadByPublishing(const CommandTable& table, std::string_view line, AnswerSink& sink,
+                                const CommandContext& context) {
+    const std::string command = LoneCommandOf(line);
+    const auto found = table.entries.find(command);
+    if (command.empty() || found == table.entries.end() || (found->second.reaches & kAloneOnlyReads) == 0) return false;
+    // Its answer and the withdrawn others written at one point of the turn:
+    // a read given from them afterwards lacks nothing this answer tells.
+    PublishReads(table, context, [&command](const IpcReadAnswers& answers, const std::string& name) {
+        return name == command || !answers.Published(name);
+    });
+    return context.services.ipc->ReadAnswers().Give(line, Clock::now(), [&sink](const std::string& answer) {
+        sink.Send(answer);
+        return true;
+    });
 }
