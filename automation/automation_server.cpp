@@ -499,6 +499,13 @@ bool IpcServer::WriteQueuedLines(Client& client) {
     return true;
 }
 
+std::size_t IpcServer::QueuedLineCount() const {
+    std::lock_guard lock(queueMutex_);
+    std::size_t count = 0;
+    for (const auto& client : clients_) count += client->lines.size();
+    return count;
+}
+
 bool IpcServer::HasLinesWaiting(const Client& client) const {
     std::lock_guard lock(queueMutex_);
     return !client.lines.empty();

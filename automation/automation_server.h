@@ -136,6 +136,9 @@ public:
     bool TakeLine(MappedText& line);
     bool TakeLine(std::string& line);
 
+    // The lines of every client queued for the loop.
+    std::size_t QueuedLineCount() const;
+
     // The answers the main loop publishes between its turns, which the
     // server's thread gives without waiting for the loop (see
     // ipc_read_answers.h).

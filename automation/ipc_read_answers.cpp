@@ -32,13 +32,22 @@ void IpcReadAnswers::Publish(const std::string& command, std::shared_ptr<const s
 void IpcReadAnswers::WithdrawAll() {
     std::lock_guard giving(giving_);
     std::lock_guard lock(mutex_);
-    for (auto& [command, entry] : entries_) entry.answer.reset();
+    for (auto& [command, entry] : entries_) {
+        entry.withdrawn_last = entry.answer != nullptr;
+        entry.answer.reset();
+    }
 }
 
 bool IpcReadAnswers::Published(const std::string& command) const {
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(command);
     return found != entries_.end() && found->second.answer != nullptr;
+}
+
+bool IpcReadAnswers::WithdrawnLast(const std::string& command) const {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(command);
+    return found != entries_.end() && found->second.withdrawn_last;
 }
 
 std::shared_ptr<const std::string> IpcReadAnswers::AnswerTo(std::string_view line, Clock::time_point now) {

@@ -41,6 +41,9 @@ public:
     // Waits for an answer being given (see Give) to be handed over.
     void WithdrawAll();
     bool Published(const std::string& command) const;
+    // Whether the last withdrawal took the command's answer back (it was
+    // published until then).
+    bool WithdrawnLast(const std::string& command) const;
 
     // The server's thread: `give` called with the published answer to a
     // line of the command alone before any withdrawal can end; false (and
@@ -68,6 +71,7 @@ private:
         Clock::time_point published{};
         Clock::time_point asked{};
         bool asked_since_published = false;
+        bool withdrawn_last = false;
     };
     std::mutex giving_;  // before mutex_
     mutable std::mutex mutex_;

@@ -76,13 +76,23 @@ bool AnswerLoneReadByPublishing(const CommandTable& table, std::string_view line
     const std::string command = LoneCommandOf(line);
     const auto found = table.entries.find(command);
     if (command.empty() || found == table.entries.end() || (found->second.reaches & kAloneOnlyReads) == 0) return false;
-    // Its answer and the withdrawn others written at one point of the turn:
-    // a read given from them afterwards lacks nothing this answer tells.
-    PublishReads(table, context, [&command](const IpcReadAnswers& answers, const std::string& name) {
-        return name == command || !answers.Published(name);
-    });
-    return context.services.ipc->ReadAnswers().Give(line, Clock::now(), [&sink](const std::string& answer) {
+    // Its answer is published before it is sent: the script may ask again
+    // the moment it reads it, before this turn publishes anything else.
+    PublishReads(table, context,
+                 [&command](const IpcReadAnswers&, const std::string& name) { return name == command; });
+    IpcServer& server = *context.services.ipc;
+    const bool given = server.ReadAnswers().Give(line, Clock::now(), [&sink](const std::string& answer) {
         sink.Send(answer);
         return true;
     });
+    // Then the others its take withdrew, so a script alternating two reads
+    // is given both; written after the answer, they lack nothing it told.
+    // Lines behind it would withdraw them again: those wait for the last
+    // line taken, and those a change withdrew for the frame, so a batch of
+    // reads writes each big answer once.
+    if (given && server.QueuedLineCount() == 0)
+        PublishReads(table, context, [&command](const IpcReadAnswers& answers, const std::string& name) {
+            return name != command && answers.WithdrawnLast(name);
+        });
+    return given;
 }

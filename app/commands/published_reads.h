@@ -19,9 +19,9 @@ void PublishReadsBeforeSleep(const CommandTable& table, const CommandContext& co
 void PublishWithdrawnReadsBeforeDraw(const CommandTable& table, const CommandContext& context);
 // A lone read the server's thread could not answer from the published
 // answers (a line or an event withdrew them, or they aged), handed to the
-// loop: the withdrawn reads are published again and its own answer with
-// them before it is sent, so the script's next ask, which may come before
-// the turn's frame, is answered at once instead of waiting for the next
-// turn. False, nothing sent, for any other line.
+// loop: its answer is published before it is sent, and the reads its take
+// withdrew after it when no line waits behind it, so the script's next ask,
+// which may come before the turn's frame, is answered at once instead of
+// waiting for the next turn. False, nothing sent, for any other line.
 bool AnswerLoneReadByPublishing(const CommandTable& table, std::string_view line, AnswerSink& sink,
                                 const CommandContext& context);

@@ -324,13 +324,28 @@ TEST_F(Dispatch, ALoneReadTheLoopAnswersIsPublishedWithTheReadsItsTakeWithdrew) 
     EXPECT_EQ(ReadLoopbackLines(client, 1, 100), std::vector<std::string>{R"({"read-a":1})"});
     EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-a\"}\n"), R"({"read-a":1})");
 
-    // Taking "read-b" withdrew "read-a", asked since it was published: both
-    // are written again at the point where "read-b" is answered.
+    // Taking "read-b" withdrew "read-a", asked since it was published: it is
+    // written again once "read-b" is answered.
     ask_the_loop("{\"cmd\":\"read-b\"}\n");
-    EXPECT_EQ(ReadLoopbackLines(client, 1, 100), std::vector<std::string>{R"({"read-b":3})"});
-    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-a\"}\n"), R"({"read-a":2})");
-    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-b\"}\n"), R"({"read-b":3})");
+    EXPECT_EQ(ReadLoopbackLines(client, 1, 100), std::vector<std::string>{R"({"read-b":2})"});
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-a\"}\n"), R"({"read-a":3})");
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-b\"}\n"), R"({"read-b":2})");
     EXPECT_EQ(written, 3);
+
+    // A batch behind a change: each read goes to the loop and is published
+    // alone while lines wait behind it; the last one publishes again what its
+    // own take withdrew, so a batch writes no answer over and over.
+    const std::string batch = "{\"cmd\":\"echo\"}\n{\"cmd\":\"read-a\"}\n{\"cmd\":\"read-b\"}\n{\"cmd\":\"read-a\"}\n";
+    ASSERT_TRUE(WriteToSocketWithin(client, batch, 1000));
+    for (int round = 0; round < 400 && server.QueuedLineCount() < 4; ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.QueuedLineCount(), 4u);
+    DispatchAutomationCommands(table_, nullptr, context, dispatch_);
+    EXPECT_EQ(ReadLoopbackLines(client, 4, 100),
+              (std::vector<std::string>{R"({"cmd":"echo","status":"ok"})", R"({"read-a":4})", R"({"read-b":5})",
+                                        R"({"read-a":6})"}));
+    EXPECT_EQ(given_without_the_loop("{\"cmd\":\"read-b\"}\n"), R"({"read-b":7})");
+    EXPECT_EQ(written, 7);
     server.Stop();
 }
 
