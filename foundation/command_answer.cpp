@@ -35,6 +35,26 @@ std::string CommandOk(std::string_view command, const json& extra, AnswerLayout 
     return AnswerLine(command, "ok", MembersOf(extra), layout);
 }
 
+// Written member by member: the text takes its place in the sorted order.
+std::string CommandOkWithText(std::string_view command, json extra, const std::string& name, std::string_view text) {
+    json members = AnswerObject(command, "ok", extra.is_object() ? std::move(extra) : json::object());
+    members[name] = nullptr;
+    std::string line = "{";
+    line.reserve(text.size() + 4096);
+    for (const auto& [key, value] : members.items()) {
+        if (line.size() > 1) line += ',';
+        line += JsonText(json(key));
+        line += ':';
+        if (key == name) {
+            line += text;
+        } else {
+            line += JsonText(value);
+        }
+    }
+    line += '}';
+    return line;
+}
+
 std::string CommandOutcome(std::string_view command, bool ok, const json& extra, AnswerLayout layout) {
     return AnswerLine(command, ok ? "ok" : "error", MembersOf(extra), layout);
 }

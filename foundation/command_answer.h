@@ -19,6 +19,10 @@ enum class AnswerLayout {
 // {"cmd":..,"status":"ok"} with `extra`'s members.
 std::string CommandOk(std::string_view command, const nlohmann::json& extra = nlohmann::json::object(),
                       AnswerLayout layout = AnswerLayout::Sorted);
+// CommandOk's sorted line with one more member, `name`, whose value is given
+// as JSON text: for a member too large to build as a JSON tree only to dump it.
+std::string CommandOkWithText(std::string_view command, nlohmann::json extra, const std::string& name,
+                              std::string_view text);
 // The same with "status" and "cmd" first, as the transport's and the loading
 // commands' answers have always been.
 inline std::string StatusFirstOk(std::string_view command, const nlohmann::json& extra = nlohmann::json::object()) {

@@ -4,6 +4,7 @@
 #include "media/decode/fills/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
 #include "app/automation/status/ram_info_breakdown.h"
+#include "app/automation/status/ram_info_items.h"
 
 #include <algorithm>
 #include <mutex>
@@ -155,23 +156,23 @@ std::string RowFillState(const std::string& path, bool on_screen, int32_t track 
     return TrackFillStateText(track);
 }
 
-json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
-    json items = json::array();
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    for (uint64_t i = 0; i < playlist.size(); ++i) {
-        const PlaylistItem& row = playlist.at(i);
-        rows.keys.push_back(FrameID(row.path).path);
-        const std::vector<int32_t> frames = cache.CachedFrameList(row.path, 0);
-        json item = {{"index", i},
-                     {"path", row.path},
-                     {"duration", row.duration},
-                     {"cached_frames", frames.size()},
-                     {"placeholder_frames", cache.CountPlaceholders(row.path, 0)},
-                     {"fill_state", RowFillState(row.path, static_cast<int32_t>(i) == CurrentRowOnScreen())}};
-        if (with_frames) item["cached_frame_numbers"] = frames;
-        items.push_back(std::move(item));
+// The rows as "items" lists them, each row's clip key going to `rows`; the
+// cache is asked for every row at once.
+std::vector<RamInfoItem> RamInfoItemsOf(const RAMCache& cache, RamInfoRows& rows) {
+    std::vector<RamInfoItem> items;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        items.reserve(playlist.size());
+        for (uint64_t i = 0; i < playlist.size(); ++i) {
+            const PlaylistItem& row = playlist.at(i);
+            rows.keys.push_back(FrameID(row.path).path);
+            const bool on_screen = static_cast<int32_t>(i) == rows.current_row;
+            items.push_back({row.path, row.duration, RowFillState(row.path, on_screen), {}});
+        }
     }
+    std::vector<ClipFrameFacts> facts = cache.FrameFactsOfClips(rows.keys, 0);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].cached = std::move(facts[i]);
     return items;
 }
 
@@ -219,7 +220,7 @@ std::string IpcRamInfo(IpcRequest& request, const CommandContext& context) {
     RamInfoRows rows;
     rows.current_row = CurrentRowOnScreen();
     rows.shown_layer = TrackMovies().MoviePath(0).empty() ? context.facts.layer_a : 0;
-    json items = RamInfoItems(*cache, frames.value_or(false), rows);
+    const std::vector<RamInfoItem> items = RamInfoItemsOf(*cache, rows);
     const DiskCacheFigures disk = context.disk_cache ? ReadDiskCacheFigures(*context.disk_cache) : DiskCacheFigures{};
     json answer = {{"available_ram_gb", MachineRam() / kGiB},
                    {"ram_limit_gb", Preferences().ram_limit_gb},
@@ -255,13 +256,13 @@ std::string IpcRamInfo(IpcRequest& request, const CommandContext& context) {
     answer["vram_process_usage_bytes"] = vram.process_usage;
     uint64_t counted = 0;
     RamInfoSums sums;
-    answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, items, sums);
-    answer["items"] = std::move(items);
+    answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, sums);
     answer["clip_traces"] = ClipTracesJson(context.shown);
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;
-    return CommandOk("ram-info", answer);
+    return CommandOkWithText("ram-info", std::move(answer), "items",
+                             RamInfoItemsText(items, sums.rows, frames.value_or(false)));
 }
 
 const std::string kSwitch = "true or false; optional (without it the answer only tells)";

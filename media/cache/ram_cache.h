@@ -81,6 +81,13 @@ struct CacheBreakdownGroup {
     uint64_t buffer_bytes = 0;  // sum of the pixel buffers' sizes
 };
 
+// One clip's frames at one layer: the numbers as CachedFrameList gives them,
+// and how many of its own are placeholders, as CountPlaceholders counts.
+struct ClipFrameFacts {
+    std::vector<int32_t> frames;
+    uint32_t placeholders = 0;
+};
+
 // What the clips on screen still need to be wholly in RAM.
 struct MissingScreenBytes {
     uint64_t bytes_needed = 0;
@@ -149,6 +156,10 @@ public:
     std::vector<int32_t> CachedFrameList(const std::string& path, int32_t layer) const override;
     std::unordered_map<std::string, int32_t> FrameCountsByClip(int32_t layer) const;
     uint32_t CountPlaceholders(const std::string& path, int32_t layer) const;
+    // The facts of many clips (`keys` normalised, repeats allowed) in one
+    // pass under one lock, in the order of `keys`: asking clip by clip walks
+    // every cached frame twice a clip.
+    std::vector<ClipFrameFacts> FrameFactsOfClips(const std::vector<std::string>& keys, int32_t layer) const;
     std::vector<CacheBreakdownGroup> Breakdown(uint64_t& total_bytes) const;
     MissingScreenBytes MissingScreenClipBytes() const;
 

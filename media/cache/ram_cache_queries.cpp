@@ -1,6 +1,7 @@
 // What the RAM cache holds, in bytes and frame lists, for the status views,
 // the memory budget and the timeline's cache bar.
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "foundation/paths.h"
@@ -8,6 +9,43 @@
 #include "media/cache/ram_cache_detail.h"
 
 using namespace ramcache_detail;
+
+namespace {
+
+using PlaceOfKey = std::unordered_map<std::string_view, size_t>;
+
+// Each distinct key's first place in `keys`.
+PlaceOfKey FirstPlaceOfKey(const std::vector<std::string>& keys) {
+    PlaceOfKey places;
+    for (size_t i = 0; i < keys.size(); ++i) places.emplace(keys[i], i);
+    return places;
+}
+
+// Each alias target with the places of the listed clips that share its frames.
+std::unordered_map<std::string_view, std::vector<size_t>> SharersOfTargets(
+    const std::unordered_map<std::string, std::string>& aliases, const PlaceOfKey& place_of) {
+    std::unordered_map<std::string_view, std::vector<size_t>> sharers;
+    for (const auto& [source, target] : aliases) {
+        if (const auto place = place_of.find(source); place != place_of.end()) sharers[target].push_back(place->second);
+    }
+    return sharers;
+}
+
+// A clip's own frames come before those it shares; a repeated key has its
+// first place's facts.
+void FinishFrameFacts(const std::vector<std::string>& keys, const PlaceOfKey& place_of,
+                      std::vector<std::vector<int32_t>>& shared, std::vector<ClipFrameFacts>& facts) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const size_t first = place_of.at(keys[i]);
+        if (first != i) {
+            facts[i] = facts[first];
+            continue;
+        }
+        facts[i].frames.insert(facts[i].frames.end(), shared[i].begin(), shared[i].end());
+    }
+}
+
+}  // namespace
 
 uint64_t RAMCache::UsedBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -129,6 +167,31 @@ std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t 
         list_memo_next_ = (list_memo_next_ + 1) % kListMemoEntries;
     }
     return list;
+}
+
+std::vector<ClipFrameFacts> RAMCache::FrameFactsOfClips(const std::vector<std::string>& keys, int32_t layer) const {
+    const PlaceOfKey place_of = FirstPlaceOfKey(keys);
+    std::vector<ClipFrameFacts> facts(keys.size());
+    std::vector<std::vector<int32_t>> shared(keys.size());
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto sharers = SharersOfTargets(aliases_, place_of);
+        for (const auto& [id, frame] : frames_) {
+            if (id.layer != layer) continue;
+            if (const auto own = place_of.find(id.path); own != place_of.end()) {
+                facts[own->second].frames.push_back(id.frame);
+                if (!IsReal(frame)) ++facts[own->second].placeholders;
+            }
+            const auto target = sharers.find(id.path);
+            if (target == sharers.end()) continue;
+            for (const size_t place : target->second) {
+                if (frames_.find(KeyOf(keys[place], id.frame, layer)) == frames_.end())
+                    shared[place].push_back(id.frame);
+            }
+        }
+    }
+    FinishFrameFacts(keys, place_of, shared, facts);
+    return facts;
 }
 
 std::unordered_map<std::string, int32_t> RAMCache::FrameCountsByClip(int32_t layer) const {

@@ -37,3 +37,16 @@ TEST(CommandAnswer, ObjectsAreTheSortedAnswers) {
     // An extra that is not an object adds nothing rather than throwing.
     EXPECT_EQ(JsonText(CommandOkObject("go", json::array({1}))), R"({"cmd":"go","status":"ok"})");
 }
+
+// A member handed over as text takes its sorted place, wherever it falls,
+// and the line reads as the one written from the whole tree.
+TEST(CommandAnswer, AMemberGivenAsTextKeepsItsSortedPlace) {
+    const json extra = {{"list", {1, 2}}, {"path", "/a \xFF"}, {"zeta", 0.5}};
+    for (const char* name : {"aaa", "items", "sums", "zz"}) {
+        SCOPED_TRACE(name);
+        json whole = extra;
+        whole[name] = {{"x", 96.0}};
+        EXPECT_EQ(CommandOkWithText("go", extra, name, R"({"x":96.0})"), CommandOk("go", whole));
+    }
+    EXPECT_EQ(CommandOkWithText("go", nullptr, "items", "[]"), R"({"cmd":"go","items":[],"status":"ok"})");
+}

@@ -11,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-struct RowTotals {
-    double cached_bytes = 0.0;
-    double other_layer_bytes = 0.0;
-    int64_t other_layer_frames = 0;
-};
-
 // A later row with the same clip keeps the first row's index.
 std::unordered_map<std::string, int32_t> RowOfKey(const std::vector<std::string>& keys) {
     std::unordered_map<std::string, int32_t> rows;
@@ -37,10 +31,10 @@ const char* RamInfoPixelType(uint32_t kind, int32_t gl_type) {
     return "u8";
 }
 
-json RamInfoBreakdownJson(const std::vector<CacheBreakdownGroup>& groups, const RamInfoRows& rows, json& items,
-                          RamInfoSums& sums) {
+json RamInfoBreakdownJson(const std::vector<CacheBreakdownGroup>& groups, const RamInfoRows& rows, RamInfoSums& sums) {
     const std::unordered_map<std::string, int32_t> row_of_key = RowOfKey(rows.keys);
-    std::vector<RowTotals> totals(rows.keys.size());
+    std::vector<RamInfoRowTotals>& totals = sums.rows;
+    totals.assign(rows.keys.size(), RamInfoRowTotals{});
     json breakdown = json::array();
     for (const CacheBreakdownGroup& group : groups) {
         const auto found = row_of_key.find(group.path);
@@ -71,14 +65,6 @@ json RamInfoBreakdownJson(const std::vector<CacheBreakdownGroup>& groups, const 
                              {"placeholder", group.placeholder},
                              {"role", role},
                              {"scale", group.scale}});
-    }
-    for (json& item : items) {
-        const int64_t index = item.value("index", int64_t{-1});
-        if (index < 0 || index >= static_cast<int64_t>(totals.size())) continue;
-        const RowTotals& row = totals[static_cast<std::size_t>(index)];
-        item["cached_bytes"] = row.cached_bytes;
-        item["other_layer_bytes"] = row.other_layer_bytes;
-        item["other_layer_frames"] = row.other_layer_frames;
     }
     return breakdown;
 }

@@ -112,6 +112,32 @@ TEST_F(RamCacheTest, CachedFrameListListsAFrameReachedTwiceOnce) {
     EXPECT_EQ(RAMCacheProbe::CachedFrameListMisses(cache), misses + 1);
 }
 
+// Asked for many clips at once, the cache answers each as it answers it
+// alone, in the same order: two clips share one target, the target is listed
+// itself, one key comes twice and one is not cached at all.
+TEST_F(RamCacheTest, FrameFactsOfClipsAgreeWithTheClipByClipQueries) {
+    RAMCache cache(1'000'000, nullptr);
+    for (int32_t f = 1; f <= 5; ++f) PutFrame(cache, "/rows/a.mov", f);
+    const FrameID placeholder("/rows/a.mov", 6, 0);
+    cache.Put(placeholder, MakePlaceholder(placeholder));
+    PutFrame(cache, "/rows/a.mov", 9, 1.0f, kFrameBytes, 1);
+    PutFrame(cache, "/track_b/a.mov", 2);
+    PutFrame(cache, "/track_b/a.mov", 8);
+    cache.SetAlias("/track_b/a.mov", "/rows/a.mov");
+    cache.SetAlias("/rows/c.mov", "/rows/a.mov");
+    const std::vector<std::string> keys = {"/track_b/a.mov", "/rows/a.mov", "/rows/c.mov", "/rows/a.mov",
+                                           "/rows/none.mov"};
+    const std::vector<ClipFrameFacts> facts = cache.FrameFactsOfClips(keys, 0);
+    ASSERT_EQ(facts.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(facts[i].frames, cache.CachedFrameList(keys[i], 0));
+        EXPECT_EQ(facts[i].placeholders, cache.CountPlaceholders(keys[i], 0));
+    }
+    EXPECT_EQ(facts[0].frames.size(), 7u);  // its own 2 and 8, and 1, 3, 4, 5, 6 shared
+    EXPECT_EQ(facts[1].placeholders, 1u);
+}
+
 TEST_F(RamCacheTest, ClearKeepsReservationsAliasesAndContext) {
     MemoryPool pool(1u << 30);
     RAMCache cache(2 * kFrameBytes, &pool);

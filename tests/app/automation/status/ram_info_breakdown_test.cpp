@@ -21,12 +21,6 @@ CacheBreakdownGroup Group(const std::string& path, int32_t layer, uint64_t frame
     return group;
 }
 
-json Items(int rows) {
-    json items = json::array();
-    for (int i = 0; i < rows; ++i) items.push_back({{"index", i}});
-    return items;
-}
-
 // Three rows, the second on screen at layer 2; the third row holds the
 // first row's clip again; one clip is in no row.
 TEST(RamInfoBreakdown, EachGroupTakesItsRowsRoleAndTheRowsTheirBytes) {
@@ -34,9 +28,8 @@ TEST(RamInfoBreakdown, EachGroupTakesItsRowsRoleAndTheRowsTheirBytes) {
     const std::vector<CacheBreakdownGroup> groups = {Group("/a.exr", 0, 10, 100), Group("/b.exr", 2, 4, 40),
                                                      Group("/b.exr", 0, 3, 30), Group("/gone.mov", 0, 5, 50),
                                                      Group("/a.exr", 1, 2, 20)};
-    json items = Items(3);
     RamInfoSums sums;
-    const json breakdown = RamInfoBreakdownJson(groups, rows, items, sums);
+    const json breakdown = RamInfoBreakdownJson(groups, rows, sums);
     ASSERT_EQ(breakdown.size(), 5u);
     const struct {
         int item;
@@ -49,12 +42,13 @@ TEST(RamInfoBreakdown, EachGroupTakesItsRowsRoleAndTheRowsTheirBytes) {
     EXPECT_EQ(breakdown[0]["buffer_bytes"], 101.0);
     EXPECT_DOUBLE_EQ(sums.unlisted_bytes, 50.0);
     EXPECT_DOUBLE_EQ(sums.other_layer_bytes, 50.0);
-    EXPECT_EQ(items[0]["cached_bytes"], 120.0);
-    EXPECT_EQ(items[0]["other_layer_frames"], 2);
-    EXPECT_EQ(items[1]["cached_bytes"], 70.0);
-    EXPECT_EQ(items[1]["other_layer_bytes"], 30.0);
+    ASSERT_EQ(sums.rows.size(), 3u);
+    EXPECT_DOUBLE_EQ(sums.rows[0].cached_bytes, 120.0);
+    EXPECT_EQ(sums.rows[0].other_layer_frames, 2);
+    EXPECT_DOUBLE_EQ(sums.rows[1].cached_bytes, 70.0);
+    EXPECT_DOUBLE_EQ(sums.rows[1].other_layer_bytes, 30.0);
     // The row holding a clip a row above holds too counts nothing of it.
-    EXPECT_EQ(items[2]["cached_bytes"], 0.0);
+    EXPECT_DOUBLE_EQ(sums.rows[2].cached_bytes, 0.0);
 }
 
 TEST(RamInfoBreakdown, PixelTypesFollowTheKindThenTheSampleType) {
