@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -138,13 +139,28 @@ private:
         connected_ = false;
     }
 
+    // While the link's thread runs, the close is made there, as every send
+    // is: made from here it races the thread's reading of the connection's
+    // state. A close queued for a loop that had already ended is void in the
+    // next link.
     void Stop() {
-        websocketpp::lib::error_code ignored;
-        if (connected_) endpoint_.close(connection_, kGoingAway, "", ignored);
-        endpoint_.stop();
-        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+            asio::post(endpoint_.get_io_service(), [this, connection = connection_, link = stops_.load()] {
+                if (link == stops_.load()) CloseAndStop(connection);
+            });
+            thread_.join();
+            ++stops_;
+        } else {
+            CloseAndStop(connection_);
+        }
         connected_ = false;
         endpoint_.reset();
+    }
+
+    void CloseAndStop(websocketpp::connection_hdl connection) {
+        websocketpp::lib::error_code ignored;
+        if (connected_) endpoint_.close(connection, kGoingAway, "", ignored);
+        endpoint_.stop();
     }
 
     void SetLocalError(const std::string& text) {
@@ -177,7 +193,8 @@ private:
     std::shared_ptr<std::atomic<bool>> finished_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> closing_{false};
-    bool unpinned_tls_ = false;  // a TLS link without the invitation's pin
+    std::atomic<uint64_t> stops_{0};  // Stop calls that joined a running link
+    bool unpinned_tls_ = false;       // a TLS link without the invitation's pin
     std::mutex error_mutex_;
     std::string local_error_;
 };
