@@ -1,6 +1,7 @@
 #include "foundation/command_answer.h"
 
 #include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
 
 namespace {
 
@@ -35,24 +36,9 @@ std::string CommandOk(std::string_view command, const json& extra, AnswerLayout 
     return AnswerLine(command, "ok", MembersOf(extra), layout);
 }
 
-// Written member by member: the text takes its place in the sorted order.
 std::string CommandOkWithText(std::string_view command, json extra, const std::string& name, std::string_view text) {
-    json members = AnswerObject(command, "ok", extra.is_object() ? std::move(extra) : json::object());
-    members[name] = nullptr;
-    std::string line = "{";
-    line.reserve(text.size() + 4096);
-    for (const auto& [key, value] : members.items()) {
-        if (line.size() > 1) line += ',';
-        line += JsonText(json(key));
-        line += ':';
-        if (key == name) {
-            line += text;
-        } else {
-            line += JsonText(value);
-        }
-    }
-    line += '}';
-    return line;
+    const json members = AnswerObject(command, "ok", extra.is_object() ? std::move(extra) : json::object());
+    return JsonTextWithMembers(members, {{"", name, text}});
 }
 
 std::string CommandOutcome(std::string_view command, bool ok, const json& extra, AnswerLayout layout) {

@@ -158,7 +158,7 @@ public:
     uint32_t CountPlaceholders(const std::string& path, int32_t layer) const;
     // The facts of many clips (`keys` normalised, repeats allowed) in one
     // pass under one lock, in the order of `keys`: asking clip by clip walks
-    // every cached frame twice a clip.
+    // every cached frame once a clip. CachedFrameList is its one-clip form.
     std::vector<ClipFrameFacts> FrameFactsOfClips(const std::vector<std::string>& keys, int32_t layer) const;
     std::vector<CacheBreakdownGroup> Breakdown(uint64_t& total_bytes) const;
     MissingScreenBytes MissingScreenClipBytes() const;
@@ -310,7 +310,7 @@ private:
     // Erases the entry (bytes subtracted, change count + 1) and hands back its frame.
     FrameDataPtr TakeEntryLocked(FrameMap::iterator it);
     uint64_t BytesOfScreenSlotsLocked() const;
-    std::vector<int32_t> ComputeFrameListLocked(const std::string& path, int32_t layer) const;
+    std::vector<ClipFrameFacts> FrameFactsOfClipsLocked(const std::vector<std::string>& keys, int32_t layer) const;
 
     // Eviction.
     int32_t PenaltyOfLocked(const FrameID& key) const;

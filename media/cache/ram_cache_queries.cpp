@@ -132,20 +132,6 @@ uint64_t RAMCache::BytesOfScreenSlotsLocked() const {
     return staged + screen_bytes_memo_;
 }
 
-std::vector<int32_t> RAMCache::ComputeFrameListLocked(const std::string& path, int32_t layer) const {
-    std::vector<int32_t> list;
-    for (const auto& [id, frame] : frames_) {
-        if (id.path == path && id.layer == layer) list.push_back(id.frame);
-    }
-    const std::string target = AliasTargetLocked(path);
-    if (target.empty()) return list;
-    for (const auto& [id, frame] : frames_) {
-        if (id.path != target || id.layer != layer) continue;
-        if (frames_.find(KeyOf(path, id.frame, layer)) == frames_.end()) list.push_back(id.frame);
-    }
-    return list;
-}
-
 std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t layer) const {
     const std::string key = NormalizePathKey(path);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -157,7 +143,7 @@ std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t 
     for (const ListMemoEntry& entry : list_memo_) {
         if (entry.layer == layer && entry.path == key) return entry.frames;
     }
-    std::vector<int32_t> list = ComputeFrameListLocked(key, layer);
+    std::vector<int32_t> list = std::move(FrameFactsOfClipsLocked({key}, layer).front().frames);
     ++list_memo_misses_;
     ListMemoEntry entry{key, layer, list};
     if (list_memo_.size() < static_cast<size_t>(kListMemoEntries)) {
@@ -170,24 +156,26 @@ std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t 
 }
 
 std::vector<ClipFrameFacts> RAMCache::FrameFactsOfClips(const std::vector<std::string>& keys, int32_t layer) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return FrameFactsOfClipsLocked(keys, layer);
+}
+
+std::vector<ClipFrameFacts> RAMCache::FrameFactsOfClipsLocked(const std::vector<std::string>& keys,
+                                                              int32_t layer) const {
     const PlaceOfKey place_of = FirstPlaceOfKey(keys);
+    const auto sharers = SharersOfTargets(aliases_, place_of);
     std::vector<ClipFrameFacts> facts(keys.size());
     std::vector<std::vector<int32_t>> shared(keys.size());
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto sharers = SharersOfTargets(aliases_, place_of);
-        for (const auto& [id, frame] : frames_) {
-            if (id.layer != layer) continue;
-            if (const auto own = place_of.find(id.path); own != place_of.end()) {
-                facts[own->second].frames.push_back(id.frame);
-                if (!IsReal(frame)) ++facts[own->second].placeholders;
-            }
-            const auto target = sharers.find(id.path);
-            if (target == sharers.end()) continue;
-            for (const size_t place : target->second) {
-                if (frames_.find(KeyOf(keys[place], id.frame, layer)) == frames_.end())
-                    shared[place].push_back(id.frame);
-            }
+    for (const auto& [id, frame] : frames_) {
+        if (id.layer != layer) continue;
+        if (const auto own = place_of.find(id.path); own != place_of.end()) {
+            facts[own->second].frames.push_back(id.frame);
+            if (!IsReal(frame)) ++facts[own->second].placeholders;
+        }
+        const auto target = sharers.find(id.path);
+        if (target == sharers.end()) continue;
+        for (const size_t place : target->second) {
+            if (frames_.find(KeyOf(keys[place], id.frame, layer)) == frames_.end()) shared[place].push_back(id.frame);
         }
     }
     FinishFrameFacts(keys, place_of, shared, facts);
@@ -216,11 +204,7 @@ std::unordered_map<std::string, int32_t> RAMCache::FrameCountsByClip(int32_t lay
 uint32_t RAMCache::CountPlaceholders(const std::string& path, int32_t layer) const {
     const std::string key = NormalizePathKey(path);
     std::lock_guard<std::mutex> lock(mutex_);
-    uint32_t count = 0;
-    for (const auto& [id, frame] : frames_) {
-        if (id.path == key && id.layer == layer && !IsReal(frame)) ++count;
-    }
-    return count;
+    return FrameFactsOfClipsLocked({key}, layer).front().placeholders;
 }
 
 std::vector<CacheBreakdownGroup> RAMCache::Breakdown(uint64_t& total_bytes) const {
