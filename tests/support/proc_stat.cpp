@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace testsupport {
@@ -25,8 +26,14 @@ std::vector<std::string> ThreadsBelowMainPriority(const std::string& name) {
         std::getline(std::ifstream(task.path() / "comm"), comm);
         const auto tid = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
         if (tid <= 0 || comm != name) continue;
+        // A thread that ends between the listing and the asking answers -1
+        // with ESRCH, which is no priority at all.
+        errno = 0;
         const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-        if (nice != normal || sched_getscheduler(tid) != SCHED_OTHER)
+        if (nice == -1 && errno != 0) continue;
+        const int policy = sched_getscheduler(tid);
+        if (policy == -1) continue;
+        if (nice != normal || policy != SCHED_OTHER)
             lowered.push_back(std::to_string(tid) + " at nice " + std::to_string(nice));
     }
     if (error) lowered.push_back("no /proc/self/task");
