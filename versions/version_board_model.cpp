@@ -1,6 +1,9 @@
 #include "versions/version_board_model.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "versions/pending_version_requests.h"
 
@@ -19,24 +22,39 @@ void AppendOnce(std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
-// Shots that play a playlist row come first, in the order of their first row.
+// Each row path's first row: a board of a thousand rows looks paths up
+// every frame, and a walk of the list for each cell or shot grows as its square.
+using RowOfPath = std::unordered_map<std::string_view, int32_t>;
+
+RowOfPath FirstRowOfPaths(const std::vector<std::string>& row_paths) {
+    RowOfPath rows;
+    rows.reserve(row_paths.size());
+    for (size_t i = 0; i < row_paths.size(); ++i) rows.emplace(row_paths[i], static_cast<int32_t>(i));
+    return rows;
+}
+
+// Shots that play a playlist row come first, in the order of their first row;
+// a path two shots play counts for the first of them.
 std::vector<std::string> ShotColumns(const VersionMatrix::Sequence& sequence,
                                      const std::vector<std::string>& row_paths) {
+    std::unordered_map<std::string_view, const std::string*> shot_of_path;
+    for (const auto& [shot_name, shot] : sequence.shots)
+        for (const auto& [department_name, department] : shot.departments)
+            for (const MatchedShot& version : department.versions) shot_of_path.emplace(version.item.path, &shot_name);
     std::vector<std::string> columns;
-    for (const std::string& path : row_paths) {
-        for (const auto& [shot_name, shot] : sequence.shots) {
-            if (!ShotPlaysPath(shot, path)) continue;
-            AppendOnce(columns, shot_name);
-            break;
-        }
-    }
-    for (const auto& [shot_name, shot] : sequence.shots) AppendOnce(columns, shot_name);
+    std::unordered_set<std::string_view> placed;
+    const auto place = [&](const std::string& shot_name) {
+        if (placed.insert(shot_name).second) columns.push_back(shot_name);
+    };
+    for (const std::string& path : row_paths)
+        if (const auto shot = shot_of_path.find(path); shot != shot_of_path.end()) place(*shot->second);
+    for (const auto& [shot_name, shot] : sequence.shots) place(shot_name);
     return columns;
 }
 
 VersionBoardCell CellOf(const std::string& shot_name, const std::string& department_name,
                         const VersionMatrix::Department& department, const PendingMediaRequests& pending,
-                        const std::vector<std::string>& row_paths, const std::string& current_path) {
+                        const RowOfPath& row_of_path, const std::string& current_path) {
     VersionBoardCell cell;
     cell.shot = shot_name;
     cell.department = department_name;
@@ -51,8 +69,7 @@ VersionBoardCell CellOf(const std::string& shot_name, const std::string& departm
     cell.current = !current_path.empty() && current_path == version.item.path;
     cell.display_name = version.item.display_name;
     if (!version.item.path.empty()) {
-        const auto row = std::find(row_paths.begin(), row_paths.end(), version.item.path);
-        if (row != row_paths.end()) cell.row = static_cast<int32_t>(row - row_paths.begin());
+        if (const auto row = row_of_path.find(version.item.path); row != row_of_path.end()) cell.row = row->second;
     }
     return cell;
 }
@@ -90,6 +107,7 @@ VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const Pendin
     }
     const VersionMatrix::Sequence& sequence = matrix.sequences.at(view.sequence);
     view.shots = ShotColumns(sequence, row_paths);
+    const RowOfPath row_of_path = FirstRowOfPaths(row_paths);
     for (const std::string& shot : view.shots)
         for (const auto& [department_name, department] : sequence.shots.at(shot).departments)
             AppendOnce(view.departments, department_name);
@@ -102,7 +120,7 @@ VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const Pendin
                 continue;
             }
             view.cells.push_back(
-                CellOf(shot_name, department_name, department->second, pending, row_paths, current_path));
+                CellOf(shot_name, department_name, department->second, pending, row_of_path, current_path));
         }
     }
     return view;

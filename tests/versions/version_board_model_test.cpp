@@ -66,6 +66,36 @@ TEST(VersionBoardView, ShotsOfPlaylistRowsLeadAndEveryCellShowsItsActiveVersion)
     EXPECT_EQ(asked.cells[5].placeholder, "Downloading...");
 }
 
+// A path that two shots play places the first of them by that row; a path
+// on two rows names the first. Checked on a long list as well, which the
+// board looks up every frame.
+TEST(VersionBoardView, APathOfTwoShotsOrTwoRowsCountsForTheFirst) {
+    VersionMatrix matrix = TwoSequences();
+    auto& a = matrix.sequences["A"].shots;
+    a["040"].departments["comp"].versions = {Version("v1", "/a/010_comp_v1.mov")};
+    PendingMediaRequests pending;
+    const std::vector<std::string> rows = {"/a/020_anim_v1.mov", "/a/010_comp_v1.mov", "/a/010_comp_v1.mov"};
+    const VersionBoardView view = BuildVersionBoardView(matrix, pending, rows, 1);
+    EXPECT_EQ(view.shots, (std::vector<std::string>{"020", "010", "030", "040"}));
+    EXPECT_EQ(view.departments, (std::vector<std::string>{"anim", "comp"}));
+    EXPECT_EQ(view.cells[5].row, 1);  // comp of 010
+    EXPECT_EQ(view.cells[7].row, 1);  // comp of 040, the same path
+
+    VersionMatrix long_list;
+    std::vector<std::string> paths;
+    for (int i = 999; i >= 0; --i) {
+        const std::string shot = std::to_string(1000 + i);
+        paths.push_back("/long/" + shot + ".mov");
+        long_list.sequences["L"].shots[shot].departments["comp"].versions = {Version("v1", paths.back())};
+    }
+    const VersionBoardView board = BuildVersionBoardView(long_list, pending, paths, 0);
+    ASSERT_EQ(board.shots.size(), 1000u);
+    EXPECT_EQ(board.shots.front(), "1999");
+    EXPECT_EQ(board.shots.back(), "1000");
+    EXPECT_EQ(board.cells[500].row, 500);
+    EXPECT_TRUE(board.cells[0].current);
+}
+
 TEST(VersionBoardView, TheSequenceOfTheRowOnScreenIsShownElseTheFirst) {
     VersionMatrix matrix = TwoSequences();
     PendingMediaRequests pending;
