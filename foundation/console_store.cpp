@@ -110,11 +110,18 @@ std::string FormatClockTime(int hours, int minutes, int seconds) {
     return buffer;
 }
 
+// Worked out again only when the second changes: a sheet of a thousand
+// cards writes a line for each in one frame.
 std::string CurrentClockTime() {
-    std::time_t now = std::time(nullptr);
+    thread_local std::time_t last = static_cast<std::time_t>(-1);
+    thread_local std::string text = "00:00:00";
+    const std::time_t now = std::time(nullptr);
+    if (now == last) return text;
     std::tm local{};
     if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local)) return "00:00:00";
-    return FormatClockTime(local.tm_hour, local.tm_min, local.tm_sec);
+    last = now;
+    text = FormatClockTime(local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
 }
 
 std::string TruncateUtf8(std::string_view text, size_t max_bytes) {

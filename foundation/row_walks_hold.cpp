@@ -23,6 +23,7 @@ struct RowWalkHolds {
     // A heap return asked for, and due at the next call once the shown row was drawn.
     bool heap_return_asked = false;
     bool heap_return_due = false;
+    std::shared_ptr<void> freed_first;  // what is freed just before that return
 };
 
 // Never destroyed: walks may still look while static destructors run.
@@ -74,22 +75,28 @@ void HoldRowWalks(bool shown_row_loading, bool rows_unprobed) {
     RowWalkHolds& holds = Holds();
     bool dropped = false;
     bool return_heap = false;
+    std::shared_ptr<void> freed;
     {
         std::lock_guard lock(holds.mutex);
         const Clock::time_point now = Clock::now();
         dropped |= Keep(holds.shown_row_since, shown_row_loading, now);
         dropped |= Keep(holds.unprobed_since, rows_unprobed, now);
         return_heap = TakeHeapReturn(holds, now);
+        if (return_heap) freed = std::move(holds.freed_first);
     }
     if (dropped) holds.dropped.notify_all();
-    if (return_heap) ReturnFreeHeapToSystem();
+    if (!return_heap) return;
+    freed.reset();
+    ReturnFreeHeapToSystem();
 }
 
-void ReturnFreeHeapAfterShownRow() {
+void ReturnFreeHeapAfterShownRow(std::shared_ptr<void> freed_first) {
     RowWalkHolds& holds = Holds();
-    std::lock_guard lock(holds.mutex);
+    std::unique_lock lock(holds.mutex);
     holds.heap_return_asked = true;
     holds.heap_return_due = false;
+    std::swap(holds.freed_first, freed_first);
+    lock.unlock();  // an earlier load's leftovers, not yet freed, go now
 }
 
 bool RowWalksHeld(RowWalk walk) {

@@ -10,6 +10,7 @@
 // missing or unreadable file, a loop that sleeps) or a probe that never
 // answers never keeps the other rows from their facts and pictures.
 #include <chrono>
+#include <memory>
 
 inline constexpr std::chrono::milliseconds kLongestRowWalkHold{4000};
 
@@ -21,8 +22,11 @@ void HoldRowWalks(bool shown_row_loading, bool rows_unprobed);
 // Main thread: the heap's free pages go back to the system (a trim of a few
 // milliseconds, longer on a busy machine) in the first HoldRowWalks after the
 // one that saw the row on screen drawn or its hold last its longest, so that
-// a load's trim comes after its first picture, not before it.
-void ReturnFreeHeapAfterShownRow();
+// a load's trim comes after its first picture, not before it. What the load
+// is done with (`freed_first`, a long list's parse and its rows as read) is
+// freed then too, just before the trim: freeing it costs the main thread
+// about a millisecond for a thousand rows, and ten rows' load none.
+void ReturnFreeHeapAfterShownRow(std::shared_ptr<void> freed_first = nullptr);
 
 // The two kinds of walk: the probes wait for the shown row alone.
 enum class RowWalk { kProbe, kPictures };

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -422,12 +423,15 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     if (!missing.empty() && !MissingMedia().empty()) ++relink_prompt_count;
     AutoSave();
     // The parsed form and the rows as read are done with: a long list would
-    // otherwise keep their pages, several times its rows' own size. They go
-    // back to the system once the row on screen is drawn: the trim costs the
-    // main thread as much at ten rows as at a thousand.
-    parsed = PlaylistDocumentParse{};
-    std::vector<IncomingRow>().swap(incoming);
-    ReturnFreeHeapAfterShownRow();
+    // otherwise keep their pages, several times its rows' own size. They are
+    // freed, and their pages go back to the system, once the row on screen
+    // is drawn: the frees and the trim are the main thread's, and the trim
+    // costs as much at ten rows as at a thousand.
+    struct LoadLeftovers {
+        PlaylistDocumentParse parsed;
+        std::vector<IncomingRow> incoming;
+    };
+    ReturnFreeHeapAfterShownRow(std::make_shared<LoadLeftovers>(LoadLeftovers{std::move(parsed), std::move(incoming)}));
     return true;
 }
 

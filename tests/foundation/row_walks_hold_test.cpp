@@ -2,7 +2,8 @@
 // probes wait for its picture alone, the other walks for the probes too, a
 // waiting walk goes on as soon as the hold is dropped, and no hold lasts
 // past its longest while the loop keeps raising it; a heap return asked for
-// by a load waits for the turn after the row on screen is drawn.
+// by a load, and the frees of what the load is done with, wait for the turn
+// after the row on screen is drawn.
 #include "foundation/row_walks_hold.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,27 @@ TEST_F(RowWalksHold, AHeapReturnWaitsForTheTurnAfterTheShownRowIsDrawn) {
     EXPECT_GT(ResidentBytes() + 8 * kMiB, before);
     HoldRowWalks(false, true);
     EXPECT_LT(ResidentBytes() + 16 * kMiB, before);
+}
+
+// A load's leftovers are freed in the trim's turn, not in the load's or in
+// the one that drew the row; a second load frees the first's at once.
+TEST_F(RowWalksHold, ALoadsLeftoversAreFreedWithTheHeapReturn) {
+    int freed = 0;
+    const auto leftovers = [&freed] { return std::shared_ptr<void>(&freed, [](void* n) { ++*static_cast<int*>(n); }); };
+    HoldRowWalks(true, true);
+    ReturnFreeHeapAfterShownRow(leftovers());
+    HoldRowWalks(true, true);
+    HoldRowWalks(false, true);  // the turn that drew the row
+    EXPECT_EQ(freed, 0);
+    HoldRowWalks(false, true);
+    EXPECT_EQ(freed, 1);
+
+    ReturnFreeHeapAfterShownRow(leftovers());
+    ReturnFreeHeapAfterShownRow(leftovers());
+    EXPECT_EQ(freed, 2);
+    HoldRowWalks(false, true);
+    HoldRowWalks(false, true);
+    EXPECT_EQ(freed, 3);
 }
 
 }  // namespace
