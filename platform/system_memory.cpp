@@ -183,6 +183,11 @@ void ReturnFreeHeapToSystem() { malloc_trim(0); }
 
 void GiveLargeAllocationsMappingsOfTheirOwn() { mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes); }
 
+void KeepRoomAtTheHeapsTop() {
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimBytes);
+    mallopt(M_TOP_PAD, kHeapGrowthPadBytes);
+}
+
 ProcessMemory ReadProcessMemory() { return ParseProcessStatus(ReadSmallFile("/proc/self/status")); }
 
 SystemMemory ReadSystemMemoryFigures(const MemorySimulation& simulation) {

@@ -117,3 +117,14 @@ void ReturnFreeHeapToSystem();
 // at start, before the worker threads.
 inline constexpr int kOwnMappingBytes = 1 << 20;
 void GiveLargeAllocationsMappingsOfTheirOwn();
+
+// Free room up to kHeapTrimBytes stays at a heap's top, so that a frame's
+// churn of small blocks does not shrink and grow the heap each time: every
+// change of its size takes the process's memory map for writing, and on a
+// busy machine a worker below normal priority holding the map (unmapping a
+// picture it freed) kept the main thread waiting in that call for over half
+// a second. ReturnFreeHeapToSystem still gives all of it back. Called once at
+// start, before the worker threads.
+inline constexpr int kHeapTrimBytes = 8 << 20;
+inline constexpr int kHeapGrowthPadBytes = 1 << 20;
+void KeepRoomAtTheHeapsTop();

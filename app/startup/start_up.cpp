@@ -420,6 +420,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
 
     SetCurrentThreadName("qj-main");
     GiveLargeAllocationsMappingsOfTheirOwn();
+    KeepRoomAtTheHeapsTop();
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
     WriteInfoLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + DescribeProfileFolder());

@@ -1,10 +1,15 @@
 #include "platform/system_memory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "tests/support/skip_kind.h"
 
 namespace system_memory_test {
 
@@ -198,6 +203,31 @@ TEST(ReadSystemMemoryFigures, ThisMachineGivesAPlausibleReading) {
     const ProcessMemory process = ReadProcessMemory();
     EXPECT_TRUE(process.valid);
     EXPECT_GT(process.resident_bytes, 0u);
+}
+
+// A frame's churn of blocks at the main heap's top leaves its size alone:
+// each change of the size takes the process's memory map for writing, which
+// a busy machine's workers can hold for long. An explicit return still
+// shrinks it.
+TEST(KeepRoomAtTheHeapsTop, AChurnAtTheTopNeitherShrinksNorGrowsTheHeap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    SKIP_BY_DESIGN() << "the sanitizer's allocator keeps its own heap, which the C library's settings do not reach";
+#endif
+    KeepRoomAtTheHeapsTop();
+    malloc_trim(0);
+    constexpr std::size_t kBlock = 96 * 1024, kBlocks = 40;  // 3.75 MiB below the own-mapping bound
+    const auto churn = [] {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (std::size_t i = 0; i < kBlocks; ++i) blocks.emplace_back(new char[kBlock]());
+        const void* top = sbrk(0);
+        while (!blocks.empty()) blocks.pop_back();
+        return top;
+    };
+    const void* first = churn();
+    EXPECT_EQ(sbrk(0), first) << "the heap shrank as the blocks were freed";
+    EXPECT_EQ(churn(), first) << "the heap grew again for the same blocks";
+    malloc_trim(0);
+    EXPECT_LT(static_cast<const char*>(sbrk(0)), static_cast<const char*>(first));
 }
 
 }  // namespace system_memory_test
