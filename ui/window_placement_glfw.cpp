@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "ui/window_figures_glfw.h"
+
 GlfwMainWindow::GlfwMainWindow(GLFWwindow* window, std::function<bool()> player_full_screen)
     : window_(window), player_full_screen_(std::move(player_full_screen)) {}
 
@@ -15,7 +17,12 @@ GlfwMainWindow::Rect GlfwMainWindow::CurrentRect() const {
 }
 
 void GlfwMainWindow::TrackNormalRect() {
-    if (window_ == nullptr || !glfwGetWindowAttrib(window_, GLFW_VISIBLE)) return;
+    // The window's figures tell of every move and resize: a turn after none
+    // asks the display server nothing.
+    const unsigned changes = WindowFiguresChanges();
+    if (window_ == nullptr || (WindowFiguresWatched(window_) && tracked_changes_ == changes)) return;
+    if (!glfwGetWindowAttrib(window_, GLFW_VISIBLE)) return;  // asked again next turn: a showing reports nothing
+    tracked_changes_ = changes;
     if (glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) || glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) return;
     if (glfwGetWindowMonitor(window_) != nullptr) return;  // exclusive full screen is no normal place
     if (player_full_screen_ && player_full_screen_()) return;

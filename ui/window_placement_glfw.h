@@ -4,7 +4,8 @@
 // GLFW gives no "normal" rectangle of a maximised window, unlike systems that
 // keep a restore rectangle: this adapter remembers the last rectangle it saw
 // while the window was neither maximised nor minimised. The main loop calls
-// TrackNormalRect once per frame so that a move or resize is never missed.
+// TrackNormalRect once per frame so that a move or resize is never missed;
+// it reads the window again only after the window system reported a change.
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,7 @@ private:
     GLFWwindow* window_;
     std::function<bool()> player_full_screen_;
     std::optional<Rect> normal_;
+    std::optional<unsigned> tracked_changes_;  // the figures' change count at the last reading
 };
 
 struct MonitorArea {

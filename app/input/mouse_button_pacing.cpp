@@ -151,10 +151,12 @@ ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
 // see where the pointer is.
 void TakeUnreportedMove(ButtonPacing& pacing) {
     if (pacing.window == nullptr || !pacing.pointer_known) return;
-    if (glfwGetWindowAttrib(pacing.window, GLFW_HOVERED) != GLFW_TRUE) return;
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(pacing.window, &x, &y);
-    if (x != pacing.pointer_x || y != pacing.pointer_y) NoteMove(pacing.window, x, y);
+    if (x == pacing.pointer_x && y == pacing.pointer_y) return;
+    // Asked only for a place that moved: each ask is round trips to the
+    // display server, which a busy machine answers late, after every read.
+    if (glfwGetWindowAttrib(pacing.window, GLFW_HOVERED) == GLFW_TRUE) NoteMove(pacing.window, x, y);
 }
 
 ImVec2 PlaceOf(const ButtonChange& change) {

@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/toolkit/closed_popup_frame.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "ui/window_figures_glfw.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BeginInterfaceFrame() {
     ApplyAutomationPointer();
     ImGui::NewFrame();
     GLFWwindow* window = glfwGetCurrentContext();
-    NotePointerFrame(glfwGetTime(), window != nullptr && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0);
+    NotePointerFrame(glfwGetTime(), window != nullptr && CurrentWindowFigures(window).focused);
     ApplyFullScreenWorkAreaInsets();
     CloseMenusOnEscape();
     NotePopupsOpenAtFrameStart();

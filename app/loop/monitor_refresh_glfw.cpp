@@ -2,6 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/main_thread.h"
+#include "ui/window_figures_glfw.h"
+
 namespace {
 
 std::vector<MonitorPlace> MonitorPlaces(GLFWmonitor** monitors, int count) {
@@ -32,17 +35,60 @@ GLFWmonitor* MonitorOfWindow(GLFWwindow* window) {
     int count = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
     if (monitors == nullptr || count <= 0) return nullptr;
-    int x = 0, y = 0, width = 0, height = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &width, &height);
-    const int index =
-        MonitorHoldingWindow(MonitorPlaces(monitors, count), IndexOf(monitors, count, glfwGetWindowMonitor(window)),
-                             IndexOf(monitors, count, glfwGetPrimaryMonitor()), x, y, width, height);
+    const WindowFigures& figures = CurrentWindowFigures(window);
+    const int index = MonitorHoldingWindow(
+        MonitorPlaces(monitors, count), IndexOf(monitors, count, glfwGetWindowMonitor(window)),
+        IndexOf(monitors, count, glfwGetPrimaryMonitor()), figures.x, figures.y, figures.w, figures.h);
     return index >= 0 ? monitors[index] : nullptr;
 }
 
-double MonitorRefreshRate(GLFWwindow* window) {
+namespace {
+
+// The refresh its monitor reports, read when the window's figures changed
+// (a move to another monitor, a monitor plugged in) and at most every 2 s
+// after a frame was shown: each reading is round trips to the display
+// server, which a busy machine answers late, and the pacer, the swap's wait
+// and the present mode each ask every frame.
+struct MonitorReading {
+    GLFWwindow* window = nullptr;
+    unsigned changes = 0;
+    double read_at = -1.0e9;
+    int reported_hz = 0;  // 0: none reported
+};
+
+MonitorReading& KeptReading() {
+    static MonitorReading kept;
+    DOVRANE_MAIN_THREAD_STATIC(kept);
+    return kept;
+}
+
+int ReportedRefresh(GLFWwindow* window) {
     GLFWmonitor* monitor = MonitorOfWindow(window);
     const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-    return RefreshRateOrDefault(mode != nullptr ? mode->refreshRate : 0);
+    return mode != nullptr ? mode->refreshRate : 0;
+}
+
+void ReadMonitor(MonitorReading& kept, GLFWwindow* window) {
+    kept.reported_hz = ReportedRefresh(window);
+    kept.window = window;
+    kept.changes = WindowFiguresChanges();
+    kept.read_at = glfwGetTime();
+}
+
+int KeptRefresh(GLFWwindow* window) {
+    MonitorReading& kept = KeptReading();
+    if (!WindowFiguresWatched(window)) return ReportedRefresh(window);
+    if (kept.window != window || kept.changes != WindowFiguresChanges()) ReadMonitor(kept, window);
+    return kept.reported_hz;
+}
+
+}  // namespace
+
+double MonitorRefreshRate(GLFWwindow* window) { return RefreshRateOrDefault(KeptRefresh(window)); }
+
+bool MonitorReportsRefresh(GLFWwindow* window) { return KeptRefresh(window) > 0; }
+
+void RereadMonitorWhenStale(GLFWwindow* window, double now) {
+    MonitorReading& kept = KeptReading();
+    if (WindowFiguresWatched(window) && now - kept.read_at > kMonitorRereadSeconds) ReadMonitor(kept, window);
 }

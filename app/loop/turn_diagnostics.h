@@ -39,5 +39,12 @@ double RefreshRateOrDefault(int reported);
 // The monitor that holds the window (nullptr: the primary one), as the
 // windowing library lists them; nullptr when there is none.
 struct GLFWmonitor* MonitorOfWindow(GLFWwindow* window);
-// Its refresh rate in hertz; 60 when unknown.
+// Its refresh rate in hertz; 60 when unknown. Kept, and read again after the
+// window system reports a change of the window's figures.
 double MonitorRefreshRate(GLFWwindow* window);
+// Whether that monitor reports a refresh rate at all (virtual displays do not).
+bool MonitorReportsRefresh(GLFWwindow* window);
+// A video mode changed on the same monitor reports nothing: the kept reading
+// is read again when older than this, after a frame was shown.
+inline constexpr double kMonitorRereadSeconds = 2.0;
+void RereadMonitorWhenStale(GLFWwindow* window, double now);

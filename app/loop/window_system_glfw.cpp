@@ -166,21 +166,12 @@ public:
         WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
-    // Read with the rate, every 2 s, so a move to another monitor is seen.
-    bool DisplayHasRefresh() override {
-        const double now = glfwGetTime();
-        if (now - last_refresh_read_ > kRefreshReadEverySeconds) {
-            GLFWmonitor* monitor = MonitorOfWindow(window_);
-            const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-            has_refresh_ = mode != nullptr && mode->refreshRate > 0;
-            last_refresh_read_ = now;
-        }
-        return has_refresh_;
-    }
+    bool DisplayHasRefresh() override { return MonitorReportsRefresh(window_); }
     void PrepareSwap() override { UpdateWindowPresentState(window_); }
     void SwapBuffers() override {
         ReadAskedColour(window_);
         glfwSwapBuffers(window_);
+        RereadMonitorWhenStale(window_, glfwGetTime());
     }
     void FlushCompositor() override { FlushCompositorAfterSwap(PresentPacingState(), flush_, glfwGetTime()); }
     // A script's request or a session message ends the pacing sleep: the frame
@@ -193,8 +184,6 @@ public:
 
 private:
     GLFWwindow* window_;
-    double last_refresh_read_ = -1.0e9;
-    bool has_refresh_ = true;
     NoCompositorFlush flush_;
     DrawnFrameRecord drawn_;
     ViewerDrawState picture_drawn_;

@@ -1,6 +1,6 @@
 #include "app/startup/window_start_up.h"
 #include "app/shared_state/window_full_screen.h"
-#include "app/automation/status/window_snapshot.h"
+#include "ui/window_figures_glfw.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
 #include "app/diagnostics/interface_build_time.h"

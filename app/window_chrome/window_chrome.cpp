@@ -75,6 +75,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
+#include "ui/window_figures_glfw.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_mode_switch.h"
 
@@ -171,6 +172,7 @@ std::string CurrentTitle() {
 }
 
 void CarryOutWindowButtons(const WindowChromeInputs& parts, const MainMenuBarOutput& out) {
+    if (out.minimise || out.maximise_or_restore) ForgetWindowFigures();
     if (out.minimise) glfwIconifyWindow(parts.window);
     if (out.maximise_or_restore) {
         if (glfwGetWindowAttrib(parts.window, GLFW_MAXIMIZED) == GLFW_TRUE) {

@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "ui/window_figures_glfw.h"
+
 namespace {
 
 ImGuiMouseCursor CursorForEdge(int32_t edge) {
@@ -22,9 +24,9 @@ ImGuiMouseCursor CursorForEdge(int32_t edge) {
 WindowFrameInput ReadWindowFrameInput(GLFWwindow* window, bool full_screen, double bar_height) {
     WindowFrameInput input;
     glfwGetCursorPos(window, &input.cursor_x, &input.cursor_y);
-    glfwGetWindowPos(window, &input.box.x, &input.box.y);
-    glfwGetWindowSize(window, &input.box.w, &input.box.h);
-    input.maximised = glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE;
+    const WindowFigures& figures = CurrentWindowFigures(window);
+    input.box = {figures.x, figures.y, figures.w, figures.h};
+    input.maximised = figures.maximized;
     input.full_screen = full_screen;
     const ImGuiIO& io = ImGui::GetIO();
     input.clicked = io.MouseClicked[ImGuiMouseButton_Left];
@@ -38,6 +40,9 @@ WindowFrameInput ReadWindowFrameInput(GLFWwindow* window, bool full_screen, doub
 
 void CarryOut(GLFWwindow* window, const WindowFrameAction& action) {
     using Kind = WindowFrameAction::Kind;
+    // A drag reads the window's place each frame: after a move of its own it
+    // asks the display server rather than wait for the move's report.
+    if (action.kind != Kind::None) ForgetWindowFigures();
     switch (action.kind) {
         case Kind::None: return;
         case Kind::Move: glfwSetWindowPos(window, action.box.x, action.box.y); return;
