@@ -81,6 +81,7 @@ ContactSheetCellAsk AskOf(const CardPictureContext& c, const PlaylistItem& row) 
     ask.cells = std::max(1, c.rows);
     ask.on_screen = c.on_screen;
     ask.near_view = c.near_view;
+    ask.may_wait = !c.on_screen && !c.near_view;
     ask.playhead = c.playhead;
     ask.first = c.in_point;
     ask.last = c.out_point;
@@ -112,6 +113,7 @@ void AskRing(const CardPictureContext& c, const PlaylistItem& row, AskedRow& ask
     ask.frame = out.frame;
     ask.scrubbing = out.scrubbing;
     asked.cell = RequestContactSheetCell(row, ask);
+    out.cell_waits = asked.cell == nullptr && ask.may_wait && ContactSheetRowHasCell(row);
     if (asked.cell != nullptr && out.scrubbing) {
         asked.picture = PickContactSheetCellPicture(*asked.cell, row, out.frame);
     } else if (asked.cell != nullptr) {

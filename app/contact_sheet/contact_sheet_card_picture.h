@@ -49,6 +49,7 @@ struct CardPictureShown {
     bool scrubbing = false;
     ContactSheetCardVerdict verdict;
     std::string mark;
+    bool cell_waits = false;  // a card far from the view whose new cell is made in a later frame
 };
 
 CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& context);

@@ -65,7 +65,9 @@ const KeptUnseenCard& AskUnseenCardPicture(const CardPictureContext& context) {
     if (KeptUnseenCardStands(kept, ask, ContactSheetCellChangesAt(context.index), now)) return kept;
     const CardPictureShown shown = DrawContactSheetCardPicture(context);
     const double asked_at = kept.kept ? now : kept.asked_at;
-    kept = {true,      std::move(ask), ContactSheetCellChangesAt(context.index), asked_at, shown.frame, shown.scrubbing,
-            shown.mark};
+    // A cell not made yet is asked again next frame; meanwhile the card
+    // reports what a new cell shows.
+    kept = {!shown.cell_waits, std::move(ask), ContactSheetCellChangesAt(context.index), asked_at, shown.frame,
+            shown.scrubbing,   shown.mark};
     return kept;
 }

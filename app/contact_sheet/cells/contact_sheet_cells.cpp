@@ -16,7 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/contact_sheet/cells/contact_sheet_cell_json.h"
 #include "app/contact_sheet/cells/contact_sheet_job_plan.h"
+#include "app/contact_sheet/cells/far_cell_room.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "platform/main_thread.h"
 #include "viewer/thumbnail_textures.h"
@@ -221,9 +223,12 @@ void TakeRowName(ContactSheetCell& cell, const PlaylistItem& row) {
 
 ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
-    if (row.path.empty() || row.duration <= 0) return nullptr;
+    if (!ContactSheetRowHasCell(row)) return nullptr;
     const double now = SecondsSinceStart();
-    ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, ask.steps_pane)];
+    std::string key = ContactSheetCellKey(row.path, ask.steps_pane);
+    auto& cells = ContactSheetCellCache();
+    if (ask.may_wait && cells.find(key) == cells.end() && !RoomForNewFarCell()) return nullptr;
+    ContactSheetCell& cell = cells[std::move(key)];
     NoteAsk(cell, now);
     cell.ring_requested = true;
     cell.index = ask.index;
@@ -338,50 +343,13 @@ void FileAndHandBack(ContactSheetCellResult& result, double now) {
     ReturnContactSheetPixels(std::move(result.pixels));
 }
 
-json CellJson(const ContactSheetCell& cell, double now) {
-    json ring = json::array(), unreadable = json::array(), gaps = json::array();
-    for (const ContactSheetCellSlot& slot : cell.ring)
-        if (slot.frame >= 0) ring.push_back(slot.frame);
-    for (const auto& [frame, entry] : cell.unreadable)
-        unreadable.push_back(entry.file_frame >= 0 ? entry.file_frame : frame);
-    for (const auto& [end, length] : cell.gaps) gaps.push_back(json::array({end - length, end - 1}));
-    size_t recent = 0;
-    for (const double t : cell.shown_times) recent += now - t <= 1.0 ? 1 : 0;
-    return {{"decoded", cell.decoded},
-            {"displayed_fps", recent},
-            {"displayed_frames", cell.displayed_frames},
-            {"draws", cell.draws},
-            {"drawn", cell.drawn},
-            {"duration", cell.duration},
-            {"exact_draws", cell.exact_draws},
-            {"failed", cell.failed},
-            {"from_ram", cell.from_ram},
-            {"gaps", gaps},
-            {"index", cell.index},
-            {"item_tier", cell.item_tier},
-            {"label", cell.label},
-            {"late_by", cell.late_by},
-            {"late_draws", cell.late_draws},
-            {"max_late", cell.max_late},
-            {"missing_draws", cell.missing_draws},
-            {"path", cell.path},
-            {"ring_frames", ring},
-            {"source", cell.source},
-            {"state", PresentedFrameStateName(cell.state)},
-            {"tier", cell.tier},
-            {"tier_h", cell.tier_h},
-            {"tier_w", cell.tier_w},
-            {"unreadable_draws", cell.unreadable_draws},
-            {"unreadable_frames", unreadable},
-            {"waiting_draws", cell.waiting_draws},
-            {"wanted", cell.wanted}};
-}
-
 }  // namespace
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane) {
     return (steps_pane ? "steps:" : "") + ClipPathKey(path);
 }
+
+bool ContactSheetRowHasCell(const PlaylistItem& row) { return !row.path.empty() && row.duration > 0; }
 
 const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const ContactSheetCellAsk& ask) {
     return Request(row, ask, [&row] { return std::make_shared<const PlaylistItem>(SnapshotItemForRender(row)); });
@@ -689,7 +657,7 @@ void AddContactSheetCellReport(json& answer) {
         if (key.rfind("steps:", 0) != 0 && cell.last_draw >= 0.0 && now - cell.last_draw < 1.0) drawn.push_back(&cell);
     std::sort(drawn.begin(), drawn.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
     json cells = json::array();
-    for (const ContactSheetCell* cell : drawn) cells.push_back(CellJson(*cell, now));
+    for (const ContactSheetCell* cell : drawn) cells.push_back(ContactSheetCellJson(*cell, now));
     answer["cells"] = std::move(cells);
 }
 

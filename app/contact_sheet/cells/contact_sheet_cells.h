@@ -106,6 +106,7 @@ struct ContactSheetCellAsk {
     bool steps_pane = false;
     bool on_screen = true;  // the picture lies within the view's visible area
     bool near_view = true;  // or within the view's own width and height of it
+    bool may_wait = false;  // far from the view: a new cell may be made in a later frame
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);
@@ -115,8 +116,11 @@ std::string ContactSheetRowLabel(const PlaylistItem& row);
 // Main thread, every interface frame a cell is shown. `row` is read for the
 // settings its pictures depend on; a new snapshot of it is made only when
 // they change (a new generation: older pictures are dropped). Null for a row
-// without path or frames.
+// without path or frames (ContactSheetRowHasCell), and for an ask that may
+// wait whose new cell finds the frame's room for new cells taken: it is made
+// when asked in a later frame (one is asked for).
 const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const ContactSheetCellAsk& ask);
+bool ContactSheetRowHasCell(const PlaylistItem& row);
 // The same for a row already copied out (the Steps panes keep one per pane).
 const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& row,
                                                 const ContactSheetCellAsk& ask);

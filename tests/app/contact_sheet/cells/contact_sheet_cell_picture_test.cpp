@@ -1,13 +1,16 @@
 // What a card draws of its cell: while scrubbing, the ring picture nearest
 // either side, with the row's strip thumbnails competing only when they are
 // graded as the ring's pictures are; outside the synced mode the card only
-// touches its cell, which then lets its ring go.
+// touches its cell, which then lets its ring go. A long sheet's cells far
+// from the view are made a frame's room at a time.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "model/playlist_item.h"
+#include "tests/ui/headless_frame.h"
 
 namespace {
 
@@ -103,6 +106,40 @@ TEST(TouchContactSheetCell, ATouchedCellAsksForNoRingAndLetsItGoAtThePump) {
     EXPECT_EQ(cell->tier, 0.0f);
 
     EXPECT_EQ(TouchContactSheetCell(PlaylistItem{}, 0), nullptr) << "a row without path has no cell";
+    DropContactSheetCells();
+}
+
+// A thousand cards ask for their cells in a sheet's first frame: those far
+// from the view get theirs over the next frames, the rest at once, and a
+// cell once made answers every ask.
+TEST(RequestContactSheetCell, NewCellsFarFromTheViewAreMadeAFramesRoomAtATime) {
+    testsupport::HeadlessFrames frames;
+    std::vector<PlaylistItem> rows(300);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].path = "/shots/far_case/shot_" + std::to_string(i) + ".mov";
+        rows[i].is_video = true;
+        rows[i].duration = 24;
+    }
+    ContactSheetCellAsk far;
+    far.card_w = 64;
+    far.card_h = 36;
+    far.on_screen = far.near_view = false;
+    far.may_wait = true;
+    ContactSheetCellAsk near = far;
+    near.may_wait = false;
+    std::vector<int> made_in_frame;
+    for (int frame = 0; frame < 4; ++frame) {
+        int made = 0;
+        frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
+            for (const PlaylistItem& row : rows) made += RequestContactSheetCell(row, far) != nullptr;
+            PlaylistItem extra = rows[0];
+            extra.path = "/shots/far_case/near_" + std::to_string(frame) + ".mov";
+            EXPECT_NE(RequestContactSheetCell(extra, near), nullptr) << "a card near the view never waits";
+        });
+        made_in_frame.push_back(made);
+    }
+    // Each frame answers the cells made before it and makes up to 128 new ones.
+    EXPECT_EQ(made_in_frame, (std::vector<int>{128, 256, 300, 300}));
     DropContactSheetCells();
 }
 
