@@ -5,10 +5,11 @@
 // (F1), the Export window by its File menu entry (the pointer resting on it
 // first too) and the difference view by
 // the timeline toolbar's Diff segment (track B holding the rows' clip, from
-// the wipe). A panel shown from the start is hidden first and timed as it
-// comes back. The player is paused and left alone before each opening (the
-// answers the bench asked for no longer written each turn); the
-// screen is then read straight from the X server, so nothing but the opening
+// the wipe, the pointer resting on the segment first). A panel shown from
+// the start is hidden first and timed as it comes back. The player is paused
+// and left alone before each opening (the answers the bench asked for no
+// longer written each turn); the screen is then read straight from the X
+// server (through shared memory), so nothing but the opening
 // wakes the player. Each window gets two figures: its first frame (the first
 // change of the screen after the click) and its settle (the last change
 // before the screen stays still for 1.5 s); the contact sheet's two get a
@@ -29,12 +30,15 @@
 // DOVRANE_BENCH_WINDOW_TRACE, when set, writes to stderr the monotonic clock
 // at each timed click (to cut a profile, perf record -k CLOCK_MONOTONIC, to
 // the opening), the time and rectangle of every change of the screen after
-// it, the frames the player presented after it (its own steady-clock times)
+// it, the frames the player presented after it (its own steady-clock times),
+// the interface builds and busy turns of the first frames after it
 // and the interface build of a settled window's frames (drawn by pointer
 // moves over it); when it names a folder, each changed screen is written
 // there as a PPM picture and each player's log beside them.
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -46,10 +50,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_media.h"
@@ -107,11 +113,64 @@ uint32_t PixelAt(const unsigned char* row, int x, int bytes_per_pixel) {
     return pixel;
 }
 
+// The screen read through shared memory where the server offers it: read
+// through the socket, each of the bench's reads (3.7 MB, one after another
+// while it waits for a change) kept the X server busy, and the player's own
+// requests and frames queued behind them on a busy machine.
+class ScreenReader {
+public:
+    explicit ScreenReader(Display* display) : display_(display) {
+        if (!XShmQueryExtension(display)) return;
+        Visual* visual = DefaultVisual(display, DefaultScreen(display));
+        const int depth = DefaultDepth(display, DefaultScreen(display));
+        image_ = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment_, 1280, 720);
+        if (image_ == nullptr) return;
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        attached_ = segment_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment_);
+        XSync(display, False);
+        shmctl(segment_.shmid, IPC_RMID, nullptr);  // freed once both sides let go
+    }
+    ~ScreenReader() {
+        if (attached_) XShmDetach(display_, &segment_);
+        if (image_ != nullptr) {
+            if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    // The screen's picture now; null when it could not be read. A picture
+    // read through the socket is the caller's to destroy (`owned`).
+    XImage* Read(bool& owned) {
+        owned = !attached_;
+        if (attached_)
+            return XShmGetImage(display_, DefaultRootWindow(display_), image_, 0, 0, AllPlanes) ? image_ : nullptr;
+        return XGetImage(display_, DefaultRootWindow(display_), 0, 0, 1280, 720, AllPlanes, ZPixmap);
+    }
+
+private:
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+};
+
+ScreenReader& ReaderOf(Display* display) {
+    static ScreenReader reader(display);
+    return reader;
+}
+
 // Hashed a pixel at a time: under load the bench's own reading shares the
 // processors with the player, and a slower read sees each change later.
 Screen Grab(Display* display) {
     Screen screen;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 720, AllPlanes, ZPixmap);
+    bool owned = false;
+    XImage* image = ReaderOf(display).Read(owned);
     if (image == nullptr) return screen;
     const int bytes_per_pixel = image->bits_per_pixel / 8;
     if (gTrace) screen.pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
@@ -130,7 +189,7 @@ Screen Grab(Display* display) {
     uint64_t hash = 1469598103934665603ull;
     for (const uint64_t tile : screen.tiles) hash = (hash ^ tile) * 1099511628211ull;
     screen.hash = hash;
-    XDestroyImage(image);
+    if (owned) XDestroyImage(image);
     return screen;
 }
 
@@ -487,6 +546,16 @@ void CompareOnTheWipe(Display* display, benchplayer::LineClient& client) {
     Rest(display);
 }
 
+// Untimed: the wipe shown and the pointer resting on the Diff segment.
+// Finding the segment asks "status", built in the player's turn, which the
+// window's own frames then waited behind: only the click is timed, as for
+// the menus' entries.
+void PointAtDiffSegment(Display* display, benchplayer::LineClient& client) {
+    CompareOnTheWipe(display, client);
+    const json rect = AbSegmentRect(client, 3);
+    if (rect.is_array() && rect.size() == 4) MovePointerTo(rect);
+}
+
 // The console opened and closed once, untimed, for the place of its input line.
 void FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
     ChooseMenuEntry(display, client, "Window", "Console");
@@ -590,9 +659,9 @@ std::vector<Window> Windows() {
                       nullptr,
                       nullptr,
                       false,
-                      CompareOnTheWipe,
+                      PointAtDiffSegment,
                       [](benchplayer::LineClient& c) { return AbViewIs(c, "difference"); },
-                      [](benchplayer::LineClient& c) { ClickAbSegment(c, 3); },
+                      [](benchplayer::LineClient&) { ClickAndMoveAside(); },
                       [](benchplayer::LineClient& c) { ClickAbSegment(c, 1); }};
     windows.push_back(std::move(inspector));
     windows.push_back(std::move(export_window));
@@ -619,17 +688,42 @@ std::string Spread(const std::vector<double>& values) {
 // Traced: the interface build of frames drawn by pointer moves over the
 // opened window (each move draws one), their median and count, to tell what
 // a frame of it costs apart from the software renderer.
+// The interface builds (or, with `turns`, the loop's busy turns that drew a
+// frame) the player counted so far, and the latest ones' times (ms).
+std::pair<uint64_t, std::vector<double>> FrameBuilds(benchplayer::LineClient& client, bool turns = false) {
+    const json times = StatusOf(client).value("redraw", json::object()).value("ui_ms", json::object());
+    return {times.value(turns ? "turn_count" : "count", uint64_t{0}),
+            times.value(turns ? "turn_recent" : "recent", std::vector<double>{})};
+}
+
+// The first four of the times counted after `before`, as text.
+std::string FirstTimesAfter(const std::pair<uint64_t, std::vector<double>>& now, uint64_t before) {
+    const std::vector<double>& recent = now.second;
+    const auto since = static_cast<std::size_t>(std::min<uint64_t>(now.first - before, recent.size()));
+    std::string times;
+    for (std::size_t i = recent.size() - since; i < recent.size() && i < recent.size() - since + 4; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, " %.1f", recent[i]);
+        times += text;
+    }
+    return times.empty() ? " none" : times;
+}
+
+// Traced: the interface builds and busy turns of the first frames after the
+// click (the opening's own processor time, beside the wall clock the screen shows).
+void TraceOpeningBuilds(benchplayer::LineClient& client, uint64_t builds_before, uint64_t turns_before) {
+    std::fprintf(stderr, "   first frames after the click: interface build%s ms, busy turn%s ms\n",
+                 FirstTimesAfter(FrameBuilds(client), builds_before).c_str(),
+                 FirstTimesAfter(FrameBuilds(client, true), turns_before).c_str());
+}
+
 void TraceFrameBuilds(benchplayer::LineClient& client) {
-    const auto builds = [&client] {
-        const json times = StatusOf(client).value("redraw", json::object()).value("ui_ms", json::object());
-        return std::make_pair(times.value("count", uint64_t{0}), times.value("recent", std::vector<double>{}));
-    };
-    const uint64_t before = builds().first;
+    const uint64_t before = FrameBuilds(client).first;
     for (int step = 0; step < 24; ++step) {
         Xdotool({"mousemove", std::to_string(300 + 20 * (step % 12)), std::to_string(250 + 8 * (step / 12))});
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
     }
-    auto [count, recent] = builds();
+    auto [count, recent] = FrameBuilds(client);
     const auto drawn = static_cast<std::size_t>(std::min<uint64_t>(count - before, recent.size()));
     recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(drawn));
     std::fprintf(stderr, "   interface build of %zu frames drawn by pointer moves: median %.1f ms\n", drawn,
@@ -653,6 +747,8 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
             '_');
         gTraceCount = 0;
     }
+    const uint64_t builds_before_click = gTrace ? FrameBuilds(client).first : 0;
+    const uint64_t turns_before_click = gTrace ? FrameBuilds(client, true).first : 0;
     const Settling s = Open(display, [&] {
         if (window.menu != nullptr) ClickAndMoveAside();
         else
@@ -665,6 +761,7 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
     if (window.shown(client)) ++figures.shown;
     if (gTrace) {
         TracePresentedFrames(client, s);
+        TraceOpeningBuilds(client, builds_before_click, turns_before_click);
         TraceFrameBuilds(client);
     }
     Rest(display);

@@ -22,7 +22,7 @@ packages=(
   libsdl2-dev libsndfile1-dev
   libopencolorio-dev libzstd-dev zlib1g-dev libopenjph-dev libpcre2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data libxi-dev
-  libx11-dev
+  libx11-dev libxext-dev
   libsecret-1-dev libcpp-httplib-dev
   # the OpenCL loader and headers; tests list devices through POCL's CPU driver
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
