@@ -86,11 +86,14 @@ bool HasTrackerKind(const json& element) {
 }
 
 // One row of the document on its way in: its element, its kept unknown
-// members and, for a row with media, the row as added and probed.
+// members and, for a row with media, the row as added and probed. The media
+// row is made on the heap by the thread that prepares it: listed in place, a
+// thousand rows' records (near a megabyte) were first touched, a page fault
+// at a time, by the loading thread's serial walk over the document.
 struct IncomingRow {
     const json* element = nullptr;
     json unknown_keys;
-    std::optional<PreparedMediaRow> media;
+    std::unique_ptr<PreparedMediaRow> media;
     std::string path;                        // the media path as resolved; empty for a row without media
     std::optional<RowNameMatch> name_match;  // the naming rules' search of the media's path
 };
@@ -126,7 +129,7 @@ void ProbeRowsThatCannotWait(std::vector<IncomingRow>& incoming, int64_t shown) 
     for (IncomingRow& row : incoming) {
         if (!row.media || !row.media->probe_pending) continue;
         if (row.path == shown_path || rows_of_path[row.path] > 1)
-            row.media = PrepareElementMedia(*row.element, row.path, true);
+            *row.media = PrepareElementMedia(*row.element, row.path, true);
     }
 }
 
@@ -142,7 +145,9 @@ struct WrittenRow {
 bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathContext& paths) {
     paths.media_missing = false;
     row.path = ResolveLoadedPath(written, paths);
-    if (!row.path.empty()) row.media = PrepareElementMedia(*row.element, row.path, false, paths.found_type);
+    if (!row.path.empty())
+        row.media = std::make_unique<PreparedMediaRow>(
+            PrepareElementMedia(*row.element, row.path, false, paths.found_type));
     return paths.media_missing;
 }
 
@@ -282,8 +287,13 @@ void PlaylistManager::AwaitProbes(std::vector<std::string> paths, bool replacing
     // The rows those paths belonged to are gone.
     if (replacing) queue.clear();
     PendingClipProbes().AddAll(paths);
+    // A document mostly lists its rows in path order: each search starts at
+    // the set's end, where such a path goes, instead of comparing its long
+    // shared folder prefix down the tree.
     for (std::string& path : paths) {
-        if (document_rows_awaiting_probe.insert(path).second) queue.push_back(std::move(path));
+        const std::size_t before = document_rows_awaiting_probe.size();
+        document_rows_awaiting_probe.insert(document_rows_awaiting_probe.end(), path);
+        if (document_rows_awaiting_probe.size() != before) queue.push_back(std::move(path));
     }
 }
 
@@ -354,6 +364,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     // The thumbnail cache files are read now, for the rows as they will
     // stand; applying them under the lock matches every row's path again.
     std::vector<std::string> final_paths;
+    final_paths.reserve(incoming.size());
     if (append) {
         std::lock_guard lock(RowMutex);
         for (uint64_t i = 0; i < rows_.size(); ++i) final_paths.push_back(rows_[i].path);
@@ -384,6 +395,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append, std::st
     const uint64_t first_new = rows_.size();
     std::vector<std::string> warnings;  // the parse already logged these
     std::vector<std::string> probed_later;
+    probed_later.reserve(incoming.size());
     rows_.reserve(rows_.size() + incoming.size());
     for (IncomingRow& row : incoming) {
         if (row.media && row.media->probe_pending) probed_later.push_back(row.media->row.path);
