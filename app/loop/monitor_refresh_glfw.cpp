@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <utility>
+
 #include "platform/main_thread.h"
 #include "ui/window_figures_glfw.h"
 
@@ -46,7 +48,7 @@ namespace {
 
 // The refresh its monitor reports, read when the window's figures changed
 // (a move to another monitor, a monitor plugged in) and at most every 2 s
-// after a frame was shown: each reading is round trips to the display
+// at the end of a turn that showed a frame (after its log lines are out): each reading is round trips to the display
 // server, which a busy machine answers late, and the pacer, the swap's wait
 // and the present mode each ask every frame.
 struct MonitorReading {
@@ -54,6 +56,7 @@ struct MonitorReading {
     unsigned changes = 0;
     double read_at = -1.0e9;
     int reported_hz = 0;  // 0: none reported
+    bool frame_shown = false;  // since the last look at the reading's age
 };
 
 MonitorReading& KeptReading() {
@@ -88,7 +91,10 @@ double MonitorRefreshRate(GLFWwindow* window) { return RefreshRateOrDefault(Kept
 
 bool MonitorReportsRefresh(GLFWwindow* window) { return KeptRefresh(window) > 0; }
 
+void NoteFrameShownForMonitor() { KeptReading().frame_shown = true; }
+
 void RereadMonitorWhenStale(GLFWwindow* window, double now) {
     MonitorReading& kept = KeptReading();
+    if (!std::exchange(kept.frame_shown, false)) return;
     if (WindowFiguresWatched(window) && now - kept.read_at > kMonitorRereadSeconds) ReadMonitor(kept, window);
 }

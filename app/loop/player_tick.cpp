@@ -15,6 +15,7 @@
 #include "app/input/keyboard_commands.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/tick_upkeep.h"
+#include "app/loop/turn_diagnostics.h"
 #include "app/playback/displayed_frames.h"
 #include "app/preload/decode_intake.h"
 #include "app/startup/player_services_start_up.h"
@@ -438,4 +439,5 @@ void RunPlayerTick(PlayerLoop& loop) {
     // loop next wakes: a script waiting on "[Switch] viewport shown" sees the
     // picture's frame, not the idle wait after it.
     FlushDebugLogIfWritten();
+    RereadMonitorWhenStale(loop.window, glfwGetTime());
 }

@@ -45,6 +45,9 @@ double MonitorRefreshRate(GLFWwindow* window);
 // Whether that monitor reports a refresh rate at all (virtual displays do not).
 bool MonitorReportsRefresh(GLFWwindow* window);
 // A video mode changed on the same monitor reports nothing: the kept reading
-// is read again when older than this, after a frame was shown.
+// is read again when older than this, at the end of a turn that showed a
+// frame (NoteFrameShownForMonitor, at the swap), so that neither the frame
+// nor what the turn logged waits on it.
 inline constexpr double kMonitorRereadSeconds = 2.0;
+void NoteFrameShownForMonitor();
 void RereadMonitorWhenStale(GLFWwindow* window, double now);

@@ -171,7 +171,7 @@ public:
     void SwapBuffers() override {
         ReadAskedColour(window_);
         glfwSwapBuffers(window_);
-        RereadMonitorWhenStale(window_, glfwGetTime());
+        NoteFrameShownForMonitor();
     }
     void FlushCompositor() override { FlushCompositorAfterSwap(PresentPacingState(), flush_, glfwGetTime()); }
     // A script's request or a session message ends the pacing sleep: the frame
