@@ -146,8 +146,8 @@ bool PrepareRowMedia(IncomingRow& row, const std::string& written, DocumentPathC
     paths.media_missing = false;
     row.path = ResolveLoadedPath(written, paths);
     if (!row.path.empty())
-        row.media = std::make_unique<PreparedMediaRow>(
-            PrepareElementMedia(*row.element, row.path, false, paths.found_type));
+        row.media =
+            std::make_unique<PreparedMediaRow>(PrepareElementMedia(*row.element, row.path, false, paths.found_type));
     return paths.media_missing;
 }
 

@@ -55,7 +55,7 @@ struct MonitorReading {
     GLFWwindow* window = nullptr;
     unsigned changes = 0;
     double read_at = -1.0e9;
-    int reported_hz = 0;  // 0: none reported
+    int reported_hz = 0;       // 0: none reported
     bool frame_shown = false;  // since the last look at the reading's age
 };
 
