@@ -133,14 +133,6 @@ public:
         XSync(display, False);
         shmctl(segment_.shmid, IPC_RMID, nullptr);  // freed once both sides let go
     }
-    ~ScreenReader() {
-        if (attached_) XShmDetach(display_, &segment_);
-        if (image_ != nullptr) {
-            if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
-            image_->data = nullptr;
-            XDestroyImage(image_);
-        }
-    }
     ScreenReader(const ScreenReader&) = delete;
     ScreenReader& operator=(const ScreenReader&) = delete;
 
@@ -160,9 +152,11 @@ private:
     bool attached_ = false;
 };
 
+// Made once and left to the process's end: the display is closed before
+// static objects go, and the segment, marked for removal, goes with the process.
 ScreenReader& ReaderOf(Display* display) {
-    static ScreenReader reader(display);
-    return reader;
+    static ScreenReader* const reader = new ScreenReader(display);
+    return *reader;
 }
 
 // Hashed a pixel at a time: under load the bench's own reading shares the
