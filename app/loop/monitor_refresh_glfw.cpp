@@ -47,10 +47,11 @@ GLFWmonitor* MonitorOfWindow(GLFWwindow* window) {
 namespace {
 
 // The refresh its monitor reports, read when the window's figures changed
-// (a move to another monitor, a monitor plugged in) and at most every 2 s
-// at the end of a turn that showed a frame (after its log lines are out): each reading is round trips to the display
-// server, which a busy machine answers late, and the pacer, the swap's wait
-// and the present mode each ask every frame.
+// (a move to another monitor, a monitor plugged in) and at most every 2 s at
+// the end of a turn that showed a frame (after its log lines are out): each
+// reading is round trips to the display server, which a busy machine answers
+// late, and the pacer, the swap's wait and the present mode each ask every
+// frame.
 struct MonitorReading {
     GLFWwindow* window = nullptr;
     unsigned changes = 0;

@@ -227,8 +227,12 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     const double now = SecondsSinceStart();
     std::string key = ContactSheetCellKey(row.path, ask.steps_pane);
     auto& cells = ContactSheetCellCache();
-    if (ask.may_wait && cells.find(key) == cells.end() && !RoomForNewFarCell()) return nullptr;
-    ContactSheetCell& cell = cells[std::move(key)];
+    auto found = cells.find(key);
+    if (found == cells.end()) {
+        if (ask.may_wait && !RoomForNewFarCell()) return nullptr;
+        found = cells.try_emplace(std::move(key)).first;
+    }
+    ContactSheetCell& cell = found->second;
     NoteAsk(cell, now);
     cell.ring_requested = true;
     cell.index = ask.index;
