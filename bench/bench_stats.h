@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ inline std::string MedianAndSpread(const std::vector<double>& values, const char
     char text[96];
     std::snprintf(text, sizeof text, figure.c_str(), Median(values), *low, *high);
     return text;
+}
+
+// The rounds a run asks for in `variable` (at least `least`), or `fallback`
+// when it asks for none.
+inline int RoundsAsked(const char* variable, int fallback, int least = 1) {
+    const char* asked = std::getenv(variable);
+    return asked != nullptr ? std::max(least, std::atoi(asked)) : fallback;
 }
 
 }  // namespace benchstats

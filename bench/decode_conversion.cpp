@@ -12,7 +12,8 @@
 // ours from the opened clip (each side's opening is printed apart, ffmpeg's
 // as its wall clock less its own clock and the bare start). The
 // path before the full-chroma converter (every frame through swscale) runs
-// too, as "swscale". The sides take turns, three rounds of each clip, so a
+// too, as "swscale". The sides take turns, three rounds of each clip
+// (DOVRANE_BENCH_DECODE_ROUNDS asks for more), so a
 // passing burst of load on a shared machine falls on all; medians, spread and
 // the load are printed, and beside them each side's processor seconds a frame
 // (ours from the process's own usage, ffmpeg's from its "utime" and "stime"),
@@ -47,7 +48,6 @@
 
 namespace {
 
-constexpr int kRounds = 3;
 constexpr double kGoal = 1.0;
 constexpr const char* kFilmPriority = "--film-priority";
 bool gFilmPriority = false;
@@ -275,16 +275,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    const int rounds = benchstats::RoundsAsked("DOVRANE_BENCH_DECODE_ROUNDS", 3);
     const std::string before = benchmedia::LoadAverages();
     std::printf(
         "Decode to packed RGB and to planes against ffmpeg -threads %d -f null, %d usable CPUs, "
         "conversion on %d threads, %d rounds in turn%s\n",
-        cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds,
+        cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), rounds,
         gFilmPriority ? ", ours below normal priority as the film threads" : "");
     for (const Clip& clip : gClips) {
         if (!Chosen(clip, argc, argv)) continue;
         Side ours, planes, swscale, ffmpeg;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             ours.Add(OursRun(clip, cpus, Output::kRgb));
             ffmpeg.Add(FfmpegRun(clip, cpus));
             planes.Add(OursRun(clip, cpus, Output::kPlanes));

@@ -469,11 +469,7 @@ void PrintSpread(const std::vector<std::vector<SizeFigures>>& rounds_of_sizes) {
 
 // The load alone is quick and its figure moves by a display period from round
 // to round, so it takes enough rounds to be judged by unless told otherwise.
-int RoundsAsked() {
-    const char* asked = std::getenv("DOVRANE_BENCH_SCALE_ROUNDS");
-    if (asked != nullptr) return std::max(1, std::atoi(asked));
-    return LoadOnly() ? 11 : 1;
-}
+int RoundsAsked() { return benchstats::RoundsAsked("DOVRANE_BENCH_SCALE_ROUNDS", LoadOnly() ? 11 : 1); }
 
 }  // namespace
 

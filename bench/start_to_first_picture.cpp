@@ -71,10 +71,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 8;  // DOVRANE_BENCH_START_ROUNDS asks for fewer or more
 
-int Rounds() {
-    const char* asked = std::getenv("DOVRANE_BENCH_START_ROUNDS");
-    return asked != nullptr && std::atoi(asked) >= 2 ? std::atoi(asked) : kRuns;
-}
+int Rounds() { return benchstats::RoundsAsked("DOVRANE_BENCH_START_ROUNDS", kRuns, 2); }
 // The frame the resuming runs reopen at; the clip has one key frame, at 0.
 constexpr int kRememberedFrame = 40;
 // The band read, as shares of the screen's height, and the magenta pixels in

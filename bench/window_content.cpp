@@ -858,7 +858,7 @@ int main() {
         gTrace = true;
         if (benchplayer::fs::is_directory(trace)) gTraceFolder = trace;
     }
-    if (const char* rounds = std::getenv("DOVRANE_BENCH_WINDOW_ROUNDS")) gRounds = std::max(1, std::atoi(rounds));
+    gRounds = benchstats::RoundsAsked("DOVRANE_BENCH_WINDOW_ROUNDS", gRounds);
     if (!benchplayer::MakeTestClip(clip, "testsrc=s=640x360:r=24:d=10")) {
         std::fprintf(stderr, "The clip could not be made.\n");
         return 1;
