@@ -18,7 +18,9 @@
 // cells' exact pictures replacing what the first frame drew from what was
 // ready). Its content is checked in "status" after that, so the asking
 // cannot draw it.
-// Goal: the first frame within 0.35 s at 10 and at 1,000 rows.
+// Goal: the first frame within 0.35 s at 10 and at 1,000 rows, in every
+// round: a round whose screen did not change at all is counted apart from
+// the medians and misses the goal.
 // DOVRANE_BENCH_BEFORE names a second build of the player, measured in turn
 // with this one in the same run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row
 // counts, comma-separated ("10,1000" unless set; the ratio of each one's
@@ -663,9 +665,11 @@ std::vector<Window> Windows() {
     return OnlyAsked(std::move(windows));
 }
 
+// The rounds whose screen changed after the click; `unseen` counts the
+// others (a click the window never answered), kept out of the medians.
 struct Figures {
     std::vector<double> first, settled, filled;
-    int shown = 0, tries = 0;
+    int shown = 0, tries = 0, unseen = 0;
 };
 
 using benchstats::Median;
@@ -748,9 +752,13 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
         else
             window.open(client);
     });
-    figures.first.push_back(s.first);
-    figures.settled.push_back(s.settled);
-    if (window.pictures) figures.filled.push_back(FilledIn(s, CardPictureTiles(client)));
+    if (s.first < 0.0) {
+        ++figures.unseen;
+    } else {
+        figures.first.push_back(s.first);
+        figures.settled.push_back(s.settled);
+        if (window.pictures) figures.filled.push_back(FilledIn(s, CardPictureTiles(client)));
+    }
     ++figures.tries;
     if (window.shown(client)) ++figures.shown;
     if (gTrace) {
@@ -824,12 +832,13 @@ void Report(const char* build, int rows, const std::vector<Figures>& figures, co
                     Figure(f.first).c_str(), Figure(f.settled).c_str());
         if (!f.filled.empty()) std::printf(", pictures filled in %s", Figure(f.filled).c_str());
         std::printf(", content %d/%d", f.shown, f.tries);
+        if (f.unseen > 0) std::printf(", no change of the screen in %d of %d rounds", f.unseen, f.tries);
         if (fewer != nullptr) {
             const double base = Median((*fewer)[w].first, -1.0);
             std::printf(", first frame %.2fx the %d rows' %.2f s", base > 0.0 ? first / base : 0.0, fewer_rows, base);
         }
         std::printf(" (goal first frame <= %.2f s: %s)\n", kGoalSeconds,
-                    first >= 0.0 && first <= kGoalSeconds ? "met" : "NOT met");
+                    f.unseen == 0 && first >= 0.0 && first <= kGoalSeconds ? "met" : "NOT met");
     }
 }
 
