@@ -441,7 +441,9 @@ struct Window {
     const char* menu = nullptr;  // the bar's menu and entry that open it; null: `open` does
     const char* entry = nullptr;
     bool panel = false;  // hidden first when `shown` says it is on screen, then timed coming back
-    std::function<void(Display*, benchplayer::LineClient&)> before;  // untimed, before the timed opening
+    // Untimed, before the timed opening; false when what the timed click aims
+    // at was not drawn, and the round is left out.
+    std::function<bool(Display*, benchplayer::LineClient&)> before;
     std::function<bool(benchplayer::LineClient&)> shown;
     std::function<void(benchplayer::LineClient&)> open;   // without a menu entry: the timed opening
     std::function<void(benchplayer::LineClient&)> close;  // empty: the menu entry closes it again
@@ -452,7 +454,7 @@ struct Window {
 // Finding the entry asks "status" (a megabyte at 1,000 rows, built in the
 // player's turn), which under load took longer than the window's own frames:
 // only the click is timed, as for the other menus' entries.
-void PointAtExportEntry(Display*, benchplayer::LineClient& client) {
+bool PointAtExportEntry(Display*, benchplayer::LineClient& client) {
     Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
     json item;
     benchplayer::WaitUntil(
@@ -462,6 +464,7 @@ void PointAtExportEntry(Display*, benchplayer::LineClient& client) {
         },
         std::chrono::seconds(10), std::chrono::milliseconds(50));
     if (item.is_array()) MovePointerTo(item);
+    return item.is_array();
 }
 
 void ClickExportEntry(benchplayer::LineClient&) { Xdotool({"click", "1"}); }
@@ -490,7 +493,7 @@ std::function<bool(benchplayer::LineClient&)> ViewShown(const char* title) {
 }
 
 void NoAction(benchplayer::LineClient&) {}
-void NothingBefore(Display*, benchplayer::LineClient&) {}
+bool NothingBefore(Display*, benchplayer::LineClient&) { return true; }
 
 std::string gClip;  // the rows' clip, which track B holds for the Diff segment
 
@@ -534,10 +537,13 @@ void ChooseTimelineTab(Display* display, benchplayer::LineClient& client) {
 void CompareOnTheWipe(Display* display, benchplayer::LineClient& client) {
     AnswerOf(client, {{"cmd", "set-track-b"}, {"path", gClip}});
     const auto segments_drawn = [&] { return AbSegmentRect(client, 1).is_array(); };
-    if (!benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(3), std::chrono::milliseconds(100)))
-        ChooseTimelineTab(display, client);
-    if (!benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(30), std::chrono::milliseconds(100)))
-        std::fprintf(stderr, "The timeline toolbar's A/B segments were not drawn.\n");
+    // A click on the tab can go astray on a busy machine: it is tried again.
+    bool drawn = false;
+    for (int tries = 0; tries < 10 && !drawn; ++tries) {
+        drawn = benchplayer::WaitUntil(segments_drawn, std::chrono::seconds(3), std::chrono::milliseconds(100));
+        if (!drawn) ChooseTimelineTab(display, client);
+    }
+    if (!drawn) std::fprintf(stderr, "The timeline toolbar's A/B segments were not drawn.\n");
     if (!AbViewIs(client, "wipe")) ClickAbSegment(client, 1);
     Rest(display);
 }
@@ -546,14 +552,16 @@ void CompareOnTheWipe(Display* display, benchplayer::LineClient& client) {
 // Finding the segment asks "status", built in the player's turn, which the
 // window's own frames then waited behind: only the click is timed, as for
 // the menus' entries.
-void PointAtDiffSegment(Display* display, benchplayer::LineClient& client) {
+bool PointAtDiffSegment(Display* display, benchplayer::LineClient& client) {
     CompareOnTheWipe(display, client);
     const json rect = AbSegmentRect(client, 3);
-    if (rect.is_array() && rect.size() == 4) MovePointerTo(rect);
+    const bool drawn = rect.is_array() && rect.size() == 4;
+    if (drawn) MovePointerTo(rect);
+    return drawn;
 }
 
 // The console opened and closed once, untimed, for the place of its input line.
-void FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
+bool FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
     ChooseMenuEntry(display, client, "Window", "Console");
     const json order = StatusOf(client).value(json::json_pointer("/paint_over/display_order"), json::array());
     for (const json& window : order)
@@ -563,6 +571,7 @@ void FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
                       static_cast<int>(r[2].get<double>()), static_cast<int>(r[3].get<double>())};
         }
     ChooseMenuEntry(display, client, "Window", "Console");
+    return true;  // the console's own entry is checked as every menu entry is
 }
 
 // A window or view the menu entry opens and closes.
@@ -623,6 +632,7 @@ std::vector<Window> Windows() {
     // The Steps view lists the steps it was built with.
     windows[2].before = [](Display*, benchplayer::LineClient& c) {
         AnswerOf(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
+        return true;
     };
     for (Window& window : windows) {
         if (window.entry != nullptr && std::string(window.entry) == "Console") window.before = FindConsoleInputLine;
@@ -666,10 +676,11 @@ std::vector<Window> Windows() {
 }
 
 // The rounds whose screen changed after the click; `unseen` counts the
-// others (a click the window never answered), kept out of the medians.
+// others (a click the window never answered), kept out of the medians, and
+// `left_out` the rounds not clicked, what the click aims at not being drawn.
 struct Figures {
     std::vector<double> first, settled, filled;
-    int shown = 0, tries = 0, unseen = 0;
+    int shown = 0, tries = 0, unseen = 0, left_out = 0;
 };
 
 using benchstats::Median;
@@ -729,12 +740,17 @@ void TraceFrameBuilds(benchplayer::LineClient& client) {
 }
 
 void MeasureWindow(Display* display, benchplayer::LineClient& client, const Window& window, Figures& figures) {
-    window.before(display, client);
+    if (!window.before(display, client)) {
+        std::fprintf(stderr, "%s: what the click aims at was not drawn.\n", window.name);
+        ++figures.left_out;
+        return;
+    }
     const bool shown_before = window.panel && window.shown(client);
     if (shown_before) ChooseMenuEntry(display, client, window.menu, window.entry);
     if (window.menu == nullptr) Rest(display);
     if (window.menu != nullptr && !PointAtMenuEntry(client, window.menu, window.entry)) {
         std::fprintf(stderr, "%s: the menu entry was not drawn.\n", window.name);
+        ++figures.left_out;
         return;
     }
     if (gTrace) {
@@ -833,6 +849,7 @@ void Report(const char* build, int rows, const std::vector<Figures>& figures, co
         if (!f.filled.empty()) std::printf(", pictures filled in %s", Figure(f.filled).c_str());
         std::printf(", content %d/%d", f.shown, f.tries);
         if (f.unseen > 0) std::printf(", no change of the screen in %d of %d rounds", f.unseen, f.tries);
+        if (f.left_out > 0) std::printf(", %d rounds left out (not drawn to click)", f.left_out);
         if (fewer != nullptr) {
             const double base = Median((*fewer)[w].first, -1.0);
             std::printf(", first frame %.2fx the %d rows' %.2f s", base > 0.0 ? first / base : 0.0, fewer_rows, base);
