@@ -408,20 +408,23 @@ void ClickAndMoveAside() { Xdotool({"click", "1", "mousemove", std::to_string(kI
 
 // Opens the bar's menu `menu` and moves the pointer onto its entry `entry`
 // (a timed click follows the opening's own wait for rest); false when either
-// was not drawn.
+// was not drawn. The entry is taken only below the bar: "status" names the
+// items by their labels, and an entry may share its label with a title
+// ("Edit"), which is all it lists until the menu is drawn open.
 bool PointAtMenuEntry(benchplayer::LineClient& client, const char* menu, const char* entry) {
     const json title = BarItemRect(client, menu);
     if (!title.is_array()) return false;
     MovePointerTo(title);
     Xdotool({"click", "1"});
+    const double bar_bottom = title[3].get<double>();
     json rect;
     benchplayer::WaitUntil(
         [&] {
             rect = BarItemRect(client, entry);
-            return rect.is_array();
+            return rect.is_array() && rect[1].get<double>() >= bar_bottom - 1.0;
         },
         std::chrono::seconds(10), std::chrono::milliseconds(50));
-    if (!rect.is_array()) {
+    if (!rect.is_array() || rect[1].get<double>() < bar_bottom - 1.0) {
         Xdotool({"key", "Escape"});
         return false;
     }
