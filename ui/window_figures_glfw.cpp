@@ -2,14 +2,16 @@
 
 #include <GLFW/glfw3.h>
 
+#include <optional>
+
 #include "platform/main_thread.h"
 
 namespace {
 
 struct KeptWindowFigures {
     GLFWwindow* watched = nullptr;
-    bool fresh = false;
     unsigned changes = 0;
+    std::optional<unsigned> read_at;  // the change count the figures were read at
     WindowFigures figures;
     GLFWwindowposfun pos = nullptr;
     GLFWwindowsizefun size = nullptr;
@@ -27,37 +29,12 @@ KeptWindowFigures& Kept() {
     return kept;
 }
 
-void OnPos(GLFWwindow* window, int x, int y) {
+// Each report forgets the figures, then goes on to the callback installed
+// before (`kPrevious`, the interface back end's).
+template <auto kPrevious, typename... Args>
+void ForgetThenForward(Args... args) {
     ForgetWindowFigures();
-    if (Kept().pos) Kept().pos(window, x, y);
-}
-void OnSize(GLFWwindow* window, int w, int h) {
-    ForgetWindowFigures();
-    if (Kept().size) Kept().size(window, w, h);
-}
-void OnFramebuffer(GLFWwindow* window, int w, int h) {
-    ForgetWindowFigures();
-    if (Kept().framebuffer) Kept().framebuffer(window, w, h);
-}
-void OnMaximize(GLFWwindow* window, int on) {
-    ForgetWindowFigures();
-    if (Kept().maximize) Kept().maximize(window, on);
-}
-void OnFocus(GLFWwindow* window, int on) {
-    ForgetWindowFigures();
-    if (Kept().focus) Kept().focus(window, on);
-}
-void OnIconify(GLFWwindow* window, int on) {
-    ForgetWindowFigures();
-    if (Kept().iconify) Kept().iconify(window, on);
-}
-void OnContentScale(GLFWwindow* window, float x, float y) {
-    ForgetWindowFigures();
-    if (Kept().content_scale) Kept().content_scale(window, x, y);
-}
-void OnMonitor(GLFWmonitor* monitor, int event) {
-    ForgetWindowFigures();
-    if (Kept().monitor) Kept().monitor(monitor, event);
+    if (const auto previous = Kept().*kPrevious) previous(args...);
 }
 
 WindowFigures ReadWindowFigures(GLFWwindow* window) {
@@ -75,31 +52,31 @@ WindowFigures ReadWindowFigures(GLFWwindow* window) {
 void WatchWindowFigures(GLFWwindow* window) {
     KeptWindowFigures& kept = Kept();
     if (window == nullptr || kept.watched != nullptr) return;
+    using K = KeptWindowFigures;
     kept.watched = window;
     ForgetWindowFigures();
-    kept.pos = glfwSetWindowPosCallback(window, OnPos);
-    kept.size = glfwSetWindowSizeCallback(window, OnSize);
-    kept.framebuffer = glfwSetFramebufferSizeCallback(window, OnFramebuffer);
-    kept.maximize = glfwSetWindowMaximizeCallback(window, OnMaximize);
-    kept.focus = glfwSetWindowFocusCallback(window, OnFocus);
-    kept.iconify = glfwSetWindowIconifyCallback(window, OnIconify);
-    kept.content_scale = glfwSetWindowContentScaleCallback(window, OnContentScale);
-    kept.monitor = glfwSetMonitorCallback(OnMonitor);
+    kept.pos = glfwSetWindowPosCallback(window, ForgetThenForward<&K::pos, GLFWwindow*, int, int>);
+    kept.size = glfwSetWindowSizeCallback(window, ForgetThenForward<&K::size, GLFWwindow*, int, int>);
+    kept.framebuffer =
+        glfwSetFramebufferSizeCallback(window, ForgetThenForward<&K::framebuffer, GLFWwindow*, int, int>);
+    kept.maximize = glfwSetWindowMaximizeCallback(window, ForgetThenForward<&K::maximize, GLFWwindow*, int>);
+    kept.focus = glfwSetWindowFocusCallback(window, ForgetThenForward<&K::focus, GLFWwindow*, int>);
+    kept.iconify = glfwSetWindowIconifyCallback(window, ForgetThenForward<&K::iconify, GLFWwindow*, int>);
+    kept.content_scale =
+        glfwSetWindowContentScaleCallback(window, ForgetThenForward<&K::content_scale, GLFWwindow*, float, float>);
+    kept.monitor = glfwSetMonitorCallback(ForgetThenForward<&K::monitor, GLFWmonitor*, int>);
 }
 
 const WindowFigures& CurrentWindowFigures(GLFWwindow* window) {
     KeptWindowFigures& kept = Kept();
-    if (kept.watched != window || !kept.fresh) {
+    if (kept.watched != window || kept.read_at != kept.changes) {
         kept.figures = ReadWindowFigures(window);
-        kept.fresh = kept.watched == window;
+        kept.read_at = kept.watched == window ? std::optional(kept.changes) : std::nullopt;
     }
     return kept.figures;
 }
 
-void ForgetWindowFigures() {
-    Kept().fresh = false;
-    ++Kept().changes;
-}
+void ForgetWindowFigures() { ++Kept().changes; }
 
 bool WindowFiguresWatched(const GLFWwindow* window) { return window != nullptr && Kept().watched == window; }
 
