@@ -192,7 +192,7 @@ async def relay_room(port, out, allow_file):
     text but pictures is listed in OUT.said as its sender ("host" for the
     host) and type."""
     seats = set()
-    seen = {"host_policy": False}
+    seen = {"host_policy": False, "allowing": None}
     os.makedirs(out + ".attachments", exist_ok=True)
     relay_info = json.dumps({"type": "relay_info", "session_id": "", "sender_id": "relay", "timestamp": 0.0,
                              "features": ["attachments"]})
@@ -221,6 +221,11 @@ async def relay_room(port, out, allow_file):
                 for other in list(seats):
                     if other is not ws:
                         await other.send(text)
+                # The host sends its own policy again when a seat arrives; the
+                # seat it reaches after the room's would lose the room's.
+                if host and message.get("type") == "session_policy" and seen["allowing"]:
+                    for other in list(seats):
+                        await other.send(seen["allowing"])
         finally:
             seats.discard(ws)
 
@@ -236,6 +241,7 @@ async def relay_room(port, out, allow_file):
         policy = json.dumps({"type": "session_policy", "session_id": "", "sender_id": "relay", "timestamp": 1.0,
                              "policy_version": 1,
                              "review": {"decide_all": False, "deciders": [allowed], "decider_emails": []}})
+        seen["allowing"] = policy
         for other in list(seats):
             await other.send(policy)
         write(out + ".allowed", "sent")
